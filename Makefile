@@ -1,0 +1,46 @@
+# Quillo: `make run` builds and starts the messenger, `make test` builds and runs every test.
+# Both install the Debian packages they need first (scripts/deps.sh).
+
+SANITIZE ?= 0
+JOBS ?= $(shell nproc)
+BUILD_TYPE ?= RelWithDebInfo
+ifeq ($(SANITIZE),1)
+BUILD ?= build-san
+CMAKE_FLAGS += -DQUILLO_SANITIZE=ON
+else
+BUILD ?= build
+endif
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+PREFIX ?= $(HOME)/.local/opt/quillo
+
+.PHONY: all deps configure build run test bench fuzz clean install
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run.sh $(BUILD)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DQUILLO_FUZZ=ON -DQUILLO_GUI=OFF -DQUILLO_TESTS=OFF -DQUILLO_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-san $(FUZZ_BUILD)
