@@ -1,0 +1,31 @@
+// One message, or one service text to show.
+#pragma once
+
+#include "core/model/contact_record.h"
+#include "core/model/record.h"
+#include "core/model/time_stamp.h"
+#include "core/text/str.h"
+
+namespace quillo {
+
+struct MessageRecord : Record {
+    static constexpr RecordKind kKind = RecordKind::kMessage;
+    static constexpr int32_t kInitialTextCapacity = 1500;
+
+    int32_t codepage = 0;   // set by the session manager for incoming messages
+    HeapStr8 text = HeapStr8::New(kInitialTextCapacity);  // UTF-8 unless stated otherwise
+    int32_t icon = 0;       // for service texts: the message box icon, 0 = information
+    ContactRecord contact;  // the sender (incoming) or the recipient (outgoing)
+    TimeStamp time;
+
+    MessageRecord() : Record(kKind) {}
+    explicit MessageRecord(int32_t service) : Record(kKind, service) {}
+    explicit MessageRecord(const ContactRecord& from) : Record(kKind, from.protocol), contact(from) {}
+    MessageRecord(const MessageRecord&) = default;
+    MessageRecord& operator=(const MessageRecord&) = default;
+
+    // The text is never cut: the buffer grows to exactly the new length when it does not fit.
+    bool SetText(StrView8 value) { return text.SetGrowing(value); }
+};
+
+}  // namespace quillo

@@ -1,0 +1,65 @@
+// The codes of the session manager's single event entry. The comment of each names the record
+// it travels in.
+#pragma once
+
+#include <cstdint>
+
+namespace quillo {
+
+enum ImEventCode : int32_t {
+    kEventLogLine = 1,                 // NoticeRecord: a log line, shown nowhere
+    kEventContactAdded = 2,            // ContactRecord: added to or found in the server list
+    kEventContactRemoved = 3,          // ContactRecord
+    kEventMessage = 4,                 // MessageRecord: incoming message
+    kEventContactStatus = 5,           // ContactRecord: presence (status field)
+    kEventReconnectsExhausted = 6,     // ContactRecord (service contact): lost, budget used up
+    kEventSignedIn = 8,                // ContactRecord
+    kEventLoginRefusedOffline = 9,     // ContactRecord: becomes 40, then offline
+    kEventServiceText = 10,            // MessageRecord: a message box with the text
+    kEventServiceOffline = 11,         // ContactRecord (service contact)
+    kEventAuthorisationRequest = 12,   // ContactRecord: a contact asks for authorisation
+    kEventAuthorisationGrant = 13,     // ContactRecord: the user's answer (not dispatched)
+    kEventAuthorisationDeny = 14,      // ContactRecord: the user's answer (not dispatched)
+    kEventAuthorisationGranted = 15,   // ContactRecord: a contact granted authorisation
+    kEventContactRenamed = 16,         // ContactRecord: display name changed
+    kEventGroupAdded = 17,             // ContactRecord
+    kEventContactBlocked = 28,         // ContactRecord: found on the block list
+    kEventContactAllowed = 29,         // ContactRecord: found on the allow list
+    kEventAccountIncomplete = 32,      // AccountRecord: login or password empty
+    kEventEmptyMessageText = 33,
+    kEventEmptyMessageRecipient = 34,
+    kEventAddContactNoId = 36,
+    kEventRemoveContactNoId = 37,
+    kEventRenameContactNoId = 38,
+    kEventRenameContactNoName = 39,
+    kEventLoginRefused = 40,           // ContactRecord: error box
+    kEventContactAlreadyListed = 43,   // ContactRecord: error box
+    kEventServerListError = 45,        // server-side list error: error box
+    kEventListAddAuthFailed = 46,      // list results 46..51, 53, 56: no reaction
+    kEventListRemoveFailed = 47,
+    kEventListRemoveMembersFailed = 48,
+    kEventListRenameFailed = 49,
+    kEventListAddGroupFailed = 50,
+    kEventListAddGroupMembersFailed = 51,
+    kEventConnectionLost = 52,         // ContactRecord: error box
+    kEventListAuthRequestFailed = 53,
+    kEventServiceFailed = 54,          // ContactRecord: error box
+    kEventAuthorisationWithdrawnNotFound = 55,
+    kEventListGroupFound = 56,
+    kEventAuthorisationWithdrawn = 61,
+    kEventMissedMessages = 64,         // ContactRecord: error box naming the contact
+    kEventError65 = 65,                // 65..68 are re-raised as 69..72
+    kEventError66 = 66,
+    kEventError67 = 67,
+    kEventError68 = 68,
+    kEventError69 = 69,
+    kEventError70 = 70,
+    kEventError71 = 71,
+    kEventError72 = 72,
+    kEventServiceError73 = 73,         // re-raised as 74
+    kEventServiceError74 = 74,
+    kEventStatusTextChanged = 75,      // ContactRecord
+    kEventError76 = 76,                // ContactRecord: error box, second sentence when status 0
+};
+
+}  // namespace quillo

@@ -1,0 +1,69 @@
+// The one interface through which the session manager drives every service's session.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/account_record.h"
+#include "core/model/contact_array.h"
+#include "core/model/contact_record.h"
+#include "core/model/message_record.h"
+#include "core/session/disconnection_status.h"
+#include "core/session/session_host.h"
+#include "core/text/str.h"
+
+namespace quillo {
+
+class ImSession {
+public:
+    // The account is the manager's copy; a session writes only the fields its protocol owns
+    // (MSN referrals: host, port, sb_cookie).
+    ImSession(SessionHost& host, AccountRecord& account) : host_(host), account_(account) {}
+    // Destruction tears the session down: it closes its connections and frees its parsers.
+    virtual ~ImSession() = default;
+    ImSession(const ImSession&) = delete;
+    ImSession& operator=(const ImSession&) = delete;
+
+    virtual void Connect() = 0;
+    virtual void SetStatusWithText(int32_t status, StrView8 text) = 0;
+    virtual void SetStatus(int32_t status) = 0;
+    virtual void SendMessage(const MessageRecord& message) = 0;
+    virtual void GetContactList(ContactArray& contacts, ContactRecord& self) {
+        (void)contacts;
+        (void)self;
+    }
+    // contact.code is kEventAuthorisationGrant or kEventAuthorisationDeny.
+    virtual void AnswerAuthorisation(const ContactRecord& contact) { (void)contact; }
+    virtual void RequestAuthorisation(const ContactRecord& contact) { (void)contact; }
+    virtual void AddContact(const ContactRecord& contact) { (void)contact; }
+    virtual void RemoveContact(const ContactRecord& contact) { (void)contact; }
+    virtual void RenameContact(const ContactRecord& contact) { (void)contact; }
+    virtual void AddGroup(const ContactRecord& group) { (void)group; }
+    virtual void BlockContact(const ContactRecord& contact) { (void)contact; }
+    virtual void UnblockContact(const ContactRecord& contact) { (void)contact; }
+    virtual void KeepAlive() {}
+    // OSCAR: a new login is due.
+    virtual bool RelogPending() const { return false; }
+
+    int32_t GetDisconnectionStatus() const { return disconnection_status_; }
+
+    // The first non-zero status wins; the first one also tells the manager.
+    void SetDisconnectionStatus(int32_t status) {
+        if (disconnection_status_ != kNotDisconnected || status == kNotDisconnected) return;
+        disconnection_status_ = status;
+        host_.DisconnectionNoted();
+    }
+
+protected:
+    SessionHost& host() { return host_; }
+    const SessionHost& host() const { return host_; }
+    AccountRecord& account() { return account_; }
+    const AccountRecord& account() const { return account_; }
+    int32_t service() const { return account_.protocol; }
+
+private:
+    SessionHost& host_;
+    AccountRecord& account_;
+    int32_t disconnection_status_ = kNotDisconnected;
+};
+
+}  // namespace quillo

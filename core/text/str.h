@@ -1,0 +1,491 @@
+// The messenger's string family: length-counted text in 8-bit (bytes: ASCII, UTF-8 or a legacy
+// code page) and 16-bit (UTF-16 code units) widths.
+//
+//   StrView8 / StrView16       read-only view of characters owned elsewhere (also literals)
+//   StrBuf8<N> / StrBuf16<N>   inline buffer of exactly N characters
+//   HeapStr8 / HeapStr16       heap block of a fixed capacity, changed only by Realloc
+//   EditStr8 / EditStr16       the writing interface that StrBuf and HeapStr share
+//
+// Capacity rules hold everywhere: assigning truncates to the capacity, appending a piece that does
+// not fit is refused whole and leaves the string unchanged. No operation reads or writes outside a
+// buffer whatever its arguments: negative counts and out-of-range positions are refused or clamped.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace quillo {
+
+template <class Ch>
+class StrView;
+template <class Ch>
+class HeapStr;
+
+namespace detail {
+
+template <class Ch>
+constexpr int32_t CStrLength(const Ch* s) {
+    if (s == nullptr) return 0;
+    int32_t n = 0;
+    while (s[n] != 0) ++n;
+    return n;
+}
+
+template <class Ch>
+constexpr Ch LowerAsciiChar(Ch c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
+}
+
+template <class Ch>
+using Unsigned = std::make_unsigned_t<Ch>;
+
+}  // namespace detail
+
+// Read-only operations shared by every kind of string. D provides Data() and Length().
+template <class D, class Ch>
+class ConstStrOps {
+public:
+    using View = StrView<Ch>;
+
+    bool IsEmpty() const { return len() == 0; }
+
+    // Character i, or 0 when i is out of range.
+    Ch CharAt(int32_t i) const { return (i >= 0 && i < len()) ? ptr()[i] : Ch{0}; }
+
+    // Pointer to character i, or null when i is out of range.
+    const Ch* At(int32_t i) const { return (i >= 0 && i < len()) ? ptr() + i : nullptr; }
+
+    // Shorter is smaller whatever the content; equal lengths compare as unsigned characters.
+    int Compare(View other) const { return CompareImpl(other, false); }
+    int CompareNoCase(View other) const { return CompareImpl(other, true); }
+    bool Equals(View other) const { return Compare(other) == 0; }
+    bool EqualsNoCase(View other) const { return CompareNoCase(other) == 0; }
+
+    int32_t Find(View needle) const { return FindFrom(0, needle); }
+
+    // Index counted from the start of the whole string; -1 when start >= length.
+    int32_t FindFrom(int32_t start, View needle) const {
+        const int32_t n = len();
+        if (start < 0) start = 0;
+        if (needle.Length() == 0) return start < n || (start == 0 && n == 0) ? start : -1;
+        if (start >= n) return -1;
+        const Ch* p = ptr();
+        const Ch* q = needle.Data();
+        const int32_t m = needle.Length();
+        for (int32_t i = start; i + m <= n; ++i) {
+            if (p[i] == q[0] && std::char_traits<Ch>::compare(p + i, q, static_cast<size_t>(m)) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    int32_t FindChar(Ch c) const { return FindCharFrom(0, c); }
+
+    int32_t FindCharFrom(int32_t start, Ch c) const {
+        const Ch* p = ptr();
+        for (int32_t i = std::max<int32_t>(start, 0); i < len(); ++i)
+            if (p[i] == c) return i;
+        return -1;
+    }
+
+    int32_t FindLastChar(Ch c) const {
+        const Ch* p = ptr();
+        for (int32_t i = len() - 1; i >= 0; --i)
+            if (p[i] == c) return i;
+        return -1;
+    }
+
+    bool StartsWith(View prefix) const {
+        return prefix.Length() <= len() && Left(prefix.Length()).Equals(prefix);
+    }
+    bool EndsWith(View suffix) const {
+        return suffix.Length() <= len() && Right(suffix.Length()).Equals(suffix);
+    }
+
+    View Left(int32_t n) const { return View(ptr(), std::clamp<int32_t>(n, 0, len())); }
+    View Right(int32_t n) const {
+        const int32_t k = std::clamp<int32_t>(n, 0, len());
+        return View(ptr() + (len() - k), k);
+    }
+    View From(int32_t i) const {
+        const int32_t k = std::clamp<int32_t>(i, 0, len());
+        return View(ptr() + k, len() - k);
+    }
+    View Mid(int32_t i, int32_t n) const { return From(i).Left(n); }
+
+    // Digits weighted from the last character forwards; no sign and no validation, so a
+    // non-digit contributes its distance from '0'. Arithmetic wraps instead of overflowing.
+    int64_t ParseDecimal() const {
+        uint64_t value = 0;
+        uint64_t weight = 1;
+        const Ch* p = ptr();
+        for (int32_t i = len() - 1; i >= 0; --i) {
+            const int64_t digit = static_cast<int64_t>(p[i]) - '0';
+            value += static_cast<uint64_t>(digit) * weight;
+            weight *= 10;
+        }
+        return static_cast<int64_t>(value);
+    }
+
+    // A new heap string of capacity = length holding a copy.
+    HeapStr<Ch> Duplicate() const;
+
+    // Interop with the standard library; the result aliases this string's characters.
+    std::basic_string_view<Ch> Sv() const {
+        return std::basic_string_view<Ch>(ptr(), static_cast<size_t>(len()));
+    }
+    std::basic_string<Ch> ToStd() const { return std::basic_string<Ch>(Sv()); }
+
+    View AsView() const { return View(ptr(), len()); }
+
+private:
+    const Ch* ptr() const { return static_cast<const D*>(this)->Data(); }
+    int32_t len() const { return static_cast<const D*>(this)->Length(); }
+
+    int CompareImpl(View other, bool fold) const {
+        if (len() != other.Length()) return len() < other.Length() ? -1 : 1;
+        const Ch* a = ptr();
+        const Ch* b = other.Data();
+        for (int32_t i = 0; i < len(); ++i) {
+            auto x = static_cast<detail::Unsigned<Ch>>(fold ? detail::LowerAsciiChar(a[i]) : a[i]);
+            auto y = static_cast<detail::Unsigned<Ch>>(fold ? detail::LowerAsciiChar(b[i]) : b[i]);
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return 0;
+    }
+};
+
+// A view of characters owned elsewhere; never outlives them. Literals become views whose length
+// is known at compile time.
+template <class Ch>
+class StrView : public ConstStrOps<StrView<Ch>, Ch> {
+public:
+    constexpr StrView() = default;
+    constexpr StrView(const Ch* data, int32_t length)
+        : data_(data), length_(data == nullptr || length < 0 ? 0 : length) {}
+    template <size_t N>
+    constexpr StrView(const Ch (&literal)[N])  // NOLINT(google-explicit-constructor)
+        : data_(literal), length_(static_cast<int32_t>(N - 1)) {}
+    constexpr StrView(std::basic_string_view<Ch> sv)  // NOLINT(google-explicit-constructor)
+        : data_(sv.data()), length_(static_cast<int32_t>(std::min<size_t>(sv.size(), INT32_MAX))) {}
+    StrView(const std::basic_string<Ch>& s)  // NOLINT(google-explicit-constructor)
+        : StrView(std::basic_string_view<Ch>(s)) {}
+
+    // A zero-terminated C string.
+    static StrView FromCString(const Ch* s) { return StrView(s, detail::CStrLength(s)); }
+
+    constexpr const Ch* Data() const { return data_ == nullptr ? empty() : data_; }
+    constexpr int32_t Length() const { return length_; }
+
+private:
+    static constexpr const Ch* empty() {
+        if constexpr (std::is_same_v<Ch, char>) return "";
+        else return u"";
+    }
+    const Ch* data_ = nullptr;
+    int32_t length_ = 0;
+};
+
+using StrView8 = StrView<char>;
+using StrView16 = StrView<char16_t>;
+
+// The writing interface of the writable kinds. It does not own its storage: StrBuf and HeapStr
+// derive from it and hand it their buffer.
+template <class Ch>
+class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
+public:
+    using View = StrView<Ch>;
+
+    EditStr(const EditStr&) = delete;
+    EditStr& operator=(const EditStr&) = delete;
+
+    const Ch* Data() const { return data_; }
+    Ch* MutableData() { return data_; }
+    int32_t Length() const { return length_; }
+    int32_t Capacity() const { return capacity_; }
+    int32_t Free() const { return capacity_ - length_; }
+    bool IsFull() const { return length_ == capacity_; }
+
+    operator View() const { return View(data_, length_); }  // NOLINT(google-explicit-constructor)
+
+    // n < 0 is ignored; otherwise length = min(n, capacity).
+    void SetLength(int32_t n) {
+        if (n < 0) return;
+        length_ = std::min(n, capacity_);
+    }
+    void Zero() { length_ = 0; }
+
+    void Assign(View text) { Assign(text.Data(), text.Length()); }
+    void Assign(const Ch* p, int32_t count) {
+        if (count < 0 || (p == nullptr && count > 0)) return;
+        const int32_t n = std::min(count, capacity_);
+        if (n > 0) std::memmove(data_, p, static_cast<size_t>(n) * sizeof(Ch));
+        length_ = n;
+    }
+
+    // All or nothing. Returns whether the text was added.
+    bool Append(View text) { return Append(text.Data(), text.Length()); }
+    bool Append(const Ch* p, int32_t count) {
+        if (count < 0 || (p == nullptr && count > 0)) return false;
+        if (count > capacity_ - length_) return false;
+        if (count > 0) std::memmove(data_ + length_, p, static_cast<size_t>(count) * sizeof(Ch));
+        length_ += count;
+        return true;
+    }
+    bool AppendChar(Ch c) { return Append(&c, 1); }
+
+    // Writes a zero character at index length when there is room for it.
+    void Terminate() {
+        if (length_ < capacity_) data_[length_] = 0;
+    }
+
+    void LowerAscii() {
+        for (int32_t i = 0; i < length_; ++i) data_[i] = detail::LowerAsciiChar(data_[i]);
+    }
+
+    void Fill(Ch c) { std::fill(data_, data_ + length_, c); }
+
+    // Removes count characters at pos; refused unless the whole range lies inside the string.
+    bool Delete(int32_t pos, int32_t count) {
+        if (pos < 0 || pos >= length_ || count < 0 || count > length_ - pos) return false;
+        std::memmove(data_ + pos, data_ + pos + count,
+                     static_cast<size_t>(length_ - pos - count) * sizeof(Ch));
+        length_ -= count;
+        return true;
+    }
+
+    // Replaces count characters at pos by text; refused when out of range or over capacity.
+    bool Replace(int32_t pos, int32_t count, View text) {
+        if (pos < 0 || pos > length_ || count < 0 || count > length_ - pos) return false;
+        const int32_t new_length = length_ - count + text.Length();
+        if (new_length > capacity_) return false;
+        // The replacement may be a view of this very string: take a copy first.
+        std::basic_string<Ch> piece(text.Data(), static_cast<size_t>(text.Length()));
+        std::memmove(data_ + pos + piece.size(), data_ + pos + count,
+                     static_cast<size_t>(length_ - pos - count) * sizeof(Ch));
+        std::memcpy(data_ + pos, piece.data(), piece.size() * sizeof(Ch));
+        length_ = new_length;
+        return true;
+    }
+
+    // Signed decimal; refused whole when it does not fit.
+    bool AppendDecimal(int64_t value) {
+        const bool negative = value < 0;
+        const uint64_t magnitude =
+            negative ? static_cast<uint64_t>(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        return AppendDigits(magnitude, 10, false, negative);
+    }
+
+    // Unsigned in base 10 or 16 (lower- or upper-case digits); any other base writes nothing.
+    bool AppendNumber(uint64_t value, int base, bool upper_case = false) {
+        if (base != 10 && base != 16) return false;
+        return AppendDigits(value, base, upper_case, false);
+    }
+
+    bool SetDecimal(int64_t value) {
+        Zero();
+        return AppendDecimal(value);
+    }
+    bool SetNumber(uint64_t value, int base, bool upper_case = false) {
+        Zero();
+        return AppendNumber(value, base, upper_case);
+    }
+
+    // 16-bit: each byte becomes the code unit of the same value, truncated to the capacity.
+    void AssignWidened(StrView8 text)
+        requires std::is_same_v<Ch, char16_t>
+    {
+        const int32_t n = std::min(text.Length(), capacity_);
+        for (int32_t i = 0; i < n; ++i) data_[i] = static_cast<unsigned char>(text.Data()[i]);
+        length_ = n;
+    }
+
+    // 8-bit: each code unit becomes its low byte, truncated to the capacity.
+    void AssignNarrowed(StrView16 text)
+        requires std::is_same_v<Ch, char>
+    {
+        Zero();
+        const int32_t n = std::min(text.Length(), capacity_);
+        for (int32_t i = 0; i < n; ++i) data_[i] = static_cast<char>(text.Data()[i] & 0xFF);
+        length_ = n;
+    }
+    bool AppendNarrowed(StrView16 text)
+        requires std::is_same_v<Ch, char>
+    {
+        if (text.Length() > capacity_ - length_) return false;
+        for (int32_t i = 0; i < text.Length(); ++i)
+            data_[length_ + i] = static_cast<char>(text.Data()[i] & 0xFF);
+        length_ += text.Length();
+        return true;
+    }
+
+protected:
+    EditStr(Ch* data, int32_t capacity) : data_(data), length_(0), capacity_(capacity) {}
+    ~EditStr() = default;
+
+    void Rebind(Ch* data, int32_t capacity) {
+        data_ = data;
+        capacity_ = capacity;
+        length_ = std::min(length_, capacity);
+    }
+    void SetLengthUnchecked(int32_t n) { length_ = n; }
+
+private:
+    bool AppendDigits(uint64_t value, int base, bool upper_case, bool negative) {
+        int32_t digits = 1;
+        for (uint64_t v = value / static_cast<uint64_t>(base); v != 0; v /= static_cast<uint64_t>(base))
+            ++digits;
+        const int32_t total = digits + (negative ? 1 : 0);
+        if (total > capacity_ - length_) return false;
+        const char* table = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
+        Ch* out = data_ + length_ + total;
+        uint64_t v = value;
+        for (int32_t i = 0; i < digits; ++i) {
+            *--out = static_cast<Ch>(table[v % static_cast<uint64_t>(base)]);
+            v /= static_cast<uint64_t>(base);
+        }
+        if (negative) *--out = '-';
+        length_ += total;
+        return true;
+    }
+
+    Ch* data_;
+    int32_t length_;
+    int32_t capacity_;
+};
+
+using EditStr8 = EditStr<char>;
+using EditStr16 = EditStr<char16_t>;
+
+// An inline buffer of exactly N characters; records hold their text in these.
+template <class Ch, int32_t N>
+class StrBuf final : public EditStr<Ch> {
+    static_assert(N > 0, "a string buffer holds at least one character");
+
+public:
+    StrBuf() : EditStr<Ch>(buf_, N) {}
+    StrBuf(StrView<Ch> text) : EditStr<Ch>(buf_, N) { this->Assign(text); }  // NOLINT
+    template <size_t M>
+    StrBuf(const Ch (&literal)[M]) : StrBuf(StrView<Ch>(literal)) {}  // NOLINT
+    StrBuf(const StrBuf& other) : EditStr<Ch>(buf_, N) { this->Assign(other); }
+    StrBuf& operator=(const StrBuf& other) {
+        if (this != &other) this->Assign(other);
+        return *this;
+    }
+    StrBuf& operator=(StrView<Ch> text) {
+        this->Assign(text);
+        return *this;
+    }
+    template <size_t M>
+    StrBuf& operator=(const Ch (&literal)[M]) {
+        this->Assign(StrView<Ch>(literal));
+        return *this;
+    }
+
+    static constexpr int32_t kCapacity = N;
+
+private:
+    Ch buf_[N];
+};
+
+template <int32_t N>
+using StrBuf8 = StrBuf<char, N>;
+template <int32_t N>
+using StrBuf16 = StrBuf<char16_t, N>;
+
+// A heap block of a fixed capacity. The capacity changes only through Realloc, which the caller
+// invokes with its own growth rule; nothing grows by itself.
+template <class Ch>
+class HeapStr final : public EditStr<Ch> {
+public:
+    HeapStr() : EditStr<Ch>(nullptr, 0) {}
+
+    // A string of length 0 and exactly this capacity; a negative capacity or a failed allocation
+    // gives an invalid (capacity 0) string.
+    static HeapStr New(int32_t capacity) {
+        HeapStr s;
+        if (capacity > 0) s.Allocate(capacity);
+        return s;
+    }
+
+    HeapStr(const HeapStr& other) : EditStr<Ch>(nullptr, 0) { CopyFrom(other); }
+    HeapStr& operator=(const HeapStr& other) {
+        if (this != &other) CopyFrom(other);
+        return *this;
+    }
+    HeapStr(HeapStr&& other) noexcept : EditStr<Ch>(nullptr, 0) { TakeFrom(other); }
+    HeapStr& operator=(HeapStr&& other) noexcept {
+        if (this != &other) TakeFrom(other);
+        return *this;
+    }
+    ~HeapStr() = default;
+
+    // Keeps the block when its capacity is at least wanted; otherwise moves the content into a
+    // block of exactly wanted characters. Returns false (string unchanged) when that fails.
+    bool Realloc(int32_t wanted) {
+        if (wanted <= this->Capacity()) return true;
+        std::unique_ptr<Ch[]> block(new (std::nothrow) Ch[static_cast<size_t>(wanted)]);
+        if (!block) return false;
+        if (this->Length() > 0)
+            std::memcpy(block.get(), this->Data(), static_cast<size_t>(this->Length()) * sizeof(Ch));
+        const int32_t length = this->Length();
+        block_ = std::move(block);
+        this->Rebind(block_.get(), wanted);
+        this->SetLengthUnchecked(length);
+        return true;
+    }
+
+    // Sets the text, growing the block to exactly the text's length when it does not fit.
+    bool SetGrowing(StrView<Ch> text) {
+        if (text.Length() > this->Capacity()) {
+            HeapStr grown = New(text.Length());
+            if (grown.Capacity() < text.Length()) return false;
+            *this = std::move(grown);
+        }
+        this->Assign(text);
+        return true;
+    }
+
+private:
+    void Allocate(int32_t capacity) {
+        block_.reset(new (std::nothrow) Ch[static_cast<size_t>(capacity)]);
+        this->Rebind(block_.get(), block_ ? capacity : 0);
+        this->SetLengthUnchecked(0);
+    }
+    void CopyFrom(const HeapStr& other) {
+        Allocate(other.Capacity());
+        this->Assign(other);
+    }
+    void TakeFrom(HeapStr& other) {
+        const int32_t length = other.Length();
+        const int32_t capacity = other.Capacity();
+        block_ = std::move(other.block_);
+        this->Rebind(block_.get(), block_ ? capacity : 0);
+        this->SetLengthUnchecked(block_ ? length : 0);
+        other.Rebind(nullptr, 0);
+        other.SetLengthUnchecked(0);
+    }
+
+    std::unique_ptr<Ch[]> block_;
+};
+
+using HeapStr8 = HeapStr<char>;
+using HeapStr16 = HeapStr<char16_t>;
+
+template <class D, class Ch>
+HeapStr<Ch> ConstStrOps<D, Ch>::Duplicate() const {
+    HeapStr<Ch> copy = HeapStr<Ch>::New(len());
+    copy.Assign(ptr(), len());
+    return copy;
+}
+
+inline bool operator==(StrView8 a, StrView8 b) { return a.Equals(b); }
+inline bool operator==(StrView16 a, StrView16 b) { return a.Equals(b); }
+
+}  // namespace quillo
