@@ -99,6 +99,36 @@ int32_t AppendWideFromUtf8(StrView8 src, EditStr16& dst) {
     return written;
 }
 
+int32_t AppendUtf16FromUtf8(StrView8 src, EditStr16& dst) {
+    const auto* p = reinterpret_cast<const unsigned char*>(src.Data());
+    const int32_t n = src.Length();
+    int32_t written = 0;
+    for (int32_t i = 0; i < n && !dst.IsFull();) {
+        const int extra = ContinuationCount(p[i]);
+        bool valid = extra >= 0 && extra <= 3 && i + extra < n;
+        uint32_t value = valid ? static_cast<uint32_t>(p[i] & kLeadValueMask[extra]) : 0;
+        for (int k = 1; valid && k <= extra; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) valid = false;
+            else value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        if (!valid || value < kSmallestOfForm[extra] || value > 0x10FFFF) {
+            ++i;
+            continue;
+        }
+        i += extra + 1;
+        if (value < 0x10000) {
+            dst.AppendChar(static_cast<char16_t>(value));
+            ++written;
+            continue;
+        }
+        const char16_t pair[2] = {static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)),
+                                  static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF))};
+        if (!dst.Append(pair, 2)) break;
+        written += 2;
+    }
+    return written;
+}
+
 int32_t WideFromUtf8(StrView8 src, EditStr16& dst) {
     dst.Zero();
     return AppendWideFromUtf8(src, dst);

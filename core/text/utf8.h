@@ -19,4 +19,9 @@ int32_t WideFromUtf8(StrView8 src, EditStr16& dst);
 int32_t AppendUtf8FromWide(StrView16 src, EditStr8& dst);
 int32_t AppendWideFromUtf8(StrView8 src, EditStr16& dst);
 
+// Standard UTF-8 to UTF-16 for text that a conforming parser (Expat) has already validated:
+// characters above U+FFFF become surrogate pairs, so nothing is lost. Invalid bytes are skipped
+// as above. A pair that no longer fits is dropped whole. Returns the units written.
+int32_t AppendUtf16FromUtf8(StrView8 src, EditStr16& dst);
+
 }  // namespace quillo

@@ -80,3 +80,22 @@ TEST(Utf8, RoundTripOfBasicPlane) {
 
 }  // namespace
 }  // namespace quillo
+
+namespace quillo {
+namespace {
+
+TEST(Utf16FromUtf8, SurrogatePairsForCharactersAboveTheBasicPlane) {
+    StrBuf16<8> out;
+    EXPECT_EQ(AppendUtf16FromUtf8("a\xF0\x9F\x98\x80" "b", out), 4);
+    EXPECT_EQ(out.ToStd(), u"a\U0001F600b");
+    StrBuf16<2> tight;
+    tight.AppendChar(u'x');
+    EXPECT_EQ(AppendUtf16FromUtf8("\xF0\x9F\x98\x80", tight), 0);  // the pair does not fit: dropped whole
+    EXPECT_EQ(tight.ToStd(), u"x");
+    StrBuf16<8> bad;
+    AppendUtf16FromUtf8("\xC3\x28\xF4\x90\x80\x80z", bad);  // invalid lead, above U+10FFFF
+    EXPECT_EQ(bad.ToStd(), u"(z");
+}
+
+}  // namespace
+}  // namespace quillo
