@@ -1,0 +1,39 @@
+// The few file operations the stored state needs, kept private to the user: folders are created
+// with mode 0700 and files with mode 0600. A file is replaced through a temporary file in the
+// same folder, flushed and renamed over the old one, so that a crash or a full disk leaves either
+// the old or the new content, never a mix.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "core/text/str.h"
+#include "storage/files/file_faults.h"
+
+namespace quillo {
+
+// Creates the folder and any missing parent with mode 0700; an existing folder is fine.
+bool MakePrivateFolder(const std::string& path);
+
+enum class ReadOutcome {
+    kRead,     // the whole file was handed over
+    kCreated,  // it was absent and has been created empty
+    kAbsent,      // it was absent (and not to be created)
+    kNotCreated,  // it was absent and could not be created
+    kFailed,      // it exists but could not be read completely
+};
+
+// Hands the file's content to on_block in pieces of at most block_size bytes.
+ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, size_t block_size,
+                             const std::function<void(StrView8)>& on_block,
+                             const FileFaultHook& fault = {});
+
+// Replaces path (or creates it) with exactly content, mode 0600. On false the old file is as it
+// was and no temporary file is left behind.
+bool ReplaceFile(const std::string& path, StrView8 content, const FileFaultHook& fault = {});
+
+// The name of the temporary file that ReplaceFile writes next to path.
+std::string TemporaryFileFor(const std::string& path);
+
+}  // namespace quillo
