@@ -33,7 +33,7 @@ HandOffResult HandOffPackage(const std::string& package_path, const quillo::plat
     fs::create_directories(folder, ec);
     fs::copy_file(package_path, folder / packed, fs::copy_options::overwrite_existing, ec);
     const fs::path description = folder / (stem + ".ini");
-    if (!quillo::platform::WriteFileAtomically(description.string(), DescriptionFileText(stem, packed), 0644))
+    if (!quillo::platform::ReplaceFile(description.string(), DescriptionFileText(stem, packed)))
         return HandOffResult::kFileError;
     // The installer's exit code is of no consequence: the tool ends with 0 whatever happened.
     runner.Run(*installer, {description.string()}, folder.string());

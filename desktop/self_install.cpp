@@ -41,7 +41,7 @@ bool SelfInstall(const std::string& running_program, const SelfInstallPaths& pat
         "NoDisplay=false\n"
         "Terminal=false\n";
     fs::create_directories(fs::path(paths.desktop_entry).parent_path(), ec);
-    return quillo::platform::WriteFileAtomically(paths.desktop_entry, entry, 0644);
+    return quillo::platform::ReplaceFile(paths.desktop_entry, entry);
 }
 
 }  // namespace deskferry

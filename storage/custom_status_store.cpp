@@ -76,8 +76,8 @@ CustomStatusStore::SaveResult CustomStatusStore::Save() const {
         bytes.push_back(static_cast<char>(u & 0xFF));
         bytes.push_back(static_cast<char>(u >> 8));
     }
-    if (!platform::EnsureFolder(folder_)) return SaveResult::kWriteFailed;
-    return platform::WriteFileAtomically(path_, bytes) ? SaveResult::kSaved : SaveResult::kWriteFailed;
+    if (!platform::MakePrivateFolder(folder_)) return SaveResult::kWriteFailed;
+    return platform::ReplaceFile(path_, bytes) ? SaveResult::kSaved : SaveResult::kWriteFailed;
 }
 
 CustomStatus* CustomStatusStore::Add(int32_t service, int32_t kind, StrView16 text, int32_t item_id) {

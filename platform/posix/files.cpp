@@ -4,100 +4,157 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <algorithm>
+#include <memory>
 
 namespace quillo::platform {
+
 namespace {
 
-std::atomic<bool (*)(const std::string&)> g_before_rename{nullptr};
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
 
-std::string ParentOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-class Fd {
+class UniqueFd {
 public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { Close(); }
+
     int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now; false when the close reports an error (a late write failure on some systems).
     bool Close() {
-        const int fd = fd_;
+        if (fd_ < 0) return true;
+        const int rc = ::close(fd_);
         fd_ = -1;
-        return ::close(fd) == 0;
+        return rc == 0;
     }
 
 private:
     int fd_;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+bool Allowed(const FileFaultHook& fault, FileStep step) { return !fault || fault(step); }
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do fd = ::open(path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
     }
     return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeOneFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), kFolderMode) == 0) return true;
+    return errno == EEXIST && IsFolder(path);
 }
 
 }  // namespace
 
-bool EnsureFolder(const std::string& path, unsigned mode) {
+bool MakePrivateFolder(const std::string& path) {
     if (path.empty()) return false;
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (path[slash - 1] == '/') continue;  // "a//b"
+        if (!MakeOneFolder(path.substr(0, slash))) return false;
+    }
+    return MakeOneFolder(path);
+}
+
+ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, size_t block_size,
+                             const std::function<void(StrView8)>& on_block, const FileFaultHook& fault) {
+    // O_NONBLOCK keeps a FIFO planted under the name from blocking the open.
+    UniqueFd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
+    if (!fd.valid()) {
+        if (errno != ENOENT) return ReadOutcome::kFailed;
+        if (!create_when_absent) return ReadOutcome::kAbsent;
+        UniqueFd created(OpenRetrying(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kFileMode));
+        if (!created.valid()) return ReadOutcome::kNotCreated;
+        ::fchmod(created.get(), kFileMode);  // whatever the umask
+        return ReadOutcome::kCreated;
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    const std::string parent = ParentOf(path);
-    if (parent != path && !EnsureFolder(parent, mode)) return false;
-    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || errno == EEXIST;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::kFailed;
+    if (block_size == 0 || !Allowed(fault, FileStep::kRead)) return ReadOutcome::kFailed;
+
+    std::unique_ptr<char[]> block(new char[block_size]);
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), block.get(), block_size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ReadOutcome::kFailed;
+        }
+        if (n == 0) return ReadOutcome::kRead;
+        on_block(StrView8(block.get(), static_cast<int32_t>(n)));
+    }
+}
+
+std::string TemporaryFileFor(const std::string& path) { return path + ".tmp"; }
+
+bool ReplaceFile(const std::string& path, StrView8 content, const FileFaultHook& fault) {
+    const std::string temp = TemporaryFileFor(path);
+    if (!Allowed(fault, FileStep::kCreateTemp)) return false;
+    // A leftover of an interrupted save is replaced, never followed or reused.
+    ::unlink(temp.c_str());
+    UniqueFd fd(OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kFileMode));
+    if (!fd.valid()) return false;
+
+    const auto fail = [&] {
+        fd.Close();
+        ::unlink(temp.c_str());
+        return false;
+    };
+    if (::fchmod(fd.get(), kFileMode) != 0) return fail();
+
+    const size_t size = static_cast<size_t>(content.Length());
+    if (!Allowed(fault, FileStep::kWrite)) {
+        WriteAll(fd.get(), content.Data(), size / 2);
+        return fail();
+    }
+    if (!WriteAll(fd.get(), content.Data(), size)) return fail();
+    if (!Allowed(fault, FileStep::kSyncFile) || ::fsync(fd.get()) != 0) return fail();
+    if (!fd.Close()) return fail();
+    if (!Allowed(fault, FileStep::kRename) || ::rename(temp.c_str(), path.c_str()) != 0) return fail();
+
+    // The new name is in place; flushing the folder makes it survive a power loss.
+    if (!Allowed(fault, FileStep::kSyncFolder)) return false;
+    UniqueFd folder(OpenRetrying(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY));
+    return folder.valid() && ::fsync(folder.get()) == 0;
 }
 
 std::optional<std::string> ReadFileLimited(const std::string& path, size_t max_bytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
     std::string bytes;
-    char block[4096];
-    while (bytes.size() < max_bytes) {
-        const ssize_t n = ::read(fd.get(), block, std::min(sizeof block, max_bytes - bytes.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(block, static_cast<size_t>(n));
-    }
+    const ReadOutcome outcome = ReadFileInBlocks(path, false, 4096, [&](StrView8 block) {
+        if (bytes.size() < max_bytes)
+            bytes.append(block.Data(), std::min(static_cast<size_t>(block.Length()), max_bytes - bytes.size()));
+    });
+    if (outcome != ReadOutcome::kRead) return std::nullopt;
     return bytes;
 }
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
-    const std::string folder = ParentOf(path);
-    std::string temporary = path + ".XXXXXX";
-    Fd fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) return false;
-    bool ok = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 && WriteAll(fd.get(), bytes) &&
-              ::fsync(fd.get()) == 0;
-    ok = fd.Close() && ok;
-    if (ok) {
-        auto hook = g_before_rename.load();
-        if (hook != nullptr && !hook(temporary)) return false;  // simulated crash: leave the debris
-        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return true;
-}
-
-void SetBeforeRenameHookForTesting(bool (*hook)(const std::string&)) { g_before_rename = hook; }
 
 }  // namespace quillo::platform

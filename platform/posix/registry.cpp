@@ -103,8 +103,8 @@ bool RegistryStore::Save() const {
         text += '\n';
     }
     const size_t slash = path_.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !EnsureFolder(path_.substr(0, slash))) return false;
-    return WriteFileAtomically(path_, text);
+    if (slash != std::string::npos && slash > 0 && !MakePrivateFolder(path_.substr(0, slash))) return false;
+    return ReplaceFile(path_, text);
 }
 
 }  // namespace quillo::platform

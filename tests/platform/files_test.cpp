@@ -5,28 +5,26 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace quillo::platform {
 namespace {
 
+// The fault steps of ReplaceFile are exercised through the settings store's tests; these cover
+// the helpers' own contract.
 class FilesTest : public testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/quillo-files-XXXXXX";
         folder_ = ::mkdtemp(pattern);
     }
-    void TearDown() override {
-        SetBeforeRenameHookForTesting(nullptr);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string folder_;
 };
 
-TEST_F(FilesTest, AtomicWriteReplacesContentWithMode0600) {
+TEST_F(FilesTest, ReplaceLeavesOnlyTheNewContentWithMode0600) {
     const std::string path = folder_ + "/f.cfg";
-    ASSERT_TRUE(WriteFileAtomically(path, "a much longer first content"));
-    ASSERT_TRUE(WriteFileAtomically(path, "short"));
+    ASSERT_TRUE(ReplaceFile(path, "a much longer first content"));
+    ASSERT_TRUE(ReplaceFile(path, "short"));
     EXPECT_EQ(ReadFileLimited(path, 100), "short");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -34,25 +32,17 @@ TEST_F(FilesTest, AtomicWriteReplacesContentWithMode0600) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);  // no temporary left
 }
 
-TEST_F(FilesTest, InterruptedWriteLeavesOldContent) {
-    const std::string path = folder_ + "/f.cfg";
-    ASSERT_TRUE(WriteFileAtomically(path, "old"));
-    SetBeforeRenameHookForTesting([](const std::string&) { return false; });
-    EXPECT_FALSE(WriteFileAtomically(path, "new"));
-    EXPECT_EQ(ReadFileLimited(path, 100), "old");
-}
-
 TEST_F(FilesTest, FoldersAndLimitedReads) {
     const std::string nested = folder_ + "/a/b";
-    ASSERT_TRUE(EnsureFolder(nested));
-    ASSERT_TRUE(EnsureFolder(nested));  // existing is fine
+    ASSERT_TRUE(MakePrivateFolder(nested));
+    ASSERT_TRUE(MakePrivateFolder(nested));  // existing is fine
     struct stat st {};
     ASSERT_EQ(::stat(nested.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_FALSE(ReadFileLimited(nested + "/missing", 10).has_value());
-    ASSERT_TRUE(WriteFileAtomically(nested + "/x", "0123456789"));
+    ASSERT_TRUE(ReplaceFile(nested + "/x", "0123456789"));
     EXPECT_EQ(ReadFileLimited(nested + "/x", 4), "0123");
-    EXPECT_FALSE(WriteFileAtomically(folder_ + "/no/such/folder/x", "y"));
+    EXPECT_FALSE(ReplaceFile(folder_ + "/no/such/folder/x", "y"));
 }
 
 }  // namespace
