@@ -1,0 +1,141 @@
+#include "core/session_manager/app_contact_list.h"
+
+#include <algorithm>
+
+#include "core/session/event_codes.h"
+
+namespace quillo {
+namespace {
+
+// The fields a server-list report (event 2) owns; presence and direct-connection data come
+// with later events and survive a repeated report.
+void TakeListFields(ContactRecord& stored, const ContactRecord& reported) {
+    stored.name = reported.name;
+    stored.group = reported.group;
+    stored.ref = reported.ref;
+    stored.item_id = reported.item_id;
+    stored.item_kind = reported.item_kind;
+    stored.item_type = reported.item_type;
+    stored.authorised = reported.authorised;
+    stored.blocked = reported.blocked;
+}
+
+// A presence report always carries status and status text; the ICQ direct-connection data and
+// the capability flags only when the packet had them.
+void TakePresence(ContactRecord& stored, const ContactRecord& reported) {
+    stored.status = reported.status;
+    stored.status_text = reported.status_text;
+    if (reported.flags != 0) stored.flags = reported.flags;
+    if (!reported.dc_address.IsEmpty()) stored.dc_address = reported.dc_address;
+    if (reported.dc_port != -1) stored.dc_port = reported.dc_port;
+    if (!reported.dc_cookie.IsEmpty()) stored.dc_cookie = reported.dc_cookie;
+}
+
+bool EndsService(int32_t code) {
+    switch (code) {
+        case kEventReconnectsExhausted:
+        case kEventLoginRefusedOffline:
+        case kEventServiceOffline:
+        case kEventError65:
+        case kEventError66:
+        case kEventError67:
+        case kEventError68:
+        case kEventServiceError73: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+const ContactRecord* AppContactList::FindById(StrView8 id) const {
+    const auto entry = by_id_.find(id.Sv());
+    return entry == by_id_.end() || entry->second.empty() ? nullptr : entry->second.front();
+}
+
+const ContactRecord* AppContactList::Find(int32_t service, StrView8 id) const {
+    const auto entry = by_id_.find(id.Sv());
+    if (entry == by_id_.end()) return nullptr;
+    for (const ContactRecord* contact : entry->second)
+        if (contact->protocol == service) return contact;
+    return nullptr;
+}
+
+ContactRecord* AppContactList::FindMutable(int32_t service, StrView8 id) {
+    return const_cast<ContactRecord*>(Find(service, id));
+}
+
+void AppContactList::Apply(const Record& record) {
+    if (EndsService(record.code)) {
+        DropService(record.protocol);
+        return;
+    }
+    const ContactRecord* reported = record.As<ContactRecord>();
+    if (reported == nullptr || reported->id.IsEmpty()) return;
+    if (record.code == kEventContactAdded) {
+        if (ContactRecord* stored = FindMutable(reported->protocol, reported->id))
+            TakeListFields(*stored, *reported);
+        else
+            Add(*reported);
+        return;
+    }
+    if (record.code == kEventContactRemoved) {
+        Remove(reported->protocol, reported->id);
+        return;
+    }
+    ContactRecord* stored = FindMutable(reported->protocol, reported->id);
+    if (stored == nullptr) return;
+    switch (record.code) {
+        case kEventContactStatus: TakePresence(*stored, *reported); break;
+        case kEventContactRenamed: stored->name = reported->name; break;
+        case kEventStatusTextChanged: stored->status_text = reported->status_text; break;
+        case kEventContactBlocked: stored->blocked = 1; break;
+        case kEventContactAllowed: stored->blocked = 0; break;
+        default: break;
+    }
+}
+
+void AppContactList::Add(const ContactRecord& contact) {
+    ContactRecord* stored = contacts_.Get(contacts_.Add(contact));
+    stored->code = 0;
+    by_id_[contact.id.ToStd()].push_back(stored);
+}
+
+void AppContactList::Remove(int32_t service, StrView8 id) {
+    const auto entry = by_id_.find(id.Sv());
+    if (entry == by_id_.end()) return;
+    std::vector<ContactRecord*>& holders = entry->second;
+    const auto holder = std::find_if(holders.begin(), holders.end(),
+                                     [service](const ContactRecord* c) { return c->protocol == service; });
+    if (holder == holders.end()) return;
+    ContactRecord* const doomed = *holder;
+    holders.erase(holder);
+    if (holders.empty()) by_id_.erase(entry);
+    for (int32_t i = 0; i <= contacts_.Top(); ++i) {
+        if (contacts_.Get(i) == doomed) {
+            contacts_.RemoveAt(i);  // later elements keep their addresses
+            return;
+        }
+    }
+}
+
+void AppContactList::DropService(int32_t service) {
+    // One pass that moves the survivors down keeps this linear for big lists; the records move,
+    // so the index is built again afterwards.
+    int32_t kept = 0;
+    for (int32_t i = 0; i <= contacts_.Top(); ++i) {
+        ContactRecord* contact = contacts_.Get(i);
+        if (contact == nullptr || contact->protocol == service) continue;
+        if (kept != i) *contacts_.At(kept) = *contact;
+        ++kept;
+    }
+    if (kept == contacts_.Count()) return;
+    contacts_.Truncate(kept);
+    RebuildIndex();
+}
+
+void AppContactList::RebuildIndex() {
+    by_id_.clear();
+    contacts_.ForEach([this](ContactRecord& contact) { by_id_[contact.id.ToStd()].push_back(&contact); });
+}
+
+}  // namespace quillo

@@ -1,0 +1,405 @@
+#include "core/session_manager/session_manager.h"
+
+#include <utility>
+
+#include "core/model/notice_record.h"
+#include "core/session/disconnection_status.h"
+#include "core/session/event_codes.h"
+#include "core/session_manager/disconnection_log_line.h"
+#include "core/text/codepage.h"
+
+namespace quillo {
+namespace {
+
+// The order in which the timer and the disconnection note visit the services.
+constexpr int32_t kVisitOrder[] = {kMsn, kYahoo, kIcq, kAol, kJabber, kGoogleTalk};
+
+// Counts one call that came from a session for as long as it runs.
+class SessionCallScope {
+public:
+    explicit SessionCallScope(int32_t& depth) : depth_(depth) { ++depth_; }
+    ~SessionCallScope() { --depth_; }
+    SessionCallScope(const SessionCallScope&) = delete;
+    SessionCallScope& operator=(const SessionCallScope&) = delete;
+
+private:
+    int32_t& depth_;
+};
+
+bool IsReRaisedError(int32_t code) { return code >= kEventError65 && code <= kEventError68; }
+
+}  // namespace
+
+SessionManager::SessionManager(SettingsAccess& settings, platform::Timers& timers)
+    : settings_(settings), timers_(timers) {
+    settings_.SetInt("Codepage", settings_.GetInt("Codepage"));
+}
+
+SessionManager::~SessionManager() {
+    shutting_down_ = true;
+    ui_ = nullptr;
+    timer_.reset();
+    retired_.clear();
+    for (Slot& slot : slots_) {
+        slot.session.reset();  // before the account it refers to
+        slot.account.reset();
+    }
+}
+
+void SessionManager::RegisterFactory(int32_t service, SessionFactory factory) {
+    if (!IsValidService(service)) return;
+    factories_[static_cast<size_t>(service - kFirstService)] = std::move(factory);
+}
+
+SessionManager::Slot* SessionManager::SlotOf(int32_t service) {
+    return IsValidService(service) ? &slots_[static_cast<size_t>(service - kFirstService)] : nullptr;
+}
+
+const SessionManager::Slot* SessionManager::SlotOf(int32_t service) const {
+    return IsValidService(service) ? &slots_[static_cast<size_t>(service - kFirstService)] : nullptr;
+}
+
+ImSession* SessionManager::SessionOf(int32_t service) {
+    Slot* slot = SlotOf(service);
+    return slot != nullptr ? slot->session.get() : nullptr;
+}
+
+bool SessionManager::IsRunning(int32_t service) const {
+    const Slot* slot = SlotOf(service);
+    return slot != nullptr && slot->session != nullptr;
+}
+
+const AccountRecord* SessionManager::Account(int32_t service) const {
+    const Slot* slot = SlotOf(service);
+    return slot != nullptr ? slot->account.get() : nullptr;
+}
+
+StrView16 SessionManager::ServiceName(int32_t service) const {
+    return quillo::ServiceName(service);
+}
+
+const ContactRecord* SessionManager::FindContact(const ContactRecord& contact) const {
+    return contacts_.FindById(contact.id);
+}
+
+const ContactRecord* SessionManager::FindServiceContact(int32_t service, StrView8 id) const {
+    return contacts_.Find(service, id);
+}
+
+// ---- Commands ----
+
+StartResult SessionManager::Start(const AccountRecord& account) {
+    ReleaseRetired();
+    // A Start from outside always runs on the account it is given (fresh status, password and
+    // reconnection budget); only the timer's reconnection carries the kept copy on.
+    return StartAccount(account, /*reuse_kept_copy=*/false);
+}
+
+StartResult SessionManager::StartAccount(const AccountRecord& account, bool reuse_kept_copy) {
+    settings_.SaveAccount(account);
+    if (!timer_) {
+        timer_ = std::make_unique<platform::IntervalTimer>(timers_, [this] { OnInterval(); });
+        timer_->Arm(kIntervalMs);
+    }
+    AccountRecord working(account);
+    if (working.password.IsEmpty() || working.login.IsEmpty()) {
+        working.code = kEventAccountIncomplete;
+        Dispatch(working);
+        return StartResult::kIncomplete;
+    }
+    const int32_t service = working.protocol;
+    Slot* slot = SlotOf(service);
+    if (slot == nullptr) return StartResult::kNoSession;
+    if (slot->session) Stop(service, /*keep_account=*/true);
+    if (!reuse_kept_copy || !slot->account) slot->account = std::make_shared<AccountRecord>(working);
+
+    const SessionFactory& factory = factories_[static_cast<size_t>(service - kFirstService)];
+    if (factory) slot->session = factory(*this, *slot->account, settings_);
+    if (!slot->session) {
+        slot->account.reset();
+        return StartResult::kNoSession;
+    }
+    slot->session->Connect();
+    if (ui_ != nullptr) ui_->OnServiceStarting(working);
+    return StartResult::kStarted;
+}
+
+void SessionManager::Stop(int32_t service, bool keep_account) {
+    Slot* slot = SlotOf(service);
+    if (slot == nullptr || !slot->session) return;
+    std::shared_ptr<AccountRecord> account = slot->account;
+    if (!keep_account) slot->account.reset();
+    Retire(std::move(slot->session), std::move(account));
+    Raise(service, kEventServiceOffline);
+}
+
+void SessionManager::Retire(std::unique_ptr<ImSession> session,
+                            std::shared_ptr<AccountRecord> account) {
+    if (session_call_depth_ > 0) {
+        // A session may be on the stack below us: its destruction waits for the next tick.
+        retired_.push_back(Retired{std::move(account), std::move(session)});
+        return;
+    }
+    session.reset();  // while its account is still held here
+}
+
+void SessionManager::ReleaseRetired() {
+    if (session_call_depth_ > 0 || retired_.empty()) return;
+    std::vector<Retired> doomed = std::move(retired_);
+    retired_.clear();
+    for (Retired& r : doomed) r.session.reset();
+}
+
+void SessionManager::SendMessage(const MessageRecord& message) {
+    ReleaseRetired();
+    if (message.text.IsEmpty() || message.contact.id.IsEmpty()) {
+        MessageRecord report(message);
+        report.code = message.text.IsEmpty() ? kEventEmptyMessageText : kEventEmptyMessageRecipient;
+        Dispatch(report);
+        return;
+    }
+    if (ImSession* session = SessionOf(message.protocol)) session->SendMessage(message);
+}
+
+void SessionManager::SetStatus(int32_t service, int32_t status, StrView8 text) {
+    ReleaseRetired();
+    Slot* slot = SlotOf(service);
+    if (slot == nullptr || !slot->session || !slot->account) return;
+    // Held here: the session call below may end up stopping the service.
+    const std::shared_ptr<AccountRecord> account = slot->account;
+    if (service == kIcq) {
+        slot->session->SetStatus(status);
+    } else {
+        account->status_text = text;
+        slot->session->SetStatusWithText(status, text);
+    }
+    account->status = status;
+    settings_.SaveAccount(*account);
+}
+
+void SessionManager::AnswerAuthorisation(const ContactRecord& contact) {
+    ReleaseRetired();
+    if (ImSession* session = SessionOf(contact.protocol)) session->AnswerAuthorisation(contact);
+}
+
+void SessionManager::ReportEmptyField(const ContactRecord& contact, int32_t code) {
+    ContactRecord report(contact);
+    report.code = code;
+    Dispatch(report);
+}
+
+void SessionManager::AddContact(const ContactRecord& contact) {
+    ReleaseRetired();
+    if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventAddContactNoId);
+    if (ImSession* session = SessionOf(contact.protocol)) session->AddContact(contact);
+}
+
+void SessionManager::RemoveContact(const ContactRecord& contact) {
+    ReleaseRetired();
+    if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventRemoveContactNoId);
+    if (ImSession* session = SessionOf(contact.protocol)) session->RemoveContact(contact);
+}
+
+void SessionManager::RenameContact(const ContactRecord& contact) {
+    ReleaseRetired();
+    if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventRenameContactNoId);
+    if (contact.name.IsEmpty()) return ReportEmptyField(contact, kEventRenameContactNoName);
+    if (ImSession* session = SessionOf(contact.protocol)) session->RenameContact(contact);
+}
+
+void SessionManager::BlockContact(const ContactRecord& contact) {
+    ReleaseRetired();
+    if (contact.id.IsEmpty()) return;
+    if (ImSession* session = SessionOf(contact.protocol)) session->BlockContact(contact);
+}
+
+void SessionManager::UnblockContact(const ContactRecord& contact) {
+    ReleaseRetired();
+    if (contact.id.IsEmpty()) return;
+    if (ImSession* session = SessionOf(contact.protocol)) session->UnblockContact(contact);
+}
+
+// ---- Timer ----
+
+void SessionManager::OnInterval() {
+    ReleaseRetired();
+    for (int32_t service : kVisitOrder) VisitForTick(service);
+    RunKeepAliveClock();
+}
+
+void SessionManager::VisitForTick(int32_t service) {
+    Slot* slot = SlotOf(service);
+    if (!slot->session) return;
+    switch (slot->session->GetDisconnectionStatus()) {
+        case kDisconnectReconnect: {
+            // Held here: a failed restart clears the slot.
+            const std::shared_ptr<AccountRecord> account = slot->account;
+            if (account && account->attempts_left > 0) {
+                Stop(service, /*keep_account=*/true);
+                --account->attempts_left;
+                StartAccount(*account, /*reuse_kept_copy=*/true);
+            } else {
+                Stop(service, /*keep_account=*/false);
+                Raise(service, kEventReconnectsExhausted);
+            }
+            break;
+        }
+        case kDisconnectLoginRefused:
+            // An AOL session that is about to log in again is left alone this tick.
+            if (service == kAol && slot->session->RelogPending()) break;
+            Stop(service, /*keep_account=*/false);
+            Raise(service, kEventLoginRefused);
+            break;
+        case kDisconnectFailed:
+            Stop(service, /*keep_account=*/false);
+            Raise(service, kEventServiceFailed);
+            break;
+        case kDisconnectEnded: Stop(service, /*keep_account=*/false); break;
+        case kNotDisconnected:
+            if (service == kAol && slot->session->RelogPending()) slot->session->KeepAlive();
+            break;
+        default: break;
+    }
+}
+
+void SessionManager::RunKeepAliveClock() {
+    keep_alive_clock_ += kKeepAliveStep;
+    if (keep_alive_clock_ < kKeepAliveCycleAt) return;
+    keep_alive_clock_ = 0;
+    timer_->Disarm();
+    timer_->Arm(kIntervalMs);
+    ++cycle_count_;
+    // ICQ and AOL every second cycle (2 minutes), MSN and Yahoo every sixth (6 minutes).
+    for (int32_t service : {kIcq, kAol, kMsn, kYahoo}) {
+        const int32_t every = (service == kIcq || service == kAol) ? 2 : 6;
+        if (cycle_count_ % every != 0) continue;
+        Slot* slot = SlotOf(service);
+        if (slot->session && slot->account) slot->session->KeepAlive();
+    }
+}
+
+void SessionManager::DisconnectionNoted() {
+    if (shutting_down_ || !timer_) return;
+    SessionCallScope scope(session_call_depth_);
+    int64_t interval = -1;  // none: no session has ended, the timer is left as it is
+    for (int32_t service : kVisitOrder) {
+        const Slot* slot = SlotOf(service);
+        if (!slot->session || !slot->account) continue;
+        const int32_t status = slot->session->GetDisconnectionStatus();
+        switch (status) {
+            case kDisconnectReconnect:
+                WriteLog(service, status);
+                interval = kIntervalMs;
+                break;
+            case kDisconnectEnded:
+            case kDisconnectLoginRefused:
+                WriteLog(service, status);
+                interval = kIntervalAfterEndMs;
+                break;
+            case kDisconnectFailed: interval = kIntervalAfterEndMs; break;
+            default: break;
+        }
+    }
+    // The last service visited with a status decides the interval.
+    if (interval < 0) return;
+    timer_->Disarm();
+    timer_->Arm(interval);
+}
+
+// ---- Events ----
+
+void SessionManager::Notify(Record& record) {
+    if (shutting_down_) return;
+    SessionCallScope scope(session_call_depth_);
+    Dispatch(record);
+}
+
+void SessionManager::Dispatch(Record& record) {
+    // The contact list follows every event, shown or not: the sessions read it.
+    contacts_.Apply(record);
+    if (ui_ == nullptr) return;
+    const int32_t code = record.code;
+    switch (code) {
+        case kEventAuthorisationGrant:
+        case kEventAuthorisationDeny: return;  // answers travel through AnswerAuthorisation
+        case kEventMessage:
+            if (MessageRecord* message = record.As<MessageRecord>())
+                message->codepage = SystemAnsiCodePage();
+            UiEvent(record);
+            return;
+        case kEventMissedMessages:
+            if (ContactRecord* contact = record.As<ContactRecord>()) {
+                const ContactRecord* known = contacts_.FindById(contact->id);
+                // A listed contact without a display name is named by its id, as the list shows it.
+                if (known != nullptr && !known->name.IsEmpty())
+                    contact->name = known->name;
+                else
+                    contact->name = contact->id;
+            }
+            UiEvent(record);
+            return;
+        case kEventReconnectsExhausted:
+            UiEvent(record);
+            UiOffline(record.protocol);
+            if (ui_ != nullptr) ui_->OnListRefresh();
+            RaiseChained(record, kEventConnectionLost);
+            return;
+        case kEventLoginRefusedOffline:
+            UiEvent(record);
+            RaiseChained(record, kEventLoginRefused);
+            UiOffline(record.protocol);
+            return;
+        case kEventServiceOffline:
+            UiEvent(record);
+            UiOffline(record.protocol);
+            return;
+        case kEventServiceError73:
+            UiEvent(record);
+            RaiseChained(record, kEventServiceError74);
+            UiOffline(record.protocol);
+            return;
+        default:
+            UiEvent(record);
+            if (IsReRaisedError(code)) {
+                RaiseChained(record, code + (kEventError69 - kEventError65));
+                UiOffline(record.protocol);
+            }
+            return;
+    }
+}
+
+void SessionManager::UiEvent(const Record& record) {
+    if (ui_ != nullptr) ui_->OnEvent(record);
+}
+
+void SessionManager::UiOffline(int32_t service) {
+    if (ui_ != nullptr) ui_->OnServiceOffline(service);
+}
+
+void SessionManager::Raise(int32_t service, int32_t code) {
+    ContactRecord service_contact(service);
+    service_contact.code = code;
+    Dispatch(service_contact);
+}
+
+void SessionManager::RaiseChained(const Record& cause, int32_t code) {
+    // The follow-up names the service of its cause and carries the cause's contact, so that the
+    // box it opens can name both.
+    MessageRecord chained(cause.protocol);
+    if (const ContactRecord* contact = cause.As<ContactRecord>()) chained.contact = *contact;
+    else if (const MessageRecord* message = cause.As<MessageRecord>()) chained.contact = message->contact;
+    chained.contact.protocol = cause.protocol;
+    chained.contact.code = 0;
+    chained.code = code;
+    Dispatch(chained);
+}
+
+void SessionManager::WriteLog(int32_t service, int32_t status) {
+    ContactRecord service_contact(service);
+    NoticeRecord notice(&service_contact);
+    if (!FormatDisconnectionLogLine(service, status, notice.text)) return;
+    notice.code = kEventLogLine;
+    Dispatch(notice);
+}
+
+}  // namespace quillo

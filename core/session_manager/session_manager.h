@@ -1,0 +1,144 @@
+// The six service slots of the messenger: one running protocol session per service at most.
+// The manager turns the user interface's commands into calls on the sessions, hands the sessions'
+// events to the user interface, keeps the application's contact list current, and runs one
+// interval timer that removes ended sessions, reconnects lost ones within the account's budget
+// and sends keep-alives. Everything runs on the loop thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/model/account_record.h"
+#include "core/model/contact_array.h"
+#include "core/model/contact_record.h"
+#include "core/model/message_record.h"
+#include "core/model/protocol_id.h"
+#include "core/model/record.h"
+#include "core/session/im_session.h"
+#include "core/session/session_host.h"
+#include "core/session/settings_access.h"
+#include "core/session_manager/app_contact_list.h"
+#include "core/session_manager/ui_event_sink.h"
+#include "core/text/str.h"
+#include "platform/timers.h"
+
+namespace quillo {
+
+// Builds the session of one service. The settings are those of the manager (OSCAR and Yahoo read
+// them); a null result means the session could not be made.
+using SessionFactory =
+    std::function<std::unique_ptr<ImSession>(SessionHost&, AccountRecord&, SettingsAccess&)>;
+
+enum class StartResult {
+    kStarted,     // a session was created and is connecting
+    kIncomplete,  // login or password empty: event 32 was raised, nothing else happened
+    kNoSession,   // no factory for the service, or the factory made none
+};
+
+class SessionManager final : public SessionHost {
+public:
+    static constexpr int64_t kIntervalMs = 2000;
+    static constexpr int64_t kIntervalAfterEndMs = 200;
+    // The keep-alive clock advances by 2 a tick; at 60 a keep-alive cycle runs.
+    static constexpr int32_t kKeepAliveStep = 2;
+    static constexpr int32_t kKeepAliveCycleAt = 60;
+
+    // Reads the "Codepage" setting and writes it back unchanged, so the key is always present.
+    SessionManager(SettingsAccess& settings, platform::Timers& timers);
+    // Destroys every session; events they raise meanwhile reach nobody.
+    ~SessionManager() override;
+    SessionManager(const SessionManager&) = delete;
+    SessionManager& operator=(const SessionManager&) = delete;
+
+    void RegisterFactory(int32_t service, SessionFactory factory);
+    // Events are dropped while no sink is set; null unsets it.
+    void SetUi(UiEventSink* sink) { ui_ = sink; }
+
+    // Commands of the user interface. Each one for a service without a session does nothing.
+    StartResult Start(const AccountRecord& account);
+    void Stop(int32_t service, bool keep_account = false);
+    void SendMessage(const MessageRecord& message);
+    // ICQ gets the status alone; every other service also gets the text, which the account keeps.
+    // Either way the account's status is saved to the settings.
+    void SetStatus(int32_t service, int32_t status, StrView8 text);
+    // contact.code is kEventAuthorisationGrant or kEventAuthorisationDeny.
+    void AnswerAuthorisation(const ContactRecord& contact);
+    void AddContact(const ContactRecord& contact);
+    void RemoveContact(const ContactRecord& contact);
+    void RenameContact(const ContactRecord& contact);
+    // MSN's block and allow lists; the other sessions ignore them.
+    void BlockContact(const ContactRecord& contact);
+    void UnblockContact(const ContactRecord& contact);
+
+    // The service's name, "UNKNOWN" for an invalid number.
+    StrView16 ServiceName(int32_t service) const;
+
+    bool IsRunning(int32_t service) const;
+    // The running (or kept) account copy of the service; null when the slot is empty.
+    const AccountRecord* Account(int32_t service) const;
+    // The reported contact of that service with that id; null when none.
+    const ContactRecord* FindServiceContact(int32_t service, StrView8 id) const;
+    int32_t CycleCount() const { return cycle_count_; }
+    // Null until the first Start.
+    const platform::IntervalTimer* Timer() const { return timer_.get(); }
+
+    // SessionHost
+    void Notify(Record& record) override;
+    void DisconnectionNoted() override;
+    const ContactRecord* FindContact(const ContactRecord& contact) const override;
+    const ContactArray& AppContacts() const override { return contacts_.Contacts(); }
+
+private:
+    struct Slot {
+        // Shared so that a session whose destruction had to wait still sees its account.
+        std::shared_ptr<AccountRecord> account;
+        std::unique_ptr<ImSession> session;
+    };
+    // A session stopped while it was inside one of its own calls; destroyed at the next tick.
+    struct Retired {
+        std::shared_ptr<AccountRecord> account;
+        std::unique_ptr<ImSession> session;
+    };
+
+    Slot* SlotOf(int32_t service);
+    const Slot* SlotOf(int32_t service) const;
+    ImSession* SessionOf(int32_t service);
+
+    StartResult StartAccount(const AccountRecord& account, bool reuse_kept_copy);
+    void Retire(std::unique_ptr<ImSession> session, std::shared_ptr<AccountRecord> account);
+    void ReleaseRetired();
+
+    void OnInterval();
+    void VisitForTick(int32_t service);
+    void RunKeepAliveClock();
+
+    // The manager's own events go through here; Notify adds the bookkeeping of session calls.
+    void Dispatch(Record& record);
+    void Raise(int32_t service, int32_t code);
+    void RaiseChained(const Record& cause, int32_t code);
+    void WriteLog(int32_t service, int32_t status);
+    void ReportEmptyField(const ContactRecord& contact, int32_t code);
+
+    void UiEvent(const Record& record);
+    void UiOffline(int32_t service);
+
+    SettingsAccess& settings_;
+    platform::Timers& timers_;
+    UiEventSink* ui_ = nullptr;
+    std::array<SessionFactory, kServiceCount> factories_;
+    std::array<Slot, kServiceCount> slots_;
+    std::vector<Retired> retired_;
+    AppContactList contacts_;
+    std::unique_ptr<platform::IntervalTimer> timer_;
+    int32_t keep_alive_clock_ = 0;
+    int32_t cycle_count_ = 0;
+    // How deep the loop thread is inside calls that came from sessions (Notify,
+    // DisconnectionNoted): no session may be destroyed while it is above zero.
+    int32_t session_call_depth_ = 0;
+    bool shutting_down_ = false;
+};
+
+}  // namespace quillo

@@ -1,0 +1,241 @@
+// Start, Stop and the commands the user interface sends down to the sessions.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "tests/core/session_manager_fakes.h"
+
+namespace quillo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(SessionManagerTest, ConstructionWritesTheCodepageSettingBackUnchanged) {
+    FakeSettings fresh;
+    fresh.values["Codepage"] = "1251";
+    SessionManager other(fresh, timers);
+    EXPECT_EQ(fresh.values["Codepage"], "1251");
+    FakeSettings empty;
+    SessionManager third(empty, timers);
+    EXPECT_EQ(empty.values["Codepage"], "0");
+}
+
+TEST_F(SessionManagerTest, StartSavesCreatesConnectsAndTellsTheUi) {
+    AccountRecord account = Complete(kJabber);
+    account.code = 99;
+    EXPECT_EQ(manager.Start(account), StartResult::kStarted);
+    ASSERT_NE(Session(kJabber), nullptr);
+    EXPECT_THAT(log, ElementsAre("5:connect"));
+    EXPECT_THAT(ui.calls, ElementsAre(Starting(kJabber)));
+    EXPECT_THAT(ui.started_codes, ElementsAre(0));  // the working copy, not the caller's record
+    ASSERT_EQ(settings.saved.size(), 1u);
+    EXPECT_EQ(settings.saved[0].login.ToStd(), "login");
+    // The session works on the manager's own copy of the account.
+    EXPECT_NE(&Session(kJabber)->Account(), &account);
+    EXPECT_EQ(manager.Account(kJabber), &Session(kJabber)->Account());
+    ASSERT_NE(manager.Timer(), nullptr);
+    EXPECT_TRUE(manager.Timer()->Running());
+    EXPECT_EQ(manager.Timer()->Interval(), SessionManager::kIntervalMs);
+}
+
+struct IncompleteCase {
+    std::string_view login;
+    std::string_view password;
+};
+
+class IncompleteAccountTest : public SessionManagerTest,
+                              public ::testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(IncompleteAccountTest, RaisesThirtyTwoAndCreatesOnlyTheTimer) {
+    AccountRecord account(kMsn, "host", 1, GetParam().login, GetParam().password, 1, 10);
+    EXPECT_EQ(manager.Timer(), nullptr);
+    EXPECT_EQ(manager.Start(account), StartResult::kIncomplete);
+    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventAccountIncomplete, kMsn)));
+    EXPECT_EQ(created[kMsn], 0);
+    EXPECT_FALSE(manager.IsRunning(kMsn));
+    EXPECT_EQ(manager.Account(kMsn), nullptr);
+    ASSERT_NE(manager.Timer(), nullptr);
+    EXPECT_TRUE(manager.Timer()->Running());
+    EXPECT_EQ(settings.saved.size(), 1u);  // the keys are stored before the check
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyFields, IncompleteAccountTest,
+                         ::testing::Values(IncompleteCase{"", "secret"}, IncompleteCase{"me", ""},
+                                           IncompleteCase{"", ""}));
+
+TEST_F(SessionManagerTest, StartWithoutFactoryLeavesTheSlotEmpty) {
+    FakeSettings fresh;
+    SessionManager bare(fresh, timers);
+    bare.SetUi(&ui);
+    EXPECT_EQ(bare.Start(Complete(kYahoo)), StartResult::kNoSession);
+    EXPECT_FALSE(bare.IsRunning(kYahoo));
+    EXPECT_EQ(bare.Account(kYahoo), nullptr);
+    EXPECT_TRUE(ui.calls.empty());
+
+    bare.RegisterFactory(kYahoo, [](SessionHost&, AccountRecord&, SettingsAccess&) {
+        return std::unique_ptr<ImSession>();  // could not be made
+    });
+    EXPECT_EQ(bare.Start(Complete(kYahoo)), StartResult::kNoSession);
+    EXPECT_EQ(bare.Account(kYahoo), nullptr);
+}
+
+TEST_F(SessionManagerTest, StartOfARunningServiceReplacesItsSessionWithTheNewAccount) {
+    manager.Start(Complete(kMsn));
+    AccountRecord away = Complete(kMsn);
+    away.status = kStatusAway;
+    manager.Start(away);
+    EXPECT_EQ(live.size(), 1u);
+    ASSERT_NE(Session(kMsn), nullptr);
+    EXPECT_EQ(Session(kMsn)->Account().status, kStatusAway);
+    EXPECT_THAT(log, ElementsAre("3:connect", "3:destroy", "3:connect"));
+    EXPECT_THAT(ui.calls, ElementsAre(Starting(kMsn), Event(kEventServiceOffline, kMsn),
+                                      Offline(kMsn), Starting(kMsn)));
+}
+
+TEST_F(SessionManagerTest, StopDestroysTheSessionAndReportsTheServiceOffline) {
+    manager.Start(Complete(kAol));
+    ui.calls.clear();
+    manager.Stop(kAol);
+    EXPECT_TRUE(live.empty());
+    EXPECT_FALSE(manager.IsRunning(kAol));
+    EXPECT_EQ(manager.Account(kAol), nullptr);
+    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventServiceOffline, kAol), Offline(kAol)));
+
+    ui.calls.clear();
+    manager.Stop(kAol);  // nothing runs any more
+    manager.Stop(42);
+    EXPECT_TRUE(ui.calls.empty());
+}
+
+TEST_F(SessionManagerTest, StopKeepingTheAccountLeavesTheCopyInTheSlot) {
+    manager.Start(Complete(kIcq));
+    const AccountRecord* copy = manager.Account(kIcq);
+    manager.Stop(kIcq, /*keep_account=*/true);
+    EXPECT_FALSE(manager.IsRunning(kIcq));
+    EXPECT_EQ(manager.Account(kIcq), copy);
+}
+
+TEST_F(SessionManagerTest, CommandsReachTheSessionOfTheirService) {
+    for (int32_t service : {kAol, kMsn}) manager.Start(Complete(service));
+    log.clear();
+
+    ContactRecord contact(kAol);
+    contact.id = "buddy";
+    contact.name = "New Name";
+    manager.RenameContact(contact);  // AOL like every other service
+    manager.AddContact(contact);
+    manager.RemoveContact(contact);
+    contact.code = kEventAuthorisationGrant;
+    manager.AnswerAuthorisation(contact);
+    MessageRecord message(contact);
+    message.SetText("hello");
+    manager.SendMessage(message);
+    ContactRecord msn(kMsn);
+    msn.id = "someone@example.com";
+    manager.BlockContact(msn);
+    manager.UnblockContact(msn);
+
+    EXPECT_THAT(log, ElementsAre("2:rename buddy New Name", "2:add buddy", "2:remove buddy",
+                                 "2:answer buddy 13", "2:send buddy hello",
+                                 "3:block someone@example.com", "3:unblock someone@example.com"));
+}
+
+TEST_F(SessionManagerTest, CommandsForAServiceWithoutSessionAreIgnored) {
+    ContactRecord contact(kYahoo);
+    contact.id = "x";
+    contact.name = "y";
+    manager.AddContact(contact);
+    manager.RemoveContact(contact);
+    manager.RenameContact(contact);
+    manager.AnswerAuthorisation(contact);
+    MessageRecord message(contact);
+    message.SetText("t");
+    manager.SendMessage(message);
+    manager.SetStatus(kYahoo, kStatusAway, "out");
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_TRUE(settings.saved.empty());
+}
+
+struct EmptyFieldCase {
+    std::string_view command;
+    std::string_view id;
+    std::string_view name_or_text;
+    int32_t code;
+};
+
+void PrintTo(const EmptyFieldCase& c, std::ostream* out) { *out << c.command << " " << c.code; }
+
+class EmptyFieldTest : public SessionManagerTest,
+                       public ::testing::WithParamInterface<EmptyFieldCase> {};
+
+TEST_P(EmptyFieldTest, RaisesItsCodeAndDoesNotReachTheSession) {
+    manager.Start(Complete(kMsn));
+    log.clear();
+    ui.calls.clear();
+    const EmptyFieldCase& c = GetParam();
+    ContactRecord contact(kMsn);
+    contact.id = c.id;
+    contact.name = c.name_or_text;
+    const std::string_view command = c.command;
+    if (command == "send") {
+        MessageRecord message(contact);
+        message.SetText(c.name_or_text);
+        manager.SendMessage(message);
+    } else if (command == "add") {
+        manager.AddContact(contact);
+    } else if (command == "remove") {
+        manager.RemoveContact(contact);
+    } else {
+        manager.RenameContact(contact);
+    }
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(ui.calls.size(), 1u);
+    EXPECT_EQ(ui.calls[0].code, c.code);
+    EXPECT_EQ(ui.calls[0].service, kMsn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EmptyFieldTest,
+    ::testing::Values(EmptyFieldCase{"send", "a@b.c", "", kEventEmptyMessageText},
+                      EmptyFieldCase{"send", "", "", kEventEmptyMessageText},
+                      EmptyFieldCase{"send", "", "hi", kEventEmptyMessageRecipient},
+                      EmptyFieldCase{"add", "", "n", kEventAddContactNoId},
+                      EmptyFieldCase{"remove", "", "n", kEventRemoveContactNoId},
+                      EmptyFieldCase{"rename", "", "n", kEventRenameContactNoId},
+                      EmptyFieldCase{"rename", "", "", kEventRenameContactNoId},
+                      EmptyFieldCase{"rename", "a@b.c", "", kEventRenameContactNoName}));
+
+TEST_F(SessionManagerTest, SetStatusForIcqSendsNoTextButSavesTheStatus) {
+    manager.Start(Complete(kIcq));
+    log.clear();
+    settings.saved.clear();
+    manager.SetStatus(kIcq, kStatusAway, "gone fishing");
+    EXPECT_THAT(log, ElementsAre("1:status 5"));
+    EXPECT_EQ(manager.Account(kIcq)->status, kStatusAway);
+    EXPECT_TRUE(manager.Account(kIcq)->status_text.IsEmpty());
+    ASSERT_EQ(settings.saved.size(), 1u);
+    EXPECT_EQ(settings.saved[0].status, kStatusAway);
+}
+
+TEST_F(SessionManagerTest, SetStatusForOtherServicesSendsAndKeepsTheText) {
+    manager.Start(Complete(kGoogleTalk));
+    log.clear();
+    settings.saved.clear();
+    manager.SetStatus(kGoogleTalk, kStatusBusy, "meeting");
+    EXPECT_THAT(log, ElementsAre("6:status_text 2 meeting"));
+    EXPECT_EQ(manager.Account(kGoogleTalk)->status, kStatusBusy);
+    EXPECT_EQ(manager.Account(kGoogleTalk)->status_text.ToStd(), "meeting");
+    ASSERT_EQ(settings.saved.size(), 1u);
+    EXPECT_EQ(settings.values["s6_status"], "2");
+}
+
+TEST_F(SessionManagerTest, ServiceNames) {
+    EXPECT_TRUE(manager.ServiceName(kGoogleTalk).Equals(u"Google Talk"));
+    EXPECT_TRUE(manager.ServiceName(kYahoo).Equals(u"Yahoo"));
+    EXPECT_TRUE(manager.ServiceName(0).Equals(u"UNKNOWN"));
+    EXPECT_TRUE(manager.ServiceName(7).Equals(u"UNKNOWN"));
+}
+
+}  // namespace
+}  // namespace quillo::testing

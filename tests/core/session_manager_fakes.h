@@ -1,0 +1,216 @@
+// Stand-ins for the session manager's tests: a scripted session, settings in memory, a user
+// interface that writes down what it is told, and a fixture that drives the timer by hand.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/model/notice_record.h"
+#include "core/session/event_codes.h"
+#include "core/session_manager/session_manager.h"
+#include "platform/clock.h"
+#include "platform/timers.h"
+
+namespace quillo::testing {
+
+// Every call a fake session receives, as "<service>:<operation>[ <argument>]".
+using CallLog = std::vector<std::string>;
+
+class FakeSession final : public ImSession {
+public:
+    FakeSession(SessionHost& host, AccountRecord& account, CallLog& log,
+                std::set<const FakeSession*>& live)
+        : ImSession(host, account), log_(log), live_(live) {
+        live_.insert(this);
+    }
+    ~FakeSession() override {
+        live_.erase(this);
+        Log("destroy");
+    }
+
+    void Connect() override { Log("connect"); }
+    void SetStatusWithText(int32_t status, StrView8 text) override {
+        Log("status_text " + std::to_string(status) + " " + text.ToStd());
+    }
+    void SetStatus(int32_t status) override { Log("status " + std::to_string(status)); }
+    void SendMessage(const MessageRecord& m) override {
+        Log("send " + m.contact.id.ToStd() + " " + m.text.ToStd());
+    }
+    void AnswerAuthorisation(const ContactRecord& c) override {
+        Log("answer " + c.id.ToStd() + " " + std::to_string(c.code));
+    }
+    void AddContact(const ContactRecord& c) override { Log("add " + c.id.ToStd()); }
+    void RemoveContact(const ContactRecord& c) override { Log("remove " + c.id.ToStd()); }
+    void RenameContact(const ContactRecord& c) override {
+        Log("rename " + c.id.ToStd() + " " + c.name.ToStd());
+    }
+    void BlockContact(const ContactRecord& c) override { Log("block " + c.id.ToStd()); }
+    void UnblockContact(const ContactRecord& c) override { Log("unblock " + c.id.ToStd()); }
+    void KeepAlive() override { Log("keepalive"); }
+    bool RelogPending() const override { return relog_pending; }
+
+    // What a real session does from its connection callbacks.
+    void Raise(Record& record) { host().Notify(record); }
+    void RaiseContact(int32_t code, StrView8 id, StrView8 name = "") {
+        ContactRecord c(service());
+        c.code = code;
+        c.id = id;
+        c.name = name;
+        Raise(c);
+    }
+    const AccountRecord& Account() const { return account(); }
+    AccountRecord& MutableAccount() { return account(); }
+
+    bool relog_pending = false;
+
+private:
+    void Log(const std::string& what) {
+        log_.push_back(std::to_string(service()) + ":" + what);
+    }
+    CallLog& log_;
+    std::set<const FakeSession*>& live_;
+};
+
+class FakeSettings final : public SettingsAccess {
+public:
+    int64_t GetInt(StrView8 key) const override {
+        const auto it = values.find(key.ToStd());
+        return it == values.end() ? 0 : std::stoll(it->second);
+    }
+    void SetInt(StrView8 key, int64_t value) override { values[key.ToStd()] = std::to_string(value); }
+    void GetText(StrView8 key, EditStr8& out) const override {
+        const auto it = values.find(key.ToStd());
+        out.Assign(it == values.end() ? StrView8() : StrView8(it->second));
+    }
+    void SetText(StrView8 key, StrView8 value) override { values[key.ToStd()] = value.ToStd(); }
+    void SaveAccount(const AccountRecord& a) override {
+        saved.push_back(a);
+        const std::string p = "s" + std::to_string(a.protocol) + "_";
+        values[p + "login"] = a.login.ToStd();
+        values[p + "status"] = std::to_string(a.status);
+    }
+    AccountRecord LoadAccount(int32_t service) const override {
+        return AccountRecord(service, "host", 1, "", "", 1, 10);
+    }
+
+    std::map<std::string, std::string> values;
+    std::vector<AccountRecord> saved;
+};
+
+// One call made on the user interface.
+struct UiCall {
+    std::string what;  // "event", "offline", "refresh", "starting"
+    int32_t code = 0;
+    int32_t service = 0;
+    std::string text;  // a contact's or message contact's name, a notice's or message's text
+
+    friend bool operator==(const UiCall&, const UiCall&) = default;
+};
+
+inline void PrintTo(const UiCall& c, std::ostream* out) {
+    *out << c.what << " code " << c.code << " service " << c.service << " '" << c.text << "'";
+}
+
+inline UiCall Event(int32_t code, int32_t service, std::string text = "") {
+    return UiCall{"event", code, service, std::move(text)};
+}
+inline UiCall Offline(int32_t service) { return UiCall{"offline", 0, service, ""}; }
+inline UiCall Refresh() { return UiCall{"refresh", 0, 0, ""}; }
+inline UiCall Starting(int32_t service) { return UiCall{"starting", 0, service, ""}; }
+
+class RecordingUi final : public UiEventSink {
+public:
+    void OnEvent(const Record& r) override {
+        UiCall call{"event", r.code, r.protocol, ""};
+        if (const ContactRecord* c = r.As<ContactRecord>()) call.text = c->name.ToStd();
+        if (const NoticeRecord* n = r.As<NoticeRecord>()) call.text = n->text.ToStd();
+        if (const MessageRecord* m = r.As<MessageRecord>()) {
+            call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
+            codepages.push_back(m->codepage);
+        }
+        calls.push_back(call);
+    }
+    void OnServiceOffline(int32_t service) override { calls.push_back(Offline(service)); }
+    void OnListRefresh() override { calls.push_back(Refresh()); }
+    void OnServiceStarting(const AccountRecord& a) override {
+        calls.push_back(Starting(a.protocol));
+        started_codes.push_back(a.code);
+    }
+
+    // The calls without the log lines (event 1), which most tests do not look at.
+    std::vector<UiCall> WithoutLog() const {
+        std::vector<UiCall> out;
+        for (const UiCall& c : calls)
+            if (!(c.what == "event" && c.code == kEventLogLine)) out.push_back(c);
+        return out;
+    }
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> out;
+        for (const UiCall& c : calls)
+            if (c.what == "event" && c.code == kEventLogLine) out.push_back(c.text);
+        return out;
+    }
+    bool Saw(int32_t code) const {
+        for (const UiCall& c : calls)
+            if (c.what == "event" && c.code == code) return true;
+        return false;
+    }
+
+    std::vector<UiCall> calls;
+    std::vector<int32_t> codepages;
+    std::vector<int32_t> started_codes;
+};
+
+class SessionManagerTest : public ::testing::Test {
+protected:
+    SessionManagerTest() {
+        for (int32_t service = kFirstService; service <= kLastService; ++service) {
+            manager.RegisterFactory(
+                service, [this, service](SessionHost& host, AccountRecord& account, SettingsAccess&) {
+                    auto session = std::make_unique<FakeSession>(host, account, log, live);
+                    sessions[service] = session.get();
+                    ++created[service];
+                    return session;
+                });
+        }
+        manager.SetUi(&ui);
+    }
+
+    static AccountRecord Complete(int32_t service, int32_t attempts = 10) {
+        return AccountRecord(service, "host", 1, "login", "secret", 1, attempts);
+    }
+
+    // The session now in the service's slot (null when it was never made or is gone).
+    FakeSession* Session(int32_t service) {
+        return live.count(sessions[service]) != 0 && manager.IsRunning(service) ? sessions[service]
+                                                                            : nullptr;
+    }
+
+    // Real time passing on the system timer: one 100 ms period at a time.
+    void RunFor(int64_t ms) {
+        for (int64_t t = 0; t < ms; t += platform::Timers::kSystemPeriodMs) {
+            clock.Advance(platform::Timers::kSystemPeriodMs);
+            timers.Tick();
+        }
+    }
+
+    // Declared before the manager, which must go first.
+    platform::ManualClock clock;
+    platform::Timers timers{clock};
+    FakeSettings settings;
+    RecordingUi ui;
+    CallLog log;
+    std::array<FakeSession*, kLastService + 1> sessions{};
+    std::set<const FakeSession*> live;
+    std::array<int, kLastService + 1> created{};
+    SessionManager manager{settings, timers};
+};
+
+}  // namespace quillo::testing
