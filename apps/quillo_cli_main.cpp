@@ -1,7 +1,97 @@
-// quillo-cli: the messenger's core without a window, driven by commands on standard input.
+// quillo-cli: the messenger's core without a window. Commands come on standard input, one a line
+// (see apps/cli/cli_commands.h); every event of the session manager goes to standard output as
+// one JSON object a line. The settings live in --config DIR, or in the user's settings folder.
+#include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
-int main() {
-    std::puts("usage: quillo-cli [--config DIR]  (commands on standard input)");
+#include "apps/cli/cli_commands.h"
+#include "apps/cli/cli_event_sink.h"
+#include "apps/cli/command_queue.h"
+#include "apps/cli/line_reader.h"
+#include "apps/session_factories.h"
+#include "core/model/protocol_id.h"
+#include "core/session_manager/session_manager.h"
+#include "platform/main_loop.h"
+#include "storage/files/settings_folder.h"
+#include "storage/settings_store.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: quillo-cli [--config DIR]\n"
+    "commands on standard input, one a line:\n"
+    "  start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]\n"
+    "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
+    "  contacts [S] | wait MS | quit\n"
+    "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
+
+void WriteLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);  // a script reading the other end waits for whole lines
+}
+
+// The settings folder named by the arguments; none (after printing why) for bad arguments.
+std::optional<std::string> SettingsFolder(int argc, char** argv, bool& help) {
+    std::optional<std::string> folder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+            return std::nullopt;
+        }
+        if (arg == "--config" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            folder = argv[++i];
+            continue;
+        }
+        std::fputs(kUsage, stderr);
+        return std::nullopt;
+    }
+    if (!folder) folder = quillo::DefaultSettingsFolder();
+    return folder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quillo;
+    bool help = false;
+    const std::optional<std::string> folder = SettingsFolder(argc, argv, help);
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!folder) return 2;
+    // A reader that goes away must not end the program before the settings are saved.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    SettingsStore settings(*folder);
+    platform::MainLoop& loop = platform::DefaultLoop();
+    SessionManager manager(settings, loop.timers());
+    RegisterSessionFactories(manager);
+    cli::CliEventSink sink(WriteLine);
+    manager.SetUi(&sink);
+    cli::CliCommands commands(manager, settings, WriteLine, [&loop](int32_t ms) {
+        loop.RunUntil([] { return false; }, ms);
+    });
+    cli::CommandQueue queue(loop, commands);
+    cli::LineReader reader(
+        0, [&queue](std::string line, bool overlong) { queue.PushLine(std::move(line), overlong); },
+        [&queue] { queue.PushEnd(); });
+    if (!reader.Start()) {
+        std::fputs("quillo-cli: cannot read standard input\n", stderr);
+        return 1;
+    }
+    loop.Run();
+    reader.Stop();
+
+    for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
+    if (!settings.Save()) {
+        std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n", settings.Path().c_str());
+        return 1;
+    }
     return 0;
 }

@@ -46,13 +46,13 @@ public:
     void AnswerAuthorisation(const ContactRecord& c) override {
         Log("answer " + c.id.ToStd() + " " + std::to_string(c.code));
     }
-    void AddContact(const ContactRecord& c) override { Log("add " + c.id.ToStd()); }
-    void RemoveContact(const ContactRecord& c) override { Log("remove " + c.id.ToStd()); }
+    void AddContact(const ContactRecord& c) override { Log("add " + c.id.ToStd(), c); }
+    void RemoveContact(const ContactRecord& c) override { Log("remove " + c.id.ToStd(), c); }
     void RenameContact(const ContactRecord& c) override {
-        Log("rename " + c.id.ToStd() + " " + c.name.ToStd());
+        Log("rename " + c.id.ToStd() + " " + c.name.ToStd(), c);
     }
-    void BlockContact(const ContactRecord& c) override { Log("block " + c.id.ToStd()); }
-    void UnblockContact(const ContactRecord& c) override { Log("unblock " + c.id.ToStd()); }
+    void BlockContact(const ContactRecord& c) override { Log("block " + c.id.ToStd(), c); }
+    void UnblockContact(const ContactRecord& c) override { Log("unblock " + c.id.ToStd(), c); }
     void KeepAlive() override { Log("keepalive"); }
     bool RelogPending() const override { return relog_pending; }
 
@@ -69,10 +69,15 @@ public:
     AccountRecord& MutableAccount() { return account(); }
 
     bool relog_pending = false;
+    ContactRecord last_contact;  // the argument of the last contact operation
 
 private:
     void Log(const std::string& what) {
         log_.push_back(std::to_string(service()) + ":" + what);
+    }
+    void Log(const std::string& what, const ContactRecord& contact) {
+        last_contact = contact;
+        Log(what);
     }
     CallLog& log_;
     std::set<const FakeSession*>& live_;
@@ -96,10 +101,13 @@ public:
         values[p + "login"] = a.login.ToStd();
         values[p + "status"] = std::to_string(a.status);
     }
+    // The account set for the service in accounts, or one without login and password.
     AccountRecord LoadAccount(int32_t service) const override {
-        return AccountRecord(service, "host", 1, "", "", 1, 10);
+        const auto it = accounts.find(service);
+        return it != accounts.end() ? it->second : AccountRecord(service, "host", 1, "", "", 1, 10);
     }
 
+    std::map<int32_t, AccountRecord> accounts;
     std::map<std::string, std::string> values;
     std::vector<AccountRecord> saved;
 };

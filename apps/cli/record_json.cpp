@@ -1,0 +1,55 @@
+#include "apps/cli/record_json.h"
+
+#include "core/model/account_record.h"
+#include "core/model/message_record.h"
+#include "core/model/notice_record.h"
+
+namespace quillo::cli {
+
+void AddContactFields(JsonLine& line, const ContactRecord& c) {
+    line.Text("id", c.id)
+        .Text("name", c.name)
+        .Text("group", c.group)
+        .Text("ref", c.ref)
+        .Number("status", c.status)
+        .Text("status_text", c.status_text)
+        .Number("blocked", c.blocked)
+        .Number("authorised", c.authorised)
+        .Number("flags", c.flags)
+        .Text("item_id", c.item_id)
+        .Number("item_kind", c.item_kind)
+        .Number("item_type", c.item_type)
+        .Text("dc_address", c.dc_address)
+        .Number("dc_port", c.dc_port);
+}
+
+std::string EventJson(const Record& record) {
+    JsonLine line;
+    line.Number("code", record.code).Number("service", record.protocol);
+    if (const ContactRecord* contact = record.As<ContactRecord>()) {
+        AddContactFields(line, *contact);
+    } else if (const MessageRecord* message = record.As<MessageRecord>()) {
+        line.Text("text", message->text).Number("icon", message->icon).Number("codepage", message->codepage);
+        AddContactFields(line, message->contact);
+    } else if (const NoticeRecord* notice = record.As<NoticeRecord>()) {
+        line.Text("text", notice->text);
+    } else if (const AccountRecord* account = record.As<AccountRecord>()) {
+        line.Text("login", account->login)
+            .Text("host", account->host)
+            .Number("port", account->port)
+            .Number("secure", account->secure)
+            .Number("status", account->status)
+            .Text("status_text", account->status_text)
+            .Number("attempts_left", account->attempts_left);
+    }
+    return line.Finish();
+}
+
+std::string ContactJson(const ContactRecord& contact) {
+    JsonLine line;
+    line.Number("service", contact.protocol);
+    AddContactFields(line, contact);
+    return line.Finish();
+}
+
+}  // namespace quillo::cli
