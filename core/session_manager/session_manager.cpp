@@ -26,7 +26,14 @@ private:
     int32_t& depth_;
 };
 
-bool IsReRaisedError(int32_t code) { return code >= kEventError65 && code <= kEventError68; }
+// The code under which the manager raises an event again, then marks the service offline; 0 for
+// the codes it hands on as they are.
+int32_t ReRaisedAs(int32_t code) {
+    if (code == kEventLoginRefusedOffline) return kEventLoginRefused;
+    if (code == kEventServiceError73) return kEventServiceError74;
+    if (code >= kEventError65 && code <= kEventError68) return code + (kEventError69 - kEventError65);
+    return 0;
+}
 
 }  // namespace
 
@@ -325,8 +332,7 @@ void SessionManager::Dispatch(Record& record) {
         case kEventMessage:
             if (MessageRecord* message = record.As<MessageRecord>())
                 message->codepage = SystemAnsiCodePage();
-            UiEvent(record);
-            return;
+            break;
         case kEventMissedMessages:
             if (ContactRecord* contact = record.As<ContactRecord>()) {
                 const ContactRecord* known = contacts_.FindById(contact->id);
@@ -336,35 +342,19 @@ void SessionManager::Dispatch(Record& record) {
                 else
                     contact->name = contact->id;
             }
-            UiEvent(record);
-            return;
-        case kEventReconnectsExhausted:
-            UiEvent(record);
-            UiOffline(record.protocol);
-            if (ui_ != nullptr) ui_->OnListRefresh();
-            RaiseChained(record, kEventConnectionLost);
-            return;
-        case kEventLoginRefusedOffline:
-            UiEvent(record);
-            RaiseChained(record, kEventLoginRefused);
-            UiOffline(record.protocol);
-            return;
-        case kEventServiceOffline:
-            UiEvent(record);
-            UiOffline(record.protocol);
-            return;
-        case kEventServiceError73:
-            UiEvent(record);
-            RaiseChained(record, kEventServiceError74);
-            UiOffline(record.protocol);
-            return;
-        default:
-            UiEvent(record);
-            if (IsReRaisedError(code)) {
-                RaiseChained(record, code + (kEventError69 - kEventError65));
-                UiOffline(record.protocol);
-            }
-            return;
+            break;
+        default: break;
+    }
+    UiEvent(record);
+    if (code == kEventReconnectsExhausted) {
+        UiOffline(record.protocol);
+        if (ui_ != nullptr) ui_->OnListRefresh();
+        RaiseChained(record, kEventConnectionLost);
+    } else if (code == kEventServiceOffline) {
+        UiOffline(record.protocol);
+    } else if (const int32_t follow_up = ReRaisedAs(code); follow_up != 0) {
+        RaiseChained(record, follow_up);
+        UiOffline(record.protocol);
     }
 }
 

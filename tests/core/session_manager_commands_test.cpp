@@ -206,29 +206,35 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyFieldCase{"rename", "", "", kEventRenameContactNoId},
                       EmptyFieldCase{"rename", "a@b.c", "", kEventRenameContactNoName}));
 
-TEST_F(SessionManagerTest, SetStatusForIcqSendsNoTextButSavesTheStatus) {
-    manager.Start(Complete(kIcq));
+struct SetStatusCase {
+    int32_t service;
+    std::string_view call;         // what the session gets
+    std::string_view stored_text;  // the account's status text afterwards
+};
+
+void PrintTo(const SetStatusCase& c, std::ostream* out) { *out << "service " << c.service; }
+
+class SetStatusTest : public SessionManagerTest, public ::testing::WithParamInterface<SetStatusCase> {};
+
+TEST_P(SetStatusTest, ReachesTheSessionAndSavesTheStatus) {
+    const SetStatusCase& c = GetParam();
+    manager.Start(Complete(c.service));
     log.clear();
     settings.saved.clear();
-    manager.SetStatus(kIcq, kStatusAway, "gone fishing");
-    EXPECT_THAT(log, ElementsAre("1:status 5"));
-    EXPECT_EQ(manager.Account(kIcq)->status, kStatusAway);
-    EXPECT_TRUE(manager.Account(kIcq)->status_text.IsEmpty());
+    manager.SetStatus(c.service, kStatusAway, "gone fishing");
+    EXPECT_THAT(log, ElementsAre(std::to_string(c.service) + ":" + std::string(c.call)));
+    EXPECT_EQ(manager.Account(c.service)->status, kStatusAway);
+    EXPECT_EQ(manager.Account(c.service)->status_text.ToStd(), c.stored_text);
     ASSERT_EQ(settings.saved.size(), 1u);
     EXPECT_EQ(settings.saved[0].status, kStatusAway);
 }
 
-TEST_F(SessionManagerTest, SetStatusForOtherServicesSendsAndKeepsTheText) {
-    manager.Start(Complete(kGoogleTalk));
-    log.clear();
-    settings.saved.clear();
-    manager.SetStatus(kGoogleTalk, kStatusBusy, "meeting");
-    EXPECT_THAT(log, ElementsAre("6:status_text 2 meeting"));
-    EXPECT_EQ(manager.Account(kGoogleTalk)->status, kStatusBusy);
-    EXPECT_EQ(manager.Account(kGoogleTalk)->status_text.ToStd(), "meeting");
-    ASSERT_EQ(settings.saved.size(), 1u);
-    EXPECT_EQ(settings.values["s6_status"], "2");
-}
+// ICQ sends no status text, every other service does.
+INSTANTIATE_TEST_SUITE_P(Services, SetStatusTest,
+                         ::testing::Values(SetStatusCase{kIcq, "status 5", ""},
+                                           SetStatusCase{kAol, "status_text 5 gone fishing", "gone fishing"},
+                                           SetStatusCase{kGoogleTalk, "status_text 5 gone fishing",
+                                                         "gone fishing"}));
 
 TEST_F(SessionManagerTest, ServiceNames) {
     EXPECT_TRUE(manager.ServiceName(kGoogleTalk).Equals(u"Google Talk"));
