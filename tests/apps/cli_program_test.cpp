@@ -32,12 +32,6 @@ struct Outcome {
 // ended after the time limit is killed. XDG_CONFIG_HOME points into the test's folder.
 Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
                const std::string& config_home) {
-#ifndef QUILLO_CLI_PATH
-    (void)args;
-    (void)input;
-    (void)config_home;
-    return {};
-#else
     int to_child[2];
     int from_child[2];
     if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return {};
@@ -97,15 +91,11 @@ Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) outcome.lines.push_back(line);
     return outcome;
-#endif
 }
 
 class CliProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef QUILLO_CLI_PATH
-        GTEST_SKIP() << "quillo-cli is not built";
-#endif
         char pattern[] = "/tmp/quillo-cli-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
