@@ -35,15 +35,22 @@ bool EmoticonSubstituter::Substitute(StrView16 text, int32_t protocol, GrowingTe
 bool EmoticonSubstituter::RemoveCodes(const EmoticonCodeSet& set, StrView16 text,
                                       StrView16& result) {
     result = text;
-    for (size_t r = 0; r < set.removals.size(); ++r) {
-        const StrView16 code = set.removals[r].code;
-        GrowingText16& into = removed_[r % 2];
-        into.Clear();
+    for (const EmoticonCode& removal : set.removals) {
+        const StrView16 code = removal.code;
         const StrView16 from = result;
+        const auto matches = [&](int32_t i) {
+            return from.Data()[i] == code.Data()[0] && !InsideEscapeEntity(from, i) &&
+                   MatchesAt(from, i, code);
+        };
+        int32_t i = 0;
+        while (i < from.Length() && !matches(i)) ++i;
+        if (i == from.Length()) continue;  // nothing to remove: no copy
+        // Write into the scratch buffer that from does not live in.
+        GrowingText16& into = from.Data() == removed_[0].Data() ? removed_[1] : removed_[0];
+        into.Clear();
         int32_t run = 0;
-        for (int32_t i = 0; i < from.Length();) {
-            if (from.Data()[i] == code.Data()[0] && !InsideEscapeEntity(from, i) &&
-                MatchesAt(from, i, code)) {
+        while (i < from.Length()) {
+            if (matches(i)) {
                 if (!into.Append(from.Mid(run, i - run))) return false;
                 i += code.Length();
                 run = i;
