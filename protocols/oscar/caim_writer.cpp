@@ -115,22 +115,19 @@ void CAIMWriter::SendLoginCompletion() {
     OscarFrame rates = OscarFrame::Snac(0x01, 0x08, 8);
     for (uint16_t rate_class = 1; rate_class <= 5; ++rate_class) rates.U16(rate_class);
     Send(rates);
-    OscarFrame own_info = OscarFrame::Snac(0x01, 0x0E, 0x0E);
-    Send(own_info);
-    OscarFrame list_limits = OscarFrame::Snac(0x13, 0x02, 2);
-    Send(list_limits);
-    // A list date and size that never match, so the server always sends the whole list.
-    OscarFrame list_request = OscarFrame::Snac(0x13, 0x05, 0x00010005);
-    list_request.U8(0x3D).U8(0xFC).U8(0x53).U8(0x81).U16(0x0088);
-    Send(list_request);
-    OscarFrame location_limits = OscarFrame::Snac(0x02, 0x02, 2);
-    Send(location_limits);
-    OscarFrame contact_limits = OscarFrame::Snac(0x03, 0x02, 2);
-    Send(contact_limits);
-    OscarFrame message_limits = OscarFrame::Snac(0x04, 0x04, 0);
-    Send(message_limits);
-    OscarFrame privacy_limits = OscarFrame::Snac(0x09, 0x02, 4);
-    Send(privacy_limits);
+    // Own information, list limits, the list itself, location, contact, message and privacy limits.
+    constexpr struct {
+        uint16_t family;
+        uint16_t subtype;
+        uint32_t request_id;
+    } kRequests[] = {{0x01, 0x0E, 0x0E}, {0x13, 0x02, 2}, {0x13, 0x05, 0x00010005}, {0x02, 0x02, 2},
+                     {0x03, 0x02, 2},    {0x04, 0x04, 0}, {0x09, 0x02, 4}};
+    for (const auto& r : kRequests) {
+        OscarFrame frame = OscarFrame::Snac(r.family, r.subtype, r.request_id);
+        // A list date and size that never match, so the server always sends the whole list.
+        if (r.family == 0x13 && r.subtype == 0x05) frame.U8(0x3D).U8(0xFC).U8(0x53).U8(0x81).U16(0x0088);
+        Send(frame);
+    }
 }
 
 void CAIMWriter::SendCapabilities() {
