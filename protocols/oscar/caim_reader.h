@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/bytes/byte_reader.h"
@@ -57,6 +58,18 @@ private:
     void OnMissedMessages(const ByteReader& body);
     void OnContactList(const ByteReader& body);
     void OnIcqServerReply(const ByteReader& body);
+    void OnListChangeResult(const ByteReader& body);
+    void OnAuthorisationRequest(const ByteReader& body);
+    void OnAddedNotice(const ByteReader& body);
+    void OnUserInformation(const ByteReader& body);
+    void OnContactArrived(const ByteReader& body);
+    void OnContactDeparted(const ByteReader& body);
+    void ReadListItems(const ByteReader& body);
+    // Parses the item at position into contact_; its size, or none when it does not fit.
+    std::optional<size_t> ParseItem(const ByteReader& body, size_t position);
+    void ReadPresence(const ByteReader& body, bool user_information);
+    bool ReadListContact(const ByteReader& body, int32_t code);
+    void FinishChange(bool end_edit, int32_t event);
     void OnAolLoginReply(const ByteReader& body);
     void OnAolLoginKey(const ByteReader& body);
 

@@ -37,8 +37,8 @@ void AppendIdentity(OscarFrame& frame, const ClientIdentity& id) {
 
 }  // namespace
 
-CAIMWriter::CAIMWriter(int32_t service, int code_page, uint32_t seed)
-    : service_(service), code_page_(code_page), random_(seed) {}
+CAIMWriter::CAIMWriter(int32_t service, int code_page, uint32_t seed, platform::Timers& timers)
+    : service_(service), code_page_(code_page), random_(seed), fetch_timer_(timers, [this] { OnFetchInterval(); }) {}
 
 bool CAIMWriter::IsIcq() const { return service_ == kIcq; }
 

@@ -5,13 +5,19 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "core/model/contact_array.h"
 #include "core/text/str.h"
+#include "platform/timers.h"
 #include "protocols/oscar/oscar_frame.h"
 #include "protocols/oscar/oscar_link.h"
+#include "protocols/oscar/ssi_operation.h"
 
 namespace quillo::oscar {
 
@@ -20,8 +26,13 @@ public:
     // The largest message frame sent; longer texts go as several messages.
     static constexpr size_t kMessageFrameLimit = 1600;
 
-    // service is kIcq or kAol; seed starts the session's own random numbers (cookies, ids).
-    CAIMWriter(int32_t service, int code_page, uint32_t seed);
+    // Away texts of AOL contacts are asked for in batches this far apart.
+    static constexpr int64_t kAwayFetchIntervalMs = 14000;
+    static constexpr size_t kAwayFetchBatch = 5;
+
+    // service is kIcq or kAol; seed starts the session's own random numbers (cookies, ids);
+    // timers run the away-text fetch.
+    CAIMWriter(int32_t service, int code_page, uint32_t seed, platform::Timers& timers);
 
     // The connection frames go to; null sends nothing.
     void SetLink(OscarLink* link) { link_ = link; }
@@ -72,11 +83,50 @@ public:
     // Random numbers of this session.
     uint32_t Random() { return static_cast<uint32_t>(random_()); }
 
+    // Server-side list (groups known so far, the change in flight).
+    ContactArray& groups() { return groups_; }
+    const ContactRecord* FindGroup(StrView8 ref) const;
+    void AddGroupOnce(const ContactRecord& group);
+    std::unique_ptr<SsiOperation>& pending() { return pending_; }
+    // A free item id among the mask's non-zero values, against the service's contacts in
+    // contacts; none when all are taken.
+    std::optional<uint16_t> NewItemId(const ContactArray& contacts);
+    std::optional<uint16_t> NewGroupId();
+    void SendEditStart();
+    void SendEditEnd();
+    void SendAddItem(const SsiItem& item);
+    void SendUpdateItem(uint32_t request_id, const SsiItem& item);
+    void SendDeleteItem(const SsiItem& item);
+    void SendClientSideAdd(StrView8 id);
+    void SendAuthorisationRequest(StrView8 id);
+    void SendAuthorisationAnswer(StrView8 id, bool grant);
+    // The member ids of the group with that ref: every contact of this service in contacts with
+    // that ref, with added put in and removed left out. False (nothing sent) when the group is
+    // unknown or contacts holds no contact of this service (a list that was never filled).
+    bool SendGroupMembers(StrView8 ref, const ContactArray& contacts, const ContactRecord* added,
+                          const ContactRecord* removed);
+    void SendMasterGroup();
+
+    // Presence.
+    int32_t writer_status() const { return writer_status_; }
+    void SetWriterStatus(int32_t status) { writer_status_ = status; }
+    void Announce(int32_t status, StrView8 text);
+    void SendShortStatus(uint16_t flags, uint16_t value);
+    void SendAwayText(StrView8 utf8_text);
+    void SendClearAwayText();
+    // Asks for an AOL contact's away text now, or queues it while a batch is running.
+    void FetchAwayText(const ContactRecord& contact);
+    bool fetch_busy() const { return fetch_busy_; }
+    size_t fetch_queue_size() const { return away_fetch_queue_.size(); }
+
 private:
     bool Send(OscarFrame& frame);
     std::array<uint8_t, 8> NewMessageCookie();
     OscarFrame MessageHeader(const std::array<uint8_t, 8>& cookie, uint16_t channel, StrView8 recipient);
     void SendOfflineCommand(uint32_t request_id, uint32_t own_number, uint16_t command);
+    void SendItem(uint16_t subtype, uint32_t request_id, const SsiItem& item);
+    void SendAwayTextRequest(StrView8 id);
+    void OnFetchInterval();
 
     int32_t service_;
     int code_page_;
@@ -87,6 +137,12 @@ private:
     std::string cookie_;
     uint16_t privacy_item_id_ = 0;
     std::mt19937 random_;
+    ContactArray groups_;
+    std::unique_ptr<SsiOperation> pending_;
+    int32_t writer_status_ = 0;
+    std::deque<ContactRecord> away_fetch_queue_;
+    bool fetch_busy_ = false;
+    platform::IntervalTimer fetch_timer_;
 };
 
 }  // namespace quillo::oscar

@@ -6,6 +6,7 @@
 #include "core/session/disconnection_status.h"
 #include "core/text/codepage.h"
 #include "protocols/oscar/capabilities.h"
+#include "protocols/oscar/status_values.h"
 
 namespace quillo::oscar {
 namespace {
@@ -58,7 +59,7 @@ bool OscarSession::Open(StrView8 to_host, int32_t to_port) {
 
 void OscarSession::Connect() {
     reader_ = std::make_unique<CAIMReader>(*this);
-    writer_ = std::make_unique<CAIMWriter>(service(), code_page_, NewSeed());
+    writer_ = std::make_unique<CAIMWriter>(service(), code_page_, NewSeed(), loop_.timers());
     last_status_ = -1;
     if (!Open(account().host, account().port)) reader_->OnClosed(kClosedOnError);
 }
@@ -98,16 +99,30 @@ void OscarSession::SendMessage(const MessageRecord& message) {
 void OscarSession::SetStatus(int32_t status) { SetStatusWithText(status, StrView8()); }
 
 void OscarSession::SetStatusWithText(int32_t status, StrView8 text) {
-    (void)status;
-    (void)text;
+    if (!Ready()) return;
+    if (service() == kAol) {
+        writer_->Announce(status, text);
+        writer_->SendIdleTime();
+    } else if (status == kStatusInvisible) {
+        writer_->SendPrivacy(kPrivacyInvisible, kPrivacyRequestId);
+        writer_->Announce(status, text);
+    } else {
+        const bool restore = last_status_ == kStatusInvisible || last_status_ == -1;
+        writer_->Announce(status, text);
+        if (restore) writer_->SendPrivacy(kPrivacyVisible, kPrivacyRequestId);
+    }
+    last_status_ = status;
 }
 
-void OscarSession::OnReady() {}
+void OscarSession::OnReady() {
+    if (account().status == kStatusAway) writer_->Announce(kStatusAway, account().status_text);
+}
 
 void OscarSession::AnnounceSignOnStatus() {
     const int32_t status = account().status;
     writer_->SendSignOnStatus(status);
     last_status_ = status;
+    writer_->SetWriterStatus(status);
 }
 
 uint32_t OscarSession::OwnNumber() const { return static_cast<uint32_t>(account().login.ParseDecimal()); }

@@ -30,6 +30,13 @@ public:
     void SetStatus(int32_t status) override;
     void SendMessage(const MessageRecord& message) override;
     void KeepAlive() override;
+    void GetContactList(ContactArray& contacts, ContactRecord& self) override;
+    void AnswerAuthorisation(const ContactRecord& contact) override;
+    void RequestAuthorisation(const ContactRecord& contact) override;
+    void AddContact(const ContactRecord& contact) override;
+    void RemoveContact(const ContactRecord& contact) override;
+    void RenameContact(const ContactRecord& contact) override;
+    void AddGroup(const ContactRecord& group) override;
     bool RelogPending() const override { return relog_pending_; }
 
     // What the reader and the tests look at.
@@ -47,6 +54,12 @@ public:
     void SetRelogPending() { relog_pending_ = true; }
     void OnReady();
     void AnnounceSignOnStatus();
+    // The session manager's contacts, and the entry for a contact's id there.
+    const ContactArray& Contacts() const { return host().AppContacts(); }
+    const ContactRecord* FindListed(const ContactRecord& contact) const { return host().FindContact(contact); }
+    // The server-side item of a contact (ICQ: with its display name, and the waiting-for-
+    // authorisation mark when asked).
+    SsiItem ContactItem(const ContactRecord& contact, bool awaiting_authorisation) const;
     // The user's own ICQ number (the login read as a decimal number).
     uint32_t OwnNumber() const;
     TimeStamp Now() const;
@@ -78,6 +91,10 @@ private:
     };
 
     bool Open(StrView8 to_host, int32_t to_port);
+    bool Ready() const { return reader_ && reader_->ready(); }
+    // Replaces the pending change (a leftover one is dropped).
+    void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
+    void RaiseListError(int32_t code);
     void TearDown();
 
     SettingsAccess& settings_;
