@@ -68,6 +68,8 @@ private:
     // Parses the item at position into contact_; its size, or none when it does not fit.
     std::optional<size_t> ParseItem(const ByteReader& body, size_t position);
     void ReadPresence(const ByteReader& body, bool user_information);
+    // Clears the contact record for a presence event; returns the name at body offset 10.
+    StrView8 StartPresence(const ByteReader& body, int32_t status);
     bool ReadListContact(const ByteReader& body, int32_t code);
     void FinishChange(bool end_edit, int32_t event);
     void OnAolLoginReply(const ByteReader& body);

@@ -20,17 +20,21 @@ std::string DottedAddress(std::span<const uint8_t> b) {
 
 }  // namespace
 
+StrView8 CAIMReader::StartPresence(const ByteReader& body, int32_t status) {
+    contact_.Clear();
+    contact_.protocol = session_.service();
+    contact_.status = status;
+    contact_.code = kEventContactStatus;
+    return CopyBytes(body, 11, body.U8(10).value_or(0));
+}
+
 void CAIMReader::OnUserInformation(const ByteReader& body) { ReadPresence(body, true); }
 
 void CAIMReader::OnContactArrived(const ByteReader& body) { ReadPresence(body, false); }
 
 void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
     const uint8_t n = body.U8(10).value_or(0);
-    const StrView8 name = CopyBytes(body, 11, n);
-    contact_.Clear();
-    contact_.protocol = session_.service();
-    contact_.status = kStatusOnline;
-    contact_.code = kEventContactStatus;
+    const StrView8 name = StartPresence(body, kStatusOnline);
     size_t pos = 15u + n;
     if (session_.service() == kIcq) {
         if (name.IsEmpty()) return;
@@ -97,12 +101,7 @@ void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
 }
 
 void CAIMReader::OnContactDeparted(const ByteReader& body) {
-    const uint8_t n = body.U8(10).value_or(0);
-    const StrView8 name = CopyBytes(body, 11, n);
-    contact_.Clear();
-    contact_.protocol = session_.service();
-    contact_.status = kStatusOffline;
-    contact_.code = kEventContactStatus;
+    const StrView8 name = StartPresence(body, kStatusOffline);
     if (name.IsEmpty()) return;
     contact_.name.Assign(name);
     contact_.id.Assign(NormaliseScreenName(name.Sv()));
