@@ -1,0 +1,136 @@
+#include "protocols/oscar/oscar_session.h"
+
+#include <random>
+
+#include "core/model/protocol_id.h"
+#include "core/session/disconnection_status.h"
+#include "core/text/codepage.h"
+#include "protocols/oscar/capabilities.h"
+#include "protocols/oscar/status_values.h"
+
+namespace quillo::oscar {
+namespace {
+
+constexpr int32_t kAolShortPasswordLength = 8;
+
+uint32_t NewSeed() {
+    std::random_device device;
+    return device();
+}
+
+}  // namespace
+
+OscarSession::Line::~Line() {
+    if (gate) gate->Close();
+    link.reset();
+}
+
+OscarSession::OscarSession(SessionHost& host, AccountRecord& account, SettingsAccess& settings,
+                           OscarLinkFactory links, platform::MainLoop& loop)
+    : ImSession(host, account), settings_(settings), links_(std::move(links)), loop_(loop) {
+    const int64_t setting = settings_.GetInt("Codepage");
+    settings_.SetInt("Codepage", setting);
+    code_page_ = setting > 0 && setting <= INT32_MAX ? static_cast<int>(setting) : SystemAnsiCodePage();
+}
+
+OscarSession::~OscarSession() { TearDown(); }
+
+void OscarSession::TearDown() {
+    if (writer_ && connection_ && connection_->link && connection_->link->IsConnected()) writer_->SendSignOff();
+    if (writer_) writer_->SetLink(nullptr);
+    previous_connections_.clear();
+    connection_.reset();
+    writer_.reset();
+    reader_.reset();
+}
+
+bool OscarSession::Open(StrView8 to_host, int32_t to_port) {
+    auto line = std::make_unique<Line>();
+    line->gate = std::make_unique<Gate>(*reader_);
+    if (links_) line->link = links_(*line->gate, to_host, to_port);
+    if (connection_) {
+        connection_->gate->Close();
+        previous_connections_.push_back(std::move(connection_));
+    }
+    connection_ = std::move(line);
+    writer_->SetLink(connection_->link.get());
+    return connection_->link && connection_->link->Connect();
+}
+
+void OscarSession::Connect() {
+    reader_ = std::make_unique<CAIMReader>(*this);
+    writer_ = std::make_unique<CAIMWriter>(service(), code_page_, NewSeed(), loop_.timers());
+    last_status_ = -1;
+    if (!Open(account().host, account().port)) reader_->OnClosed(kClosedOnError);
+}
+
+void OscarSession::Redirect(StrView8 main_host, int32_t main_port) {
+    writer_->SendSignOff();
+    if (connection_->link) connection_->link->Disconnect();
+    if (!Open(main_host, main_port)) reader_->OnClosed(kClosedOnError);
+}
+
+void OscarSession::KeepAlive() {
+    if (relog_pending_) {
+        if (account().password.Length() > kAolShortPasswordLength)
+            account().password.SetLength(kAolShortPasswordLength);
+        relog_pending_ = false;
+        TearDown();
+        Connect();
+        return;
+    }
+    if (reader_ && reader_->ready() && reader_->list_complete()) writer_->SendKeepAlive();
+}
+
+void OscarSession::SendMessage(const MessageRecord& message) {
+    if (!reader_ || !reader_->ready()) return;
+    const ContactRecord* listed = host().FindContact(message.contact);
+    const ContactRecord& recipient = listed != nullptr ? *listed : message.contact;
+    constexpr int32_t kRendezvousFlags = kFlagServerRelay | kFlagUtf8;
+    const bool rendezvous = service() == kIcq && (recipient.flags & kRendezvousFlags) == kRendezvousFlags &&
+                            recipient.status != kStatusOffline;
+    if (rendezvous) {
+        writer_->SendRendezvousMessage(message.contact.id, message.text.Sv());
+    } else {
+        writer_->SendPlainMessage(message.contact.id, message.text.Sv());
+    }
+}
+
+void OscarSession::SetStatus(int32_t status) { SetStatusWithText(status, StrView8()); }
+
+void OscarSession::SetStatusWithText(int32_t status, StrView8 text) {
+    if (!Ready()) return;
+    if (service() == kAol) {
+        writer_->Announce(status, text);
+        writer_->SendIdleTime();
+    } else if (status == kStatusInvisible) {
+        writer_->SendPrivacy(kPrivacyInvisible, kPrivacyRequestId);
+        writer_->Announce(status, text);
+    } else {
+        const bool restore = last_status_ == kStatusInvisible || last_status_ == -1;
+        writer_->Announce(status, text);
+        if (restore) writer_->SendPrivacy(kPrivacyVisible, kPrivacyRequestId);
+    }
+    last_status_ = status;
+}
+
+void OscarSession::OnReady() {
+    if (account().status == kStatusAway) writer_->Announce(kStatusAway, account().status_text);
+}
+
+void OscarSession::AnnounceSignOnStatus() {
+    const int32_t status = account().status;
+    writer_->SendSignOnStatus(status);
+    last_status_ = status;
+    writer_->SetWriterStatus(status);
+}
+
+uint32_t OscarSession::OwnNumber() const { return static_cast<uint32_t>(account().login.ParseDecimal()); }
+
+TimeStamp OscarSession::Now() const {
+    const platform::LocalTime now = loop_.clock().Now();
+    return TimeStamp{now.year, now.month, now.day_of_week, now.day, now.hour, now.minute, now.second,
+                     now.milliseconds};
+}
+
+}  // namespace quillo::oscar

@@ -1,0 +1,112 @@
+// One signed-in ICQ or AOL account: the two-stage sign-on (authorisation server, then the main
+// server it names), keep-alive, the AOL relogin with a shortened password, and the commands of
+// the session contract. Received bytes go to the reader, everything sent goes through the writer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/model/time_stamp.h"
+#include "core/session/im_session.h"
+#include "core/session/settings_access.h"
+#include "platform/main_loop.h"
+#include "protocols/oscar/caim_reader.h"
+#include "protocols/oscar/caim_writer.h"
+#include "protocols/oscar/oscar_link.h"
+
+namespace quillo::oscar {
+
+class OscarSession final : public ImSession {
+public:
+    // account.protocol is kIcq or kAol. links makes the connections (the networking layer's in
+    // the program, scripted ones in tests).
+    OscarSession(SessionHost& host, AccountRecord& account, SettingsAccess& settings, OscarLinkFactory links,
+                 platform::MainLoop& loop = platform::DefaultLoop());
+    ~OscarSession() override;
+
+    void Connect() override;
+    void SetStatusWithText(int32_t status, StrView8 text) override;
+    void SetStatus(int32_t status) override;
+    void SendMessage(const MessageRecord& message) override;
+    void KeepAlive() override;
+    void GetContactList(ContactArray& contacts, ContactRecord& self) override;
+    void AnswerAuthorisation(const ContactRecord& contact) override;
+    void RequestAuthorisation(const ContactRecord& contact) override;
+    void AddContact(const ContactRecord& contact) override;
+    void RemoveContact(const ContactRecord& contact) override;
+    void RenameContact(const ContactRecord& contact) override;
+    void AddGroup(const ContactRecord& group) override;
+    bool RelogPending() const override { return relog_pending_; }
+
+    // What the reader and the tests look at.
+    CAIMWriter& writer() { return *writer_; }
+    CAIMReader* reader() { return reader_.get(); }
+    const AccountRecord& account_record() const { return account(); }
+    int32_t service() const { return ImSession::service(); }
+    int code_page() const { return code_page_; }
+    int32_t last_status() const { return last_status_; }
+
+    // Called by the reader.
+    void Raise(Record& record) { host().Notify(record); }
+    // Leaves the authorisation server for the main server at host:port.
+    void Redirect(StrView8 main_host, int32_t main_port);
+    void SetRelogPending() { relog_pending_ = true; }
+    void OnReady();
+    void AnnounceSignOnStatus();
+    // The session manager's contacts, and the entry for a contact's id there.
+    const ContactArray& Contacts() const { return host().AppContacts(); }
+    const ContactRecord* FindListed(const ContactRecord& contact) const { return host().FindContact(contact); }
+    // The server-side item of a contact (ICQ: with its display name, and the waiting-for-
+    // authorisation mark when asked).
+    SsiItem ContactItem(const ContactRecord& contact, bool awaiting_authorisation) const;
+    // The user's own ICQ number (the login read as a decimal number).
+    uint32_t OwnNumber() const;
+    TimeStamp Now() const;
+
+private:
+    // A connection and the listener in front of it. Once the connection is replaced the gate is
+    // closed, so whatever the old connection still reports never reaches the reader.
+    class Gate final : public ConnectionListener {
+    public:
+        explicit Gate(CAIMReader& reader) : reader_(&reader) {}
+        void Close() { reader_ = nullptr; }
+        void OnByte(uint8_t byte) override {
+            if (reader_ != nullptr) reader_->OnByte(byte);
+        }
+        void OnClosed(int32_t reason) override {
+            if (reader_ != nullptr) reader_->OnClosed(reason);
+        }
+        void OnConnected() override {
+            if (reader_ != nullptr) reader_->OnConnected();
+        }
+
+    private:
+        CAIMReader* reader_;
+    };
+    struct Line {
+        std::unique_ptr<Gate> gate;
+        std::unique_ptr<OscarLink> link;  // destroyed before its gate
+        ~Line();
+    };
+
+    bool Open(StrView8 to_host, int32_t to_port);
+    bool Ready() const { return reader_ && reader_->ready(); }
+    // Replaces the pending change (a leftover one is dropped).
+    void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
+    void RaiseListError(int32_t code);
+    void TearDown();
+
+    SettingsAccess& settings_;
+    OscarLinkFactory links_;
+    platform::MainLoop& loop_;
+    int code_page_ = 0;
+    std::unique_ptr<CAIMReader> reader_;
+    std::unique_ptr<CAIMWriter> writer_;
+    std::unique_ptr<Line> connection_;
+    std::vector<std::unique_ptr<Line>> previous_connections_;
+    bool relog_pending_ = false;
+    int32_t last_status_ = -1;
+};
+
+}  // namespace quillo::oscar

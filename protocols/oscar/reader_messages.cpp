@@ -1,0 +1,58 @@
+// CAIMReader: incoming messages, missed-message notices and ICQ offline messages.
+#include "core/session/event_codes.h"
+#include "protocols/oscar/caim_reader.h"
+#include "protocols/oscar/caim_writer.h"
+#include "protocols/oscar/icq_server_reply.h"
+#include "protocols/oscar/incoming_message.h"
+#include "protocols/oscar/oscar_session.h"
+#include "protocols/oscar/oscar_text.h"
+
+namespace quillo::oscar {
+
+void CAIMReader::OnIncomingMessage(const ByteReader& body) {
+    const IncomingMessage incoming = ParseIncomingMessage(body, session_.code_page());
+    if (incoming.form == IncomingMessage::Form::kNone) return;
+    if (!incoming.FromSystem()) RaiseMessage(incoming.sender, incoming.sender, incoming.text);
+    if (incoming.acknowledge)
+        writer().SendAcknowledgement(incoming.cookie, StrView8(incoming.sender), incoming.ack_sequence);
+}
+
+void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text) {
+    message_.contact.Clear();
+    message_.contact.protocol = session_.service();
+    message_.contact.id.Assign(id);
+    message_.contact.name.Assign(name);
+    message_.protocol = session_.service();
+    message_.code = kEventMessage;
+    message_.SetText(StrView8(text));
+    message_.time = session_.Now();
+    session_.Raise(message_);
+}
+
+void CAIMReader::OnMissedMessages(const ByteReader& body) {
+    const uint8_t length = body.U8(12).value_or(0);
+    const std::string id = NormaliseScreenName(CopyBytes(body, 13, length).Sv());
+    if (id.empty()) return;
+    contact_.Clear();
+    contact_.protocol = session_.service();
+    contact_.code = kEventMissedMessages;
+    contact_.id.Assign(id);
+    session_.Raise(contact_);
+}
+
+void CAIMReader::OnIcqServerReply(const ByteReader& body) {
+    const IcqServerReply reply = ParseIcqServerReply(body, session_.code_page());
+    switch (reply.kind) {
+        case IcqServerReply::Kind::kOfflineMessage:
+            // Offline messages name their sender by number only.
+            RaiseMessage(reply.sender, StrView8(), reply.text);
+            return;
+        case IcqServerReply::Kind::kOfflineEnd:
+            writer().SendOfflineDelete(session_.OwnNumber());
+            return;
+        case IcqServerReply::Kind::kOther:
+            return;
+    }
+}
+
+}  // namespace quillo::oscar

@@ -1,0 +1,125 @@
+// OscarSession: the commands that change the server-side list and answer authorisation.
+#include "core/bytes/byte_writer.h"
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "protocols/oscar/oscar_session.h"
+#include "protocols/oscar/oscar_text.h"
+
+namespace quillo::oscar {
+
+SsiItem OscarSession::ContactItem(const ContactRecord& contact, bool awaiting_authorisation) const {
+    SsiItem item;
+    item.name = contact.id.ToStd();
+    item.group_id = static_cast<uint16_t>(contact.ref.ParseDecimal());
+    item.item_id = static_cast<uint16_t>(contact.item_id.ParseDecimal());
+    item.type = kItemContact;
+    if (service() == kIcq) {
+        ByteWriter data;
+        data.U16Be(0x0131).U16Be(static_cast<uint16_t>(contact.name.Length())).Text(contact.name.Sv());
+        if (awaiting_authorisation) data.U16Be(0x0066).U16Be(0);
+        item.data = std::string(data.view());
+    }
+    return item;
+}
+
+void OscarSession::StartChange(SsiOperation::Kind kind, const ContactRecord& record) {
+    writer_->pending() = std::make_unique<SsiOperation>(SsiOperation{kind, 1, record});
+}
+
+void OscarSession::RaiseListError(int32_t code) {
+    MessageRecord error(service());
+    error.code = code;
+    Raise(error);
+}
+
+void OscarSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
+    contacts.Clear();
+    if (writer_) writer_->groups().ForEach([&](const ContactRecord& g) { contacts.Add(g); });
+    self = ContactRecord(service());
+}
+
+void OscarSession::AnswerAuthorisation(const ContactRecord& contact) {
+    if (!Ready()) return;
+    writer_->SendAuthorisationAnswer(contact.id, contact.code == kEventAuthorisationGrant);
+}
+
+void OscarSession::RequestAuthorisation(const ContactRecord& contact) {
+    if (!Ready()) return;
+    writer_->SendAuthorisationRequest(contact.id);
+}
+
+void OscarSession::AddContact(const ContactRecord& contact) {
+    if (!Ready()) return;
+    writer_->pending().reset();
+    ContactRecord probe = contact;
+    probe.id.Assign(NormaliseScreenName(contact.id.Sv()));
+    if (FindListed(probe) != nullptr) {
+        ContactRecord listed = contact;
+        listed.code = kEventContactAlreadyListed;
+        Raise(listed);
+        return;
+    }
+    writer_->SendEditStart();
+    ContactRecord copy = contact;
+    if (service() == kIcq && copy.name.IsEmpty()) {
+        copy.code = kEventAddContactNoId;
+        Raise(copy);
+        return;
+    }
+    if (service() == kAol) copy.name.Assign(copy.id);
+    const auto item_id = writer_->NewItemId(Contacts());
+    if (!item_id) {
+        // Every id the server admits is taken: the change cannot be made.
+        writer_->SendEditEnd();
+        RaiseListError(kEventServerListError);
+        return;
+    }
+    copy.item_id.SetDecimal(*item_id);
+    StartChange(SsiOperation::kAddContact, copy);
+    writer_->SendAddItem(ContactItem(copy, false));
+}
+
+void OscarSession::RemoveContact(const ContactRecord& contact) {
+    if (!Ready()) return;
+    writer_->pending().reset();
+    writer_->SendEditStart();
+    StartChange(SsiOperation::kRemoveContact, contact);
+    SsiItem item = ContactItem(contact, false);
+    item.data.clear();
+    writer_->SendDeleteItem(item);
+}
+
+void OscarSession::RenameContact(const ContactRecord& contact) {
+    if (!Ready()) return;
+    writer_->pending().reset();
+    StartChange(SsiOperation::kRenameContact, contact);
+    SsiItem item = ContactItem(contact, false);
+    ByteWriter data;
+    if (contact.authorised == 0) data.U16Be(0x0066).U16Be(0);
+    data.U16Be(0x0131).U16Be(static_cast<uint16_t>(contact.name.Length())).Text(contact.name.Sv());
+    item.data = std::string(data.view());
+    writer_->SendUpdateItem(0x00020009, item);
+}
+
+void OscarSession::AddGroup(const ContactRecord& group) {
+    if (!Ready()) return;
+    writer_->pending().reset();
+    writer_->SendEditStart();
+    const auto group_id = writer_->NewGroupId();
+    if (!group_id) {
+        writer_->SendEditEnd();
+        RaiseListError(kEventListAddGroupFailed);
+        return;
+    }
+    ContactRecord copy = group;
+    copy.ref.SetDecimal(*group_id);
+    StartChange(SsiOperation::kAddGroup, copy);
+    SsiItem item;
+    if (copy.group.IsEmpty()) copy.group.Assign(copy.name);
+    item.name = copy.group.ToStd();
+    item.group_id = *group_id;
+    item.type = kItemGroup;
+    writer_->SendAddItem(item);
+}
+
+}  // namespace quillo::oscar

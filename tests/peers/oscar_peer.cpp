@@ -1,0 +1,282 @@
+#include "tests/peers/oscar_peer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "core/bytes/byte_reader.h"
+#include "core/crypto/md5.h"
+#include "tests/peers/oscar_peer_frames.h"
+
+namespace quillo::peers {
+namespace {
+
+using namespace oscar;  // NOLINT(google-build-using-namespace)
+
+constexpr uint8_t kRoast[] = {0xF3, 0x26, 0x81, 0xC4, 0x39, 0x86, 0xDB, 0x92,
+                              0x71, 0xA3, 0xB9, 0xE6, 0x53, 0x7A, 0x95, 0x7C};
+constexpr std::string_view kAolText = "AOL Instant Messenger (SM)";
+
+std::string Normalise(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return out;
+}
+
+// The TLVs of bytes from offset, by type (first of each type wins).
+std::map<uint16_t, std::string> ReadTlvs(const std::string& bytes, size_t offset) {
+    std::map<uint16_t, std::string> tlvs;
+    const ByteReader r(bytes);
+    while (r.Has(offset, 4)) {
+        const uint16_t type = *r.U16Be(offset);
+        const uint16_t length = *r.U16Be(offset + 2);
+        const auto value = r.Text(offset + 4, length);
+        if (!value) break;
+        tlvs.emplace(type, std::string(*value));
+        offset += 4 + length;
+    }
+    return tlvs;
+}
+
+std::string Digest(std::string_view text) {
+    const Md5Digest d = Md5Raw(text);
+    return std::string(d.begin(), d.end());
+}
+
+}  // namespace
+
+OscarPeer::Client::Client(OscarPeer& peer, bool main_server) : peer_(peer), main_server_(main_server) {
+    Send(1, U32(1));
+}
+
+void OscarPeer::Client::Send(uint8_t channel, std::string_view body) { output_ += Flap(channel, body, sequence_++); }
+
+std::string OscarPeer::Client::TakeOutput() { return std::exchange(output_, {}); }
+
+void OscarPeer::Client::Receive(std::string_view bytes) {
+    input_.append(bytes);
+    while (input_.size() >= 6) {
+        if (static_cast<uint8_t>(input_[0]) != 0x2A) {
+            peer_.Fail("bytes outside a frame");
+            input_.erase(0, 1);
+            continue;
+        }
+        const ByteReader r(input_);
+        const uint16_t length = *r.U16Be(4);
+        if (input_.size() < 6u + length) return;
+        const uint8_t channel = *r.U8(1);
+        const std::string body = input_.substr(6, length);
+        input_.erase(0, 6u + length);
+        OnFrame(channel, body);
+    }
+}
+
+void OscarPeer::Client::OnFrame(uint8_t channel, const std::string& body) {
+    if (closed_) return;
+    switch (channel) {
+        case 1: OnSignOn(body); break;
+        case 2: OnSnac(body); break;
+        case 4: closed_ = true; break;
+        case 5: ++keep_alives_; break;
+        default: peer_.Fail("frame on channel " + std::to_string(channel));
+    }
+}
+
+void OscarPeer::Client::OnSignOn(const std::string& body) {
+    if (body.substr(0, 4) != U32(1)) return peer_.Fail("sign-on frame without version 1");
+    if (body.size() == 4) return;  // the AOL client's hello
+    const auto tlvs = ReadTlvs(body, 4);
+    if (main_server_) {
+        const auto cookie = tlvs.find(0x06);
+        for (const auto& [login, account] : peer_.accounts_) {
+            if (cookie != tlvs.end() && cookie->second == peer_.CookieFor(login)) {
+                login_ = login;
+                Send(2, SnacBody(0x01, 0x03, U16(1) + U16(2) + U16(3) + U16(4) + U16(0x13) + U16(0x15)));
+                return;
+            }
+        }
+        peer_.Fail("unknown cookie");
+        closed_ = true;
+        return;
+    }
+    const auto login = tlvs.find(0x01);
+    const auto roasted = tlvs.find(0x02);
+    if (login == tlvs.end() || roasted == tlvs.end()) return peer_.Fail("ICQ login without login or password");
+    login_ = Normalise(login->second);
+    const Account* account = peer_.Find(login_);
+    std::string password = roasted->second;
+    for (size_t i = 0; i < password.size(); ++i) password[i] = static_cast<char>(password[i] ^ kRoast[i % 15]);
+    const bool ok = account != nullptr && account->icq && password == account->password &&
+                    tlvs.count(0x03) == 1 && tlvs.at(0x03) == "ICQBasic";
+    SendLoginReply(ok, true);
+}
+
+void OscarPeer::Client::SendLoginReply(bool ok, bool icq) {
+    std::string tlvs = Tlv(0x01, login_);
+    tlvs += ok ? Tlv(0x05, peer_.main_address_) + Tlv(0x06, peer_.CookieFor(login_)) : Tlv(0x08, U16(5));
+    if (icq) {
+        Send(4, tlvs);
+    } else {
+        Send(2, SnacBody(0x17, 0x03, tlvs));
+    }
+    if (!ok) closed_ = true;
+}
+
+void OscarPeer::Client::OnSnac(const std::string& body) {
+    const ByteReader r(body);
+    const uint32_t kind = uint32_t{r.U16Be(0).value_or(0)} << 16 | r.U16Be(2).value_or(0);
+    switch (kind) {
+        case 0x00170006: {
+            const auto tlvs = ReadTlvs(body, 10);
+            login_ = Normalise(tlvs.count(1) ? tlvs.at(1) : "");
+            key_ = "key-" + login_;
+            Send(2, SnacBody(0x17, 0x07, U16(static_cast<uint16_t>(key_.size())) + key_));
+            return;
+        }
+        case 0x00170002: {
+            const auto tlvs = ReadTlvs(body, 10);
+            const Account* account = peer_.Find(login_);
+            const bool ok = account != nullptr && !account->icq && tlvs.count(0x25) == 1 &&
+                            tlvs.at(0x25) == Digest(key_ + Digest(account->password) + std::string(kAolText));
+            SendLoginReply(ok, false);
+            return;
+        }
+        case 0x00010017:
+            Send(2, SnacBody(0x01, 0x13));
+            return;
+        case 0x00010006:
+            Send(2, SnacBody(0x01, 0x07, U16(0)));
+            return;
+        case 0x00130005:
+            // An empty list; the time stamp at the end marks the last packet.
+            Send(2, SnacBody(0x13, 0x06, U8(0) + U16(0) + U32(0x4A000000)));
+            return;
+        case 0x00010002:
+            FinishSignOn();
+            return;
+        case 0x00150002:
+            OnOfflineCommand(body);
+            return;
+        case 0x00040006:
+            OnMessage(body);
+            return;
+        case 0x0004000B:
+            ++peer_.acknowledgements_;
+            return;
+        default:
+            return;  // requests this service answers with silence
+    }
+}
+
+void OscarPeer::Client::FinishSignOn() {
+    signed_in_ = true;
+    Account* account = peer_.Find(login_);
+    if (account == nullptr) return;
+    for (const std::string& body : account->after_sign_on) Send(2, body);
+    account->after_sign_on.clear();
+}
+
+void OscarPeer::Client::OnOfflineCommand(const std::string& body) {
+    const ByteReader r(body);
+    const uint16_t command = r.U16Le(20).value_or(0);
+    Account* account = peer_.Find(login_);
+    if (account == nullptr) return;
+    if (command == 60) {
+        for (const std::string& message : account->offline) Send(2, message);
+        Send(2, OfflineEndBody(static_cast<uint32_t>(std::strtoul(login_.c_str(), nullptr, 10))));
+    } else if (command == 62) {
+        ++peer_.offline_deletes_;
+        account->offline.clear();
+    }
+}
+
+void OscarPeer::Client::OnMessage(const std::string& body) {
+    const ByteReader r(body);
+    const auto cookie = r.Text(10, 8);
+    const auto channel = r.U16Be(18);
+    const auto length = r.U8(20);
+    if (!cookie || !channel || !length || !r.Has(21, *length)) return peer_.Fail("short message frame");
+    const std::string to = Normalise(*r.Text(21, *length));
+    const auto tlvs = ReadTlvs(body, 21u + *length);
+    std::string text;
+    uint16_t charset = 0;
+    std::string relay;
+    if (*channel == 1 && tlvs.count(0x02)) {
+        const std::string& v = tlvs.at(0x02);
+        const ByteReader m(v);
+        const size_t fragment = 4 + m.U16Be(2).value_or(0);
+        const uint16_t n = m.U16Be(fragment + 2).value_or(0);
+        charset = m.U16Be(fragment + 4).value_or(0);
+        text = n >= 4 ? std::string(m.Text(fragment + 8, n - 4u).value_or("")) : "";
+        relay = PlainMessageTlv(text, charset);
+    } else if (*channel == 2 && tlvs.count(0x05)) {
+        const auto inner = ReadTlvs(tlvs.at(0x05), 2 + 8 + 16);
+        if (!inner.count(0x2711)) return peer_.Fail("rendezvous without data");
+        const std::string& d = inner.at(0x2711);
+        const ByteReader m(d);
+        const uint16_t sequence = m.U16Le(31).value_or(0);
+        const uint16_t n = m.U16Le(51).value_or(0);
+        text = n >= 1 ? std::string(m.Text(53, n - 1u).value_or("")) : "";
+        const bool marker = d.find(std::string(kUtf8CapText)) != std::string::npos;
+        relay = RendezvousTlv(*cookie, 1, RendezvousData(sequence, text, marker));
+    } else {
+        return peer_.Fail("message without text");
+    }
+    peer_.relayed_.push_back({login_, to, *channel, text});
+    if (Client* target = peer_.Online(to)) {
+        target->Send(2, IncomingHeader(*cookie, *channel, login_) + relay);
+    } else if (Account* account = peer_.Find(to); account != nullptr && account->icq && *channel == 1) {
+        peer_.QueueOfflineMessage(to, static_cast<uint32_t>(std::strtoul(login_.c_str(), nullptr, 10)), text);
+    }
+}
+
+void OscarPeer::AddAccount(std::string login, std::string password, bool icq) {
+    accounts_[Normalise(login)] = Account{std::move(password), icq, {}, {}};
+}
+
+void OscarPeer::QueueOfflineMessage(std::string to, uint32_t from_number, std::string text) {
+    if (Account* a = Find(Normalise(to)))
+        a->offline.push_back(OfflineMessageBody(static_cast<uint32_t>(std::strtoul(to.c_str(), nullptr, 10)),
+                                                from_number, text));
+}
+
+void OscarPeer::QueueMissedNotice(std::string to, std::string from) {
+    if (Account* a = Find(Normalise(to))) a->after_sign_on.push_back(MissedMessagesBody(from));
+}
+
+void OscarPeer::QueueSystemMessage(std::string to, std::string text) {
+    if (Account* a = Find(Normalise(to)))
+        a->after_sign_on.push_back(IncomingHeader("SYSTEM01", 1, "aolsystemmsg") + PlainMessageTlv(text));
+}
+
+std::unique_ptr<OscarPeer::Client> OscarPeer::Accept(bool main_server) {
+    auto client = std::make_unique<Client>(*this, main_server);
+    clients_.push_back(client.get());
+    return client;
+}
+
+void OscarPeer::Forget(const Client* client) { std::erase(clients_, client); }
+
+bool OscarPeer::SignedIn(std::string_view login) const {
+    return std::ranges::any_of(clients_, [&](const Client* c) { return c->signed_in_ && c->login_ == login; });
+}
+
+OscarPeer::Account* OscarPeer::Find(std::string_view login) {
+    auto it = accounts_.find(login);
+    return it == accounts_.end() ? nullptr : &it->second;
+}
+
+OscarPeer::Client* OscarPeer::Online(std::string_view login) {
+    for (Client* c : clients_)
+        if (c->signed_in_ && !c->closed_ && c->login_ == login) return c;
+    return nullptr;
+}
+
+std::string OscarPeer::CookieFor(std::string_view login) const {
+    std::string cookie = "cookie:" + std::string(login);
+    cookie.resize(256, '#');
+    return cookie;
+}
+
+}  // namespace quillo::peers

@@ -1,0 +1,251 @@
+// Test doubles for driving an OscarSession by bytes: a session host that records events, plain
+// settings, and scripted connections that record what was sent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bytes/byte_reader.h"
+#include "core/model/account_record.h"
+#include "core/model/contact_array.h"
+#include "core/model/protocol_id.h"
+#include "core/model/message_record.h"
+#include "core/session/session_host.h"
+#include "core/session/settings_access.h"
+#include "platform/clock.h"
+#include "platform/main_loop.h"
+#include "protocols/oscar/oscar_frame.h"
+#include "protocols/oscar/oscar_link.h"
+#include "protocols/oscar/oscar_session.h"
+#include "tests/peers/oscar_peer_frames.h"
+
+namespace quillo::oscar::test {
+
+// One event as the host saw it.
+struct SeenEvent {
+    int32_t code = 0;
+    int32_t protocol = 0;
+    std::string id;
+    std::string name;
+    std::string text;
+    int32_t status = 0;
+    std::string group;
+    std::string ref;
+    std::string item_id;
+    std::u16string status_text;
+};
+
+class RecordingHost : public SessionHost {
+public:
+    void Notify(Record& record) override {
+        SeenEvent e;
+        e.code = record.code;
+        e.protocol = record.protocol;
+        const ContactRecord* c = record.As<ContactRecord>();
+        if (const MessageRecord* m = record.As<MessageRecord>()) {
+            e.text = m->text.ToStd();
+            c = &m->contact;
+        }
+        if (c != nullptr) {
+            e.id = c->id.ToStd();
+            e.name = c->name.ToStd();
+            e.status = c->status;
+            e.group = c->group.ToStd();
+            e.ref = c->ref.ToStd();
+            e.item_id = c->item_id.ToStd();
+            e.status_text = c->status_text.ToStd();
+        }
+        events.push_back(e);
+    }
+    void DisconnectionNoted() override { ++disconnection_notes; }
+    const ContactRecord* FindContact(const ContactRecord& contact) const override {
+        return FindContactById(contacts, contact.id);
+    }
+    const ContactArray& AppContacts() const override { return contacts; }
+
+    std::vector<SeenEvent> Events(int32_t code) const {
+        std::vector<SeenEvent> out;
+        for (const auto& e : events)
+            if (e.code == code) out.push_back(e);
+        return out;
+    }
+
+    std::vector<SeenEvent> events;
+    ContactArray contacts;
+    int disconnection_notes = 0;
+};
+
+class MapSettings : public SettingsAccess {
+public:
+    int64_t GetInt(StrView8 key) const override {
+        auto it = ints.find(key.ToStd());
+        return it == ints.end() ? 0 : it->second;
+    }
+    void SetInt(StrView8 key, int64_t value) override { ints[key.ToStd()] = value; }
+    void GetText(StrView8 key, EditStr8& out) const override {
+        auto it = texts.find(key.ToStd());
+        out.Assign(it == texts.end() ? StrView8() : StrView8(it->second));
+    }
+    void SetText(StrView8 key, StrView8 value) override { texts[key.ToStd()] = value.ToStd(); }
+    void SaveAccount(const AccountRecord&) override {}
+    AccountRecord LoadAccount(int32_t service) const override { return AccountRecord(service, "", 0, "", "", 0, 0); }
+
+    std::map<std::string, int64_t> ints;
+    std::map<std::string, std::string> texts;
+};
+
+// One frame the client sent, split into its parts.
+struct SentFrame {
+    uint8_t channel = 0;
+    uint16_t sequence = 0;
+    std::string body;
+    ByteReader reader() const { return ByteReader(body); }
+    uint16_t family() const { return reader().U16Be(0).value_or(0); }
+    uint16_t subtype() const { return reader().U16Be(2).value_or(0); }
+    uint32_t request_id() const { return reader().U32Be(6).value_or(0); }
+    bool Is(uint16_t f, uint16_t s) const { return channel == 2 && family() == f && subtype() == s; }
+};
+
+// Splits sent bytes into frames, independently of the client's own assembler.
+inline std::vector<SentFrame> SplitFrames(const std::string& bytes) {
+    std::vector<SentFrame> frames;
+    const ByteReader r(bytes);
+    size_t pos = 0;
+    while (r.Has(pos, 6)) {
+        EXPECT_EQ(*r.U8(pos), 0x2A) << "frame start at " << pos;
+        const uint16_t length = *r.U16Be(pos + 4);
+        if (!r.Has(pos + 6, length)) {
+            ADD_FAILURE() << "truncated frame at " << pos;
+            break;
+        }
+        frames.push_back({*r.U8(pos + 1), *r.U16Be(pos + 2), std::string(*r.Text(pos + 6, length))});
+        pos += 6 + length;
+    }
+    EXPECT_EQ(pos, bytes.size());
+    return frames;
+}
+
+class ScriptedLink : public OscarLink {
+public:
+    ScriptedLink(ConnectionListener& listener, std::string host, int32_t port, std::string& transcript)
+        : listener(&listener), host(std::move(host)), port(port), sent(transcript) {}
+    bool Connect() override {
+        ++connects;
+        return true;
+    }
+    void Disconnect() override {
+        connected = false;
+        ++disconnects;
+    }
+    int32_t Send(StrView8 bytes) override {
+        sent.append(bytes.Sv());
+        return bytes.Length();
+    }
+    bool IsConnected() const override { return connected; }
+
+    // What the server side does.
+    void Open() {
+        connected = true;
+        listener->OnConnected();
+    }
+    void Receive(std::string_view bytes) {
+        for (char c : bytes) listener->OnByte(static_cast<uint8_t>(c));
+    }
+    std::vector<SentFrame> Frames() const { return SplitFrames(sent); }
+    // Frames sent since the last call.
+    std::vector<SentFrame> TakeFrames() {
+        auto frames = SplitFrames(sent);
+        sent.clear();
+        return frames;
+    }
+
+    ConnectionListener* listener;
+    std::string host;
+    int32_t port;
+    bool connected = false;
+    int connects = 0;
+    int disconnects = 0;
+    std::string& sent;  // kept by the LinkLog, so it outlives the link
+};
+
+// Every connection a session made, in order.
+struct LinkLog {
+    OscarLinkFactory Factory() {
+        return [this](ConnectionListener& listener, StrView8 host, int32_t port) -> std::unique_ptr<OscarLink> {
+            auto link = std::make_unique<ScriptedLink>(listener, host.ToStd(), port, transcripts.emplace_back());
+            links.push_back(link.get());
+            return link;
+        };
+    }
+    ScriptedLink& last() { return *links.back(); }
+    std::vector<ScriptedLink*> links;  // owned by the session
+    std::deque<std::string> transcripts;  // every link's sent bytes, one per link
+};
+
+// Server frames come from the scripted server's builders.
+using namespace ::quillo::peers::oscar;  // NOLINT(google-build-using-namespace)
+
+// The value of the first TLV of the given type found walking from offset; empty when none.
+inline std::optional<std::string> FindTlv(const std::string& bytes, size_t offset, uint16_t type) {
+    const ByteReader r(bytes);
+    while (r.Has(offset, 4)) {
+        const uint16_t t = *r.U16Be(offset);
+        const uint16_t n = *r.U16Be(offset + 2);
+        if (!r.Has(offset + 4, n)) return std::nullopt;
+        if (t == type) return std::string(*r.Text(offset + 4, n));
+        offset += 4 + n;
+    }
+    return std::nullopt;
+}
+
+// A session on scripted connections with its host, settings and a manual clock.
+class SessionFixture : public ::testing::Test {
+protected:
+    SessionFixture() : loop(clock) {}
+
+    void Start(int32_t service, StrView8 login, StrView8 password, int32_t status = 1) {
+        account = AccountRecord(service, "login.example", 5190, login, password, status, 10);
+        session = std::make_unique<OscarSession>(host, account, settings, links.Factory(), loop);
+        session->Connect();
+    }
+
+    // A login reply naming the main server, for the kind of account.
+    std::string LoginReplyFrame(std::string_view address = "main.example:5191") {
+        const std::string cookie(256, 'C');
+        const std::string tlvs = Tlv(0x01, account.login.Sv()) + Tlv(0x05, address) + Tlv(0x06, cookie);
+        return account.protocol == kIcq ? Flap(4, tlvs) : Snac(0x17, 0x03, tlvs);
+    }
+
+    // Runs the whole sign-on up to the ready state, list complete when asked.
+    void SignOn(int32_t service, StrView8 login, StrView8 password, bool complete_list = true, int32_t status = 1) {
+        Start(service, login, password, status);
+        ScriptedLink& auth = links.last();
+        auth.Open();
+        auth.Receive(Hello());
+        if (service == kAol) auth.Receive(Snac(0x17, 0x07, U16(4) + "KEY1"));
+        auth.Receive(LoginReplyFrame());
+        ScriptedLink& main = links.last();
+        main.Open();
+        main.Receive(Hello());
+        main.Receive(Snac(0x01, 0x03));
+        main.Receive(Snac(0x01, 0x07));
+        if (complete_list) main.Receive(Snac(0x13, 0x06, Bytes({0}) + U16(0) + U32(0x12345678)));
+        main.TakeFrames();
+    }
+
+    platform::ManualClock clock;
+    platform::MainLoop loop;
+    RecordingHost host;
+    MapSettings settings;
+    LinkLog links;
+    AccountRecord account;
+    std::unique_ptr<OscarSession> session;
+};
+
+}  // namespace quillo::oscar::test
