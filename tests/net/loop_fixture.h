@@ -1,4 +1,4 @@
-// A test's own main loop, with a count of posts (the loop's wake hook runs after each one) so that
+// A test's own main loop (and the test certificate authority trusted), with a count of posts (the loop's wake hook runs after each one) so that
 // a test can wait for a worker thread to have posted without delivering the message.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/main_loop.h"
+#include "tests/peers/test_certificate_authority.h"
 
 namespace quillo::net {
 
@@ -19,6 +20,8 @@ inline constexpr int kWaitMs = 5000;
 class LoopTest : public ::testing::Test {
 protected:
     LoopTest() {
+        // The process's TLS trust store is read at the first TLS use, whichever test makes it.
+        peers::TestCertificateAuthority::Shared();
         loop_.SetWakeHook([this] {
             std::lock_guard lock(posts_mutex_);
             ++posts_;
