@@ -2,6 +2,8 @@
 
 #include <openssl/err.h>
 
+#include "net/tls/socket_bio.h"
+
 namespace quillo::net {
 
 void StreamChannel::BeginTls(SslPtr session) {
@@ -31,7 +33,7 @@ StreamChannel::Result StreamChannel::Handshake() {
     std::lock_guard lock(mutex_);
     if (mode_ == Mode::kTls) return {Result::kBytes};
     if (mode_ != Mode::kHandshaking || !ssl_) return {Result::kFailed};
-    if (SSL_get_fd(ssl_.get()) != fd_ && SSL_set_fd(ssl_.get(), fd_) != 1) return {Result::kFailed};
+    if (SSL_get_rbio(ssl_.get()) == nullptr && !AttachSocket(ssl_.get(), fd_)) return {Result::kFailed};
     const int ret = SSL_connect(ssl_.get());
     if (ret == 1) {
         mode_ = Mode::kTls;

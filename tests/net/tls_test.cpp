@@ -110,5 +110,37 @@ TEST_F(TlsTest, OrderlyCloseOverTlsIsReasonTwo) {
     EXPECT_TRUE(server.Finish());
 }
 
+class GonePeerTest : public TlsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GonePeerTest, SendingToAPeerThatHasGoneIsAnErrorNotASignal) {
+    const bool secure = GetParam();
+    std::unique_ptr<ScriptedServer> server =
+        secure ? std::make_unique<ScriptedServer>(Authority().Trusted())
+               : std::make_unique<ScriptedServer>();
+    server->Serve([](PeerConnection& c) {
+        if (!c.Expect("go")) return false;
+        c.Close();
+        return true;
+    });
+    RecordingListener listener;
+    auto connection = std::make_unique<Connection>(listener, 0, loop_);
+    connection->SetHost("127.0.0.1");
+    connection->SetPort(server->Port());
+    connection->SetSecure(secure);
+    ASSERT_TRUE(connection->Connect());
+    ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
+    const int posts = Posts();
+    connection->Send("go");
+    ASSERT_TRUE(server->Finish());
+    ASSERT_TRUE(WaitForPosts(posts + 1));  // the peer's close, not yet delivered
+    // The first send draws a reset from the peer; the next ones meet a broken pipe.
+    for (int i = 0; i < 3; ++i) connection->Send("after the end");
+    ASSERT_TRUE(PumpUntil([&] { return !listener.closed.empty(); }));
+    loop_.ProcessPending();
+    EXPECT_EQ(listener.closed.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, GonePeerTest, ::testing::Bool());
+
 }  // namespace
 }  // namespace quillo::net

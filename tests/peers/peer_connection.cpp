@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "net/tls/socket_bio.h"
 #include "tests/peers/test_certificate_authority.h"
 
 namespace quillo::peers {
@@ -228,7 +229,7 @@ bool PeerConnection::WaitForClose(int timeout_ms, std::string* rest) {
 bool PeerConnection::StartTls(const TlsIdentity& identity, int timeout_ms) {
     if (identity.ServerContext() == nullptr) return Fail("no server certificate");
     ssl_.reset(SSL_new(identity.ServerContext()));
-    if (!ssl_ || SSL_set_fd(ssl_.get(), fd_) != 1) {
+    if (!ssl_ || !net::AttachSocket(ssl_.get(), fd_)) {
         ssl_.reset();
         return Fail("TLS set-up failed");
     }

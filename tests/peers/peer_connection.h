@@ -64,6 +64,8 @@ public:
     // Abortive close: the client sees a connection reset.
     void Reset();
 
+    // Records a failure (the first one is kept) and returns false; for scripts' own checks.
+    bool Fail(std::string text);
     const std::string& Failure() const { return failure_; }
 
 private:
@@ -72,7 +74,6 @@ private:
     // Moves newly arrived bytes into pending_; waits up to timeout_ms for them.
     Io Fill(int timeout_ms);
     bool WaitFor(short events, int timeout_ms);
-    bool Fail(std::string text);
     static const char* Describe(Io io);
 
     int fd_;
