@@ -17,6 +17,20 @@ StreamChannel::Mode StreamChannel::CurrentMode() const {
     return mode_;
 }
 
+namespace {
+
+StreamChannel::Result FromSocket(os::IoResult r, StreamChannel::Result::Kind when_blocked) {
+    switch (r.kind) {
+        case os::IoResult::kBytes: return {StreamChannel::Result::kBytes, r.bytes, false};
+        case os::IoResult::kEnd: return {StreamChannel::Result::kEnd};
+        case os::IoResult::kWouldBlock: return {when_blocked};
+        case os::IoResult::kFailed: break;
+    }
+    return {StreamChannel::Result::kFailed};
+}
+
+}  // namespace
+
 StreamChannel::Result StreamChannel::FromSsl(int ret, bool reading) {
     const int error = SSL_get_error(ssl_.get(), ret);
     // The error queue is per thread; leave it empty for the next call on this thread.
@@ -45,16 +59,7 @@ StreamChannel::Result StreamChannel::Handshake() {
 StreamChannel::Result StreamChannel::Read(char* buffer, size_t capacity) {
     std::lock_guard lock(mutex_);
     if (mode_ == Mode::kHandshaking) return {Result::kWantRead};
-    if (mode_ == Mode::kPlain) {
-        const os::IoResult r = os::Receive(fd_, buffer, capacity);
-        switch (r.kind) {
-            case os::IoResult::kBytes: return {Result::kBytes, r.bytes, false};
-            case os::IoResult::kEnd: return {Result::kEnd};
-            case os::IoResult::kWouldBlock: return {Result::kWantRead};
-            case os::IoResult::kFailed: return {Result::kFailed};
-        }
-        return {Result::kFailed};
-    }
+    if (mode_ == Mode::kPlain) return FromSocket(os::Receive(fd_, buffer, capacity), Result::kWantRead);
     size_t got = 0;
     const int ret = SSL_read_ex(ssl_.get(), buffer, capacity, &got);
     if (ret == 1) return {Result::kBytes, got, true};
@@ -64,14 +69,7 @@ StreamChannel::Result StreamChannel::Read(char* buffer, size_t capacity) {
 StreamChannel::Result StreamChannel::Write(const char* bytes, size_t length) {
     std::lock_guard lock(mutex_);
     if (mode_ == Mode::kHandshaking) return {Result::kRefused};
-    if (mode_ == Mode::kPlain) {
-        const os::IoResult r = os::SendSome(fd_, bytes, length);
-        switch (r.kind) {
-            case os::IoResult::kBytes: return {Result::kBytes, r.bytes, false};
-            case os::IoResult::kWouldBlock: return {Result::kWantWrite};
-            default: return {Result::kFailed};
-        }
-    }
+    if (mode_ == Mode::kPlain) return FromSocket(os::SendSome(fd_, bytes, length), Result::kWantWrite);
     size_t written = 0;
     const int ret = SSL_write_ex(ssl_.get(), bytes, length, &written);
     if (ret == 1) return {Result::kBytes, written, true};

@@ -1,12 +1,11 @@
 #include "net/tls/socket_bio.h"
 
-#include <errno.h>
-#include <sys/socket.h>
-
 #include <cstdint>
 #include <mutex>
 
 #include <openssl/bio.h>
+
+#include "net/posix/socket_ops.h"
 
 namespace quillo::net {
 namespace {
@@ -14,28 +13,26 @@ namespace {
 // The descriptor is kept in the BIO's data pointer itself; nothing is allocated.
 int Fd(BIO* bio) { return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(bio))); }
 
-bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
-
 int ReadSocket(BIO* bio, char* buffer, size_t capacity, size_t* read) {
     BIO_clear_retry_flags(bio);
-    const ssize_t n = recv(Fd(bio), buffer, capacity, 0);
-    if (n > 0) {
-        *read = static_cast<size_t>(n);
-        return 1;
+    const os::IoResult r = os::Receive(Fd(bio), buffer, capacity);
+    switch (r.kind) {
+        case os::IoResult::kBytes: *read = r.bytes; return 1;
+        case os::IoResult::kEnd: BIO_set_flags(bio, BIO_FLAGS_IN_EOF); return 0;
+        case os::IoResult::kWouldBlock: BIO_set_retry_read(bio); return 0;
+        case os::IoResult::kFailed: return 0;
     }
-    if (n == 0) BIO_set_flags(bio, BIO_FLAGS_IN_EOF);
-    else if (WouldBlock(errno)) BIO_set_retry_read(bio);
     return 0;
 }
 
 int WriteSocket(BIO* bio, const char* bytes, size_t length, size_t* written) {
     BIO_clear_retry_flags(bio);
-    const ssize_t n = send(Fd(bio), bytes, length, MSG_NOSIGNAL);
-    if (n >= 0) {
-        *written = static_cast<size_t>(n);
+    const os::IoResult r = os::SendSome(Fd(bio), bytes, length);
+    if (r.kind == os::IoResult::kBytes) {
+        *written = r.bytes;
         return 1;
     }
-    if (WouldBlock(errno)) BIO_set_retry_write(bio);
+    if (r.kind == os::IoResult::kWouldBlock) BIO_set_retry_write(bio);
     return 0;
 }
 

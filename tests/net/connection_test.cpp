@@ -17,10 +17,11 @@ using peers::ScriptedServer;
 class ConnectionTest : public LoopTest {
 protected:
     std::unique_ptr<Connection> Open(RecordingListener& listener, uint16_t port, int32_t chunk_size = 0,
-                                     StrView8 host = "127.0.0.1") {
+                                     StrView8 host = "127.0.0.1", bool secure = false) {
         auto connection = std::make_unique<Connection>(listener, chunk_size, loop_);
         connection->SetHost(host);
         connection->SetPort(port);
+        connection->SetSecure(secure);
         EXPECT_TRUE(connection->Connect());
         return connection;
     }
@@ -221,16 +222,38 @@ TEST_F(ConnectionTest, ChunksArrivingDuringANestedLoopFollowTheCurrentOneInOrder
     EXPECT_TRUE(server.Finish());
 }
 
+// What a listener does to its connection inside the delivery of the first byte.
+enum class Reaction { kDisconnect, kDestroy };
+
+class EndInsideDeliveryTest : public ConnectionTest, public ::testing::WithParamInterface<Reaction> {};
+
+TEST_P(EndInsideDeliveryTest, StopsDeliveringTheRestOfTheChunk) {
+    ScriptedServer server;
+    server.Serve([](PeerConnection& c) { return c.Send("abcdef") && c.WaitForClose(); });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port());
+    listener.on_received = [&] {
+        if (listener.received.size() != 1) return;
+        if (GetParam() == Reaction::kDisconnect) connection->Disconnect();
+        else connection.reset();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !listener.received.empty(); }));
+    Settle();
+    EXPECT_EQ(listener.received, "a");
+    EXPECT_TRUE(listener.closed.empty());
+    connection.reset();
+    EXPECT_TRUE(server.Finish());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reactions, EndInsideDeliveryTest,
+                         ::testing::Values(Reaction::kDisconnect, Reaction::kDestroy));
+
 TEST_F(ConnectionTest, DisconnectWhileConnectingReturnsAndReportsNothing) {
     // The server accepts but never answers the TLS handshake, so the attempt stays connecting.
     ScriptedServer server;
     server.Serve([](PeerConnection& c) { return c.WaitForClose(); });
     RecordingListener listener;
-    auto connection = std::make_unique<Connection>(listener, 0, loop_);
-    connection->SetHost("127.0.0.1");
-    connection->SetPort(server.Port());
-    connection->SetSecure();
-    ASSERT_TRUE(connection->Connect());
+    auto connection = Open(listener, server.Port(), 0, "127.0.0.1", true);
     EXPECT_EQ(connection->CurrentState(), Connection::kConnecting);
     loop_.WaitAndProcess(50);
     connection->Disconnect();
@@ -253,11 +276,7 @@ TEST_F(ConnectionTest, SendWhileStillConnectingFailsTheAttempt) {
     ScriptedServer server;
     server.Serve([](PeerConnection& c) { return c.WaitForClose(); });
     RecordingListener listener;
-    auto connection = std::make_unique<Connection>(listener, 0, loop_);
-    connection->SetHost("127.0.0.1");
-    connection->SetPort(server.Port());
-    connection->SetSecure();
-    ASSERT_TRUE(connection->Connect());
+    auto connection = Open(listener, server.Port(), 0, "127.0.0.1", true);
     EXPECT_EQ(connection->Send("early"), 0);
     ASSERT_TRUE(WaitClosed(listener));
     Settle();
