@@ -1,0 +1,79 @@
+// One TCP connection of a session, optionally secured with TLS. All calls and all listener
+// events happen on the loop thread; a worker thread connects and receives.
+//
+// chunk_size 0 delivers received bytes one by one (OnByte); n > 0 delivers pieces of at most n
+// bytes (OnChunk). Every attempt that Connect starts ends in exactly one OnClosed unless
+// Disconnect (or destruction) ends it first: 2 when the peer closed the stream in order, 4 for
+// every error (resolve, connect, TLS, receive, send, loss of the data connection).
+//
+// TLS checks the server against the system's trust store (SSL_CERT_FILE is honoured) and the host
+// name (or, for a dotted address, the IP address) given to SetHost, and sends the name (SNI).
+// A server that fails the checks fails the connection like any connect error.
+#pragma once
+
+#include <cstdint>
+
+#include "core/session/connection_listener.h"
+#include "core/text/str.h"
+#include "net/socket_worker.h"
+#include "platform/main_loop.h"
+
+namespace quillo::net {
+
+class DataConnection;
+DataConnection& DefaultDataConnection();
+
+class Connection {
+public:
+    enum State : int32_t { kIdle = 0, kConnecting = 1, kConnected = 3 };
+
+    Connection(ConnectionListener& listener, int32_t chunk_size,
+               platform::MainLoop& loop = platform::DefaultLoop(),
+               DataConnection& data = DefaultDataConnection());
+    // Closes; messages still queued for it are never delivered.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Configuration for the next Connect. The host is kept up to 128 bytes; one of 100 bytes or
+    // more makes the connection fail to resolve.
+    void SetHost(StrView8 host);
+    void SetPort(int32_t port);
+    void SetSecure(bool secure = true);
+
+    // Starts connecting (an attempt in progress is replaced). False only when no socket or TLS
+    // session could be made; everything else is reported through the listener.
+    bool Connect();
+    // Ends the attempt without telling the listener.
+    void Disconnect();
+    // Writes the bytes on the loop thread; returns the count written. 0 when nothing can be sent:
+    // not connected (an attempt in progress then fails with OnClosed(4)), a send error (OnClosed(4)
+    // follows), or a TLS upgrade still in progress (nothing is sent, nothing follows).
+    int32_t Send(StrView8 bytes);
+    bool IsConnected() const { return state_ == kConnected; }
+    int32_t CurrentState() const { return state_; }
+
+    // Upgrades the established plain stream to TLS in place (STARTTLS), with the same checks as
+    // SetSecure. Bytes received in the clear after this call are dropped. On success the listener
+    // gets OnConnected again once the TLS session is up; a failed handshake gives OnClosed(4).
+    // Until then Send sends nothing. False (nothing changes) when not connected, already secure,
+    // or no TLS session could be made.
+    bool StartTls();
+
+    // For the socket worker.
+    ConnectionListener& Listener() { return listener_; }
+    int32_t ChunkSize() const { return chunk_size_; }
+    void HandleConnected();
+    void HandleClosed(int32_t reason);
+
+private:
+    ConnectionListener& listener_;
+    const int32_t chunk_size_;
+    StrBuf8<128> host_;
+    int32_t port_ = 0;
+    bool secure_ = false;
+    int32_t state_ = kIdle;
+    SocketWorker worker_;
+};
+
+}  // namespace quillo::net
