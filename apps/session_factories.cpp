@@ -1,10 +1,14 @@
 #include "apps/session_factories.h"
 
+#include "core/model/protocol_id.h"
+#include "protocols/oscar/net_oscar_link.h"
+#include "protocols/oscar/oscar_session_factory.h"
+
 namespace quillo {
 
 void RegisterSessionFactories(SessionManager& manager) {
-    // Each protocol adds its factory here as it joins the build.
-    (void)manager;
+    for (int32_t service : {kIcq, kAol})
+        manager.RegisterFactory(service, oscar::MakeOscarSessionFactory(service, oscar::NetOscarLinks()));
 }
 
 }  // namespace quillo
