@@ -1,0 +1,183 @@
+// The numbers by which the messenger asks its language library for texts, dialogs and menu bars,
+// the control ids inside the dialogs and the command numbers the menu bars send. These numbers are
+// the contract between the program and every language library.
+#pragma once
+
+#include <cstdint>
+
+namespace quillo::res {
+
+// ---- Strings ----
+inline constexpr uint32_t kStrContactOffline = 40104;       // also the second sentence of event 76
+inline constexpr uint32_t kStrMessageNotDelivered = 40105;  // event 76
+inline constexpr uint32_t kStrRenameNotOffered = 40120;     // rename asked for a Yahoo/AOL contact
+inline constexpr uint32_t kStrServerListError = 40121;      // event 45
+inline constexpr uint32_t kStrTitle = 40122;                // title of every window and message box
+inline constexpr uint32_t kStrConnectionLostBefore = 40126;  // event 52: before the service name
+inline constexpr uint32_t kStrConnectionLostAfter = 40127;
+inline constexpr uint32_t kStrLoginRefusedBefore = 40128;  // events 9 and 40
+inline constexpr uint32_t kStrLoginRefusedAfter = 40129;
+inline constexpr uint32_t kStrNoGroups = 40130;            // add contact: the group list is empty
+inline constexpr uint32_t kStrInvalidContactId = 40131;    // add contact: bad id
+inline constexpr uint32_t kStrServiceFailedAfter = 40132;  // event 54: after the service name
+inline constexpr uint32_t kStrServiceFailedBefore = 40133;
+inline constexpr uint32_t kStrAlreadyInList = 40153;         // event 43
+inline constexpr uint32_t kStrMissedMessagesMiddle = 40170;  // event 64: service + this + name
+inline constexpr uint32_t kStrMissedMessagesAfter = 40172;
+inline constexpr uint32_t kStrCannotAddSelf = 40220;
+inline constexpr uint32_t kStrNoServiceConnected = 40221;
+inline constexpr uint32_t kStrNoCompleteAccount = 40222;
+inline constexpr uint32_t kStrServerBusy = 40223;               // event 66 (as 70)
+inline constexpr uint32_t kStrTooManyLogins = 40224;            // event 67 (as 71)
+inline constexpr uint32_t kStrRequestRejected = 40225;          // event 68 (as 72)
+inline constexpr uint32_t kStrSignedInElsewhere = 40226;        // event 65 (as 69)
+inline constexpr uint32_t kStrIncompleteAccountBefore = 40227;  // event 32
+inline constexpr uint32_t kStrIncompleteAccountAfter = 40228;
+// Base status names of the custom statuses dialog and store. Event 73 names the service between
+// 40229 and 40231 as well; these numbers carry the status names.
+inline constexpr uint32_t kStrStatusOnline = 40229;
+inline constexpr uint32_t kStrStatusAway = 40230;
+inline constexpr uint32_t kStrStatusBusy = 40231;
+inline constexpr uint32_t kStrStatusNotAvailable = 40232;
+inline constexpr uint32_t kStrStatusInvisible = 40233;
+inline constexpr uint32_t kStrNoChatOpen = 40236;
+inline constexpr uint32_t kStrCustomStatusEmpty = 40237;
+inline constexpr uint32_t kStrCustomStatusesTitleBefore = 40238;  // + service name + 40246
+inline constexpr uint32_t kStrInvalidLogin = 40239;
+inline constexpr uint32_t kStrUnknownSenderBefore = 40241;  // + sender id + 40242
+inline constexpr uint32_t kStrUnknownSenderAfter = 40242;
+inline constexpr uint32_t kStrInvalidAddress = 40244;
+inline constexpr uint32_t kStrInvalidName = 40245;
+inline constexpr uint32_t kStrCustomStatusesTitleAfter = 40246;
+inline constexpr uint32_t kStrInvisibleCannotSend = 40247;
+inline constexpr uint32_t kStrEditCustomStatus = 40249;    // menu item text of command 40236
+inline constexpr uint32_t kStrDeleteCustomStatus = 40250;  // menu item text of command 40237
+inline constexpr uint32_t kStrPlainStatus = 40251;  // first item of a status's custom submenu
+
+// ---- Dialogs and their controls ----
+inline constexpr uint32_t kDlgAccount = 123;
+inline constexpr int32_t kCtlAccountService = 1002;
+inline constexpr int32_t kCtlAccountLogin = 1010;
+inline constexpr int32_t kCtlAccountPassword = 1011;
+inline constexpr int32_t kCtlAccountHost = 1004;
+inline constexpr int32_t kCtlAccountPort = 1007;
+
+inline constexpr uint32_t kDlgAddContact = 141;
+inline constexpr int32_t kCtlAddService = 1000;
+inline constexpr int32_t kCtlAddName = 1014;
+inline constexpr int32_t kCtlAddId = 1013;
+inline constexpr int32_t kCtlAddGroup = 1025;
+
+inline constexpr uint32_t kDlgRename = 142;
+inline constexpr int32_t kCtlRenameId = 1015;
+inline constexpr int32_t kCtlRenameCurrentName = 1017;
+inline constexpr int32_t kCtlRenameNewName = 1020;
+
+inline constexpr uint32_t kDlgAuthorisation = 143;
+inline constexpr int32_t kCtlAuthQuestion = 1021;
+inline constexpr int32_t kCtlAuthAddToList = 1022;
+
+inline constexpr uint32_t kDlgChat = 145;
+inline constexpr int32_t kCtlChatList = 1031;
+inline constexpr int32_t kCtlChatCorner = 1033;
+inline constexpr int32_t kCtlChatCompose = 1024;
+
+inline constexpr uint32_t kDlgAbout = 186;
+inline constexpr int32_t kCtlAboutBuildDate = 1030;
+
+inline constexpr uint32_t kDlgCustomStatuses = 277;
+inline constexpr int32_t kCtlCustomTitle = 1064;
+inline constexpr int32_t kCtlCustomTree = 1057;
+
+inline constexpr uint32_t kDlgCustomEditor = 278;
+inline constexpr int32_t kCtlEditorStatus = 1000;
+inline constexpr int32_t kCtlEditorText = 1058;
+
+inline constexpr uint32_t kDlgSounds = 279;
+inline constexpr int32_t kCtlNewMsgSound = 1061;
+inline constexpr int32_t kCtlUserOnlineSound = 1064;
+inline constexpr int32_t kCtlNewMsgVibrate = 1063;
+inline constexpr int32_t kCtlUserOnlineVibrate = 1066;
+inline constexpr int32_t kCtlNewMsgSoundFile = 1000;
+inline constexpr int32_t kCtlUserOnlineSoundFile = 1001;
+
+inline constexpr uint32_t kDlgOptions = 292;
+inline constexpr int32_t kCtlOptWithGroups = 1054;
+inline constexpr int32_t kCtlOptOnlineOnly = 1055;
+inline constexpr int32_t kCtlOptAutoconnect = 1034;
+inline constexpr int32_t kCtlOptSendByEnter = 1060;
+inline constexpr int32_t kCtlOptAttempts = 1035;
+inline constexpr int32_t kCtlOptCodepage = 1000;
+
+// ---- Menu bars ----
+inline constexpr uint32_t kMenuMain = 100;
+inline constexpr uint32_t kMenuOkCancel = 124;
+inline constexpr uint32_t kMenuChatCompose = 144;
+inline constexpr uint32_t kMenuAuthorisation = 185;
+inline constexpr uint32_t kMenuAbout = 189;
+inline constexpr uint32_t kMenuChatList = 198;
+inline constexpr uint32_t kMenuCustomStatuses = 276;
+
+// Popups found by number.
+inline constexpr uint32_t kPopupStatus = 40004;            // in menu bar 100
+inline constexpr uint32_t kPopupCustomStatusMenu = 40234;  // in menu bar 276
+
+// Positions inside the status popup and inside each service's submenu.
+inline constexpr int kStatusPosMsn = 0;
+inline constexpr int kStatusPosYahoo = 1;
+inline constexpr int kStatusPosIcq = 2;
+inline constexpr int kStatusPosAol = 3;
+inline constexpr int kStatusPosJabber = 4;
+inline constexpr int kStatusPosGoogleTalk = 5;
+
+// ---- Commands: main window (menu bar 100) ----
+inline constexpr uint32_t kCmdExit = 40007;
+inline constexpr uint32_t kCmdAbout = 40053;
+inline constexpr uint32_t kCmdToggleTimers = 40086;
+inline constexpr uint32_t kCmdChats = 40013;
+inline constexpr uint32_t kCmdIcqOnline = 40035, kCmdIcqAway = 40036, kCmdIcqNotAvailable = 40037,
+                          kCmdIcqBusy = 40038, kCmdIcqInvisible = 40039, kCmdIcqOffline = 40040;
+inline constexpr uint32_t kCmdAolOnline = 40028, kCmdAolAway = 40186, kCmdAolInvisible = 40167,
+                          kCmdAolOffline = 40027;
+inline constexpr uint32_t kCmdMsnOnline = 40021, kCmdMsnAway = 40023, kCmdMsnNotAvailable = 40024,
+                          kCmdMsnBusy = 40025, kCmdMsnInvisible = 40026, kCmdMsnOffline = 40022;
+inline constexpr uint32_t kCmdYahooOnline = 40029, kCmdYahooAway = 40030,
+                          kCmdYahooNotAvailable = 40032, kCmdYahooBusy = 40031,
+                          kCmdYahooInvisible = 40033, kCmdYahooOffline = 40034;
+inline constexpr uint32_t kCmdJabberOnline = 40159, kCmdJabberAway = 40160,
+                          kCmdJabberNotAvailable = 40161, kCmdJabberBusy = 40162,
+                          kCmdJabberInvisible = 40163, kCmdJabberOffline = 40164;
+inline constexpr uint32_t kCmdGoogleOnline = 40176, kCmdGoogleAway = 40177, kCmdGoogleBusy = 40178,
+                          kCmdGoogleOffline = 40179;
+inline constexpr uint32_t kCmdAllOnline = 40089, kCmdAllAway = 40091, kCmdAllNotAvailable = 40092,
+                          kCmdAllBusy = 40093, kCmdAllInvisible = 40094, kCmdAllOffline = 40090;
+inline constexpr uint32_t kCmdAddContact = 40085;
+inline constexpr uint32_t kCmdRenameContact = 40042;
+inline constexpr uint32_t kCmdRemoveContact = 40043;
+inline constexpr uint32_t kCmdAccountIcq = 40049, kCmdAccountAol = 40051, kCmdAccountMsn = 40046,
+                          kCmdAccountYahoo = 40047, kCmdAccountJabber = 40165,
+                          kCmdAccountGoogle = 40180;
+inline constexpr uint32_t kCmdOptions = 40197;
+inline constexpr uint32_t kCmdSounds = 40240;
+inline constexpr uint32_t kCmdCustomMsn = 40243, kCmdCustomAol = 40239, kCmdCustomYahoo = 40242,
+                          kCmdCustomJabber = 40238, kCmdCustomGoogle = 40241;
+
+// ---- Commands: dialogs and the chat window ----
+inline constexpr uint32_t kCmdOk = 40055;
+inline constexpr uint32_t kCmdCancel = 40058;
+inline constexpr uint32_t kCmdYes = 40075;
+inline constexpr uint32_t kCmdNo = 40078;
+inline constexpr uint32_t kCmdChatListMode = 40066;
+inline constexpr uint32_t kCmdChatSend = 40074;
+inline constexpr uint32_t kCmdChatClose = 40154;
+inline constexpr uint32_t kCmdChatCloseWindow = 40155;
+inline constexpr uint32_t kCmdChatSmileys = 40166;
+inline constexpr uint32_t kCmdCustomDone = 40233;
+inline constexpr uint32_t kCmdCustomAdd = 40235;
+inline constexpr uint32_t kCmdCustomEdit = 40236;
+inline constexpr uint32_t kCmdCustomDelete = 40237;
+
+// Command numbers of custom status items put into the status popup at run time.
+inline constexpr uint32_t kFirstCustomCommand = 55555;
+
+}  // namespace quillo::res

@@ -1,0 +1,30 @@
+// Moving text between the messenger's 16-bit strings and Qt strings.
+#pragma once
+
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+
+#include "core/text/str.h"
+
+namespace quillo::platform {
+
+inline QString ToQString(StrView16 text) {
+    return QString::fromUtf16(text.Data(), text.Length());
+}
+
+// Replaces out with text, cut to out's capacity.
+inline void AssignFromQString(const QString& text, EditStr16& out) {
+    out.Assign(StrView16(reinterpret_cast<const char16_t*>(text.utf16()),
+                         static_cast<int32_t>(std::min<qsizetype>(text.size(), INT32_MAX))));
+}
+
+// Menu, button and check box captions are plain text: a '&' is shown, not taken as a mnemonic.
+inline QString EscapeMnemonics(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+inline QString UnescapeMnemonics(QString text) {
+    return text.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+}  // namespace quillo::platform
