@@ -166,11 +166,15 @@ void YahooSession::GetContactList(ContactArray& groups, ContactRecord& spare) {
 
 void YahooSession::AnswerAuthorisation(const ContactRecord& contact) {
     if (contact.code != kEventAuthorisationDeny) return;
+    SendContactChange(kYmsgDenyAuthorisation, contact.id, "14", kDenyText);
+}
+
+void YahooSession::SendContactChange(uint8_t service, StrView8 id, StrView8 key, StrView8 value) {
     StrBuf8<kListChangeBodyCapacity> body;
     AppendYmsgPair(body, "1", account().login);
-    AppendYmsgPair(body, "7", contact.id);
-    AppendYmsgPair(body, "14", kDenyText);
-    Send(body, kYmsgDenyAuthorisation, 0);
+    AppendYmsgPair(body, "7", id);
+    AppendYmsgPair(body, key, value);
+    Send(body, service, 0);
 }
 
 void YahooSession::AddContact(const ContactRecord& contact) {
@@ -191,27 +195,19 @@ void YahooSession::AddContact(const ContactRecord& contact) {
     else
         GroupToCodePage(contact.group, code_page_, group);
 
-    StrBuf8<kListChangeBodyCapacity> body;
-    AppendYmsgPair(body, "1", account().login);
-    AppendYmsgPair(body, "7", contact.id);
-    AppendYmsgPair(body, "65", group);
-    Send(body, kYmsgAddContact, 0);
+    SendContactChange(kYmsgAddContact, contact.id, "65", group);
 }
 
 void YahooSession::RemoveContact(const ContactRecord& contact) {
     StrView8 utf8_group = contact.group;
-    StrBuf8<80> id(contact.id);
+    decltype(ContactRecord::id) id(contact.id);
     id.LowerAscii();
     if (const ContactRecord* known = contacts_.Find(id); utf8_group.IsEmpty() && known != nullptr)
         utf8_group = known->group;
     StrBuf8<2 * YahooBuddyListParser::kMaxGroupLength> group;
     GroupToCodePage(utf8_group, code_page_, group);
 
-    StrBuf8<kListChangeBodyCapacity> body;
-    AppendYmsgPair(body, "1", account().login);
-    AppendYmsgPair(body, "7", contact.id);
-    AppendYmsgPair(body, "65", group);
-    Send(body, kYmsgRemoveContact, 0);
+    SendContactChange(kYmsgRemoveContact, contact.id, "65", group);
 }
 
 void YahooSession::KeepAlive() {

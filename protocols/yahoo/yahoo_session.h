@@ -82,6 +82,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     // The known contact the first pair with this key names (the id is compared lower-cased).
     ContactRecord* ContactNamedBy(YmsgPairList& pairs, StrView8 key);
     void SetContactStatus(ContactRecord& contact, int32_t status);
+    // The list-change shape: {1: login, 7: id, key: value}, header status 0.
+    void SendContactChange(uint8_t service, StrView8 id, StrView8 key, StrView8 value);
     void BuildMessageBody(const MessageRecord& message, StrView8 text, EditStr8& body) const;
 
     void RaiseContact(const ContactRecord& contact, int32_t code);
