@@ -5,7 +5,7 @@
 #include "core/crypto/md5.h"
 #include "protocols/yahoo/ymsg_login_tables.h"
 
-namespace quillo::testing {
+namespace quillo::peers {
 
 std::string MakeYmsgChallenge(const YmsgChallengePlan& plan, const YmsgChallengeStyle& style) {
     using namespace ymsg_login;
@@ -69,4 +69,4 @@ YmsgExpectedAnswers ExpectedYmsgAnswers(const YmsgChallengePlan& plan, std::stri
     return {plain.ToStd(), crypt.ToStd()};
 }
 
-}  // namespace quillo::testing
+}  // namespace quillo::peers

@@ -9,7 +9,7 @@
 
 #include "protocols/yahoo/yahoo_auth.h"
 
-namespace quillo::testing {
+namespace quillo::peers {
 
 struct YmsgChallengePlan {
     YahooKey key{};
@@ -32,4 +32,4 @@ struct YmsgExpectedAnswers {
 };
 YmsgExpectedAnswers ExpectedYmsgAnswers(const YmsgChallengePlan& plan, std::string_view password);
 
-}  // namespace quillo::testing
+}  // namespace quillo::peers

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace quillo::testing {
+namespace quillo::peers {
 namespace {
 
 constexpr uint32_t kLoginSessionId = 0x5A55AA56;
@@ -137,4 +137,4 @@ void YmsgScriptedServer::PushServerSignOff() {
     output_.append(YmsgPeerBytesWithBody(2, 0xFFFFFFFF, script_.session_id, ""));
 }
 
-}  // namespace quillo::testing
+}  // namespace quillo::peers

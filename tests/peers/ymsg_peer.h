@@ -15,7 +15,7 @@
 #include "tests/peers/ymsg_challenge_maker.h"
 #include "tests/peers/ymsg_peer_packets.h"
 
-namespace quillo::testing {
+namespace quillo::peers {
 
 struct YmsgPeerScript {
     std::string login = "alice";
@@ -81,4 +81,4 @@ class YmsgScriptedServer {
     bool refused_ = false;
 };
 
-}  // namespace quillo::testing
+}  // namespace quillo::peers

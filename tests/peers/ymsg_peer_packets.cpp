@@ -1,6 +1,6 @@
 #include "tests/peers/ymsg_peer_packets.h"
 
-namespace quillo::testing {
+namespace quillo::peers {
 namespace {
 
 constexpr std::string_view kSeparator("\xC0\x80", 2);
@@ -100,4 +100,4 @@ bool YmsgPeerReader::Next(YmsgPeerPacket& packet) {
     return true;
 }
 
-}  // namespace quillo::testing
+}  // namespace quillo::peers

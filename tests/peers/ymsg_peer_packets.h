@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillo::testing {
+namespace quillo::peers {
 
 using YmsgPeerPairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -50,4 +50,4 @@ class YmsgPeerReader {
     std::string buffer_;
 };
 
-}  // namespace quillo::testing
+}  // namespace quillo::peers

@@ -12,9 +12,9 @@
 namespace quillo {
 namespace {
 
-using testing::MakeYmsgChallenge;
-using testing::YmsgChallengePlan;
-using testing::YmsgChallengeStyle;
+using peers::MakeYmsgChallenge;
+using peers::YmsgChallengePlan;
+using peers::YmsgChallengeStyle;
 
 // Worked through by a separate implementation of the same login scheme.
 struct Vector {

@@ -18,6 +18,13 @@
 
 namespace quillo::testing {
 
+using peers::YmsgPeerBytes;
+using peers::YmsgPeerPacket;
+using peers::YmsgPeerPairs;
+using peers::YmsgPeerReader;
+using peers::YmsgPeerScript;
+using peers::YmsgScriptedServer;
+
 struct RecordedEvent {
     int32_t code = 0;
     int32_t protocol = 0;

@@ -12,8 +12,8 @@
 namespace quillo {
 namespace {
 
-using testing::YmsgPeerBody;
-using testing::YmsgPeerBytesWithBody;
+using peers::YmsgPeerBody;
+using peers::YmsgPeerBytesWithBody;
 
 struct Seen {
     YmsgHeader header;
