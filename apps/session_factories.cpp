@@ -3,12 +3,14 @@
 #include "core/model/protocol_id.h"
 #include "protocols/oscar/net_oscar_link.h"
 #include "protocols/oscar/oscar_session_factory.h"
+#include "protocols/yahoo/yahoo_session_factory.h"
 
 namespace quillo {
 
 void RegisterSessionFactories(SessionManager& manager) {
     for (int32_t service : {kIcq, kAol})
         manager.RegisterFactory(service, oscar::MakeOscarSessionFactory(service, oscar::NetOscarLinks()));
+    manager.RegisterFactory(kYahoo, MakeYahooSession);
 }
 
 }  // namespace quillo

@@ -1,0 +1,256 @@
+// The packets the Yahoo session receives, by service.
+#include <optional>
+
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "core/text/utf8.h"
+#include "protocols/yahoo/yahoo_auth.h"
+#include "protocols/yahoo/yahoo_markup.h"
+#include "protocols/yahoo/yahoo_session.h"
+#include "protocols/yahoo/yahoo_status.h"
+#include "protocols/yahoo/yahoo_text.h"
+
+namespace quillo {
+namespace {
+
+constexpr int32_t kLoginBodyCapacity = 400;
+constexpr StrView8 kClientVersion = "5, 6, 0, 1347";
+// Header status of a contact notice: the other user asks for authorisation, or removed us.
+constexpr int32_t kNoticeAuthorisationRequest = 3;
+constexpr int32_t kNoticeRemoved = 7;
+
+}  // namespace
+
+void YahooSession::OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) {
+    switch (header.service) {
+        case kYmsgPresenceOnline:
+        case kYmsgPresenceAway:
+        case kYmsgPresenceBack:
+            HandlePresenceList(pairs);
+            break;
+        case kYmsgSignOff:
+            HandleSignOff(header, pairs);
+            break;
+        case kYmsgNotAvailable:
+            HandleNotAvailable(pairs);
+            break;
+        case kYmsgMessage:
+            HandleMessageList(pairs);
+            break;
+        case kYmsgContactNotice:
+            HandleContactNotice(header, pairs);
+            HandlePresenceList(pairs);
+            HandleMessageList(pairs);
+            break;
+        case kYmsgLoginStart: {
+            StrBuf8<kLoginBodyCapacity> body;
+            AppendYmsgPair(body, "1", account().login);
+            Send(body, kYmsgChallenge, 0);
+            break;
+        }
+        case kYmsgLoginAnswer:
+            HandleLoginResult(header);
+            break;
+        case kYmsgBuddyList:
+            HandleBuddyList(pairs);
+            break;
+        case kYmsgChallenge:
+            HandleChallenge(header, pairs);
+            break;
+        case kYmsgAddContact:
+            HandleAddResult(pairs);
+            break;
+        case kYmsgRemoveContact:
+            HandleRemoveResult(pairs);
+            break;
+        default:
+            break;  // no other service is used
+    }
+}
+
+void YahooSession::HandleChallenge(const YmsgHeader& header, YmsgPairList& pairs) {
+    server_session_id_ = header.session_id;
+    const int32_t challenge = pairs.Find("94");
+    if (challenge < 0) return;
+    const std::optional<YahooSolvedChallenge> solved = SolveYahooChallenge(pairs.Value(challenge));
+    if (!solved) {
+        // The service's own challenge cannot be answered: a service failure, not the password.
+        CloseFromInside();
+        SetDisconnectionStatus(kDisconnectFailed);
+        return;
+    }
+    StrBuf8<kYahooAnswerLength> plain;
+    StrBuf8<kYahooAnswerLength> crypt;
+    YahooAnswer(*solved, account().password, YahooAnswerVariant::kPasswordMd5, plain);
+    YahooAnswer(*solved, account().password, YahooAnswerVariant::kCryptMd5, crypt);
+
+    StrBuf8<kLoginBodyCapacity> body;
+    AppendYmsgPair(body, "6", plain);
+    AppendYmsgPair(body, "96", crypt);
+    AppendYmsgPair(body, "0", account().login);
+    AppendYmsgPair(body, "2", "1");
+    AppendYmsgPair(body, "1", account().login);
+    AppendYmsgPair(body, "135", kClientVersion);
+    AppendYmsgPair(body, "148", "300");
+    Send(body, kYmsgLoginAnswer, account().status == kStatusInvisible ? 12 : kYmsgMagicSessionId);
+}
+
+void YahooSession::HandleLoginResult(const YmsgHeader& header) {
+    // Success is recognised only by the first buddy list.
+    if (header.status == -1) SetDisconnectionStatus(kDisconnectLoginRefused);
+}
+
+void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
+    if (first_list_pending_) {
+        first_list_pending_ = false;
+        RaiseServiceEvent(kEventSignedIn);
+        SetStatusWithText(account().status, account().status_text);
+    }
+    const int32_t list = pairs.Find("87");
+    if (list >= 0) list_parser_.Feed(pairs.Value(list), *this);
+}
+
+void YahooSession::OnListGroup(StrView8 group) {
+    if (groups_.Count() >= kMaxGroups) return;
+    for (int32_t i = 0; i <= groups_.Top(); ++i)
+        if (groups_.Get(i)->group.Equals(group)) return;  // a list sent again
+    ContactRecord record(kYahoo);
+    record.group = group;
+    groups_.Add(record);
+}
+
+void YahooSession::OnListContact(StrView8 id, StrView8 group) {
+    ContactRecord contact(kYahoo);
+    contact.id = id;
+    contact.name = id;
+    GroupFromCodePage(group, code_page_, contact.group);
+    contact.ref = contact.group;
+    if (const ContactRecord* entry = contacts_.Add(contact))
+        RaiseContact(*entry, kEventContactAdded);
+}
+
+ContactRecord* YahooSession::ContactNamedBy(YmsgPairList& pairs, StrView8 key) {
+    const StrView8 value = pairs.ValueOf(key);
+    using Id = decltype(ContactRecord::id);
+    if (value.Length() > Id::kCapacity) return nullptr;  // longer than any id kept
+    Id id(value);
+    id.LowerAscii();
+    return contacts_.Find(id);
+}
+
+void YahooSession::SetContactStatus(ContactRecord& contact, int32_t status) {
+    contact.status = status;
+    contact.status_text.Zero();
+    RaiseContact(contact, kEventContactStatus);
+    RaiseContact(contact, kEventStatusTextChanged);
+}
+
+void YahooSession::HandlePresenceList(YmsgPairList& pairs) {
+    for (;;) {
+        const int32_t who = pairs.Find("7");
+        if (who < 0) return;
+        ContactRecord* contact = ContactNamedBy(pairs, "7");
+        pairs.Remove(who);
+        if (contact == nullptr) return;  // the rest of the list is not looked at
+        const int32_t status_pair = pairs.Find("10");
+        if (status_pair < 0) return;
+        const int32_t yahoo_status = YmsgNumber(pairs.Value(status_pair));
+        pairs.Remove(status_pair);
+
+        if (yahoo_status == kYahooStatusCustom) {
+            const int32_t flag = pairs.Find("47");
+            contact->status = CustomStatusFromAwayFlag(
+                flag < 0 ? std::nullopt : std::optional<StrView8>(pairs.Value(flag)),
+                contact->status);
+            pairs.Remove(flag);
+            const int32_t text = pairs.Find("19");
+            if (text >= 0)
+                WideFromUtf8(pairs.Value(text), contact->status_text);
+            else
+                contact->status_text.Zero();
+            pairs.Remove(text);
+        } else {
+            const YahooReceivedStatus common = CommonStatusFromYahoo(yahoo_status);
+            contact->status = common.status;
+            if (common.clear_text) contact->status_text.Zero();
+        }
+        RaiseContact(*contact, kEventContactStatus);
+        RaiseContact(*contact, kEventStatusTextChanged);
+    }
+}
+
+void YahooSession::HandleSignOff(const YmsgHeader& header, YmsgPairList& pairs) {
+    if (header.status == -1 && header.body_length == 0) {
+        // The server ended this login, typically because it began elsewhere.
+        CloseFromInside();
+        SetDisconnectionStatus(kDisconnectFailed);
+        RaiseServiceEvent(kEventServiceOffline);
+        return;
+    }
+    if (ContactRecord* contact = ContactNamedBy(pairs, "7"))
+        SetContactStatus(*contact, kStatusOffline);
+}
+
+void YahooSession::HandleNotAvailable(YmsgPairList& pairs) {
+    if (ContactRecord* contact = ContactNamedBy(pairs, "7"))
+        SetContactStatus(*contact, kStatusNotAvailable);
+}
+
+void YahooSession::HandleMessageList(YmsgPairList& pairs) {
+    for (;;) {
+        const int32_t sender = pairs.Find("4");
+        if (sender < 0) return;
+        ContactRecord from(kYahoo);
+        if (const ContactRecord* known = ContactNamedBy(pairs, "4")) {
+            from = *known;
+        } else {
+            from.id = pairs.Value(sender);
+            from.id.LowerAscii();
+            from.name = from.id;
+        }
+        pairs.Remove(sender);
+        MessageRecord message(from);
+        const int32_t text = pairs.Find("14");
+        if (text < 0) return;
+        message.SetText(StripYahooMarkup(pairs.Value(text)));
+        pairs.Remove(text);
+        message.code = kEventMessage;
+        host().Notify(message);
+    }
+}
+
+void YahooSession::HandleContactNotice(const YmsgHeader& header, YmsgPairList& pairs) {
+    const int32_t other = pairs.Find("3");
+    if (other < 0) return;
+    ContactRecord contact(kYahoo);
+    contact.id = pairs.Value(other);
+    contact.id.LowerAscii();
+    contact.name = contact.id;
+    if (header.status == kNoticeAuthorisationRequest)
+        RaiseContact(contact, kEventAuthorisationRequest);
+    else if (header.status == kNoticeRemoved)
+        RaiseContact(contact, kEventContactRemoved);
+}
+
+void YahooSession::HandleAddResult(YmsgPairList& pairs) {
+    const ContactRecord* contact = ContactNamedBy(pairs, "7");
+    if (contact == nullptr) return;
+    const int32_t result = pairs.Find("66");
+    const StrView8 value = pairs.Value(result);
+    if (result < 0 || value.Equals("0"))
+        RaiseContact(*contact, kEventContactAdded);
+    else if (value.Equals("3"))
+        RaiseContact(*contact, kEventAuthorisationWithdrawnNotFound);
+    else if (value.Equals("1"))
+        RaiseContact(*contact, kEventServerListError);
+}
+
+void YahooSession::HandleRemoveResult(YmsgPairList& pairs) {
+    const ContactRecord* contact = ContactNamedBy(pairs, "7");
+    if (contact == nullptr) return;
+    RaiseContact(*contact, kEventContactRemoved);
+    const decltype(ContactRecord::id) id(contact->id);
+    contacts_.Remove(id);
+}
+
+}  // namespace quillo
