@@ -5,6 +5,7 @@
 #include "core/model/record.h"
 #include "core/model/time_stamp.h"
 #include "core/text/str.h"
+#include "platform/clock.h"
 
 namespace quillo {
 
@@ -26,6 +27,12 @@ struct MessageRecord : Record {
 
     // The text is never cut: the buffer grows to exactly the new length when it does not fit.
     bool SetText(StrView8 value) { return text.SetGrowing(value); }
+
+    // Stamps the record with the local time.
+    void SetNow(const platform::Clock& clock = platform::DefaultClock()) {
+        const platform::LocalTime t = clock.Now();
+        time = TimeStamp{t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.milliseconds};
+    }
 };
 
 }  // namespace quillo

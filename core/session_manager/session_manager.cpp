@@ -330,8 +330,11 @@ void SessionManager::Dispatch(Record& record) {
         case kEventAuthorisationGrant:
         case kEventAuthorisationDeny: return;  // answers travel through AnswerAuthorisation
         case kEventMessage:
-            if (MessageRecord* message = record.As<MessageRecord>())
+            if (MessageRecord* message = record.As<MessageRecord>()) {
                 message->codepage = SystemAnsiCodePage();
+                // Sessions do not stamp what they receive; the chat shows when it arrived.
+                if (message->time.year == 0) message->SetNow(timers_.clock());
+            }
             break;
         case kEventMissedMessages:
             if (ContactRecord* contact = record.As<ContactRecord>()) {

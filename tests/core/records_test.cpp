@@ -178,3 +178,19 @@ TEST(LoginChecks, ControlCharacters) {
 
 }  // namespace
 }  // namespace quillo
+
+namespace quillo {
+namespace {
+
+TEST(MessageRecord, SetNowTakesTheClocksLocalTime) {
+    platform::ManualClock clock(0, platform::LocalTime{2026, 12, 2, 22, 14, 3, 9, 120});
+    MessageRecord m;
+    m.SetNow(clock);
+    EXPECT_EQ(m.time.year, 2026);
+    EXPECT_EQ(m.time.hour, 14);
+    EXPECT_EQ(m.time.minute, 3);
+    EXPECT_EQ(m.time.milliseconds, 120);
+}
+
+}  // namespace
+}  // namespace quillo

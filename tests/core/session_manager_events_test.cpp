@@ -33,7 +33,8 @@ TEST_F(SessionManagerEventsTest, EventsBeforeTheSinkIsSetAreDropped) {
     EXPECT_THAT(ui.calls, ElementsAre(Event(kEventContactStatus, kAol)));
 }
 
-TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheSystemCodePage) {
+TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheSystemCodePageAndTheArrivalTime) {
+    clock.SetLocalTime(platform::LocalTime{2026, 12, 2, 22, 14, 3, 0, 0});
     ContactRecord from(kAol);
     from.id = "pal";
     MessageRecord message(from);
@@ -42,6 +43,7 @@ TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheSystemCodePage) {
     session->Raise(message);
     EXPECT_THAT(ui.calls, ElementsAre(Event(kEventMessage, kAol, "hello")));
     EXPECT_THAT(ui.codepages, ElementsAre(SystemAnsiCodePage()));
+    EXPECT_THAT(ui.message_minutes, ElementsAre(3));
 }
 
 TEST_F(SessionManagerEventsTest, LostForGoodMarksOfflineRefreshesThenRaisesFiftyTwo) {

@@ -142,6 +142,7 @@ public:
         if (const MessageRecord* m = r.As<MessageRecord>()) {
             call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
             codepages.push_back(m->codepage);
+            message_minutes.push_back(m->time.minute);
         }
         calls.push_back(call);
     }
@@ -173,6 +174,7 @@ public:
 
     std::vector<UiCall> calls;
     std::vector<int32_t> codepages;
+    std::vector<int32_t> message_minutes;
     std::vector<int32_t> started_codes;
 };
 
