@@ -29,10 +29,7 @@ struct MessageRecord : Record {
     bool SetText(StrView8 value) { return text.SetGrowing(value); }
 
     // Stamps the record with the local time.
-    void SetNow(const platform::Clock& clock = platform::DefaultClock()) {
-        const platform::LocalTime t = clock.Now();
-        time = TimeStamp{t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.milliseconds};
-    }
+    void SetNow(const platform::Clock& clock = platform::DefaultClock()) { time = clock.Now(); }
 };
 
 }  // namespace quillo
