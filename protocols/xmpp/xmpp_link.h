@@ -1,0 +1,29 @@
+// The session's view of its one connection. The real one wraps the networking layer's
+// Connection (xmpp_net_link.h); tests put a scripted one in its place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/session/connection_listener.h"
+#include "core/text/str.h"
+
+namespace quillo::xmpp {
+
+class XmppLink {
+public:
+    virtual ~XmppLink() = default;
+    virtual void SetTarget(StrView8 host, int32_t port, bool secure) = 0;
+    // Starts connecting; false only when no socket can be made. The outcome arrives as
+    // OnConnected or OnClosed on the listener.
+    virtual bool Connect() = 0;
+    // One send of the whole text; 0 on error (OnClosed follows).
+    virtual int32_t Send(StrView8 bytes) = 0;
+};
+
+// Makes a connection that reports to listener in pieces of at most chunk_size bytes.
+using XmppLinkFactory =
+    std::function<std::unique_ptr<XmppLink>(ConnectionListener& listener, int32_t chunk_size)>;
+
+}  // namespace quillo::xmpp

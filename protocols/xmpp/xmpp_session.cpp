@@ -1,0 +1,205 @@
+#include "protocols/xmpp/xmpp_session.h"
+
+#include <string>
+#include <utility>
+
+#include "core/crypto/sha1.h"
+#include "core/model/protocol_id.h"
+#include "core/session/disconnection_status.h"
+#include "core/session/event_codes.h"
+#include "core/text/str_format.h"
+#include "protocols/xmpp/xmpp_login.h"
+#include "protocols/xmpp/xmpp_wire.h"
+
+namespace quillo::xmpp {
+namespace {
+
+TimeStamp StampOf(const platform::LocalTime& t) {
+    return {t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.milliseconds};
+}
+
+}  // namespace
+
+XmppSession::XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFactory link_factory,
+                         platform::Clock& clock)
+    : ImSession(host, account),
+      link_factory_(std::move(link_factory)),
+      clock_(clock) {
+    this->account().login.LowerAscii();
+}
+
+XmppSession::~XmppSession() = default;
+
+StrView8 XmppSession::UserPart() const { return SplitLogin(account().login, account().host).user; }
+
+StrView8 XmppSession::Domain() const { return SplitLogin(account().login, account().host).domain; }
+
+void XmppSession::Connect() {
+    if (!link_ && link_factory_) link_ = link_factory_(*this, kChunkSize);
+    if (!link_) {
+        SetDisconnectionStatus(kDisconnectFailed);
+        return;
+    }
+    link_->SetTarget(account().host, account().port, account().secure != 0);
+    XmppReaderListener& events = *this;
+    reader_ = std::make_unique<XmppStreamReader>(events, service(), account().login);
+    // No socket means no OnClosed will ever come: count it as a lost connection, which the
+    // manager retries while the account's attempts last.
+    if (!link_->Connect()) SetDisconnectionStatus(kDisconnectReconnect);
+}
+
+void XmppSession::Flush() {
+    if (link_ && !out_.Failed() && !out_.Text().IsEmpty()) link_->Send(out_.Text());
+    out_.Clear();
+}
+
+// --- connection --------------------------------------------------------------------------
+
+void XmppSession::OnConnected() {
+    out_.Put(wire::kStreamHeader, {Domain()});
+    Flush();
+}
+
+int32_t XmppSession::OnChunk(StrView8 bytes) { return reader_ ? reader_->Feed(bytes) : 0; }
+
+void XmppSession::OnClosed(int32_t reason) {
+    (void)reason;
+    SetDisconnectionStatus(kDisconnectReconnect);
+}
+
+// --- login sequence (reader events) --------------------------------------------------------
+
+void XmppSession::OnRecord(Record& record) {
+    if (MessageRecord* message = record.As<MessageRecord>()) message->time = StampOf(clock_.Now());
+    host().Notify(record);
+}
+
+void XmppSession::OnStreamHeader() {
+    out_.Put(wire::kPreLoginQuery, {UserPart()});
+    Flush();
+}
+
+void XmppSession::OnLoginFieldsOffered(uint32_t offered) {
+    out_.Put(wire::kLoginStart, {Domain(), UserPart()});
+    if ((offered & kOfferDigest) != 0) {
+        // The whole stream id and password are hashed, whatever their lengths.
+        std::string joined(reader_ ? reader_->StreamId().Sv() : std::string_view());
+        joined.append(account().password.Sv());
+        const std::string digest = Sha1Hex(joined);
+        out_.Put(wire::kLoginDigest, {digest});
+    } else if ((offered & kOfferPassword) != 0) {
+        out_.Put(wire::kLoginPassword, {account().password});
+    }
+    out_.Put(wire::kLoginEnd, {wire::kResource});
+    Flush();
+}
+
+void XmppSession::OnLoginAccepted() {
+    out_.Put(wire::kRosterRequest);
+    Flush();
+}
+
+void XmppSession::OnLoginRefused() { SetDisconnectionStatus(kDisconnectLoginRefused); }
+
+void XmppSession::OnRosterEnd() {
+    if (!account().status_text.IsEmpty()) SetStatusWithText(account().status, account().status_text);
+    else SetStatus(account().status);
+}
+
+void XmppSession::OnRosterChangeConfirmed(StrView8 id) {
+    int32_t index = -1;
+    for (int32_t i = 0; i <= pending_.Top() && index < 0; ++i) {
+        const ContactRecord* entry = pending_.Get(i);
+        if (entry != nullptr && entry->ref.Equals(id)) index = i;
+    }
+    if (index < 0) return;
+    ContactRecord entry = *pending_.Get(index);
+    pending_.RemoveAt(index);
+    entry.ref = entry.group;
+    const StrView8 verb = id.Left(4);
+    if (verb == "add_") {
+        entry.code = kEventContactAdded;
+        out_.Put(wire::kSubscribe, {entry.id});
+        Flush();
+    } else if (verb == "rem_") {
+        entry.code = kEventContactRemoved;
+    } else {
+        entry.code = kEventContactRenamed;
+    }
+    host().Notify(entry);
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+void XmppSession::SetStatus(int32_t status) {
+    if (!IsValidStatus(status)) return;
+    out_.Put(wire::kPresence[status]);
+    Flush();
+}
+
+void XmppSession::SetStatusWithText(int32_t status, StrView8 text) {
+    if (text.IsEmpty()) {
+        SetStatus(status);
+        return;
+    }
+    if (!IsValidStatus(status)) return;
+    out_.Put(wire::kPresenceWithText[status], {CutForEscaping(text, wire::kMaxEscapedText)});
+    Flush();
+}
+
+void XmppSession::SendMessage(const MessageRecord& message) {
+    out_.Put(wire::kMessage, {message.contact.id, message.text});
+    Flush();
+}
+
+void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
+    contacts.Clear();
+    self = ContactRecord();
+}
+
+void XmppSession::AnswerAuthorisation(const ContactRecord& contact) {
+    if (contact.code == kEventAuthorisationGrant) out_.Put(wire::kSubscribed, {contact.id});
+    else if (contact.code == kEventAuthorisationDeny) out_.Put(wire::kUnsubscribed, {contact.id});
+    else return;
+    Flush();
+}
+
+void XmppSession::RequestAuthorisation(const ContactRecord& contact) {
+    out_.Put(wire::kSubscribe, {contact.id});
+    Flush();
+}
+
+void XmppSession::AddContact(const ContactRecord& contact) { SendRosterChange("add", contact); }
+
+void XmppSession::RenameContact(const ContactRecord& contact) { SendRosterChange("rnm", contact); }
+
+void XmppSession::RemoveContact(const ContactRecord& contact) {
+    const StrView8 id = RecordPending("rem", contact);
+    out_.Put(wire::kRosterRemove, {id, contact.id});
+    Flush();
+}
+
+StrView8 XmppSession::RecordPending(StrView8 verb, const ContactRecord& contact) {
+    ContactRecord copy = contact;
+    Format(copy.ref, "%S_%d", verb, request_counter_);
+    request_counter_ = request_counter_ == INT32_MAX ? 0 : request_counter_ + 1;
+    return pending_.Get(pending_.Add(copy))->ref;
+}
+
+void XmppSession::SendRosterChange(StrView8 verb, const ContactRecord& contact) {
+    const StrView8 id = RecordPending(verb, contact);
+    out_.Put(service() == kGoogleTalk ? wire::kRosterSetGoogle : wire::kRosterSet, {id});
+    const StrView8 name = CutForEscaping(contact.name, wire::kMaxEscapedText);
+    if (!name.IsEmpty()) out_.Put(wire::kRosterItemName, {name});
+    out_.Put(wire::kRosterItemJid, {contact.id});
+    if (!contact.group.IsEmpty()) out_.Put(wire::kRosterItemGroup, {contact.group});
+    out_.Put(wire::kRosterSetEnd);
+    Flush();
+}
+
+void XmppSession::KeepAlive() {
+    out_.Put(wire::kKeepAlive);
+    Flush();
+}
+
+}  // namespace quillo::xmpp

@@ -1,0 +1,377 @@
+#include "protocols/xmpp/xmpp_stream_reader.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/model/message_record.h"
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "core/text/utf8.h"
+#include "protocols/xmpp/xmpp_text.h"
+
+namespace quillo::xmpp {
+namespace {
+
+using enum XmppElement;
+
+StrView8 AttributeOr(const XmlAttributes& attributes, StrView8 name, StrView8 fallback = {}) {
+    return attributes.Find(name).value_or(fallback);
+}
+
+bool IsRosterChangeId(StrView8 id) {
+    const StrView8 prefix = id.Left(4);
+    return id.Length() > 4 &&
+           (prefix.EqualsNoCase("add_") || prefix.EqualsNoCase("rem_") || prefix.EqualsNoCase("rnm_"));
+}
+
+// A "from" value without its resource: the part before the last '/' when the value is longer
+// than four characters and has one.
+StrView8 BareAddress(StrView8 from) {
+    if (Utf16Length(from) <= 4) return from;
+    const int32_t slash = from.FindLastChar('/');
+    return slash >= 0 ? from.Left(slash) : from;
+}
+
+StrView8 TrimAsciiSpace(StrView8 text) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    int32_t begin = 0;
+    int32_t end = text.Length();
+    while (begin < end && is_space(text.CharAt(begin))) ++begin;
+    while (end > begin && is_space(text.CharAt(end - 1))) --end;
+    return text.Mid(begin, end - begin);
+}
+
+}  // namespace
+
+XmppStreamReader::XmppStreamReader(XmppReaderListener& listener, int32_t service, StrView8 login,
+                                   ExpatLimits limits)
+    : listener_(listener),
+      service_(service),
+      login_(login),
+      parser_(*this, [&limits] {
+          limits.max_depth = std::min(limits.max_depth, kMaxDepth);
+          return limits;
+      }()) {}
+
+int32_t XmppStreamReader::Feed(StrView8 bytes) {
+    if (feeding_) {
+        queued_.append(bytes.Data(), static_cast<size_t>(bytes.Length()));
+        return parser_.Error();
+    }
+    feeding_ = true;
+    int32_t result = parser_.Feed(bytes);
+    while (!queued_.empty() && result == kErrorNone) {
+        std::string next;
+        next.swap(queued_);
+        result = parser_.Feed(next);
+    }
+    queued_.clear();
+    feeding_ = false;
+    return result;
+}
+
+void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attributes) {
+    if (depth_ >= kMaxDepth) return;  // the parser refuses deeper nesting before this
+    const XmppElement code = ElementOf(name);
+    stack_[static_cast<size_t>(depth_++)] = code;
+    switch (code) {
+        case kStream:
+            StartStream(attributes);
+            break;
+        case kIq:
+            StartIq(attributes);
+            break;
+        case kQuery:
+            StartQuery(attributes);
+            break;
+        case kItem:
+            StartItem(attributes);
+            break;
+        case kGroup:
+            if (state_ == kStateRoster && contact_) {
+                state_ = kStateGroupName;
+                text_.Zero();
+            }
+            break;
+        case kPresence:
+            StartPresence(attributes);
+            break;
+        case kShow:
+            show_.Zero();
+            show_overflow_ = false;
+            break;
+        case kStatus:
+            status_mark_ = status_text_.Length();
+            break;
+        case kMessage:
+            StartMessage(attributes);
+            break;
+        case kPassword:
+            if (state_ == kStatePreLogin) offered_ |= kOfferPassword;
+            break;
+        case kDigest:
+            if (state_ == kStatePreLogin) offered_ |= kOfferDigest;
+            break;
+        case kHtml:
+            in_html_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void XmppStreamReader::StartStream(const XmlAttributes& attributes) {
+    // The id is kept as 8-bit text the way 16-bit parser text is narrowed: one byte per unit.
+    StrBuf16<256> wide;
+    AppendUtf16FromUtf8(AttributeOr(attributes, "id"), wide);
+    stream_id_.AssignNarrowed(wide);
+    listener_.OnStreamHeader();
+}
+
+void XmppStreamReader::StartIq(const XmlAttributes& attributes) {
+    if (state_ != kStateIdle || contact_) return;
+    const StrView8 type = AttributeOr(attributes, "type");
+    const StrView8 id = AttributeOr(attributes, "id");
+    if (id.EqualsNoCase("Quilloauth")) {
+        if (type.EqualsNoCase("result")) state_ = kStateLoginAccepted;
+        else if (type.EqualsNoCase("error")) state_ = kStateLoginRefused;
+    } else if (id.EqualsNoCase("QuilloPreauth")) {
+        offered_ = 0;
+        state_ = kStatePreLogin;
+    } else if (id.EqualsNoCase("Quilloroster")) {
+        contact_.emplace(service_);
+        item_has_jid_ = false;
+        state_ = kStateRoster;
+    } else if (type.EqualsNoCase("result") && IsRosterChangeId(id)) {
+        change_id_.Assign(id);
+        state_ = kStateRosterChange;
+    }
+    if (state_ != kStateIdle) stanza_depth_ = depth_;
+}
+
+void XmppStreamReader::StartQuery(const XmlAttributes& attributes) {
+    const StrView8 xmlns = AttributeOr(attributes, "xmlns");
+    const bool expected =
+        (state_ == kStateRoster && xmlns.EqualsNoCase("jabber:iq:roster")) ||
+        ((state_ == kStateLoginRefused || state_ == kStatePreLogin) && xmlns.EqualsNoCase("jabber:iq:auth"));
+    if (!expected) odd_query_ = true;
+}
+
+void XmppStreamReader::StartItem(const XmlAttributes& attributes) {
+    if (state_ != kStateRoster || !contact_) return;
+    item_has_jid_ = false;
+    const std::optional<StrView8> jid = attributes.Find("jid");
+    if (!jid) return;
+    contact_->Clear();
+    AssignUtf8Cut(contact_->id, *jid);
+    const StrView8 name = AttributeOr(attributes, "name");
+    AssignUtf8Cut(contact_->name, name.IsEmpty() ? *jid : name);
+    item_has_jid_ = true;
+}
+
+void XmppStreamReader::StartPresence(const XmlAttributes& attributes) {
+    if (state_ != kStateIdle || contact_) return;
+    const std::optional<StrView8> from = attributes.Find("from");
+    if (!from) return;
+    const std::optional<StrView8> type = attributes.Find("type");
+    int32_t status = kStatusOnline;
+    int32_t code = kEventContactStatus;
+    if (!type) {
+    } else if (type->EqualsNoCase("unavailable")) {
+        status = kStatusOffline;
+    } else if (type->EqualsNoCase("subscribe")) {
+        code = kEventAuthorisationRequest;
+    } else if (type->EqualsNoCase("subscribed")) {
+        code = kEventAuthorisationGranted;
+    } else if (type->EqualsNoCase("unsubscribed")) {
+        code = kEventAuthorisationWithdrawn;
+    } else {
+        return;
+    }
+    BeginContact(*from);
+    contact_->status = status;
+    contact_->code = code;
+    state_ = kStatePresence;
+    stanza_depth_ = depth_;
+}
+
+void XmppStreamReader::StartMessage(const XmlAttributes& attributes) {
+    if (state_ != kStateIdle || contact_) return;
+    const std::optional<StrView8> from = attributes.Find("from");
+    if (!from) return;
+    const std::optional<StrView8> type = attributes.Find("type");
+    if (type && !type->EqualsNoCase("chat") && !type->EqualsNoCase("normal")) return;
+    BeginContact(*from);
+    text_.Zero();
+    state_ = kStateMessage;
+    stanza_depth_ = depth_;
+}
+
+void XmppStreamReader::BeginContact(StrView8 from) {
+    contact_.emplace(service_);
+    const StrView8 bare = BareAddress(from);
+    const int32_t units = Utf16Length(bare);
+    if (units >= 1 && units <= contact_->id.Capacity()) AssignUtf8Cut(contact_->id, bare);
+}
+
+void XmppStreamReader::OnCharacterData(StrView8 piece) {
+    switch (state_) {
+        case kStateGroupName:
+            AppendUtf8Cut(text_, piece);
+            break;
+        case kStatePresence:
+            if (Top() == kStatus) {
+                AppendUtf16FromUtf8(piece, status_text_);
+            } else if (Top() == kShow) {
+                if (!show_.Append(piece)) show_overflow_ = true;
+            }
+            break;
+        case kStateMessage:
+            if (Top() == kBody && contact_ && !in_html_) AppendBody(piece);
+            break;
+        default:
+            break;
+    }
+}
+
+void XmppStreamReader::AppendBody(StrView8 piece) {
+    if (piece.Length() > text_.Free() && text_.Capacity() < kMaxBodyBytes) {
+        // Doubling keeps a body that arrives in thousands of pieces linear to collect.
+        const int64_t needed = static_cast<int64_t>(text_.Length()) + piece.Length();
+        const int64_t doubled = 2 * static_cast<int64_t>(text_.Capacity());
+        text_.Realloc(static_cast<int32_t>(std::min<int64_t>(kMaxBodyBytes, std::max(needed, doubled))));
+    }
+    AppendUtf8Cut(text_, piece);
+}
+
+void XmppStreamReader::OnElementEnd(StrView8 name) {
+    if (depth_ == 0) return;
+    const XmppElement code = ElementOf(name);
+    if (code == Top()) {
+        const bool stanza_end = depth_ == stanza_depth_;
+        switch (code) {
+            case kIq:
+                if (stanza_end && state_ != kStateIdle) EndIq();
+                break;
+            case kQuery:
+                if (odd_query_) DropStanza();
+                odd_query_ = false;
+                break;
+            case kItem:
+                if (state_ == kStateRoster) EndItem();
+                break;
+            case kGroup:
+                if (state_ == kStateGroupName) EndGroup();
+                break;
+            case kShow:
+                if (state_ == kStatePresence) EndShow();
+                break;
+            case kStatus:
+                if (state_ == kStatePresence) EndStatus();
+                break;
+            case kPresence:
+                if (stanza_end && state_ == kStatePresence) EndPresence();
+                break;
+            case kMessage:
+                if (stanza_end && state_ == kStateMessage) EndMessage();
+                break;
+            case kHtml:
+                in_html_ = false;
+                break;
+            default:
+                break;
+        }
+    }
+    --depth_;
+}
+
+void XmppStreamReader::EndIq() {
+    switch (state_) {
+        case kStateLoginAccepted: {
+            ContactRecord self(service_);
+            AssignUtf8Cut(self.id, login_);
+            self.code = kEventSignedIn;
+            listener_.OnRecord(self);
+            listener_.OnLoginAccepted();
+            break;
+        }
+        case kStateLoginRefused:
+            listener_.OnLoginRefused();
+            break;
+        case kStateRoster:
+            listener_.OnRosterEnd();
+            break;
+        case kStateRosterChange:
+            listener_.OnRosterChangeConfirmed(change_id_);
+            break;
+        case kStatePreLogin:
+            listener_.OnLoginFieldsOffered(offered_);
+            break;
+        default:
+            break;
+    }
+    DropStanza();
+}
+
+void XmppStreamReader::EndItem() {
+    if (!contact_ || !item_has_jid_) return;
+    item_has_jid_ = false;
+    contact_->code = kEventContactAdded;
+    if (!status_text_.IsEmpty()) {
+        contact_->status_text = status_text_;
+        status_text_.Zero();
+    }
+    listener_.OnRecord(*contact_);
+}
+
+void XmppStreamReader::EndGroup() {
+    AssignUtf8Cut(contact_->group, text_);
+    AssignUtf8Cut(contact_->ref, text_);
+    text_.Zero();
+    state_ = kStateRoster;
+}
+
+void XmppStreamReader::EndShow() {
+    if (show_overflow_) return;
+    const StrView8 show = TrimAsciiSpace(show_);
+    if (show == "away") contact_->status = kStatusAway;
+    else if (show == "xa") contact_->status = kStatusNotAvailable;
+    else if (show == "dnd") contact_->status = kStatusBusy;
+}
+
+void XmppStreamReader::EndStatus() {
+    // Servers answer a subscription to an unknown address with the status "Not Found"; it is
+    // not shown, and it marks the withdrawal as such.
+    if (!status_text_.From(status_mark_).EqualsNoCase(u"Not Found")) return;
+    status_text_.SetLength(status_mark_);
+    if (contact_->code == kEventAuthorisationWithdrawn) contact_->code = kEventAuthorisationWithdrawnNotFound;
+}
+
+void XmppStreamReader::EndPresence() {
+    if (!status_text_.IsEmpty()) contact_->status_text = status_text_;
+    listener_.OnRecord(*contact_);
+    DropStanza();
+}
+
+void XmppStreamReader::EndMessage() {
+    MessageRecord message(*contact_);
+    message.code = kEventMessage;
+    message.SetText(text_);
+    listener_.OnRecord(message);
+    DropStanza();
+}
+
+void XmppStreamReader::DropStanza() {
+    contact_.reset();
+    item_has_jid_ = false;
+    text_.Zero();
+    change_id_.Zero();
+    status_text_.Zero();
+    status_mark_ = 0;
+    show_.Zero();
+    show_overflow_ = false;
+    state_ = kStateIdle;
+    stanza_depth_ = 0;
+}
+
+}  // namespace quillo::xmpp

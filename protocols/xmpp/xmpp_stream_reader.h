@@ -1,0 +1,118 @@
+// Turns the bytes of the server's XMPP stream into the session's events. A small state machine
+// on top of the XML parser recognises the stream header, the answers to the login queries, the
+// roster, presence and chat messages; everything else is read and ignored. Element and attribute
+// names are compared without regard to ASCII case, and namespaces are not resolved, so the
+// stream element is "stream:stream".
+//
+// Every text the reader collects is capped, and a record is only handed on when its stanza has
+// ended; after a parse error the reader stays silent for good.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/model/contact_record.h"
+#include "core/text/str.h"
+#include "protocols/xmpp/expat_stream.h"
+#include "protocols/xmpp/xmpp_element.h"
+#include "protocols/xmpp/xmpp_reader_listener.h"
+
+namespace quillo::xmpp {
+
+enum XmppReaderState : int32_t {
+    kStateIdle = 0,
+    kStateLoginAccepted = 3,
+    kStateLoginRefused = 4,
+    kStateRoster = 5,
+    kStateRosterChange = 6,
+    kStatePresence = 7,
+    kStateMessage = 8,
+    kStatePreLogin = 9,
+    kStateGroupName = 10,
+};
+
+class XmppStreamReader final : private ExpatHandler {
+public:
+    // Collected text limits: a message body may grow to kMaxBodyBytes, a group name is collected
+    // up to the text buffer's first size, a presence status up to the contact's status text.
+    static constexpr int32_t kTextCapacity = 1500;
+    static constexpr int32_t kMaxBodyBytes = 64 * 1024;
+    static constexpr int32_t kMaxDepth = 256;
+
+    // service is the number every record is built with; login is the id of the sign-in event.
+    XmppStreamReader(XmppReaderListener& listener, int32_t service, StrView8 login,
+                     ExpatLimits limits = {});
+    XmppStreamReader(const XmppStreamReader&) = delete;
+    XmppStreamReader& operator=(const XmppStreamReader&) = delete;
+
+    // Parses bytes as the continuation of the stream. Returns 0, or the parser's error code once
+    // parsing has failed (then nothing more is read).
+    int32_t Feed(StrView8 bytes);
+
+    // The "id" attribute of the server's stream header, narrowed to 8 bits.
+    StrView8 StreamId() const { return stream_id_; }
+    int32_t State() const { return state_; }
+    const ExpatStream& Parser() const { return parser_; }
+
+private:
+    void OnElementStart(StrView8 name, const XmlAttributes& attributes) override;
+    void OnElementEnd(StrView8 name) override;
+    void OnCharacterData(StrView8 text) override;
+
+    void StartStream(const XmlAttributes& attributes);
+    void StartIq(const XmlAttributes& attributes);
+    void StartQuery(const XmlAttributes& attributes);
+    void StartItem(const XmlAttributes& attributes);
+    void StartPresence(const XmlAttributes& attributes);
+    void StartMessage(const XmlAttributes& attributes);
+
+    void EndIq();
+    void EndItem();
+    void EndGroup();
+    void EndShow();
+    void EndStatus();
+    void EndPresence();
+    void EndMessage();
+
+    void AppendBody(StrView8 piece);
+    // A new contact for the bare address of a "from" value.
+    void BeginContact(StrView8 from);
+    // Drops the contact under construction and everything collected for it; state 0.
+    void DropStanza();
+
+    XmppElement Top() const { return depth_ > 0 ? stack_[static_cast<size_t>(depth_ - 1)] : XmppElement::kOther; }
+
+    XmppReaderListener& listener_;
+    int32_t service_;
+    StrBuf8<100> login_;
+    ExpatStream parser_;
+
+    // Codes of the open elements; the parser refuses anything deeper.
+    std::array<XmppElement, kMaxDepth> stack_{};
+    int32_t depth_ = 0;
+    // The depth of the stanza element whose start set the state (its end finishes it).
+    int32_t stanza_depth_ = 0;
+
+    int32_t state_ = kStateIdle;
+    std::optional<ContactRecord> contact_;
+    bool item_has_jid_ = false;
+    HeapStr8 text_ = HeapStr8::New(kTextCapacity);
+    StrBuf8<64> change_id_;
+    StrBuf16<255> status_text_;
+    int32_t status_mark_ = 0;  // where the current "status" element's text began
+    StrBuf8<16> show_;
+    bool show_overflow_ = false;
+    StrBuf8<256> stream_id_;
+    uint32_t offered_ = 0;
+    bool in_html_ = false;
+    bool odd_query_ = false;
+
+    // Bytes handed in by a Feed made from inside one of the listener's calls; parsed in order
+    // once the outer Feed is done, since the parser cannot be entered twice.
+    bool feeding_ = false;
+    std::string queued_;
+};
+
+}  // namespace quillo::xmpp

@@ -1,0 +1,73 @@
+// The fixed texts of the client's side of the stream.
+#pragma once
+
+#include "core/text/str.h"
+
+namespace quillo::xmpp::wire {
+
+inline constexpr StrView8 kLoginId = "Quilloauth";
+inline constexpr StrView8 kPreLoginId = "QuilloPreauth";
+inline constexpr StrView8 kRosterId = "Quilloroster";
+inline constexpr StrView8 kResource = "Quillo";
+
+inline constexpr StrView8 kStreamHeader =
+    "<?xml version=\"1.0\"?><stream:stream xmlns:stream=\"http://etherx.jabber.org/streams\" "
+    "xmlns=\"jabber:client\" to=\"%S\">";
+inline constexpr StrView8 kPreLoginQuery =
+    "<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\"><username>%S</username>"
+    "</query></iq>";
+inline constexpr StrView8 kLoginStart =
+    "<iq type=\"set\" id=\"Quilloauth\" to=\"%S\"><query xmlns=\"jabber:iq:auth\"><username>%S"
+    "</username>";
+inline constexpr StrView8 kLoginDigest = "<digest>%S</digest>";
+inline constexpr StrView8 kLoginPassword = "<password>%S</password>";
+inline constexpr StrView8 kLoginEnd = "<resource>%S</resource></query></iq>";
+inline constexpr StrView8 kRosterRequest =
+    "<iq type=\"get\" id=\"Quilloroster\"><query xmlns=\"jabber:iq:roster\"/></iq>";
+
+inline constexpr StrView8 kLoggedOut =
+    "<presence type=\"unavailable\"><status>Logged out</status></presence>";
+// Own presence by status code 0..6, without and with a status text.
+inline constexpr StrView8 kPresence[] = {
+    kLoggedOut,
+    "<presence><status>Logged in</status><priority>5</priority></presence>",
+    "<presence><show>dnd</show><priority>5</priority></presence>",
+    "<presence><show>chat</show><priority>5</priority></presence>",
+    "<presence><show>xa</show><priority>5</priority></presence>",
+    "<presence><show>away</show><priority>5</priority></presence>",
+    "<presence type=\"invisible\"><priority>5</priority></presence>",
+};
+inline constexpr StrView8 kPresenceWithText[] = {
+    kLoggedOut,
+    "<presence><status>%S</status><priority>5</priority></presence>",
+    "<presence><show>dnd</show><status>%S</status><priority>5</priority></presence>",
+    "<presence><show>chat</show><status>%S</status><priority>5</priority></presence>",
+    "<presence><show>xa</show><status>%S</status><priority>5</priority></presence>",
+    "<presence><show>away</show><status>%S</status><priority>5</priority></presence>",
+    "<presence type=\"invisible\"><status>%S</status><priority>5</priority></presence>",
+};
+
+inline constexpr StrView8 kMessage = "<message type=\"chat\" to=\"%S\"><body>%S</body></message>";
+inline constexpr StrView8 kSubscribed = "<presence type='subscribed' to=\"%S\"/>";
+inline constexpr StrView8 kUnsubscribed = "<presence type='unsubscribed' to=\"%S\"/>";
+inline constexpr StrView8 kSubscribe = "<presence type='subscribe' to=\"%S\"/>";
+
+inline constexpr StrView8 kRosterSet =
+    "<iq type='set' id=\"%S\"><query xmlns=\"jabber:iq:roster\"><item ";
+inline constexpr StrView8 kRosterSetGoogle =
+    "<iq type='set' id=\"%S\"><query xmlns=\"jabber:iq:roster\" xmlns:gr=\"google:roster\" "
+    "gr:ext=\"true\"><item ";
+inline constexpr StrView8 kRosterItemName = "name=\"%S\" ";
+inline constexpr StrView8 kRosterItemJid = "jid=\"%S\">";
+inline constexpr StrView8 kRosterItemGroup = "<group>%S</group>";
+inline constexpr StrView8 kRosterSetEnd = "</item></query></iq>";
+inline constexpr StrView8 kRosterRemove =
+    "<iq type='set' id=\"%S\"><query xmlns=\"jabber:iq:roster\"><item subscription='remove' "
+    "jid=\"%S\"/></query></iq>";
+
+inline constexpr StrView8 kKeepAlive = "\n";
+
+// Status texts are cut to this many bytes of escaped text, display names likewise.
+inline constexpr int32_t kMaxEscapedText = 200;
+
+}  // namespace quillo::xmpp::wire
