@@ -14,7 +14,7 @@ class XmppOutput {
 public:
     static constexpr int32_t kInitialCapacity = 1500;
     // Beyond this the output refuses to grow and the stanza is not sent.
-    static constexpr int32_t kMaxCapacity = 64 << 20;
+    static constexpr int32_t kMaxCapacity = 4 << 20;
 
     XmppOutput() = default;
 
