@@ -1,0 +1,25 @@
+#include "protocols/xmpp/xmpp_sessions.h"
+
+#include <memory>
+
+#include "core/model/protocol_id.h"
+#include "protocols/xmpp/xmpp_net_link.h"
+#include "protocols/xmpp/xmpp_session.h"
+
+namespace quillo::xmpp {
+
+SessionFactory XmppSessionFactory(platform::MainLoop& loop) {
+    return [&loop](SessionHost& host, AccountRecord& account,
+                   SettingsAccess& settings) -> std::unique_ptr<ImSession> {
+        (void)settings;
+        if (account.protocol != kJabber && account.protocol != kGoogleTalk) return nullptr;
+        return std::make_unique<XmppSession>(host, account, NetLinkFactory(loop), loop.clock());
+    };
+}
+
+void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop) {
+    manager.RegisterFactory(kJabber, XmppSessionFactory(loop));
+    manager.RegisterFactory(kGoogleTalk, XmppSessionFactory(loop));
+}
+
+}  // namespace quillo::xmpp

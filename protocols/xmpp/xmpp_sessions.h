@@ -1,0 +1,16 @@
+// The two XMPP services as the session manager builds them.
+#pragma once
+
+#include "core/session_manager/session_manager.h"
+#include "platform/main_loop.h"
+
+namespace quillo::xmpp {
+
+// Builds an XMPP session for the account's service (Jabber or Google Talk) whose connection
+// reports on loop and whose messages are stamped with the loop's clock.
+SessionFactory XmppSessionFactory(platform::MainLoop& loop = platform::DefaultLoop());
+
+// Registers that factory for Jabber (5) and Google Talk (6).
+void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop = platform::DefaultLoop());
+
+}  // namespace quillo::xmpp

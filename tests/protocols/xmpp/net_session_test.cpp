@@ -1,0 +1,178 @@
+// The session over real loopback connections (plain and TLS) against the scripted XMPP server,
+// which checks every byte the client writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "platform/main_loop.h"
+#include "protocols/xmpp/xmpp_net_link.h"
+#include "protocols/xmpp/xmpp_session.h"
+#include "tests/peers/scripted_server.h"
+#include "tests/peers/test_certificate_authority.h"
+#include "tests/peers/xmpp_peer.h"
+#include "tests/protocols/xmpp/session_fakes.h"
+
+namespace quillo::xmpp {
+namespace {
+
+using peers::PeerConnection;
+using peers::ScriptedServer;
+using peers::TestCertificateAuthority;
+using peers::XmppPeer;
+namespace client = peers::xmpp_client;
+
+constexpr int kWaitMs = 5000;
+
+// Passes a connection's reports on to the session and counts its closes.
+class CountingListener : public ConnectionListener {
+public:
+    void OnByte(uint8_t byte) override { target->OnByte(byte); }
+    void OnClosed(int32_t reason) override {
+        ++closes;
+        target->OnClosed(reason);
+    }
+    void OnConnected() override { target->OnConnected(); }
+    int32_t OnChunk(StrView8 bytes) override { return target->OnChunk(bytes); }
+
+    ConnectionListener* target = nullptr;
+    int closes = 0;
+};
+
+class NetSessionTest : public ::testing::Test {
+protected:
+    // Every TLS client of the process reads the trust store at its first use.
+    NetSessionTest() { TestCertificateAuthority::Shared(); }
+
+    void Start(int32_t service, StrView8 host, uint16_t port, StrView8 login,
+               StrView8 password = "secret") {
+        account_ = AccountRecord(service, host, port, login, password, kStatusAway, 10);
+        account_.secure = service == kGoogleTalk ? 1 : 0;
+        XmppLinkFactory links = [this](ConnectionListener& session, int32_t chunk_size) {
+            reports_.target = &session;
+            return NetLinkFactory(loop_)(reports_, chunk_size);
+        };
+        session_ = std::make_unique<XmppSession>(host_, account_, links, loop_.clock());
+        session_->Connect();
+    }
+    bool WaitForEvent(const std::string& event) {
+        return loop_.RunUntil([&] { return HasEvent(event); }, kWaitMs);
+    }
+    bool HasEvent(const std::string& event) const {
+        return std::find(host_.events.begin(), host_.events.end(), event) != host_.events.end();
+    }
+    bool WaitForStatus(int32_t status) {
+        return loop_.RunUntil([&] { return session_->GetDisconnectionStatus() == status; }, kWaitMs);
+    }
+
+    platform::MainLoop loop_;
+    CountingListener reports_;
+    testing::FakeHost host_;
+    AccountRecord account_;
+    std::unique_ptr<XmppSession> session_;
+};
+
+ContactRecord Contact(StrView8 id, StrView8 name = {}, StrView8 group = {}) {
+    ContactRecord c(kJabber);
+    c.id = id;
+    c.name = name;
+    c.group = group;
+    return c;
+}
+
+TEST_F(NetSessionTest, JabberLoginAndRosterChangesByteForByte) {
+    const std::string stream_id = "3f1c9a";
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) {
+        XmppPeer peer(c);
+        return peer.OpenStream("example.com", stream_id) && peer.AnswerPreLogin("me", true, true) &&
+               peer.AnswerLogin("example.com", "me",
+                                "<digest>" + XmppPeer::Digest(stream_id, "secret") + "</digest>", true) &&
+               peer.AnswerRoster("<item jid='ann@example.com' name='Ann'><group>Friends</group></item>") &&
+               peer.Expect("<presence><show>away</show><priority>5</priority></presence>") &&
+               peer.Expect(client::RosterAdd("add_0", "Bob", "bob@example.com", "Work")) &&
+               peer.Expect(client::RosterAdd("add_1", "", "cy@example.com", "")) &&
+               peer.Expect(client::RosterRemove("rem_2", "ann@example.com")) &&
+               peer.Send("<iq type='result' id='add_0'/>") &&
+               peer.Expect(client::Subscribe("bob@example.com")) &&
+               peer.Send("<message from='ann@example.com/Home' type='chat'><body>bye &amp; "
+                         "thanks</body></message>");
+    });
+    Start(kJabber, "127.0.0.1", server.Port(), "Me@Example.COM");
+    ASSERT_TRUE(WaitForEvent("contact 2 id=ann@example.com name=Ann group=Friends ref=Friends status=0"));
+    EXPECT_EQ(host_.events.front(), "contact 8 id=me@example.com status=0");
+    session_->AddContact(Contact("bob@example.com", "Bob", "Work"));
+    session_->AddContact(Contact("cy@example.com"));
+    session_->RemoveContact(Contact("ann@example.com"));
+    EXPECT_TRUE(WaitForEvent("message 4 from=ann@example.com text=bye & thanks"));
+    EXPECT_TRUE(HasEvent("contact 2 id=bob@example.com name=Bob group=Work ref=Work status=0"));
+    EXPECT_TRUE(server.Finish());
+    // The server closed the stream: the session asks to be reconnected.
+    EXPECT_TRUE(WaitForStatus(kDisconnectReconnect));
+}
+
+TEST_F(NetSessionTest, GoogleTalkSignsInOverTls) {
+    ScriptedServer server(TestCertificateAuthority::Shared().Trusted());
+    server.Serve([&](PeerConnection& c) {
+        XmppPeer peer(c);
+        return c.IsTls() && peer.SignIn("gmail.com", "me", "secret", "<item jid='bo@gmail.com'/>") &&
+               peer.Expect("<presence><show>away</show><priority>5</priority></presence>") &&
+               peer.Expect(client::RosterAdd("add_0", "Ann", "ann@gmail.com", "", true)) &&
+               peer.Send("<presence from='ann@gmail.com/Talk'><show>dnd</show><status>busy</status>"
+                         "</presence>");
+    });
+    Start(kGoogleTalk, "localhost", server.Port(), "Me@Gmail.com");
+    ASSERT_TRUE(WaitForEvent("contact 2 id=bo@gmail.com name=bo@gmail.com status=0"));
+    EXPECT_EQ(host_.events.front(), "contact 8 id=me@gmail.com status=0");
+    session_->AddContact(Contact("ann@gmail.com", "Ann"));
+    EXPECT_TRUE(WaitForEvent("contact 5 id=ann@gmail.com status=2 text=busy"));
+    EXPECT_TRUE(server.Finish());
+}
+
+TEST_F(NetSessionTest, AnUntrustedServerIsNeverTalkedTo) {
+    ScriptedServer server(TestCertificateAuthority::Shared().OtherHost());
+    server.Run([](ScriptedServer& s) {
+        s.Accept();  // the handshake fails on the client's side
+        return true;
+    });
+    Start(kGoogleTalk, "localhost", server.Port(), "me@gmail.com");
+    EXPECT_TRUE(WaitForStatus(kDisconnectReconnect));
+    EXPECT_TRUE(host_.events.empty());
+    EXPECT_TRUE(server.Finish());
+}
+
+TEST_F(NetSessionTest, RefusedLoginStaysRefusedAfterTheClose) {
+    ScriptedServer server;
+    server.Serve([](PeerConnection& c) {
+        XmppPeer peer(c);
+        return peer.OpenStream("example.com", "s1") && peer.AnswerPreLogin("me", true, false) &&
+               peer.AnswerLogin("example.com", "me", "<password>wrong</password>", false);
+    });
+    Start(kJabber, "127.0.0.1", server.Port(), "me@example.com", "wrong");
+    EXPECT_TRUE(WaitForStatus(kDisconnectLoginRefused));
+    EXPECT_TRUE(server.Finish());
+    ASSERT_TRUE(loop_.RunUntil([&] { return reports_.closes == 1; }, kWaitMs));
+    EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectLoginRefused);
+    EXPECT_TRUE(host_.events.empty());
+}
+
+TEST_F(NetSessionTest, MalformedStreamIsIgnoredUntilTheConnectionEnds) {
+    ScriptedServer server;
+    server.Serve([](PeerConnection& c) {
+        XmppPeer peer(c);
+        return peer.SignIn("example.com", "me", "secret", "") &&
+               peer.Expect("<presence><show>away</show><priority>5</priority></presence>") &&
+               peer.Send("<message from='ann@example.com'><body>half</body><</message>"
+                         "<presence from='bob@example.com'/>");
+    });
+    Start(kJabber, "127.0.0.1", server.Port(), "me@example.com");
+    EXPECT_TRUE(WaitForStatus(kDisconnectReconnect));
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"contact 8 id=me@example.com status=0"}));
+    EXPECT_TRUE(server.Finish());
+}
+
+}  // namespace
+}  // namespace quillo::xmpp
