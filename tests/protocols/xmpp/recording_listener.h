@@ -7,6 +7,7 @@
 
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
+#include "core/model/notice_record.h"
 #include "protocols/xmpp/xmpp_reader_listener.h"
 
 namespace quillo::xmpp::testing {
@@ -53,6 +54,7 @@ inline std::string Describe(const Record& record) {
         return "message " + std::to_string(m->code) + " from=" + m->contact.id.ToStd() + " text=" +
                m->text.ToStd();
     if (const auto* c = record.As<ContactRecord>()) return Describe(*c);
+    if (const auto* n = record.As<NoticeRecord>()) return "notice " + std::to_string(n->code) + " " + n->text.ToStd();
     return "record " + std::to_string(record.code);
 }
 

@@ -1,0 +1,117 @@
+#include "tests/integration/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace quillo::integration {
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& output_file) {
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int OpenPidFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+// Waits for the child to end; true (and its exit code) when it did within timeout_ms.
+bool WaitForChild(pid_t pid, int pidfd, int timeout_ms, int* exit_code) {
+    int status = 0;
+    if (pidfd >= 0) {
+        pollfd fd{pidfd, POLLIN, 0};
+        if (poll(&fd, 1, timeout_ms) <= 0) return false;
+    }
+    if (waitpid(pid, &status, 0) != pid) return false;
+    if (exit_code != nullptr) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::vector<std::string>& argv, int timeout_ms) {
+    RunResult result;
+    char path[] = "/tmp/quillo-run-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return result;
+    close(fd);
+    const pid_t pid = Spawn(argv, path);
+    if (pid > 0) {
+        const int pidfd = OpenPidFd(pid);
+        result.finished = WaitForChild(pid, pidfd, timeout_ms, &result.exit_code);
+        if (!result.finished) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (pidfd >= 0) close(pidfd);
+    }
+    result.output = ReadFile(path);
+    unlink(path);
+    return result;
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& output_file) {
+    if (pid_ > 0) return false;
+    pid_ = Spawn(argv, output_file);
+    if (pid_ <= 0) return false;
+    pidfd_ = OpenPidFd(pid_);
+    return true;
+}
+
+bool ChildProcess::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    pid_ = -1;
+    if (pidfd_ >= 0) close(pidfd_);
+    pidfd_ = -1;
+    return false;
+}
+
+bool ChildProcess::WaitForExit(int timeout_ms) {
+    if (pid_ <= 0) return true;
+    if (!WaitForChild(pid_, pidfd_, timeout_ms, nullptr)) return false;
+    pid_ = -1;
+    if (pidfd_ >= 0) close(pidfd_);
+    pidfd_ = -1;
+    return true;
+}
+
+void ChildProcess::Stop(int timeout_ms) {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (WaitForExit(timeout_ms)) return;
+    kill(pid_, SIGKILL);
+    WaitForExit(timeout_ms);
+}
+
+}  // namespace quillo::integration

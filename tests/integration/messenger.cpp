@@ -1,0 +1,76 @@
+#include "tests/integration/messenger.h"
+
+#include "protocols/xmpp/xmpp_sessions.h"
+#include "tests/protocols/xmpp/recording_listener.h"
+
+namespace quillo::integration {
+
+int64_t MemorySettings::GetInt(StrView8 key) const {
+    const auto it = ints_.find(key.ToStd());
+    return it == ints_.end() ? 0 : it->second;
+}
+
+void MemorySettings::GetText(StrView8 key, EditStr8& out) const {
+    const auto it = texts_.find(key.ToStd());
+    out.Assign(it == texts_.end() ? StrView8() : StrView8(it->second));
+}
+
+void MemorySettings::SaveAccount(const AccountRecord& account) { accounts_[account.protocol] = account; }
+
+AccountRecord MemorySettings::LoadAccount(int32_t service) const {
+    const auto it = accounts_.find(service);
+    return it == accounts_.end() ? AccountRecord() : it->second;
+}
+
+void EventLog::OnEvent(const Record& record) {
+    lines_.push_back(std::to_string(record.protocol) + ": " + xmpp::testing::Describe(record));
+}
+
+void EventLog::OnServiceOffline(int32_t service) { lines_.push_back(std::to_string(service) + ": offline"); }
+
+void EventLog::OnServiceStarting(const AccountRecord& account) {
+    lines_.push_back(std::to_string(account.protocol) + ": starting");
+}
+
+bool EventLog::Take(const std::string& line) {
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+        if (*it == line) {
+            lines_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string EventLog::Pending() const {
+    std::string all;
+    for (const std::string& line : lines_) all += "\n  " + line;
+    return all;
+}
+
+Messenger::Messenger() {
+    xmpp::RegisterXmppSessions(manager_, loop_);
+    manager_.SetUi(&events_);
+}
+
+Messenger::~Messenger() {
+    for (int32_t service = kFirstService; service <= kLastService; ++service) manager_.Stop(service);
+    manager_.SetUi(nullptr);
+}
+
+bool Messenger::Await(const std::string& line, int timeout_ms) {
+    bool taken = false;
+    loop_.RunUntil([&] { return taken || (taken = events_.Take(line)); }, timeout_ms);
+    return taken;
+}
+
+bool Messenger::PumpUntil(const std::function<bool()>& done, int timeout_ms) {
+    return loop_.RunUntil(done, timeout_ms);
+}
+
+void Messenger::AdvanceTimers(int64_t ms) {
+    clock_.Advance(ms);
+    loop_.ProcessPending();
+}
+
+}  // namespace quillo::integration

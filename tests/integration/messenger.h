@@ -1,0 +1,75 @@
+// The messenger's core as the programs put it together (settings, session manager with the XMPP
+// sessions, an event sink), without a window, on a loop of its own whose timers run on a manual
+// clock. Tests command it through the manager and wait for the events it shows.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "core/session/settings_access.h"
+#include "core/session_manager/session_manager.h"
+#include "core/session_manager/ui_event_sink.h"
+#include "platform/clock.h"
+#include "platform/main_loop.h"
+
+namespace quillo::integration {
+
+// Settings kept in memory.
+class MemorySettings final : public SettingsAccess {
+public:
+    int64_t GetInt(StrView8 key) const override;
+    void SetInt(StrView8 key, int64_t value) override { ints_[key.ToStd()] = value; }
+    void GetText(StrView8 key, EditStr8& out) const override;
+    void SetText(StrView8 key, StrView8 value) override { texts_[key.ToStd()] = value.ToStd(); }
+    void SaveAccount(const AccountRecord& account) override;
+    AccountRecord LoadAccount(int32_t service) const override;
+
+private:
+    std::map<std::string, int64_t> ints_;
+    std::map<std::string, std::string> texts_;
+    std::map<int32_t, AccountRecord> accounts_;
+};
+
+// Every event as one line "<service>: <event>", kept until a test takes it.
+class EventLog final : public UiEventSink {
+public:
+    void OnEvent(const Record& record) override;
+    void OnServiceOffline(int32_t service) override;
+    void OnListRefresh() override {}
+    void OnServiceStarting(const AccountRecord& account) override;
+
+    // Takes the first line not taken yet that equals line; false when there is none.
+    bool Take(const std::string& line);
+    std::string Pending() const;
+
+private:
+    std::deque<std::string> lines_;
+};
+
+class Messenger {
+public:
+    static constexpr int kWaitMs = 10000;
+
+    Messenger();
+    ~Messenger();
+
+    SessionManager& manager() { return manager_; }
+    // Pumps the loop until the event line arrives (and takes it); false after timeout_ms.
+    bool Await(const std::string& line, int timeout_ms = kWaitMs);
+    // Pumps the loop until done() holds.
+    bool PumpUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs);
+    // Moves the manager's timers on by ms and runs what is due.
+    void AdvanceTimers(int64_t ms);
+    std::string Pending() const { return events_.Pending(); }
+
+private:
+    platform::ManualClock clock_;
+    platform::MainLoop loop_{clock_};
+    MemorySettings settings_;
+    EventLog events_;
+    SessionManager manager_{settings_, loop_.timers()};
+};
+
+}  // namespace quillo::integration

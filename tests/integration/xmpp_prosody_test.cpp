@@ -1,0 +1,240 @@
+// Jabber and Google Talk end to end: the session manager with the real XMPP sessions and
+// connections against a real Prosody on loopback. The Jabber accounts use the plain port, the
+// Google Talk accounts the direct-TLS port. Each test has its own users.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "tests/integration/messenger.h"
+#include "tests/integration/prosody_server.h"
+#include "tests/integration/tcp_forwarder.h"
+
+namespace quillo::integration {
+namespace {
+
+const std::vector<ProsodyUser> kUsers = {
+    {"rosa", "rosa-pw"}, {"tom", "tom-pw"},   {"ann", "Ann's p\xC3\xA4ss"}, {"ben", "ben-pw"},
+    {"cara", "cara-pw"}, {"dan", "dan-pw"},   {"gus", "gus-pw"},
+    {"hal", "hal-pw"},   {"long", std::string(35, 'L')},
+};
+
+ProsodyServer* g_server = nullptr;
+
+class ProsodyEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        server_ = std::make_unique<ProsodyServer>();
+        started_ = server_->Start(kUsers);
+        g_server = server_.get();
+    }
+    void TearDown() override {
+        g_server = nullptr;
+        server_.reset();
+    }
+    static bool started_;
+
+private:
+    std::unique_ptr<ProsodyServer> server_;
+};
+bool ProsodyEnvironment::started_ = false;
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProsodyEnvironment);
+
+std::string PasswordOf(const std::string& user) {
+    for (const ProsodyUser& u : kUsers)
+        if (u.name == user) return u.password;
+    return {};
+}
+
+AccountRecord Jabber(const std::string& user, uint16_t port = 0) {
+    return AccountRecord(kJabber, "127.0.0.1", port != 0 ? port : g_server->PlainPort(),
+                         user + "@localhost", PasswordOf(user), kStatusOnline, 3);
+}
+
+AccountRecord Google(const std::string& user) {
+    AccountRecord account(kGoogleTalk, "localhost", g_server->TlsPort(), user + "@localhost",
+                          PasswordOf(user), kStatusOnline, 3);
+    account.secure = 1;
+    return account;
+}
+
+ContactRecord Contact(int32_t service, const std::string& user, StrView8 name = {}, StrView8 group = {}) {
+    ContactRecord c(service);
+    c.id = StrView8(user + "@localhost");
+    c.name = name;
+    c.group = group;
+    return c;
+}
+
+std::string Line(int32_t service, const std::string& event) { return std::to_string(service) + ": " + event; }
+
+class ProsodyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ProsodyEnvironment::started_)
+            << (g_server != nullptr ? g_server->Failure() : std::string("no server"));
+    }
+    void TearDown() override {
+        if (HasFailure() && g_server != nullptr)
+            std::cerr << "events not taken:" << m_.Pending() << "\n" << g_server->LogTail() << "\n";
+    }
+
+    // Waits for the event line of the service; the failure message lists what did arrive.
+    ::testing::AssertionResult Await(int32_t service, const std::string& event) {
+        if (m_.Await(Line(service, event))) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no \"" << Line(service, event) << "\"; pending:" << m_.Pending();
+    }
+    ::testing::AssertionResult SignIn(const AccountRecord& account) {
+        m_.manager().Start(account);
+        return Await(account.protocol, "contact 8 id=" + account.login.ToStd() + " status=0");
+    }
+    // Each side adds the other and grants the other's request; both then see each other online.
+    void BecomeFriends(const std::string& jabber_user, const std::string& google_user) {
+        m_.manager().AddContact(Contact(kJabber, google_user));
+        ASSERT_TRUE(Await(kJabber, "contact 2 id=" + google_user + "@localhost status=0"));
+        ASSERT_TRUE(Await(kGoogleTalk, "contact 12 id=" + jabber_user + "@localhost status=1"));
+        ContactRecord grant = Contact(kGoogleTalk, jabber_user);
+        grant.code = kEventAuthorisationGrant;
+        m_.manager().AnswerAuthorisation(grant);
+        ASSERT_TRUE(Await(kJabber, "contact 15 id=" + google_user + "@localhost status=1"));
+        ASSERT_TRUE(Await(kJabber, "contact 5 id=" + google_user + "@localhost status=1 text=Logged in"));
+
+        m_.manager().AddContact(Contact(kGoogleTalk, jabber_user));
+        ASSERT_TRUE(Await(kGoogleTalk, "contact 2 id=" + jabber_user + "@localhost status=0"));
+        ASSERT_TRUE(Await(kJabber, "contact 12 id=" + google_user + "@localhost status=1"));
+        grant = Contact(kJabber, google_user);
+        grant.code = kEventAuthorisationGrant;
+        m_.manager().AnswerAuthorisation(grant);
+        ASSERT_TRUE(Await(kGoogleTalk, "contact 15 id=" + jabber_user + "@localhost status=1"));
+        ASSERT_TRUE(Await(kGoogleTalk, "contact 5 id=" + jabber_user + "@localhost status=1 text=Logged in"));
+    }
+    void Send(int32_t service, const std::string& to, const std::string& text) {
+        MessageRecord message(Contact(service, to));
+        message.SetText(text);
+        m_.manager().SendMessage(message);
+    }
+
+    Messenger m_;
+};
+
+TEST_F(ProsodyTest, SignInReceivesTheRosterWithGroups) {
+    ASSERT_TRUE(SignIn(Jabber("rosa")));
+    m_.manager().AddContact(Contact(kJabber, "tom", "Tom Thumb", "Friends"));
+    ASSERT_TRUE(Await(kJabber, "contact 2 id=tom@localhost name=Tom Thumb group=Friends ref=Friends status=0"));
+    m_.manager().AddContact(Contact(kJabber, "nobody", "", "~"));
+    ASSERT_TRUE(Await(kJabber, "contact 2 id=nobody@localhost group=~ ref=~ status=0"));
+
+    m_.manager().Stop(kJabber);
+    ASSERT_TRUE(Await(kJabber, "offline"));
+    ASSERT_TRUE(SignIn(Jabber("rosa")));
+    EXPECT_TRUE(Await(kJabber, "contact 2 id=tom@localhost name=Tom Thumb group=Friends ref=Friends status=0"));
+    EXPECT_TRUE(Await(kJabber, "contact 2 id=nobody@localhost name=nobody@localhost group=~ ref=~ status=0"));
+}
+
+TEST_F(ProsodyTest, PresenceStatusesAndMessagesBothWays) {
+    ASSERT_TRUE(SignIn(Jabber("ann")));  // a password with an apostrophe and a non-ASCII letter
+    ASSERT_TRUE(SignIn(Google("ben")));
+    BecomeFriends("ann", "ben");
+
+    const std::string to_ben = "Gr\xC3\xBC\xC3\x9F" "e <b>bold</b> & \"quoted\" 'single' \xE2\x82\xAC \xF0\x9F\x98\x80";
+    Send(kJabber, "ben", to_ben);
+    EXPECT_TRUE(Await(kGoogleTalk, "message 4 from=ann@localhost text=" + to_ben));
+    const std::string to_ann = "line one\nline two &amp; <not a tag> \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+    Send(kGoogleTalk, "ann", to_ann);
+    EXPECT_TRUE(Await(kJabber, "message 4 from=ben@localhost text=" + to_ann));
+
+    struct Step {
+        int32_t status;
+        std::string text;
+        std::string seen;  // what ben sees of ann
+    } steps[] = {
+        {kStatusBusy, "", "status=2"},
+        {kStatusBusy, "In a meeting", "status=2 text=In a meeting"},
+        {kStatusFreeForChat, "", "status=1"},
+        {kStatusFreeForChat, "Chatty & <happy>", "status=1 text=Chatty & <happy>"},
+        {kStatusNotAvailable, "", "status=4"},
+        {kStatusNotAvailable, "Gone \xC3\xA0 la plage", "status=4 text=Gone \xC3\xA0 la plage"},
+        {kStatusAway, "", "status=5"},
+        {kStatusAway, "Lunch \"soon\"", "status=5 text=Lunch \"soon\""},
+        {kStatusOnline, "", "status=1 text=Logged in"},
+        {kStatusOnline, "Back", "status=1 text=Back"},
+        {kStatusOffline, "", "status=0 text=Logged out"},
+        {kStatusOnline, "", "status=1 text=Logged in"},
+        {kStatusOffline, "not sent", "status=0 text=Logged out"},
+        {kStatusAway, "", "status=5"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.status);
+        SCOPED_TRACE(step.text);
+        m_.manager().SetStatus(kJabber, step.status, step.text);
+        EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=ann@localhost " + step.seen));
+    }
+    // Invisible is not a presence type this server knows: it refuses it, and ben sees no change
+    // until the next status.
+    m_.manager().SetStatus(kJabber, kStatusInvisible, "");
+    m_.manager().SetStatus(kJabber, kStatusInvisible, "hidden");
+    m_.manager().SetStatus(kJabber, kStatusNotAvailable, "");
+    EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=ann@localhost status=4"));
+    // And the other way round.
+    m_.manager().SetStatus(kGoogleTalk, kStatusAway, "Walking the dog");
+    EXPECT_TRUE(Await(kJabber, "contact 5 id=ben@localhost status=5 text=Walking the dog"));
+}
+
+TEST_F(ProsodyTest, RenameAndRemoveAContact) {
+    ASSERT_TRUE(SignIn(Jabber("cara")));
+    ASSERT_TRUE(SignIn(Google("dan")));
+    BecomeFriends("cara", "dan");
+
+    m_.manager().RenameContact(Contact(kJabber, "dan", "Danny", "Pals"));
+    ASSERT_TRUE(Await(kJabber, "contact 16 id=dan@localhost name=Danny group=Pals ref=Pals status=0"));
+    m_.manager().RemoveContact(Contact(kJabber, "dan", "Danny", "Pals"));
+    ASSERT_TRUE(Await(kJabber, "contact 3 id=dan@localhost name=Danny group=Pals ref=Pals status=0"));
+    // Dan learns that cara withdrew the subscription, and sees her go offline.
+    EXPECT_TRUE(Await(kGoogleTalk, "contact 61 id=cara@localhost status=1"));
+    EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=cara@localhost status=0"));
+
+    // The next sign-in shows the renamed-then-removed contact gone, the other side still there.
+    m_.manager().Stop(kJabber);
+    ASSERT_TRUE(SignIn(Jabber("cara")));
+    m_.manager().Stop(kGoogleTalk);
+    ASSERT_TRUE(SignIn(Google("dan")));
+    EXPECT_TRUE(Await(kGoogleTalk, "contact 2 id=cara@localhost name=cara@localhost status=0"));
+}
+
+TEST_F(ProsodyTest, ALostConnectionIsReconnected) {
+    TcpForwarder relay(g_server->PlainPort());
+    ASSERT_NE(relay.Port(), 0);
+    ASSERT_TRUE(SignIn(Jabber("gus", relay.Port())));
+    relay.CutAll();
+    ASSERT_TRUE(Await(kJabber, "notice 1 Jabber: DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT"));
+    // The manager's next tick (2 s on its clock) stops the session and starts a new one.
+    m_.AdvanceTimers(2100);
+    EXPECT_TRUE(Await(kJabber, "offline"));
+    EXPECT_TRUE(Await(kJabber, "starting"));
+    EXPECT_TRUE(Await(kJabber, "contact 8 id=gus@localhost status=0"));
+    EXPECT_EQ(relay.Accepted(), 2);
+    ASSERT_NE(m_.manager().Account(kJabber), nullptr);
+    EXPECT_EQ(m_.manager().Account(kJabber)->attempts_left, 2);
+}
+
+TEST_F(ProsodyTest, AWrongPasswordIsRefusedAndNotRetried) {
+    AccountRecord account = Jabber("hal");
+    account.password = "not-hals-password";
+    m_.manager().Start(account);
+    ASSERT_TRUE(Await(kJabber, "notice 1 Jabber: DISCONNECTION_STATUS_AUTHORIZATION_FAILED"));
+    m_.AdvanceTimers(300);
+    EXPECT_TRUE(Await(kJabber, "offline"));
+    EXPECT_FALSE(m_.manager().IsRunning(kJabber));
+}
+
+TEST_F(ProsodyTest, ALongPasswordSignsIn) {
+    ASSERT_TRUE(SignIn(Google("long")));
+}
+
+}  // namespace
+}  // namespace quillo::integration
