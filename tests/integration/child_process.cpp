@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +113,104 @@ void ChildProcess::Stop(int timeout_ms) {
     if (WaitForExit(timeout_ms)) return;
     kill(pid_, SIGKILL);
     WaitForExit(timeout_ms);
+}
+
+LineProcess::~LineProcess() { Finish(5000); }
+
+bool LineProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& set_env,
+                        const std::vector<std::string>& unset_env) {
+    if (pid_ > 0 || argv.empty()) return false;
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool drop = false;
+        for (const std::string& u : unset_env) drop = drop || u == name;
+        for (const std::string& s : set_env) drop = drop || s.substr(0, s.find('=')) == name;
+        if (!drop) environment.push_back(entry);
+    }
+    environment.insert(environment.end(), set_env.begin(), set_env.end());
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    int to_child[2];
+    int from_child[2];
+    if (pipe2(to_child, O_CLOEXEC) != 0) return false;
+    if (pipe2(from_child, O_CLOEXEC) != 0) {
+        close(to_child[0]);
+        close(to_child[1]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_child[0]);
+    close(from_child[1]);
+    input_ = to_child[1];
+    output_ = from_child[0];
+    if (rc != 0) {
+        pid_ = -1;
+        return false;
+    }
+    pidfd_ = OpenPidFd(pid_);
+    return true;
+}
+
+bool LineProcess::WriteLine(const std::string& line) {
+    if (input_ < 0) return false;
+    const std::string text = line + "\n";
+    for (size_t sent = 0; sent < text.size();) {
+        const ssize_t n = write(input_, text.data() + sent, text.size() - sent);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool LineProcess::ReadLine(std::string& line, int timeout_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const size_t newline = buffered_.find('\n');
+        if (newline != std::string::npos) {
+            line = buffered_.substr(0, newline);
+            buffered_.erase(0, newline + 1);
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (output_ < 0 || left.count() <= 0) return false;
+        pollfd wait{output_, POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;
+        char chunk[4096];
+        const ssize_t n = read(output_, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        buffered_.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+int LineProcess::Finish(int timeout_ms) {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+    int exit_code = -1;
+    if (pid_ > 0 && !WaitForChild(pid_, pidfd_, timeout_ms, &exit_code)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        exit_code = -1;
+    }
+    pid_ = -1;
+    if (pidfd_ >= 0) close(pidfd_);
+    pidfd_ = -1;
+    if (output_ >= 0) close(output_);
+    output_ = -1;
+    return exit_code;
 }
 
 }  // namespace quillo::integration

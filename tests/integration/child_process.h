@@ -40,4 +40,32 @@ private:
     int pidfd_ = -1;
 };
 
+// A program talked to through its standard input and output, one line at a time. Its standard
+// error goes to /dev/null. Extra environment entries ("NAME=value") replace those of this
+// process; names listed in unset are removed.
+class LineProcess {
+public:
+    LineProcess() = default;
+    ~LineProcess();
+    LineProcess(const LineProcess&) = delete;
+    LineProcess& operator=(const LineProcess&) = delete;
+
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& set_env,
+               const std::vector<std::string>& unset_env);
+    bool WriteLine(const std::string& line);
+    // The next line of output (without its newline); false when none came within timeout_ms or
+    // the output ended.
+    bool ReadLine(std::string& line, int timeout_ms);
+    // Closes the program's input and waits for it to end; its exit code, or -1 when it had to
+    // be killed after timeout_ms.
+    int Finish(int timeout_ms);
+
+private:
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string buffered_;
+};
+
 }  // namespace quillo::integration

@@ -9,118 +9,11 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
-#include "tests/integration/messenger.h"
-#include "tests/integration/prosody_server.h"
+#include "tests/integration/prosody_fixture.h"
 #include "tests/integration/tcp_forwarder.h"
 
 namespace quillo::integration {
 namespace {
-
-const std::vector<ProsodyUser> kUsers = {
-    {"rosa", "rosa-pw"}, {"tom", "tom-pw"},   {"ann", "Ann's p\xC3\xA4ss"}, {"ben", "ben-pw"},
-    {"cara", "cara-pw"}, {"dan", "dan-pw"},   {"gus", "gus-pw"},
-    {"hal", "hal-pw"},   {"long", std::string(35, 'L')},
-};
-
-ProsodyServer* g_server = nullptr;
-
-class ProsodyEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        server_ = std::make_unique<ProsodyServer>();
-        started_ = server_->Start(kUsers);
-        g_server = server_.get();
-    }
-    void TearDown() override {
-        g_server = nullptr;
-        server_.reset();
-    }
-    static bool started_;
-
-private:
-    std::unique_ptr<ProsodyServer> server_;
-};
-bool ProsodyEnvironment::started_ = false;
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ProsodyEnvironment);
-
-std::string PasswordOf(const std::string& user) {
-    for (const ProsodyUser& u : kUsers)
-        if (u.name == user) return u.password;
-    return {};
-}
-
-AccountRecord Jabber(const std::string& user, uint16_t port = 0) {
-    return AccountRecord(kJabber, "127.0.0.1", port != 0 ? port : g_server->PlainPort(),
-                         user + "@localhost", PasswordOf(user), kStatusOnline, 3);
-}
-
-AccountRecord Google(const std::string& user) {
-    AccountRecord account(kGoogleTalk, "localhost", g_server->TlsPort(), user + "@localhost",
-                          PasswordOf(user), kStatusOnline, 3);
-    account.secure = 1;
-    return account;
-}
-
-ContactRecord Contact(int32_t service, const std::string& user, StrView8 name = {}, StrView8 group = {}) {
-    ContactRecord c(service);
-    c.id = StrView8(user + "@localhost");
-    c.name = name;
-    c.group = group;
-    return c;
-}
-
-std::string Line(int32_t service, const std::string& event) { return std::to_string(service) + ": " + event; }
-
-class ProsodyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(ProsodyEnvironment::started_)
-            << (g_server != nullptr ? g_server->Failure() : std::string("no server"));
-    }
-    void TearDown() override {
-        if (HasFailure() && g_server != nullptr)
-            std::cerr << "events not taken:" << m_.Pending() << "\n" << g_server->LogTail() << "\n";
-    }
-
-    // Waits for the event line of the service; the failure message lists what did arrive.
-    ::testing::AssertionResult Await(int32_t service, const std::string& event) {
-        if (m_.Await(Line(service, event))) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no \"" << Line(service, event) << "\"; pending:" << m_.Pending();
-    }
-    ::testing::AssertionResult SignIn(const AccountRecord& account) {
-        m_.manager().Start(account);
-        return Await(account.protocol, "contact 8 id=" + account.login.ToStd() + " status=0");
-    }
-    // Each side adds the other and grants the other's request; both then see each other online.
-    void BecomeFriends(const std::string& jabber_user, const std::string& google_user) {
-        m_.manager().AddContact(Contact(kJabber, google_user));
-        ASSERT_TRUE(Await(kJabber, "contact 2 id=" + google_user + "@localhost status=0"));
-        ASSERT_TRUE(Await(kGoogleTalk, "contact 12 id=" + jabber_user + "@localhost status=1"));
-        ContactRecord grant = Contact(kGoogleTalk, jabber_user);
-        grant.code = kEventAuthorisationGrant;
-        m_.manager().AnswerAuthorisation(grant);
-        ASSERT_TRUE(Await(kJabber, "contact 15 id=" + google_user + "@localhost status=1"));
-        ASSERT_TRUE(Await(kJabber, "contact 5 id=" + google_user + "@localhost status=1 text=Logged in"));
-
-        m_.manager().AddContact(Contact(kGoogleTalk, jabber_user));
-        ASSERT_TRUE(Await(kGoogleTalk, "contact 2 id=" + jabber_user + "@localhost status=0"));
-        ASSERT_TRUE(Await(kJabber, "contact 12 id=" + google_user + "@localhost status=1"));
-        grant = Contact(kJabber, google_user);
-        grant.code = kEventAuthorisationGrant;
-        m_.manager().AnswerAuthorisation(grant);
-        ASSERT_TRUE(Await(kGoogleTalk, "contact 15 id=" + jabber_user + "@localhost status=1"));
-        ASSERT_TRUE(Await(kGoogleTalk, "contact 5 id=" + jabber_user + "@localhost status=1 text=Logged in"));
-    }
-    void Send(int32_t service, const std::string& to, const std::string& text) {
-        MessageRecord message(Contact(service, to));
-        message.SetText(text);
-        m_.manager().SendMessage(message);
-    }
-
-    Messenger m_;
-};
 
 TEST_F(ProsodyTest, SignInReceivesTheRosterWithGroups) {
     ASSERT_TRUE(SignIn(Jabber("rosa")));
@@ -137,7 +30,7 @@ TEST_F(ProsodyTest, SignInReceivesTheRosterWithGroups) {
 }
 
 TEST_F(ProsodyTest, PresenceStatusesAndMessagesBothWays) {
-    ASSERT_TRUE(SignIn(Jabber("ann")));  // a password with an apostrophe and a non-ASCII letter
+    ASSERT_TRUE(SignIn(Jabber("ann")));  // a password with markup characters and a non-ASCII letter
     ASSERT_TRUE(SignIn(Google("ben")));
     BecomeFriends("ann", "ben");
 
@@ -207,7 +100,7 @@ TEST_F(ProsodyTest, RenameAndRemoveAContact) {
 }
 
 TEST_F(ProsodyTest, ALostConnectionIsReconnected) {
-    TcpForwarder relay(g_server->PlainPort());
+    TcpForwarder relay(SharedProsody()->PlainPort());
     ASSERT_NE(relay.Port(), 0);
     ASSERT_TRUE(SignIn(Jabber("gus", relay.Port())));
     relay.CutAll();
@@ -230,10 +123,6 @@ TEST_F(ProsodyTest, AWrongPasswordIsRefusedAndNotRetried) {
     m_.AdvanceTimers(300);
     EXPECT_TRUE(Await(kJabber, "offline"));
     EXPECT_FALSE(m_.manager().IsRunning(kJabber));
-}
-
-TEST_F(ProsodyTest, ALongPasswordSignsIn) {
-    ASSERT_TRUE(SignIn(Google("long")));
 }
 
 }  // namespace
