@@ -19,7 +19,7 @@ const std::string kHeader =
     "xmlns:stream='http://etherx.jabber.org/streams' id='bench' from='example.com'>";
 
 class CountingListener : public XmppReaderListener {
-public:
+  public:
     void OnRecord(Record& record) override {
         (void)record;
         ++records;
@@ -61,13 +61,18 @@ void ParseInPieces(benchmark::State& state, const std::string& stanzas, int64_t 
         if (listener.records != expected) state.SkipWithError("records lost");
         benchmark::DoNotOptimize(listener.records);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(stream.size()));
 }
 
-void BM_RosterOf5000Items(benchmark::State& state) { ParseInPieces(state, RosterAnswer(5000), 5000); }
+void BM_RosterOf5000Items(benchmark::State& state) {
+    ParseInPieces(state, RosterAnswer(5000), 5000);
+}
 BENCHMARK(BM_RosterOf5000Items)->Unit(benchmark::kMillisecond);
 
-void BM_TenThousandMessages(benchmark::State& state) { ParseInPieces(state, Messages(10000), 10000); }
+void BM_TenThousandMessages(benchmark::State& state) {
+    ParseInPieces(state, Messages(10000), 10000);
+}
 BENCHMARK(BM_TenThousandMessages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

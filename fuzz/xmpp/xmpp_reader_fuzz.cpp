@@ -16,7 +16,7 @@ using namespace quillo::xmpp;
 namespace {
 
 class CheckingListener : public XmppReaderListener {
-public:
+  public:
     void OnRecord(Record& record) override {
         if (const auto* m = record.As<MessageRecord>()) {
             if (m->text.Length() > XmppStreamReader::kMaxBodyBytes) __builtin_trap();
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t piece = 1 + data[0] % 255;
     std::string input;
-    if ((data[0] & 1) != 0) input = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' id='f'>";
+    if ((data[0] & 1) != 0)
+        input = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' id='f'>";
     input.append(reinterpret_cast<const char*>(data + 1), size - 1);
 
     CheckingListener listener;

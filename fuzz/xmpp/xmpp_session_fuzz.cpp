@@ -17,7 +17,7 @@ using namespace quillo::xmpp;
 namespace {
 
 class NullHost : public SessionHost {
-public:
+  public:
     void Notify(Record& record) override { (void)record; }
     void DisconnectionNoted() override {}
     const ContactRecord* FindContact(const ContactRecord& contact) const override {
@@ -26,12 +26,12 @@ public:
     }
     const ContactArray& AppContacts() const override { return contacts_; }
 
-private:
+  private:
     ContactArray contacts_;
 };
 
 class NullLink : public XmppLink {
-public:
+  public:
     void SetTarget(StrView8, int32_t, bool) override {}
     bool Connect() override { return true; }
     int32_t Send(StrView8 bytes) override { return bytes.Length(); }

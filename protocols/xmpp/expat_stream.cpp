@@ -17,13 +17,13 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 thread_local ExpatStream* t_owner = nullptr;
 
 class OwnerScope {
-public:
+  public:
     explicit OwnerScope(ExpatStream* owner) : previous_(t_owner) { t_owner = owner; }
     ~OwnerScope() { t_owner = previous_; }
     OwnerScope(const OwnerScope&) = delete;
     OwnerScope& operator=(const OwnerScope&) = delete;
 
-private:
+  private:
     ExpatStream* previous_;
 };
 
@@ -33,7 +33,9 @@ size_t BlockSize(void* block) {
     return size;
 }
 
-XML_Parser AsParser(void* p) { return static_cast<XML_Parser>(p); }
+XML_Parser AsParser(void* p) {
+    return static_cast<XML_Parser>(p);
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ ExpatStream::~ExpatStream() {
 
 void* ExpatStream::Allocate(size_t size) {
     ExpatStream* owner = t_owner;
-    if (owner != nullptr && size > owner->limits_.max_parser_bytes - owner->heap_bytes_) return nullptr;
+    if (owner != nullptr && size > owner->limits_.max_parser_bytes - owner->heap_bytes_)
+        return nullptr;
     if (size > SIZE_MAX - kHeader) return nullptr;
     char* base = static_cast<char*>(std::malloc(kHeader + size));
     if (base == nullptr) return nullptr;
@@ -67,7 +70,8 @@ void* ExpatStream::Reallocate(void* block, size_t size) {
         size - old_size > owner->limits_.max_parser_bytes - owner->heap_bytes_)
         return nullptr;
     if (size > SIZE_MAX - kHeader) return nullptr;
-    char* base = static_cast<char*>(std::realloc(static_cast<char*>(block) - kHeader, kHeader + size));
+    char* base =
+        static_cast<char*>(std::realloc(static_cast<char*>(block) - kHeader, kHeader + size));
     if (base == nullptr) return nullptr;
     std::memcpy(base, &size, sizeof size);
     if (owner != nullptr) owner->heap_bytes_ = owner->heap_bytes_ - old_size + size;
@@ -123,7 +127,8 @@ int32_t ExpatStream::Feed(StrView8 bytes) {
         rest = rest.From(resume_at);
         if (!Renew() || rest.IsEmpty()) break;
     }
-    if (error_ == kErrorNone && fed_ - event_end_ > limits_.max_token_bytes) Stop(kErrorTokenTooLong);
+    if (error_ == kErrorNone && fed_ - event_end_ > limits_.max_token_bytes)
+        Stop(kErrorTokenTooLong);
     if (error_ != kErrorNone) FreeParser();
     return error_;
 }
@@ -160,7 +165,8 @@ bool ExpatStream::Renew() {
     resume_offset_ = -1;
     const std::string replay = "<" + root_name_ + ">";
     muted_ = true;
-    const XML_Status status = XML_Parse(p, replay.data(), static_cast<int>(replay.size()), XML_FALSE);
+    const XML_Status status =
+        XML_Parse(p, replay.data(), static_cast<int>(replay.size()), XML_FALSE);
     muted_ = false;
     fed_ = static_cast<int64_t>(replay.size());
     if (status != XML_STATUS_OK || depth_ != 1) {
@@ -202,8 +208,8 @@ void ExpatStream::OnEnd(void* self, const char* name) {
     if (s->depth_ > 0) --s->depth_;
     if (s->muted_) return;
     s->handler_.OnElementEnd(StrView8::FromCString(name));
-    if (s->error_ == kErrorNone && s->depth_ == 1 && s->since_renewal_ > s->limits_.reset_after_bytes &&
-        !s->root_name_.empty()) {
+    if (s->error_ == kErrorNone && s->depth_ == 1 &&
+        s->since_renewal_ > s->limits_.reset_after_bytes && !s->root_name_.empty()) {
         s->resume_offset_ = static_cast<int32_t>(s->event_end_ - s->buffer_start_);
         XML_StopParser(AsParser(s->parser_), XML_TRUE);
     }

@@ -22,7 +22,7 @@
 namespace quillo::xmpp {
 
 class ExpatHandler {
-public:
+  public:
     virtual ~ExpatHandler() = default;
     virtual void OnElementStart(StrView8 name, const XmlAttributes& attributes) = 0;
     virtual void OnElementEnd(StrView8 name) = 0;
@@ -47,7 +47,7 @@ enum ExpatStreamError : int32_t {
 };
 
 class ExpatStream {
-public:
+  public:
     explicit ExpatStream(ExpatHandler& handler, ExpatLimits limits = {});
     ~ExpatStream();
     ExpatStream(const ExpatStream&) = delete;
@@ -65,13 +65,13 @@ public:
     // How many times the parser has been renewed.
     int32_t Renewals() const { return renewals_; }
 
-private:
+  private:
     static void OnStart(void* self, const char* name, const char** attributes);
     static void OnEnd(void* self, const char* name);
     static void OnText(void* self, const char* text, int length);
     static void OnOther(void* self, const char* text, int length);
     static void OnDoctype(void* self, const char* name, const char* system_id,
-                         const char* public_id, int has_internal_subset);
+                          const char* public_id, int has_internal_subset);
 
     bool CreateParser();
     void InstallHandlers();
@@ -98,13 +98,13 @@ private:
     int32_t renewals_ = 0;
     size_t heap_bytes_ = 0;
     // Positions in the current parser's own byte numbering.
-    int64_t fed_ = 0;         // bytes given to this parser
-    int64_t event_end_ = 0;   // end of the last token it reported
+    int64_t fed_ = 0;        // bytes given to this parser
+    int64_t event_end_ = 0;  // end of the last token it reported
     int64_t buffer_start_ = 0;
     int32_t resume_offset_ = -1;
     // Input since the last renewal; a renewal is due when it passes reset_after_bytes.
     int64_t since_renewal_ = 0;
-    bool muted_ = false;      // replaying the root start tag into a renewed parser
+    bool muted_ = false;  // replaying the root start tag into a renewed parser
     std::string root_name_;
 };
 

@@ -9,7 +9,7 @@
 namespace quillo::xmpp {
 
 class XmlAttributes {
-public:
+  public:
     explicit XmlAttributes(const char* const* pairs) : pairs_(pairs) {}
 
     // The value of the first attribute whose name equals name, ignoring ASCII case; none when
@@ -21,7 +21,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     const char* const* pairs_;
 };
 

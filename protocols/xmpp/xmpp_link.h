@@ -12,7 +12,7 @@
 namespace quillo::xmpp {
 
 class XmppLink {
-public:
+  public:
     virtual ~XmppLink() = default;
     virtual void SetTarget(StrView8 host, int32_t port, bool secure) = 0;
     // Starts connecting; false only when no socket can be made. The outcome arrives as

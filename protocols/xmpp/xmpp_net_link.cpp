@@ -8,7 +8,7 @@ namespace quillo::xmpp {
 namespace {
 
 class NetLink final : public XmppLink {
-public:
+  public:
     NetLink(ConnectionListener& listener, int32_t chunk_size, platform::MainLoop& loop)
         : connection_(listener, chunk_size, loop) {}
 
@@ -20,7 +20,7 @@ public:
     bool Connect() override { return connection_.Connect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
 
-private:
+  private:
     net::Connection connection_;
 };
 

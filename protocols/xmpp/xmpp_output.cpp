@@ -35,7 +35,9 @@ Escape EscapeOf(char c) {
     }
 }
 
-bool IsPlain(const Escape& e) { return e.entity.IsEmpty() && !e.dropped; }
+bool IsPlain(const Escape& e) {
+    return e.entity.IsEmpty() && !e.dropped;
+}
 
 int32_t EscapedSize(char c) {
     const Escape e = EscapeOf(c);

@@ -11,7 +11,7 @@
 namespace quillo::xmpp {
 
 class XmppOutput {
-public:
+  public:
     static constexpr int32_t kInitialCapacity = 1500;
     // Beyond this the output refuses to grow and the stanza is not sent.
     static constexpr int32_t kMaxCapacity = 4 << 20;
@@ -29,7 +29,7 @@ public:
     // Empties the text (the buffer keeps its size) and clears the failure.
     void Clear();
 
-private:
+  private:
     bool AppendEscaped(StrView8 text);
     bool AppendRaw(StrView8 piece);
     bool MakeRoom(int32_t bytes);

@@ -15,7 +15,7 @@ enum XmppLoginOffer : uint32_t {
 };
 
 class XmppReaderListener {
-public:
+  public:
     virtual ~XmppReaderListener() = default;
 
     // A finished model event: a contact (codes 2, 5, 12, 15, 55, 61), an incoming message (4),

@@ -22,17 +22,19 @@ TimeStamp StampOf(const platform::LocalTime& t) {
 
 XmppSession::XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFactory link_factory,
                          platform::Clock& clock)
-    : ImSession(host, account),
-      link_factory_(std::move(link_factory)),
-      clock_(clock) {
+    : ImSession(host, account), link_factory_(std::move(link_factory)), clock_(clock) {
     this->account().login.LowerAscii();
 }
 
 XmppSession::~XmppSession() = default;
 
-StrView8 XmppSession::UserPart() const { return SplitLogin(account().login, account().host).user; }
+StrView8 XmppSession::UserPart() const {
+    return SplitLogin(account().login, account().host).user;
+}
 
-StrView8 XmppSession::Domain() const { return SplitLogin(account().login, account().host).domain; }
+StrView8 XmppSession::Domain() const {
+    return SplitLogin(account().login, account().host).domain;
+}
 
 void XmppSession::Connect() {
     if (!link_ && link_factory_) link_ = link_factory_(*this, kChunkSize);
@@ -60,7 +62,9 @@ void XmppSession::OnConnected() {
     Flush();
 }
 
-int32_t XmppSession::OnChunk(StrView8 bytes) { return reader_ ? reader_->Feed(bytes) : 0; }
+int32_t XmppSession::OnChunk(StrView8 bytes) {
+    return reader_ ? reader_->Feed(bytes) : 0;
+}
 
 void XmppSession::OnClosed(int32_t reason) {
     (void)reason;
@@ -99,11 +103,15 @@ void XmppSession::OnLoginAccepted() {
     Flush();
 }
 
-void XmppSession::OnLoginRefused() { SetDisconnectionStatus(kDisconnectLoginRefused); }
+void XmppSession::OnLoginRefused() {
+    SetDisconnectionStatus(kDisconnectLoginRefused);
+}
 
 void XmppSession::OnRosterEnd() {
-    if (!account().status_text.IsEmpty()) SetStatusWithText(account().status, account().status_text);
-    else SetStatus(account().status);
+    if (!account().status_text.IsEmpty())
+        SetStatusWithText(account().status, account().status_text);
+    else
+        SetStatus(account().status);
 }
 
 void XmppSession::OnRosterChangeConfirmed(StrView8 id) {
@@ -158,9 +166,12 @@ void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
 }
 
 void XmppSession::AnswerAuthorisation(const ContactRecord& contact) {
-    if (contact.code == kEventAuthorisationGrant) out_.Put(wire::kSubscribed, {contact.id});
-    else if (contact.code == kEventAuthorisationDeny) out_.Put(wire::kUnsubscribed, {contact.id});
-    else return;
+    if (contact.code == kEventAuthorisationGrant)
+        out_.Put(wire::kSubscribed, {contact.id});
+    else if (contact.code == kEventAuthorisationDeny)
+        out_.Put(wire::kUnsubscribed, {contact.id});
+    else
+        return;
     Flush();
 }
 
@@ -169,9 +180,13 @@ void XmppSession::RequestAuthorisation(const ContactRecord& contact) {
     Flush();
 }
 
-void XmppSession::AddContact(const ContactRecord& contact) { SendRosterChange("add", contact); }
+void XmppSession::AddContact(const ContactRecord& contact) {
+    SendRosterChange("add", contact);
+}
 
-void XmppSession::RenameContact(const ContactRecord& contact) { SendRosterChange("rnm", contact); }
+void XmppSession::RenameContact(const ContactRecord& contact) {
+    SendRosterChange("rnm", contact);
+}
 
 void XmppSession::RemoveContact(const ContactRecord& contact) {
     const StrView8 id = RecordPending("rem", contact);

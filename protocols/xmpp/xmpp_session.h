@@ -25,7 +25,7 @@
 namespace quillo::xmpp {
 
 class XmppSession final : public ImSession, public ConnectionListener, private XmppReaderListener {
-public:
+  public:
     static constexpr int32_t kChunkSize = 255;
 
     // Lower-cases the account's login (ASCII), so a later save stores it that way. The clock
@@ -57,7 +57,7 @@ public:
     StrView8 UserPart() const;
     StrView8 Domain() const;
 
-private:
+  private:
     // XmppReaderListener
     void OnRecord(Record& record) override;
     void OnStreamHeader() override;

@@ -11,6 +11,7 @@ namespace quillo::xmpp {
 SessionFactory XmppSessionFactory(platform::MainLoop& loop = platform::DefaultLoop());
 
 // Registers that factory for Jabber (5) and Google Talk (6).
-void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop = platform::DefaultLoop());
+void RegisterXmppSessions(SessionManager& manager,
+                          platform::MainLoop& loop = platform::DefaultLoop());
 
 }  // namespace quillo::xmpp

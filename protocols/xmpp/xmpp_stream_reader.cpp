@@ -20,8 +20,8 @@ StrView8 AttributeOr(const XmlAttributes& attributes, StrView8 name, StrView8 fa
 
 bool IsRosterChangeId(StrView8 id) {
     const StrView8 prefix = id.Left(4);
-    return id.Length() > 4 &&
-           (prefix.EqualsNoCase("add_") || prefix.EqualsNoCase("rem_") || prefix.EqualsNoCase("rnm_"));
+    return id.Length() > 4 && (prefix.EqualsNoCase("add_") || prefix.EqualsNoCase("rem_") ||
+                               prefix.EqualsNoCase("rnm_"));
 }
 
 // A "from" value without its resource: the part before the last '/' when the value is longer
@@ -45,10 +45,7 @@ StrView8 TrimAsciiSpace(StrView8 text) {
 
 XmppStreamReader::XmppStreamReader(XmppReaderListener& listener, int32_t service, StrView8 login,
                                    ExpatLimits limits)
-    : listener_(listener),
-      service_(service),
-      login_(login),
-      parser_(*this, [&limits] {
+    : listener_(listener), service_(service), login_(login), parser_(*this, [&limits] {
           limits.max_depth = std::min(limits.max_depth, kMaxDepth);
           return limits;
       }()) {}
@@ -133,8 +130,10 @@ void XmppStreamReader::StartIq(const XmlAttributes& attributes) {
     const StrView8 type = AttributeOr(attributes, "type");
     const StrView8 id = AttributeOr(attributes, "id");
     if (id.EqualsNoCase("Quilloauth")) {
-        if (type.EqualsNoCase("result")) state_ = kStateLoginAccepted;
-        else if (type.EqualsNoCase("error")) state_ = kStateLoginRefused;
+        if (type.EqualsNoCase("result"))
+            state_ = kStateLoginAccepted;
+        else if (type.EqualsNoCase("error"))
+            state_ = kStateLoginRefused;
     } else if (id.EqualsNoCase("QuilloPreauth")) {
         offered_ = 0;
         state_ = kStatePreLogin;
@@ -151,9 +150,9 @@ void XmppStreamReader::StartIq(const XmlAttributes& attributes) {
 
 void XmppStreamReader::StartQuery(const XmlAttributes& attributes) {
     const StrView8 xmlns = AttributeOr(attributes, "xmlns");
-    const bool expected =
-        (state_ == kStateRoster && xmlns.EqualsNoCase("jabber:iq:roster")) ||
-        ((state_ == kStateLoginRefused || state_ == kStatePreLogin) && xmlns.EqualsNoCase("jabber:iq:auth"));
+    const bool expected = (state_ == kStateRoster && xmlns.EqualsNoCase("jabber:iq:roster")) ||
+                          ((state_ == kStateLoginRefused || state_ == kStatePreLogin) &&
+                           xmlns.EqualsNoCase("jabber:iq:auth"));
     if (!expected) odd_query_ = true;
 }
 
@@ -170,8 +169,7 @@ void XmppStreamReader::StartItem(const XmlAttributes& attributes) {
 }
 
 void XmppStreamReader::StartPresence(const XmlAttributes& attributes) {
-    if (state_ != kStateIdle || contact_) return;
-    const std::optional<StrView8> from = attributes.Find("from");
+    const std::optional<StrView8> from = StanzaSender(attributes);
     if (!from) return;
     const std::optional<StrView8> type = attributes.Find("type");
     int32_t status = kStatusOnline;
@@ -188,32 +186,33 @@ void XmppStreamReader::StartPresence(const XmlAttributes& attributes) {
     } else {
         return;
     }
-    BeginContact(*from);
+    BeginStanza(*from, kStatePresence);
     contact_->status = status;
     contact_->code = code;
-    state_ = kStatePresence;
-    stanza_depth_ = depth_;
 }
 
 void XmppStreamReader::StartMessage(const XmlAttributes& attributes) {
-    if (state_ != kStateIdle || contact_) return;
-    const std::optional<StrView8> from = attributes.Find("from");
+    const std::optional<StrView8> from = StanzaSender(attributes);
     if (!from) return;
     const std::optional<StrView8> type = attributes.Find("type");
     if (type && !type->EqualsNoCase("chat") && !type->EqualsNoCase("normal")) return;
-    BeginContact(*from);
-    text_.Zero();
-    state_ = kStateMessage;
-    stanza_depth_ = depth_;
+    BeginStanza(*from, kStateMessage);
 }
 
-void XmppStreamReader::BeginContact(StrView8 from) {
+std::optional<StrView8> XmppStreamReader::StanzaSender(const XmlAttributes& attributes) const {
+    if (state_ != kStateIdle || contact_) return std::nullopt;
+    return attributes.Find("from");
+}
+
+void XmppStreamReader::BeginStanza(StrView8 from, int32_t state) {
     contact_.emplace(service_);
     const StrView8 bare = BareAddress(from);
     const int32_t units = Utf16Length(bare);
     if (units >= 1 && units <= contact_->id.Capacity()) AssignUtf8Cut(contact_->id, bare);
+    text_.Zero();
+    state_ = state;
+    stanza_depth_ = depth_;
 }
-
 void XmppStreamReader::OnCharacterData(StrView8 piece) {
     switch (state_) {
         case kStateGroupName:
@@ -239,7 +238,8 @@ void XmppStreamReader::AppendBody(StrView8 piece) {
         // Doubling keeps a body that arrives in thousands of pieces linear to collect.
         const int64_t needed = static_cast<int64_t>(text_.Length()) + piece.Length();
         const int64_t doubled = 2 * static_cast<int64_t>(text_.Capacity());
-        text_.Realloc(static_cast<int32_t>(std::min<int64_t>(kMaxBodyBytes, std::max(needed, doubled))));
+        text_.Realloc(
+            static_cast<int32_t>(std::min<int64_t>(kMaxBodyBytes, std::max(needed, doubled))));
     }
     AppendUtf8Cut(text_, piece);
 }
@@ -334,9 +334,12 @@ void XmppStreamReader::EndGroup() {
 void XmppStreamReader::EndShow() {
     if (show_overflow_) return;
     const StrView8 show = TrimAsciiSpace(show_);
-    if (show == "away") contact_->status = kStatusAway;
-    else if (show == "xa") contact_->status = kStatusNotAvailable;
-    else if (show == "dnd") contact_->status = kStatusBusy;
+    if (show == "away")
+        contact_->status = kStatusAway;
+    else if (show == "xa")
+        contact_->status = kStatusNotAvailable;
+    else if (show == "dnd")
+        contact_->status = kStatusBusy;
 }
 
 void XmppStreamReader::EndStatus() {
@@ -344,7 +347,8 @@ void XmppStreamReader::EndStatus() {
     // not shown, and it marks the withdrawal as such.
     if (!status_text_.From(status_mark_).EqualsNoCase(u"Not Found")) return;
     status_text_.SetLength(status_mark_);
-    if (contact_->code == kEventAuthorisationWithdrawn) contact_->code = kEventAuthorisationWithdrawnNotFound;
+    if (contact_->code == kEventAuthorisationWithdrawn)
+        contact_->code = kEventAuthorisationWithdrawnNotFound;
 }
 
 void XmppStreamReader::EndPresence() {

@@ -34,7 +34,7 @@ enum XmppReaderState : int32_t {
 };
 
 class XmppStreamReader final : private ExpatHandler {
-public:
+  public:
     // Collected text limits: a message body may grow to kMaxBodyBytes, a group name is collected
     // up to the text buffer's first size, a presence status up to the contact's status text.
     static constexpr int32_t kTextCapacity = 1500;
@@ -56,7 +56,7 @@ public:
     int32_t State() const { return state_; }
     const ExpatStream& Parser() const { return parser_; }
 
-private:
+  private:
     void OnElementStart(StrView8 name, const XmlAttributes& attributes) override;
     void OnElementEnd(StrView8 name) override;
     void OnCharacterData(StrView8 text) override;
@@ -77,12 +77,16 @@ private:
     void EndMessage();
 
     void AppendBody(StrView8 piece);
-    // A new contact for the bare address of a "from" value.
-    void BeginContact(StrView8 from);
+    // The "from" of a presence or message that may start now (nothing else is being read).
+    std::optional<StrView8> StanzaSender(const XmlAttributes& attributes) const;
+    // A new contact for the bare address of a "from" value, and the state of its stanza.
+    void BeginStanza(StrView8 from, int32_t state);
     // Drops the contact under construction and everything collected for it; state 0.
     void DropStanza();
 
-    XmppElement Top() const { return depth_ > 0 ? stack_[static_cast<size_t>(depth_ - 1)] : XmppElement::kOther; }
+    XmppElement Top() const {
+        return depth_ > 0 ? stack_[static_cast<size_t>(depth_ - 1)] : XmppElement::kOther;
+    }
 
     XmppReaderListener& listener_;
     int32_t service_;

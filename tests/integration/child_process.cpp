@@ -36,7 +36,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& output_file
     return rc == 0 ? pid : -1;
 }
 
-int OpenPidFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+int OpenPidFd(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
 
 // Waits for the child to end; true (and its exit code) when it did within timeout_ms.
 bool WaitForChild(pid_t pid, int pidfd, int timeout_ms, int* exit_code) {
@@ -46,7 +48,8 @@ bool WaitForChild(pid_t pid, int pidfd, int timeout_ms, int* exit_code) {
         if (poll(&fd, 1, timeout_ms) <= 0) return false;
     }
     if (waitpid(pid, &status, 0) != pid) return false;
-    if (exit_code != nullptr) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (exit_code != nullptr)
+        *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
 }
 
@@ -115,9 +118,12 @@ void ChildProcess::Stop(int timeout_ms) {
     WaitForExit(timeout_ms);
 }
 
-LineProcess::~LineProcess() { Finish(5000); }
+LineProcess::~LineProcess() {
+    Finish(5000);
+}
 
-bool LineProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& set_env,
+bool LineProcess::Start(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& set_env,
                         const std::vector<std::string>& unset_env) {
     if (pid_ > 0 || argv.empty()) return false;
     std::vector<std::string> environment;
@@ -184,8 +190,8 @@ bool LineProcess::ReadLine(std::string& line, int timeout_ms) {
             buffered_.erase(0, newline + 1);
             return true;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (output_ < 0 || left.count() <= 0) return false;
         pollfd wait{output_, POLLIN, 0};
         if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;

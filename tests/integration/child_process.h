@@ -12,7 +12,7 @@ namespace quillo::integration {
 struct RunResult {
     bool finished = false;  // ended by itself within the time limit
     int exit_code = -1;
-    std::string output;     // standard output and standard error
+    std::string output;  // standard output and standard error
 };
 
 // Runs argv[0] (looked up in PATH) and waits at most timeout_ms for it; one that takes longer is
@@ -21,7 +21,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, int timeout_ms = 3000
 
 // A program that runs until Stop, its output going to a file.
 class ChildProcess {
-public:
+  public:
     ChildProcess() = default;
     ~ChildProcess() { Stop(); }
     ChildProcess(const ChildProcess&) = delete;
@@ -35,7 +35,7 @@ public:
     // Asks the program to end (SIGTERM), and kills it when it has not after timeout_ms.
     void Stop(int timeout_ms = 5000);
 
-private:
+  private:
     pid_t pid_ = -1;
     int pidfd_ = -1;
 };
@@ -44,7 +44,7 @@ private:
 // error goes to /dev/null. Extra environment entries ("NAME=value") replace those of this
 // process; names listed in unset are removed.
 class LineProcess {
-public:
+  public:
     LineProcess() = default;
     ~LineProcess();
     LineProcess(const LineProcess&) = delete;
@@ -60,7 +60,7 @@ public:
     // be killed after timeout_ms.
     int Finish(int timeout_ms);
 
-private:
+  private:
     pid_t pid_ = -1;
     int pidfd_ = -1;
     int input_ = -1;

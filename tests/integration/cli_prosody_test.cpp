@@ -16,7 +16,7 @@ namespace quillo::integration {
 namespace {
 
 class CliProsodyTest : public ProsodyTest {
-protected:
+  protected:
     void SetUp() override {
         ProsodyTest::SetUp();
         if (HasFatalFailure()) return;
@@ -30,7 +30,8 @@ protected:
         ProsodyTest::TearDown();
     }
     void StartCli() {
-        ASSERT_TRUE(cli_.Start({QUILLO_CLI_PATH, "--config", folder_}, {"XDG_CONFIG_HOME=" + folder_},
+        ASSERT_TRUE(cli_.Start({QUILLO_CLI_PATH, "--config", folder_},
+                               {"XDG_CONFIG_HOME=" + folder_},
                                {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}));
         cli_started_ = true;
     }
@@ -70,7 +71,8 @@ TEST_F(CliProsodyTest, TheProgramSignsInChatsAndSeesPresence) {
     ASSERT_TRUE(AwaitLine({"\"code\": 8, \"service\": 6", "\"id\": \"jo@localhost\""}));
     // Jo is available once the server echoes the presence announced after the roster; a message
     // to an account without an available resource would be refused (this server keeps none).
-    ASSERT_TRUE(AwaitLine({"\"code\": 5, \"service\": 6", "\"id\": \"jo@localhost\"", "\"status\": 1"}));
+    ASSERT_TRUE(
+        AwaitLine({"\"code\": 5, \"service\": 6", "\"id\": \"jo@localhost\"", "\"status\": 1"}));
 
     ASSERT_TRUE(cli_.WriteLine("send jabber jo@localhost Hi Jo <3 & \"cheers\""));
     ASSERT_TRUE(AwaitLine({"\"code\": 4, \"service\": 6", "\"text\": \"Hi Jo <3 & \\\"cheers\\\"\"",
@@ -79,10 +81,11 @@ TEST_F(CliProsodyTest, TheProgramSignsInChatsAndSeesPresence) {
     ASSERT_TRUE(cli_.WriteLine("add jabber jo@localhost Jo Friends"));
     ASSERT_TRUE(AwaitLine({"\"code\": 12, \"service\": 6", "\"id\": \"ivy@localhost\""}));
     ASSERT_TRUE(cli_.WriteLine("authorize google ivy@localhost yes"));
-    ASSERT_TRUE(AwaitLine({"\"code\": 5, \"service\": 5", "\"id\": \"jo@localhost\"", "\"status\": 1"}));
+    ASSERT_TRUE(
+        AwaitLine({"\"code\": 5, \"service\": 5", "\"id\": \"jo@localhost\"", "\"status\": 1"}));
     ASSERT_TRUE(cli_.WriteLine("status google 5 Out for lunch"));
-    ASSERT_TRUE(AwaitLine({"\"code\": 5, \"service\": 5", "\"id\": \"jo@localhost\"", "\"status\": 5",
-                           "\"status_text\": \"Out for lunch\""}));
+    ASSERT_TRUE(AwaitLine({"\"code\": 5, \"service\": 5", "\"id\": \"jo@localhost\"",
+                           "\"status\": 5", "\"status_text\": \"Out for lunch\""}));
     ASSERT_TRUE(cli_.WriteLine("quit"));
     EXPECT_EQ(cli_.Finish(10000), 0);
     cli_started_ = false;

@@ -15,7 +15,9 @@ void MemorySettings::GetText(StrView8 key, EditStr8& out) const {
     out.Assign(it == texts_.end() ? StrView8() : StrView8(it->second));
 }
 
-void MemorySettings::SaveAccount(const AccountRecord& account) { accounts_[account.protocol] = account; }
+void MemorySettings::SaveAccount(const AccountRecord& account) {
+    accounts_[account.protocol] = account;
+}
 
 AccountRecord MemorySettings::LoadAccount(int32_t service) const {
     const auto it = accounts_.find(service);
@@ -26,7 +28,9 @@ void EventLog::OnEvent(const Record& record) {
     lines_.push_back(std::to_string(record.protocol) + ": " + xmpp::testing::Describe(record));
 }
 
-void EventLog::OnServiceOffline(int32_t service) { lines_.push_back(std::to_string(service) + ": offline"); }
+void EventLog::OnServiceOffline(int32_t service) {
+    lines_.push_back(std::to_string(service) + ": offline");
+}
 
 void EventLog::OnServiceStarting(const AccountRecord& account) {
     lines_.push_back(std::to_string(account.protocol) + ": starting");
@@ -54,7 +58,8 @@ Messenger::Messenger() {
 }
 
 Messenger::~Messenger() {
-    for (int32_t service = kFirstService; service <= kLastService; ++service) manager_.Stop(service);
+    for (int32_t service = kFirstService; service <= kLastService; ++service)
+        manager_.Stop(service);
     manager_.SetUi(nullptr);
 }
 

@@ -18,7 +18,7 @@ namespace quillo::integration {
 
 // Settings kept in memory.
 class MemorySettings final : public SettingsAccess {
-public:
+  public:
     int64_t GetInt(StrView8 key) const override;
     void SetInt(StrView8 key, int64_t value) override { ints_[key.ToStd()] = value; }
     void GetText(StrView8 key, EditStr8& out) const override;
@@ -26,7 +26,7 @@ public:
     void SaveAccount(const AccountRecord& account) override;
     AccountRecord LoadAccount(int32_t service) const override;
 
-private:
+  private:
     std::map<std::string, int64_t> ints_;
     std::map<std::string, std::string> texts_;
     std::map<int32_t, AccountRecord> accounts_;
@@ -34,7 +34,7 @@ private:
 
 // Every event as one line "<service>: <event>", kept until a test takes it.
 class EventLog final : public UiEventSink {
-public:
+  public:
     void OnEvent(const Record& record) override;
     void OnServiceOffline(int32_t service) override;
     void OnListRefresh() override {}
@@ -44,12 +44,12 @@ public:
     bool Take(const std::string& line);
     std::string Pending() const;
 
-private:
+  private:
     std::deque<std::string> lines_;
 };
 
 class Messenger {
-public:
+  public:
     static constexpr int kWaitMs = 10000;
 
     Messenger();
@@ -64,7 +64,7 @@ public:
     void AdvanceTimers(int64_t ms);
     std::string Pending() const { return events_.Pending(); }
 
-private:
+  private:
     platform::ManualClock clock_;
     platform::MainLoop loop_{clock_};
     MemorySettings settings_;

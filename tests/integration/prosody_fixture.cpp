@@ -12,16 +12,23 @@ namespace quillo::integration {
 namespace {
 
 const std::vector<ProsodyUser> kUsers = {
-    {"rosa", "rosa-pw"}, {"tom", "tom-pw"}, {"ann", "Ann's p\xC3\xA4ss <&>"}, {"ben", "ben-pw"},
-    {"cara", "cara-pw"}, {"dan", "dan-pw"}, {"gus", "gus-pw"},
-    {"hal", "hal-pw"},   {"ivy", "ivy-pw"}, {"jo", std::string(35, 'J')},
+    {"rosa", "rosa-pw"},
+    {"tom", "tom-pw"},
+    {"ann", "Ann's p\xC3\xA4ss <&>"},
+    {"ben", "ben-pw"},
+    {"cara", "cara-pw"},
+    {"dan", "dan-pw"},
+    {"gus", "gus-pw"},
+    {"hal", "hal-pw"},
+    {"ivy", "ivy-pw"},
+    {"jo", std::string(35, 'J')},
 };
 
 std::unique_ptr<ProsodyServer> g_server;
 bool g_started = false;
 
 class ProsodyEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         g_server = std::make_unique<ProsodyServer>();
         g_started = g_server->Start(kUsers);
@@ -38,11 +45,15 @@ std::string PasswordOf(const std::string& user) {
     return {};
 }
 
-std::string Line(int32_t service, const std::string& event) { return std::to_string(service) + ": " + event; }
+std::string Line(int32_t service, const std::string& event) {
+    return std::to_string(service) + ": " + event;
+}
 
 }  // namespace
 
-ProsodyServer* SharedProsody() { return g_started ? g_server.get() : nullptr; }
+ProsodyServer* SharedProsody() {
+    return g_started ? g_server.get() : nullptr;
+}
 
 AccountRecord Jabber(const std::string& user, uint16_t port) {
     return AccountRecord(kJabber, "127.0.0.1", port != 0 ? port : g_server->PlainPort(),
@@ -50,8 +61,8 @@ AccountRecord Jabber(const std::string& user, uint16_t port) {
 }
 
 AccountRecord Google(const std::string& user) {
-    AccountRecord account(kGoogleTalk, "localhost", g_server->TlsPort(), user + "@" + ProsodyServer::kDomain,
-                          PasswordOf(user), kStatusOnline, 3);
+    AccountRecord account(kGoogleTalk, "localhost", g_server->TlsPort(),
+                          user + "@" + ProsodyServer::kDomain, PasswordOf(user), kStatusOnline, 3);
     account.secure = 1;
     return account;
 }
@@ -65,7 +76,8 @@ ContactRecord Contact(int32_t service, const std::string& user, StrView8 name, S
 }
 
 void ProsodyTest::SetUp() {
-    ASSERT_NE(SharedProsody(), nullptr) << (g_server ? g_server->Failure() : std::string("no server"));
+    ASSERT_NE(SharedProsody(), nullptr)
+        << (g_server ? g_server->Failure() : std::string("no server"));
 }
 
 void ProsodyTest::TearDown() {
@@ -75,13 +87,15 @@ void ProsodyTest::TearDown() {
 
 ::testing::AssertionResult ProsodyTest::Await(int32_t service, const std::string& event) {
     if (m_.Await(Line(service, event))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no \"" << Line(service, event) << "\"; pending:" << m_.Pending();
+    return ::testing::AssertionFailure()
+           << "no \"" << Line(service, event) << "\"; pending:" << m_.Pending();
 }
 
 ::testing::AssertionResult ProsodyTest::SignIn(const AccountRecord& account) {
     m_.manager().Start(account);
     const std::string self = account.login.ToStd();
-    ::testing::AssertionResult signed_in = Await(account.protocol, "contact 8 id=" + self + " status=0");
+    ::testing::AssertionResult signed_in =
+        Await(account.protocol, "contact 8 id=" + self + " status=0");
     if (!signed_in) return signed_in;
     // The server echoes the presence announced after the roster: from then on the account is
     // available and receives what others send it.

@@ -20,10 +20,11 @@ ProsodyServer* SharedProsody();
 // Google Talk on the direct-TLS port with host "localhost".
 AccountRecord Jabber(const std::string& user, uint16_t port = 0);
 AccountRecord Google(const std::string& user);
-ContactRecord Contact(int32_t service, const std::string& user, StrView8 name = {}, StrView8 group = {});
+ContactRecord Contact(int32_t service, const std::string& user, StrView8 name = {},
+                      StrView8 group = {});
 
 class ProsodyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

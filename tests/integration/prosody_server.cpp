@@ -55,7 +55,9 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-ProsodyServer::~ProsodyServer() { Stop(); }
+ProsodyServer::~ProsodyServer() {
+    Stop();
+}
 
 bool ProsodyServer::Fail(std::string reason) {
     if (failure_.empty()) failure_ = std::move(reason);
@@ -66,11 +68,13 @@ bool ProsodyServer::Start(const std::vector<ProsodyUser>& users) {
     if (!MakeFolder() || !MakeCertificates()) return false;
     plain_port_ = FreePort();
     tls_port_ = FreePort();
-    if (plain_port_ == 0 || tls_port_ == 0 || plain_port_ == tls_port_) return Fail("no free ports");
+    if (plain_port_ == 0 || tls_port_ == 0 || plain_port_ == tls_port_)
+        return Fail("no free ports");
     if (!WriteConfiguration()) return false;
     for (const ProsodyUser& user : users)
         if (!Register(user)) return false;
-    if (!process_.Start({"prosody", "--config", Path("prosody.cfg.lua"), "-F"}, Path("prosody.out")))
+    if (!process_.Start({"prosody", "--config", Path("prosody.cfg.lua"), "-F"},
+                        Path("prosody.out")))
         return Fail("prosody could not be started");
     return WaitUntilListening(20000);
 }
@@ -101,10 +105,26 @@ bool ProsodyServer::MakeCertificates() {
         if (!ext) return Fail("cannot write the certificate extensions");
     }
     const std::vector<std::vector<std::string>> steps = {
-        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-         "-nodes", "-keyout", Path("ca.key"), "-out", Path("ca.crt"), "-days", "2", "-subj",
-         "/CN=Quillo integration test authority", "-addext", "basicConstraints=critical,CA:TRUE",
-         "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
+        {"openssl",
+         "req",
+         "-x509",
+         "-newkey",
+         "ec",
+         "-pkeyopt",
+         "ec_paramgen_curve:prime256v1",
+         "-nodes",
+         "-keyout",
+         Path("ca.key"),
+         "-out",
+         Path("ca.crt"),
+         "-days",
+         "2",
+         "-subj",
+         "/CN=Quillo integration test authority",
+         "-addext",
+         "basicConstraints=critical,CA:TRUE",
+         "-addext",
+         "keyUsage=critical,keyCertSign,cRLSign"},
         {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
          "-keyout", Path("server.key"), "-out", Path("server.csr"), "-subj", "/CN=localhost"},
         {"openssl", "x509", "-req", "-in", Path("server.csr"), "-CA", Path("ca.crt"), "-CAkey",
@@ -149,9 +169,10 @@ bool ProsodyServer::WriteConfiguration() {
 }
 
 bool ProsodyServer::Register(const ProsodyUser& user) {
-    const RunResult r = RunProgram(
-        {"prosodyctl", "--config", Path("prosody.cfg.lua"), "register", user.name, kDomain, user.password});
-    if (!r.finished || r.exit_code != 0) return Fail("prosodyctl register " + user.name + ": " + r.output);
+    const RunResult r = RunProgram({"prosodyctl", "--config", Path("prosody.cfg.lua"), "register",
+                                    user.name, kDomain, user.password});
+    if (!r.finished || r.exit_code != 0)
+        return Fail("prosodyctl register " + user.name + ": " + r.output);
     return true;
 }
 
@@ -162,7 +183,8 @@ bool ProsodyServer::WaitUntilListening(int timeout_ms) {
         // Waiting for the program to end doubles as the pause between two tries.
         if (process_.WaitForExit(50)) return Fail("prosody ended at start: " + LogTail());
     }
-    return Fail("prosody did not listen within " + std::to_string(timeout_ms) + " ms: " + LogTail());
+    return Fail("prosody did not listen within " + std::to_string(timeout_ms) +
+                " ms: " + LogTail());
 }
 
 std::string ProsodyServer::LogTail() const {
@@ -172,7 +194,8 @@ std::string ProsodyServer::LogTail() const {
         std::stringstream content;
         content << in.rdbuf();
         const std::string all = content.str();
-        text += std::string("--- ") + name + "\n" + (all.size() > 4000 ? all.substr(all.size() - 4000) : all);
+        text += std::string("--- ") + name + "\n" +
+                (all.size() > 4000 ? all.substr(all.size() - 4000) : all);
     }
     return text;
 }

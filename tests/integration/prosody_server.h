@@ -19,7 +19,7 @@ struct ProsodyUser {
 };
 
 class ProsodyServer {
-public:
+  public:
     static constexpr const char* kDomain = "localhost";
 
     ProsodyServer() = default;
@@ -39,7 +39,7 @@ public:
     // The end of the server's log, for failure messages.
     std::string LogTail() const;
 
-private:
+  private:
     bool MakeFolder();
     bool MakeCertificates();
     bool WriteConfiguration();

@@ -29,7 +29,8 @@ TcpForwarder::TcpForwarder(uint16_t target_port) : target_port_(target_port) {
     if (fd < 0) return;
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0 ||
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 8) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         close(fd);
         return;
@@ -85,8 +86,10 @@ void TcpForwarder::Run() {
             const short server_events = fds[3 + 2 * i].revents;
             const bool ok = (client_events == 0 || Relay(p.client, p.server)) &&
                             (server_events == 0 || Relay(p.server, p.client));
-            if (ok) kept.push_back(p);
-            else Close(p, false);
+            if (ok)
+                kept.push_back(p);
+            else
+                Close(p, false);
         }
         pairs_.swap(kept);
         if (fds[0].revents != 0) AcceptOne();

@@ -11,7 +11,7 @@
 namespace quillo::integration {
 
 class TcpForwarder {
-public:
+  public:
     // Listens on 127.0.0.1 (a port of the system's choice) and relays to 127.0.0.1:target_port.
     explicit TcpForwarder(uint16_t target_port);
     ~TcpForwarder();
@@ -24,7 +24,7 @@ public:
     void CutAll();
     int Accepted() const { return accepted_.load(); }
 
-private:
+  private:
     struct Pair {
         int client;
         int server;

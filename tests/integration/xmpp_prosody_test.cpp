@@ -18,15 +18,18 @@ namespace {
 TEST_F(ProsodyTest, SignInReceivesTheRosterWithGroups) {
     ASSERT_TRUE(SignIn(Jabber("rosa")));
     m_.manager().AddContact(Contact(kJabber, "tom", "Tom Thumb", "Friends"));
-    ASSERT_TRUE(Await(kJabber, "contact 2 id=tom@localhost name=Tom Thumb group=Friends ref=Friends status=0"));
+    ASSERT_TRUE(Await(
+        kJabber, "contact 2 id=tom@localhost name=Tom Thumb group=Friends ref=Friends status=0"));
     m_.manager().AddContact(Contact(kJabber, "nobody", "", "~"));
     ASSERT_TRUE(Await(kJabber, "contact 2 id=nobody@localhost group=~ ref=~ status=0"));
 
     m_.manager().Stop(kJabber);
     ASSERT_TRUE(Await(kJabber, "offline"));
     ASSERT_TRUE(SignIn(Jabber("rosa")));
-    EXPECT_TRUE(Await(kJabber, "contact 2 id=tom@localhost name=Tom Thumb group=Friends ref=Friends status=0"));
-    EXPECT_TRUE(Await(kJabber, "contact 2 id=nobody@localhost name=nobody@localhost group=~ ref=~ status=0"));
+    EXPECT_TRUE(Await(
+        kJabber, "contact 2 id=tom@localhost name=Tom Thumb group=Friends ref=Friends status=0"));
+    EXPECT_TRUE(Await(
+        kJabber, "contact 2 id=nobody@localhost name=nobody@localhost group=~ ref=~ status=0"));
 }
 
 TEST_F(ProsodyTest, PresenceStatusesAndMessagesBothWays) {
@@ -34,10 +37,13 @@ TEST_F(ProsodyTest, PresenceStatusesAndMessagesBothWays) {
     ASSERT_TRUE(SignIn(Google("ben")));
     BecomeFriends("ann", "ben");
 
-    const std::string to_ben = "Gr\xC3\xBC\xC3\x9F" "e <b>bold</b> & \"quoted\" 'single' \xE2\x82\xAC \xF0\x9F\x98\x80";
+    const std::string to_ben =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e <b>bold</b> & \"quoted\" 'single' \xE2\x82\xAC \xF0\x9F\x98\x80";
     Send(kJabber, "ben", to_ben);
     EXPECT_TRUE(Await(kGoogleTalk, "message 4 from=ann@localhost text=" + to_ben));
-    const std::string to_ann = "line one\nline two &amp; <not a tag> \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+    const std::string to_ann =
+        "line one\nline two &amp; <not a tag> \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
     Send(kGoogleTalk, "ann", to_ann);
     EXPECT_TRUE(Await(kJabber, "message 4 from=ben@localhost text=" + to_ann));
 
@@ -84,9 +90,11 @@ TEST_F(ProsodyTest, RenameAndRemoveAContact) {
     BecomeFriends("cara", "dan");
 
     m_.manager().RenameContact(Contact(kJabber, "dan", "Danny", "Pals"));
-    ASSERT_TRUE(Await(kJabber, "contact 16 id=dan@localhost name=Danny group=Pals ref=Pals status=0"));
+    ASSERT_TRUE(
+        Await(kJabber, "contact 16 id=dan@localhost name=Danny group=Pals ref=Pals status=0"));
     m_.manager().RemoveContact(Contact(kJabber, "dan", "Danny", "Pals"));
-    ASSERT_TRUE(Await(kJabber, "contact 3 id=dan@localhost name=Danny group=Pals ref=Pals status=0"));
+    ASSERT_TRUE(
+        Await(kJabber, "contact 3 id=dan@localhost name=Danny group=Pals ref=Pals status=0"));
     // Dan learns that cara withdrew the subscription, and sees her go offline.
     EXPECT_TRUE(Await(kGoogleTalk, "contact 61 id=cara@localhost status=1"));
     EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=cara@localhost status=0"));

@@ -9,8 +9,10 @@ namespace quillo::peers {
 namespace xmpp_client {
 
 std::string StreamHeader(std::string_view domain) {
-    return std::string("<?xml version=\"1.0\"?><stream:stream xmlns:stream=\"http://etherx.jabber.org/streams\" "
-                       "xmlns=\"jabber:client\" to=\"") +
+    return std::string(
+               "<?xml version=\"1.0\"?><stream:stream "
+               "xmlns:stream=\"http://etherx.jabber.org/streams\" "
+               "xmlns=\"jabber:client\" to=\"") +
            std::string(domain) + "\">";
 }
 
@@ -31,7 +33,8 @@ std::string RosterRequest() {
 
 std::string RosterAdd(std::string_view id, std::string_view name, std::string_view jid,
                       std::string_view group, bool google) {
-    std::string s = "<iq type='set' id=\"" + std::string(id) + "\"><query xmlns=\"jabber:iq:roster\"";
+    std::string s =
+        "<iq type='set' id=\"" + std::string(id) + "\"><query xmlns=\"jabber:iq:roster\"";
     if (google) s += " xmlns:gr=\"google:roster\" gr:ext=\"true\"";
     s += "><item ";
     if (!name.empty()) s += "name=\"" + std::string(name) + "\" ";
@@ -61,7 +64,8 @@ std::string XmppPeer::Digest(std::string_view stream_id, std::string_view passwo
     const std::string joined = std::string(stream_id) + std::string(password);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(joined.data(), joined.size(), digest, &length, EVP_sha1(), nullptr) != 1) return {};
+    if (EVP_Digest(joined.data(), joined.size(), digest, &length, EVP_sha1(), nullptr) != 1)
+        return {};
     std::string hex;
     for (unsigned int i = 0; i < length; ++i) {
         char pair[3];
@@ -73,9 +77,10 @@ std::string XmppPeer::Digest(std::string_view stream_id, std::string_view passwo
 
 bool XmppPeer::OpenStream(std::string_view domain, std::string_view stream_id) {
     return c_.Expect(xmpp_client::StreamHeader(domain)) &&
-           c_.Send("<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
-                   "xmlns:stream='http://etherx.jabber.org/streams' id='" +
-                   std::string(stream_id) + "' from='" + std::string(domain) + "'>");
+           c_.Send(
+               "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+               "xmlns:stream='http://etherx.jabber.org/streams' id='" +
+               std::string(stream_id) + "' from='" + std::string(domain) + "'>");
 }
 
 bool XmppPeer::AnswerPreLogin(std::string_view user, bool offer_password, bool offer_digest) {
@@ -90,9 +95,10 @@ bool XmppPeer::AnswerPreLogin(std::string_view user, bool offer_password, bool o
 bool XmppPeer::AnswerLogin(std::string_view domain, std::string_view user,
                            std::string_view credential, bool accept) {
     if (!c_.Expect(xmpp_client::Login(domain, user, credential))) return false;
-    return c_.Send(accept ? "<iq type='result' id='Quilloauth'/>"
-                          : "<iq type='error' id='Quilloauth'><error code='401' type='auth'>"
-                            "<not-authorized xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>");
+    return c_.Send(
+        accept ? "<iq type='result' id='Quilloauth'/>"
+               : "<iq type='error' id='Quilloauth'><error code='401' type='auth'>"
+                 "<not-authorized xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>");
 }
 
 bool XmppPeer::AnswerRoster(std::string_view items) {

@@ -27,7 +27,7 @@ std::string Message(std::string_view to, std::string_view escaped_body);
 }  // namespace xmpp_client
 
 class XmppPeer {
-public:
+  public:
     explicit XmppPeer(PeerConnection& connection) : c_(connection) {}
 
     // Lower-case hexadecimal SHA-1 of the stream id followed by the password (OpenSSL's).
@@ -50,7 +50,7 @@ public:
     bool Send(std::string_view text) { return c_.Send(text); }
     PeerConnection& Connection() { return c_; }
 
-private:
+  private:
     PeerConnection& c_;
 };
 

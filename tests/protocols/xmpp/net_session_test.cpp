@@ -23,13 +23,14 @@ using peers::PeerConnection;
 using peers::ScriptedServer;
 using peers::TestCertificateAuthority;
 using peers::XmppPeer;
+using testing::Contact;
 namespace client = peers::xmpp_client;
 
 constexpr int kWaitMs = 5000;
 
 // Passes a connection's reports on to the session and counts its closes.
 class CountingListener : public ConnectionListener {
-public:
+  public:
     void OnByte(uint8_t byte) override { target->OnByte(byte); }
     void OnClosed(int32_t reason) override {
         ++closes;
@@ -43,7 +44,7 @@ public:
 };
 
 class NetSessionTest : public ::testing::Test {
-protected:
+  protected:
     // Every TLS client of the process reads the trust store at its first use.
     NetSessionTest() { TestCertificateAuthority::Shared(); }
 
@@ -65,7 +66,8 @@ protected:
         return std::find(host_.events.begin(), host_.events.end(), event) != host_.events.end();
     }
     bool WaitForStatus(int32_t status) {
-        return loop_.RunUntil([&] { return session_->GetDisconnectionStatus() == status; }, kWaitMs);
+        return loop_.RunUntil([&] { return session_->GetDisconnectionStatus() == status; },
+                              kWaitMs);
     }
 
     platform::MainLoop loop_;
@@ -75,14 +77,6 @@ protected:
     std::unique_ptr<XmppSession> session_;
 };
 
-ContactRecord Contact(StrView8 id, StrView8 name = {}, StrView8 group = {}) {
-    ContactRecord c(kJabber);
-    c.id = id;
-    c.name = name;
-    c.group = group;
-    return c;
-}
-
 TEST_F(NetSessionTest, JabberLoginAndRosterChangesByteForByte) {
     const std::string stream_id = "3f1c9a";
     ScriptedServer server;
@@ -90,19 +84,23 @@ TEST_F(NetSessionTest, JabberLoginAndRosterChangesByteForByte) {
         XmppPeer peer(c);
         return peer.OpenStream("example.com", stream_id) && peer.AnswerPreLogin("me", true, true) &&
                peer.AnswerLogin("example.com", "me",
-                                "<digest>" + XmppPeer::Digest(stream_id, "secret") + "</digest>", true) &&
-               peer.AnswerRoster("<item jid='ann@example.com' name='Ann'><group>Friends</group></item>") &&
+                                "<digest>" + XmppPeer::Digest(stream_id, "secret") + "</digest>",
+                                true) &&
+               peer.AnswerRoster(
+                   "<item jid='ann@example.com' name='Ann'><group>Friends</group></item>") &&
                peer.Expect("<presence><show>away</show><priority>5</priority></presence>") &&
                peer.Expect(client::RosterAdd("add_0", "Bob", "bob@example.com", "Work")) &&
                peer.Expect(client::RosterAdd("add_1", "", "cy@example.com", "")) &&
                peer.Expect(client::RosterRemove("rem_2", "ann@example.com")) &&
                peer.Send("<iq type='result' id='add_0'/>") &&
                peer.Expect(client::Subscribe("bob@example.com")) &&
-               peer.Send("<message from='ann@example.com/Home' type='chat'><body>bye &amp; "
-                         "thanks</body></message>");
+               peer.Send(
+                   "<message from='ann@example.com/Home' type='chat'><body>bye &amp; "
+                   "thanks</body></message>");
     });
     Start(kJabber, "127.0.0.1", server.Port(), "Me@Example.COM");
-    ASSERT_TRUE(WaitForEvent("contact 2 id=ann@example.com name=Ann group=Friends ref=Friends status=0"));
+    ASSERT_TRUE(
+        WaitForEvent("contact 2 id=ann@example.com name=Ann group=Friends ref=Friends status=0"));
     EXPECT_EQ(host_.events.front(), "contact 8 id=me@example.com status=0");
     session_->AddContact(Contact("bob@example.com", "Bob", "Work"));
     session_->AddContact(Contact("cy@example.com"));
@@ -118,11 +116,13 @@ TEST_F(NetSessionTest, GoogleTalkSignsInOverTls) {
     ScriptedServer server(TestCertificateAuthority::Shared().Trusted());
     server.Serve([&](PeerConnection& c) {
         XmppPeer peer(c);
-        return c.IsTls() && peer.SignIn("gmail.com", "me", "secret", "<item jid='bo@gmail.com'/>") &&
+        return c.IsTls() &&
+               peer.SignIn("gmail.com", "me", "secret", "<item jid='bo@gmail.com'/>") &&
                peer.Expect("<presence><show>away</show><priority>5</priority></presence>") &&
                peer.Expect(client::RosterAdd("add_0", "Ann", "ann@gmail.com", "", true)) &&
-               peer.Send("<presence from='ann@gmail.com/Talk'><show>dnd</show><status>busy</status>"
-                         "</presence>");
+               peer.Send(
+                   "<presence from='ann@gmail.com/Talk'><show>dnd</show><status>busy</status>"
+                   "</presence>");
     });
     Start(kGoogleTalk, "localhost", server.Port(), "Me@Gmail.com");
     ASSERT_TRUE(WaitForEvent("contact 2 id=bo@gmail.com name=bo@gmail.com status=0"));
@@ -165,8 +165,9 @@ TEST_F(NetSessionTest, MalformedStreamIsIgnoredUntilTheConnectionEnds) {
         XmppPeer peer(c);
         return peer.SignIn("example.com", "me", "secret", "") &&
                peer.Expect("<presence><show>away</show><priority>5</priority></presence>") &&
-               peer.Send("<message from='ann@example.com'><body>half</body><</message>"
-                         "<presence from='bob@example.com'/>");
+               peer.Send(
+                   "<message from='ann@example.com'><body>half</body><</message>"
+                   "<presence from='bob@example.com'/>");
     });
     Start(kJabber, "127.0.0.1", server.Port(), "me@example.com");
     EXPECT_TRUE(WaitForStatus(kDisconnectReconnect));

@@ -51,15 +51,16 @@ inline std::string Describe(const ContactRecord& c) {
 
 inline std::string Describe(const Record& record) {
     if (const auto* m = record.As<MessageRecord>())
-        return "message " + std::to_string(m->code) + " from=" + m->contact.id.ToStd() + " text=" +
-               m->text.ToStd();
+        return "message " + std::to_string(m->code) + " from=" + m->contact.id.ToStd() +
+               " text=" + m->text.ToStd();
     if (const auto* c = record.As<ContactRecord>()) return Describe(*c);
-    if (const auto* n = record.As<NoticeRecord>()) return "notice " + std::to_string(n->code) + " " + n->text.ToStd();
+    if (const auto* n = record.As<NoticeRecord>())
+        return "notice " + std::to_string(n->code) + " " + n->text.ToStd();
     return "record " + std::to_string(record.code);
 }
 
 class RecordingListener : public XmppReaderListener {
-public:
+  public:
     void OnRecord(Record& record) override { events.push_back(Describe(record)); }
     void OnStreamHeader() override { events.push_back("header"); }
     void OnLoginFieldsOffered(uint32_t offered) override {

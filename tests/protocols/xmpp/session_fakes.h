@@ -14,7 +14,7 @@
 namespace quillo::xmpp::testing {
 
 class FakeHost : public SessionHost {
-public:
+  public:
     void Notify(Record& record) override {
         events.push_back(Describe(record));
         if (const auto* m = record.As<MessageRecord>()) last_message_hour = m->time.hour;
@@ -29,7 +29,7 @@ public:
     int disconnection_notes = 0;
     int last_message_hour = -1;
 
-private:
+  private:
     ContactArray contacts_;
 };
 
@@ -44,7 +44,7 @@ struct LinkRecord {
 };
 
 class FakeLink : public XmppLink {
-public:
+  public:
     explicit FakeLink(LinkRecord& record) : record_(record) {}
     void SetTarget(StrView8 host, int32_t port, bool secure) override {
         record_.host = host.ToStd();
@@ -60,9 +60,18 @@ public:
         return bytes.Length();
     }
 
-private:
+  private:
     LinkRecord& record_;
 };
+
+inline ContactRecord Contact(StrView8 id, StrView8 name = {}, StrView8 group = {},
+                             int32_t service = 5) {
+    ContactRecord c(service);
+    c.id = id;
+    c.name = name;
+    c.group = group;
+    return c;
+}
 
 inline XmppLinkFactory FakeLinkFactory(LinkRecord& record) {
     return [&record](ConnectionListener&, int32_t chunk_size) -> std::unique_ptr<XmppLink> {

@@ -17,7 +17,10 @@ TEST(XmppOutput, EveryValueIsEscapedAndLiteralsAreKept) {
         {"plain text", "plain text"},
         {"\"&'<>", "&quot;&amp;&apos;&lt;&gt;"},
         {"tab\tline\r\nend", "tab\tline\r\nend"},
-        {std::string("nul\0bell\x07" "esc\x1B", 12), "nulbellesc"},  // not allowed in XML 1.0
+        {std::string("nul\0bell\x07"
+                     "esc\x1B",
+                     12),
+         "nulbellesc"},  // not allowed in XML 1.0
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 namespace quillo::xmpp {
 namespace {
 
+using testing::Contact;
 using testing::FakeHost;
 using testing::FakeLinkFactory;
 using testing::LinkRecord;
@@ -36,10 +37,10 @@ const std::string kRosterRequest =
     "<iq type=\"get\" id=\"Quilloroster\"><query xmlns=\"jabber:iq:roster\"/></iq>";
 
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     void Make(int32_t service, StrView8 host, StrView8 login, StrView8 password = "secret") {
-        account_ = AccountRecord(service, host, service == kGoogleTalk ? 5223 : 5222, login, password,
-                                 kStatusAway, 10);
+        account_ = AccountRecord(service, host, service == kGoogleTalk ? 5223 : 5222, login,
+                                 password, kStatusAway, 10);
         account_.secure = service == kGoogleTalk ? 1 : 0;
         session_ = std::make_unique<XmppSession>(host_, account_, FakeLinkFactory(link_), clock_);
     }
@@ -50,7 +51,8 @@ protected:
     // The server's bytes, in the pieces the connection delivers.
     void Server(const std::string& bytes) {
         for (size_t at = 0; at < bytes.size(); at += XmppSession::kChunkSize)
-            session_->OnChunk(StrView8(bytes).Mid(static_cast<int32_t>(at), XmppSession::kChunkSize));
+            session_->OnChunk(
+                StrView8(bytes).Mid(static_cast<int32_t>(at), XmppSession::kChunkSize));
     }
     Lines Sent() {
         Lines sent;
@@ -85,8 +87,9 @@ TEST_F(SessionTest, LoginSequenceAddressesTheLowerCasedDomainAndUser) {
     EXPECT_EQ(Sent(), (Lines{kHeaderStart + "example.com\">"}));
 
     Server(kServerHeader);
-    EXPECT_EQ(Sent(), (Lines{"<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\">"
-                             "<username>me</username></query></iq>"}));
+    EXPECT_EQ(Sent(),
+              (Lines{"<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\">"
+                     "<username>me</username></query></iq>"}));
     Server(kOfferPassword);
     EXPECT_EQ(Sent(), (Lines{"<iq type=\"set\" id=\"Quilloauth\" to=\"example.com\"><query "
                              "xmlns=\"jabber:iq:auth\"><username>me</username><password>secret"
@@ -96,8 +99,9 @@ TEST_F(SessionTest, LoginSequenceAddressesTheLowerCasedDomainAndUser) {
     EXPECT_EQ(Sent(), (Lines{kRosterRequest}));
 
     host_.events.clear();
-    Server("<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'><item "
-           "jid='ann@example.com' name='Ann'><group>Friends</group></item></query></iq>");
+    Server(
+        "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'><item "
+        "jid='ann@example.com' name='Ann'><group>Friends</group></item></query></iq>");
     EXPECT_EQ(host_.events,
               (Lines{"contact 2 id=ann@example.com name=Ann group=Friends ref=Friends status=0"}));
     // The saved status (away, no text) is announced once the roster is in.
@@ -109,9 +113,10 @@ TEST_F(SessionTest, LoginWithoutAtSignUsesTheHostAndTheWholeLogin) {
     Make(kJabber, "Jabber.Example.org", "Me");
     Connect();
     Server(kServerHeader);
-    EXPECT_EQ(Sent(), (Lines{kHeaderStart + "Jabber.Example.org\">",
-                             "<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\">"
-                             "<username>me</username></query></iq>"}));
+    EXPECT_EQ(Sent(),
+              (Lines{kHeaderStart + "Jabber.Example.org\">",
+                     "<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\">"
+                     "<username>me</username></query></iq>"}));
 }
 
 TEST_F(SessionTest, CredentialsFollowWhatTheServerOffers) {
@@ -195,9 +200,10 @@ TEST_F(SessionTest, SavedStatusWithTextIsAnnouncedEscaped) {
     Server(kServerHeader + kOfferPassword + kAccepted +
            "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'/></iq>");
     const Lines sent = Sent();
-    EXPECT_EQ(sent.back(),
-              "<presence><show>dnd</show><status>In a &lt;meeting&gt;</status><priority>5</priority>"
-              "</presence>");
+    EXPECT_EQ(
+        sent.back(),
+        "<presence><show>dnd</show><status>In a &lt;meeting&gt;</status><priority>5</priority>"
+        "</presence>");
 }
 
 TEST_F(SessionTest, OwnStatusWithAndWithoutText) {
@@ -266,8 +272,9 @@ TEST_F(SessionTest, MessagesAreSentWholeAndEscaped) {
     message.contact.id = "x\"/><iq type='set'>";
     message.SetText("hi\x01\x1F\t");
     session_->SendMessage(message);
-    EXPECT_EQ(Sent(), (Lines{"<message type=\"chat\" to=\"x&quot;/&gt;&lt;iq type=&apos;set&apos;&gt;\">"
-                             "<body>hi\t</body></message>"}));
+    EXPECT_EQ(Sent(),
+              (Lines{"<message type=\"chat\" to=\"x&quot;/&gt;&lt;iq type=&apos;set&apos;&gt;\">"
+                     "<body>hi\t</body></message>"}));
 }
 
 TEST_F(SessionTest, IncomingMessagesCarryTheLocalTime) {
@@ -280,14 +287,6 @@ TEST_F(SessionTest, IncomingMessagesCarryTheLocalTime) {
     EXPECT_EQ(host_.last_message_hour, 13);
 }
 
-ContactRecord Contact(StrView8 id, StrView8 name = {}, StrView8 group = {}) {
-    ContactRecord c(kJabber);
-    c.id = id;
-    c.name = name;
-    c.group = group;
-    return c;
-}
-
 TEST_F(SessionTest, RosterChangesAreNumberedInOrder) {
     SignIn();
     session_->AddContact(Contact("ann@example.com", "Ann & Co", "Friends"));
@@ -295,18 +294,24 @@ TEST_F(SessionTest, RosterChangesAreNumberedInOrder) {
     session_->RemoveContact(Contact("cy@example.com"));
     session_->RenameContact(Contact("ann@example.com", "Anna", "Friends"));
     session_->AddContact(Contact("dee@example.com", "", "Work"));
-    EXPECT_EQ(Sent(), (Lines{
-        "<iq type='set' id=\"add_0\"><query xmlns=\"jabber:iq:roster\"><item name=\"Ann &amp; Co\" "
-        "jid=\"ann@example.com\"><group>Friends</group></item></query></iq>",
-        "<iq type='set' id=\"add_1\"><query xmlns=\"jabber:iq:roster\"><item jid=\"bob@example.com\">"
-        "</item></query></iq>",
-        "<iq type='set' id=\"rem_2\"><query xmlns=\"jabber:iq:roster\"><item subscription='remove' "
-        "jid=\"cy@example.com\"/></query></iq>",
-        "<iq type='set' id=\"rnm_3\"><query xmlns=\"jabber:iq:roster\"><item name=\"Anna\" "
-        "jid=\"ann@example.com\"><group>Friends</group></item></query></iq>",
-        "<iq type='set' id=\"add_4\"><query xmlns=\"jabber:iq:roster\"><item jid=\"dee@example.com\">"
-        "<group>Work</group></item></query></iq>",
-    }));
+    EXPECT_EQ(
+        Sent(),
+        (Lines{
+            "<iq type='set' id=\"add_0\"><query xmlns=\"jabber:iq:roster\"><item name=\"Ann &amp; "
+            "Co\" "
+            "jid=\"ann@example.com\"><group>Friends</group></item></query></iq>",
+            "<iq type='set' id=\"add_1\"><query xmlns=\"jabber:iq:roster\"><item "
+            "jid=\"bob@example.com\">"
+            "</item></query></iq>",
+            "<iq type='set' id=\"rem_2\"><query xmlns=\"jabber:iq:roster\"><item "
+            "subscription='remove' "
+            "jid=\"cy@example.com\"/></query></iq>",
+            "<iq type='set' id=\"rnm_3\"><query xmlns=\"jabber:iq:roster\"><item name=\"Anna\" "
+            "jid=\"ann@example.com\"><group>Friends</group></item></query></iq>",
+            "<iq type='set' id=\"add_4\"><query xmlns=\"jabber:iq:roster\"><item "
+            "jid=\"dee@example.com\">"
+            "<group>Work</group></item></query></iq>",
+        }));
     EXPECT_EQ(session_->PendingChanges(), 5);
 }
 
@@ -325,11 +330,13 @@ TEST_F(SessionTest, ConfirmedRosterChangesComplete) {
     session_->RenameContact(Contact("cy@example.com", "Cyd"));
     session_->AddContact(Contact("dee@example.com"));
     Sent();
-    Server("<iq type='result' id='rem_1'/><iq type='result' id='add_0'/><iq type='result' id='rnm_2'/>"
-           "<iq type='result' id='add_9'/><iq type='error' id='add_3'/>");
-    EXPECT_EQ(host_.events, (Lines{"contact 3 id=bob@example.com name=Bob group=Work ref=Work status=0",
-                                   "contact 2 id=ann@example.com name=Ann group=Friends ref=Friends status=0",
-                                   "contact 16 id=cy@example.com name=Cyd status=0"}));
+    Server(
+        "<iq type='result' id='rem_1'/><iq type='result' id='add_0'/><iq type='result' id='rnm_2'/>"
+        "<iq type='result' id='add_9'/><iq type='error' id='add_3'/>");
+    EXPECT_EQ(host_.events,
+              (Lines{"contact 3 id=bob@example.com name=Bob group=Work ref=Work status=0",
+                     "contact 2 id=ann@example.com name=Ann group=Friends ref=Friends status=0",
+                     "contact 16 id=cy@example.com name=Cyd status=0"}));
     EXPECT_EQ(Sent(), (Lines{"<presence type='subscribe' to=\"ann@example.com\"/>"}));
     // The refused change stays pending until the session ends.
     EXPECT_EQ(session_->PendingChanges(), 1);

@@ -19,7 +19,7 @@ const std::string kServerHeader =
     "xmlns:stream='http://etherx.jabber.org/streams' id='c2s-4711' from='example.com'>";
 
 class ReaderTest : public ::testing::Test {
-protected:
+  protected:
     // The server's stream header has been read; the events it raised are cleared.
     void Open() {
         ASSERT_EQ(reader_.Feed(kServerHeader), 0);
@@ -78,7 +78,8 @@ TEST(ReaderLogin, AnswersToTheLoginQueries) {
         {"pre-login offers neither, id in other case",
          "<IQ type='result' ID='quillopreauth'><query xmlns='jabber:iq:auth'/></IQ>",
          {"offered 0"}},
-        {"login accepted", "<iq type='result' id='Quilloauth'/>",
+        {"login accepted",
+         "<iq type='result' id='Quilloauth'/>",
          {"contact 8 id=me@example.com status=0", "accepted"}},
         {"login refused with the query echoed",
          "<iq type='error' id='Quilloauth'><query xmlns='jabber:iq:auth'/>"
@@ -86,9 +87,11 @@ TEST(ReaderLogin, AnswersToTheLoginQueries) {
          {"refused"}},
         {"login answer of another type", "<iq type='set' id='Quilloauth'/>", {}},
         {"an accepted login that carries a query is dropped",
-         "<iq type='result' id='Quilloauth'><query xmlns='jabber:iq:auth'/></iq>", {}},
+         "<iq type='result' id='Quilloauth'><query xmlns='jabber:iq:auth'/></iq>",
+         {}},
         {"roster changes confirmed",
-         "<iq type='result' id='add_0'/><iq type='result' id='rem_12'/><iq type='result' id='rnm_3'/>",
+         "<iq type='result' id='add_0'/><iq type='result' id='rem_12'/><iq type='result' "
+         "id='rnm_3'/>",
          {"change add_0", "change rem_12", "change rnm_3"}},
         {"roster change ids that are not confirmations",
          "<iq type='error' id='add_1'/><iq type='result' id='add_'/><iq type='result' id='set_1'/>"
@@ -105,7 +108,8 @@ TEST(ReaderRoster, ItemsWithNamesGroupsAndTheirFallbacks) {
          "<item jid='bob@example.com' subscription='to'/>"
          "<item jid='cy@example.com' name=''><group>~</group></item>"
          "<item name='no jid'><group>Lost</group></item>"
-         "<item jid='d\xC3\xBC@example.com' name='D\xC3\xBCrer &amp; Co'><group>A</group><group>B</group></item>"
+         "<item jid='d\xC3\xBC@example.com' name='D\xC3\xBCrer &amp; "
+         "Co'><group>A</group><group>B</group></item>"
          "</query></iq>",
          {"contact 2 id=ann@example.com name=Ann group=Friends ref=Friends status=0",
           "contact 2 id=bob@example.com name=bob@example.com status=0",
@@ -129,19 +133,25 @@ TEST(ReaderRoster, ItemsWithNamesGroupsAndTheirFallbacks) {
 
 TEST(ReaderPresence, StatusCodesAndTexts) {
     RunCases({
-        {"full address with show xa", "<presence from='ann@example.com/Home'><show>xa</show></presence>",
+        {"full address with show xa",
+         "<presence from='ann@example.com/Home'><show>xa</show></presence>",
          {"contact 5 id=ann@example.com status=4"}},
-        {"no show", "<presence from='ann@example.com/Home'/>", {"contact 5 id=ann@example.com status=1"}},
+        {"no show",
+         "<presence from='ann@example.com/Home'/>",
+         {"contact 5 id=ann@example.com status=1"}},
         {"away with a status text",
-         "<presence from='ann@example.com/Home'><show>away</show><status>Out &lt;back&gt; \xE2\x82\xAC"
+         "<presence from='ann@example.com/Home'><show>away</show><status>Out &lt;back&gt; "
+         "\xE2\x82\xAC"
          "\xF0\x9F\x98\x80</status><priority>5</priority></presence>",
          {"contact 5 id=ann@example.com status=5 text=Out <back> \xE2\x82\xAC\xF0\x9F\x98\x80"}},
         {"dnd, written over several lines",
          "<presence from='ann@example.com'>\n  <show>\n    dnd\n  </show>\n</presence>",
          {"contact 5 id=ann@example.com status=2"}},
-        {"chat counts as online", "<presence from='ann@example.com'><show>chat</show></presence>",
+        {"chat counts as online",
+         "<presence from='ann@example.com'><show>chat</show></presence>",
          {"contact 5 id=ann@example.com status=1"}},
-        {"unavailable", "<presence from='ann@example.com/Home' type='unavailable'/>",
+        {"unavailable",
+         "<presence from='ann@example.com/Home' type='unavailable'/>",
          {"contact 5 id=ann@example.com status=0"}},
         {"subscription requests and answers",
          "<presence from='ann@example.com' type='subscribe'/>"
@@ -150,13 +160,15 @@ TEST(ReaderPresence, StatusCodesAndTexts) {
          {"contact 12 id=ann@example.com status=1", "contact 15 id=ann@example.com status=1",
           "contact 61 id=ann@example.com status=1"}},
         {"a withdrawal with the status Not Found",
-         "<presence from='nobody@example.com' type='unsubscribed'><status>not found</status></presence>",
+         "<presence from='nobody@example.com' type='unsubscribed'><status>not "
+         "found</status></presence>",
          {"contact 55 id=nobody@example.com status=1"}},
         {"Not Found on other presence is only dropped",
          "<presence from='ann@example.com'><status>Not Found</status></presence>",
          {"contact 5 id=ann@example.com status=1"}},
         {"other types and presence without from are ignored",
-         "<presence from='ann@example.com' type='error'/><presence from='ann@example.com' type='probe'/>"
+         "<presence from='ann@example.com' type='error'/><presence from='ann@example.com' "
+         "type='probe'/>"
          "<presence><show>away</show></presence>",
          {}},
         {"short and over-long addresses",
@@ -166,7 +178,8 @@ TEST(ReaderPresence, StatusCodesAndTexts) {
          "<presence from='ann@example.com'><x><presence/></x><show>away</show></presence>",
          {"contact 5 id=ann@example.com status=5"}},
         {"a group inside a presence is no roster group",
-         "<presence from='ann@example.com'><group>G</group></presence><presence from='bob@example.com'/>",
+         "<presence from='ann@example.com'><group>G</group></presence><presence "
+         "from='bob@example.com'/>",
          {"contact 5 id=ann@example.com status=1", "contact 5 id=bob@example.com status=1"}},
     });
 }
@@ -174,7 +187,8 @@ TEST(ReaderPresence, StatusCodesAndTexts) {
 TEST(ReaderMessage, ChatMessagesAndWhatIsLeftOut) {
     RunCases({
         {"a chat message",
-         "<message from='ann@example.com/Home' to='me@example.com' type='chat'><body>Hi &lt;3 &amp; "
+         "<message from='ann@example.com/Home' to='me@example.com' type='chat'><body>Hi &lt;3 "
+         "&amp; "
          "\xC3\xA9\nline two</body></message>",
          {"message 4 from=ann@example.com text=Hi <3 & \xC3\xA9\nline two"}},
         {"normal and untyped messages",
@@ -198,7 +212,8 @@ TEST(ReaderMessage, ChatMessagesAndWhatIsLeftOut) {
          "<message from='a@example.com'><x><iq/></x><body>late</body></message>",
          {"message 4 from=a@example.com text=late"}},
         {"a message that carries a query is dropped",
-         "<message from='a@example.com'><query xmlns='x'/><body>b</body></message>", {}},
+         "<message from='a@example.com'><query xmlns='x'/><body>b</body></message>",
+         {}},
     });
 }
 
@@ -223,7 +238,9 @@ TEST(ReaderChunking, AnyCutGivesTheSameEvents) {
         RecordingListener cut;
         XmppStreamReader reader(cut, kJabber, "me@x.org");
         for (size_t at = 0; at < stream.size(); at += piece)
-            ASSERT_EQ(reader.Feed(StrView8(stream).Mid(static_cast<int32_t>(at), static_cast<int32_t>(piece))), 0);
+            ASSERT_EQ(reader.Feed(StrView8(stream).Mid(static_cast<int32_t>(at),
+                                                       static_cast<int32_t>(piece))),
+                      0);
         EXPECT_EQ(cut.events, whole.events);
     }
 }
@@ -268,10 +285,13 @@ TEST_F(ReaderTest, LongTextsAreCutToTheirFields) {
     std::string status;
     for (int i = 0; i < 3000; ++i) status += "\xE2\x82\xAC";  // one unit each
     const std::string name = std::string(99, 'n') + "\xC3\xA9";
-    const Events events = FeedAll(
-        "<presence from='a@example.com'><status>" + status + "</status></presence>"
-        "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'><item jid='b@example.com' "
-        "name='" + name + "'><group>" + std::string(5000, 'g') + "</group></item></query></iq>");
+    const Events events =
+        FeedAll("<presence from='a@example.com'><status>" + status +
+                "</status></presence>"
+                "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'><item "
+                "jid='b@example.com' "
+                "name='" +
+                name + "'><group>" + std::string(5000, 'g') + "</group></item></query></iq>");
     ASSERT_EQ(events.size(), 3u);
     std::string capped;
     for (int i = 0; i < 255; ++i) capped += "\xE2\x82\xAC";
@@ -281,8 +301,8 @@ TEST_F(ReaderTest, LongTextsAreCutToTheirFields) {
 }
 
 TEST(ReaderLimits, HugeTokensDeepNestingAndDocumentTypesStopTheParser) {
-    const std::string huge_attribute =
-        "<message from='a@example.com' x='" + std::string(1 << 20, 'a') + "'><body>x</body></message>";
+    const std::string huge_attribute = "<message from='a@example.com' x='" +
+                                       std::string(1 << 20, 'a') + "'><body>x</body></message>";
     std::string nesting;
     for (int i = 0; i < 20000; ++i) nesting += "<a>";
     const std::string doctype = "<!DOCTYPE stream:stream [<!ENTITY e 'boom'>]>";
@@ -315,7 +335,8 @@ TEST(ReaderLimits, ManyDistinctNamesKeepTheParserSmall) {
     int messages = 0;
     for (int i = 0; i < 40000; ++i) {
         std::string stanza = "<message from='a@example.com'><e" + std::to_string(i) + " a" +
-                             std::to_string(i) + "='1'/><body>" + std::to_string(i) + "</body></message>";
+                             std::to_string(i) + "='1'/><body>" + std::to_string(i) +
+                             "</body></message>";
         // Cut across stanza boundaries, as the network does.
         for (size_t at = 0; at < stanza.size(); at += 50)
             ASSERT_EQ(reader.Feed(StrView8(stanza).Mid(static_cast<int32_t>(at), 50)), 0);
@@ -324,7 +345,8 @@ TEST(ReaderLimits, ManyDistinctNamesKeepTheParserSmall) {
     }
     ASSERT_EQ(listener.events.size(), static_cast<size_t>(messages) + 1);
     for (int i = 0; i < messages; ++i)
-        ASSERT_EQ(listener.events[static_cast<size_t>(i) + 1], "message 4 from=a@example.com text=" + std::to_string(i));
+        ASSERT_EQ(listener.events[static_cast<size_t>(i) + 1],
+                  "message 4 from=a@example.com text=" + std::to_string(i));
     EXPECT_GT(reader.Parser().Renewals(), 0);
     // Without renewals the parser would hold about 5 MB here.
     EXPECT_LT(largest, 1u << 20);
