@@ -12,14 +12,6 @@
 #include "protocols/xmpp/xmpp_wire.h"
 
 namespace quillo::xmpp {
-namespace {
-
-TimeStamp StampOf(const platform::LocalTime& t) {
-    return {t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.milliseconds};
-}
-
-}  // namespace
-
 XmppSession::XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFactory link_factory,
                          platform::Clock& clock)
     : ImSession(host, account), link_factory_(std::move(link_factory)), clock_(clock) {
@@ -74,7 +66,7 @@ void XmppSession::OnClosed(int32_t reason) {
 // --- login sequence (reader events) --------------------------------------------------------
 
 void XmppSession::OnRecord(Record& record) {
-    if (MessageRecord* message = record.As<MessageRecord>()) message->time = StampOf(clock_.Now());
+    if (MessageRecord* message = record.As<MessageRecord>()) message->SetNow(clock_);
     host().Notify(record);
 }
 
