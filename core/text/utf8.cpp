@@ -129,6 +129,45 @@ int32_t AppendUtf16FromUtf8(StrView8 src, EditStr16& dst) {
     return written;
 }
 
+int32_t AppendUtf8FromUtf16(StrView16 src, EditStr8& dst) {
+    int32_t written = 0;
+    const char16_t* u = src.Data();
+    const int32_t n = src.Length();
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t c = u[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        char bytes[4];
+        int size;
+        if (c < 0x80) {
+            bytes[0] = static_cast<char>(c);
+            size = 1;
+        } else if (c < 0x800) {
+            bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+            bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+            size = 2;
+        } else if (c < 0x10000) {
+            bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+            bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+            size = 3;
+        } else {
+            bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+            bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+            size = 4;
+        }
+        if (!dst.Append(bytes, size)) break;
+        written += size;
+    }
+    return written;
+}
+
 int32_t WideFromUtf8(StrView8 src, EditStr16& dst) {
     dst.Zero();
     return AppendWideFromUtf8(src, dst);

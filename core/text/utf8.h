@@ -24,4 +24,10 @@ int32_t AppendWideFromUtf8(StrView8 src, EditStr16& dst);
 // as above. A pair that no longer fits is dropped whole. Returns the units written.
 int32_t AppendUtf16FromUtf8(StrView8 src, EditStr16& dst);
 
+// Standard UTF-16 to UTF-8 for text that leaves the program for a conforming peer (XMPP servers
+// and Expat reject encoded surrogate halves): a surrogate pair becomes one four-byte sequence, a
+// lone surrogate becomes U+FFFD. A character that no longer fits is dropped whole and the
+// conversion stops. Returns the bytes written.
+int32_t AppendUtf8FromUtf16(StrView16 src, EditStr8& dst);
+
 }  // namespace quillo

@@ -99,3 +99,25 @@ TEST(Utf16FromUtf8, SurrogatePairsForCharactersAboveTheBasicPlane) {
 
 }  // namespace
 }  // namespace quillo
+
+namespace quillo {
+namespace {
+
+TEST(Utf8FromUtf16, PairsBecomeOneSequenceAndLoneHalvesAreReplaced) {
+    StrBuf8<32> out;
+    AppendUtf8FromUtf16(u"a\U0001F600\u00E9", out);
+    EXPECT_EQ(out.Sv(), "a\xF0\x9F\x98\x80\xC3\xA9");
+    StrBuf8<32> lone;
+    AppendUtf8FromUtf16(std::u16string_view(u"\xD800x\xDC00", 3), lone);
+    EXPECT_EQ(lone.Sv(), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+    StrBuf8<4> tight("ab");
+    EXPECT_EQ(AppendUtf8FromUtf16(u"\u20AC", tight), 0);  // three bytes do not fit in two: dropped whole
+    EXPECT_EQ(tight.Sv(), "ab");
+    // Round trip through the parser-side decoder.
+    StrBuf16<8> back;
+    AppendUtf16FromUtf8(out, back);
+    EXPECT_EQ(back.ToStd(), u"a\U0001F600\u00E9");
+}
+
+}  // namespace
+}  // namespace quillo
