@@ -38,7 +38,7 @@ class LangpickLibrary : public ::testing::Test {
         library_ = SetupLibrary::Load(kLibraryPath, error);
         ASSERT_TRUE(library_) << error;
         folder_ = home_.Path("opt/quillo");
-        for (const LanguageRow& row : kLanguages) WriteText(folder_ + "/" + std::string(row.file_name), row.tag);
+        testing::WriteLanguageFiles(folder_);
         WriteText(folder_ + "/quillo-cli", "program");
     }
     std::u16string Folder() const { return *Utf16FromUtf8(folder_); }

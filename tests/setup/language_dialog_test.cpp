@@ -59,7 +59,7 @@ class LanguageDialog : public ::testing::Test {
         library_ = SetupLibrary::Load(std::string(QUILLO_PACKAGE_DIR) + "/" + QUILLO_SETUP_LIBRARY_NAME, error);
         ASSERT_TRUE(library_) << error;
         folder_ = home_.Path("opt/quillo");
-        for (const LanguageRow& row : kLanguages) WriteText(folder_ + "/" + std::string(row.file_name), row.tag);
+        testing::WriteLanguageFiles(folder_);
     }
     // Install_Exit with the user's keys on the list, then OK.
     std::string InstallPressing(const std::vector<Qt::Key>& keys) {

@@ -21,7 +21,7 @@ class LanguagePlacement : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = home_.Path("opt/quillo");
-        for (const LanguageRow& row : kLanguages) WriteText(folder_ + "/" + std::string(row.file_name), row.tag);
+        testing::WriteLanguageFiles(folder_);
         WriteText(folder_ + "/quillo-cli", "program");
     }
     std::string Placed() const { return ReadText(folder_ + "/resourcelib.dll"); }

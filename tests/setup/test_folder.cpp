@@ -1,5 +1,7 @@
 #include "tests/setup/test_folder.h"
 
+#include "setup/language_table.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -53,6 +55,10 @@ std::string ListFolder(const std::string& folder) {
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
     return joined;
+}
+
+void WriteLanguageFiles(const std::string& folder) {
+    for (const LanguageRow& row : kLanguages) WriteText(folder + "/" + std::string(row.file_name), row.tag);
 }
 
 }  // namespace quillo::setup::testing

@@ -30,5 +30,7 @@ std::string ReadText(const std::string& path);                    // empty when 
 bool Exists(const std::string& path);                             // also a dangling link
 // The names of the entries directly in folder, sorted.
 std::string ListFolder(const std::string& folder);
+// The five language libraries of an install folder before Install_Exit, each holding its tag.
+void WriteLanguageFiles(const std::string& folder);
 
 }  // namespace quillo::setup::testing
