@@ -13,6 +13,8 @@ endif
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local/opt/quillo
+# make install INSTALL_LANGUAGE=it chooses the interface language without asking (eng, it, fr, rus, ger).
+INSTALL_LANGUAGE ?=
 
 .PHONY: all deps configure build run test bench fuzz clean install
 
@@ -41,6 +43,11 @@ fuzz: deps
 		-DQUILLO_FUZZ=ON -DQUILLO_GUI=OFF -DQUILLO_TESTS=OFF -DQUILLO_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Installs the built package into $(PREFIX) with a menu entry; the installer asks for the language
+# (a dialog when a display is available, otherwise on the terminal) unless INSTALL_LANGUAGE names one.
+install: build
+	@$(BUILD)/setup/package/quillo-install --prefix "$(PREFIX)" $(if $(INSTALL_LANGUAGE),--language $(INSTALL_LANGUAGE))
 
 clean:
 	rm -rf build build-san $(FUZZ_BUILD)

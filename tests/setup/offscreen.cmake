@@ -1,0 +1,1 @@
+set(ENV{QT_QPA_PLATFORM} offscreen)
