@@ -1,6 +1,7 @@
 #include "protocols/msn/msn_session.h"
 
 #include "core/model/protocol_id.h"
+#include "protocols/msn/msn_chats.h"
 #include "protocols/msn/msn_dispatch_connection.h"
 #include "protocols/msn/msn_notification_session.h"
 
@@ -18,6 +19,7 @@ MsnSession::MsnSession(SessionHost& host, AccountRecord& account, std::unique_pt
     account_.login.LowerAscii();
     dispatch_ = std::make_unique<MsnDispatchConnection>(*this);
     notification_ = std::make_unique<MsnNotificationSession>(*this, dispatch_.get());
+    chats_ = std::make_unique<MsnChats>(*this);
 }
 
 MsnSession::~MsnSession() = default;
@@ -42,7 +44,7 @@ void MsnSession::SetStatus(int32_t status) {
     notification_->SendStatus(status);
 }
 
-void MsnSession::SendMessage(const MessageRecord& message) { (void)message; }
+void MsnSession::SendMessage(const MessageRecord& message) { chats_->SendMessage(message); }
 
 void MsnSession::SendText(const ContactRecord& contact, StrView8 text) {
     MessageRecord message(contact);
@@ -50,9 +52,9 @@ void MsnSession::SendText(const ContactRecord& contact, StrView8 text) {
     SendMessage(message);
 }
 
-void MsnSession::OnSwitchboardReferral(const MsnLineReader& line) { (void)line; }
+void MsnSession::OnSwitchboardReferral(const MsnLineReader& line) { chats_->OnReferral(line); }
 
-void MsnSession::OnInvitation(const MsnLineReader& line) { (void)line; }
+void MsnSession::OnInvitation(const MsnLineReader& line) { chats_->OnInvitation(line); }
 
 void MsnSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
     (void)self;

@@ -17,6 +17,7 @@
 
 namespace quillo::msn {
 
+class MsnChats;
 class MsnDispatchConnection;
 class MsnNotificationSession;
 
@@ -50,6 +51,7 @@ public:
     AccountRecord& Account() { return account_; }
     MsnNetwork& Network() { return *network_; }
     MsnNotificationSession& Notification() { return *notification_; }
+    MsnChats& Chats() { return *chats_; }
     // Sets protocol and code and hands the record to the session manager.
     void Post(Record& record, int32_t code);
     // The first status reported sticks and tells the session manager.
@@ -63,6 +65,8 @@ private:
     std::unique_ptr<MsnNetwork> network_;
     std::unique_ptr<MsnDispatchConnection> dispatch_;
     std::unique_ptr<MsnNotificationSession> notification_;
+    // Last, so that the switchboards go (and say goodbye) before the other connections.
+    std::unique_ptr<MsnChats> chats_;
 };
 
 }  // namespace quillo::msn

@@ -344,6 +344,11 @@ void MsnPeer::SignInElsewhere(std::string_view login) {
     }
 }
 
+void MsnPeer::CloseSwitchboards() {
+    for (Client* c : clients_)
+        if (c->port_ == Port::kSwitchboard) c->closed_ = true;
+}
+
 bool MsnPeer::SignedIn(std::string_view login) const { return Notification(login) != nullptr; }
 
 bool MsnPeer::ChallengeAnswered(std::string_view login) const {

@@ -96,6 +96,8 @@ public:
 
     // Sends OUT OTH to the account's notification connection and ends it.
     void SignInElsewhere(std::string_view login);
+    // Ends every switchboard connection (the clients see their chats end).
+    void CloseSwitchboards();
 
     bool SignedIn(std::string_view login) const;
     bool ChallengeAnswered(std::string_view login) const;

@@ -8,6 +8,7 @@
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "platform/main_loop.h"
+#include "protocols/msn/msn_chats.h"
 #include "protocols/msn/msn_net_network.h"
 #include "protocols/msn/msn_notification_session.h"
 #include "protocols/msn/msn_session.h"
@@ -58,7 +59,7 @@ MsnPeer::Account AliceAccount() {
     return a;
 }
 
-[[maybe_unused]] MsnPeer::Account BobAccount() {
+MsnPeer::Account BobAccount() {
     MsnPeer::Account b;
     b.ticket = "t=bob&p=2";
     b.name = "Bob B";
@@ -70,10 +71,12 @@ class MsnServiceTest : public ::testing::Test {
 protected:
     MsnServiceTest() : passport_server(TestCertificateAuthority::Shared().Trusted()) {}
 
-    void Start(Side& side, const char* login, const char* password, int32_t status = kStatusOnline) {
+    void Start(Side& side, const char* login, const char* password, int32_t status = kStatusOnline,
+               const ScriptedServer* passport = nullptr) {
         side.account = AccountRecord(kMsn, "127.0.0.1", service.PortOf(MsnPeer::Port::kDispatch),
                                      StrView8::FromCString(login), StrView8::FromCString(password), status, 3);
-        const std::string passport_host = "127.0.0.1:" + std::to_string(passport_server.Port());
+        const std::string passport_host =
+            "127.0.0.1:" + std::to_string((passport != nullptr ? *passport : passport_server).Port());
         side.session = std::make_unique<MsnSession>(side.host, side.account,
                                                     std::make_unique<NetMsnNetwork>(loop, passport_host));
         side.session->Connect();
@@ -193,6 +196,62 @@ TEST_F(MsnServiceTest, WrongTicketIsRefusedByTheNotificationServer) {
     ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0; }));
     EXPECT_EQ(a.session->GetDisconnectionStatus(), kDisconnectLoginRefused);
     EXPECT_TRUE(passport_server.Finish());
+}
+
+MessageRecord Message(const char* to, const std::string& text) {
+    ContactRecord contact(kMsn);
+    contact.id = StrView8::FromCString(to);
+    MessageRecord message(contact);
+    message.SetText(text);
+    return message;
+}
+
+TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWays) {
+    service.With([](MsnPeer& p) {
+        p.AddAccount("alice@test.example", AliceAccount());
+        p.AddAccount("bob@test.example", BobAccount());
+    });
+    ScriptedServer bob_passport(TestCertificateAuthority::Shared().Trusted());
+    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("bob@test.example", "bob-pw", kChallenge).Serve(bob_passport, {TicketFor("t=bob&p=2")});
+    Side a;
+    Side b;
+    Start(a, "alice@test.example", "secret");
+    Start(b, "bob@test.example", "bob-pw", kStatusOnline, &bob_passport);
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    ASSERT_TRUE(SignedIn("bob@test.example"));
+
+    // Alice calls Bob: Bob is invited (RNG) and answers (ANS).
+    const std::string hello = "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xD0\x9F\xD1\x80\xD0\xB8";
+    a.session->SendMessage(Message("bob@test.example", hello));
+    a.session->SendMessage(Message("bob@test.example", "second"));
+    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 2; }));
+    EXPECT_EQ(b.Events(kEventMessage)[0].id, "alice@test.example");
+    EXPECT_EQ(b.Events(kEventMessage)[0].name, "Alice A");
+    EXPECT_EQ(b.Events(kEventMessage)[0].text, hello);
+    EXPECT_EQ(b.Events(kEventMessage)[1].text, "second");
+
+    // Bob answers on the invitation's switchboard; his typing notification was never shown.
+    b.session->SendMessage(Message("alice@test.example", "\xE2\x82\xAC back"));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessage).size() == 1; }));
+    EXPECT_EQ(a.Events(kEventMessage)[0].text, "\xE2\x82\xAC back");
+    EXPECT_EQ(service.With([](MsnPeer& p) { return p.invitations(); }), 1);
+
+    // The chat ends; Bob starts the next one, so Alice is the one invited now.
+    service.With([](MsnPeer& p) { p.CloseSwitchboards(); });
+    ASSERT_TRUE(RunUntil([&] {
+        return a.session->Chats().Slots()[0]->switchboard->IsEnded() && b.session->Chats().Slots()[0]->switchboard->IsEnded();
+    }));
+    b.session->SendMessage(Message("alice@test.example", "again"));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessage).size() == 2; }));
+    EXPECT_EQ(a.Events(kEventMessage)[1].text, "again");
+    a.session->SendMessage(Message("bob@test.example", "ok"));
+    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 3; }));
+    EXPECT_EQ(b.Events(kEventMessage)[2].text, "ok");
+    EXPECT_EQ(service.With([](MsnPeer& p) { return p.invitations(); }), 2);
+    EXPECT_TRUE(passport_server.Finish());
+    EXPECT_TRUE(bob_passport.Finish());
+    EXPECT_TRUE(NoFailures());
 }
 
 }  // namespace

@@ -39,7 +39,13 @@ protected:
 
     FakeLink& Link(size_t i) { return *network->links.at(i); }
     FakeLink& Dispatch() { return Link(0); }
-    FakeLink& Notification() { return *network->links.back(); }
+    // The notification session's latest link.
+    FakeLink& Notification() {
+        const ConnectionListener* notification = &session->Notification();
+        for (auto it = network->links.rbegin(); it != network->links.rend(); ++it)
+            if (!(*it)->destroyed && &(*it)->listener == notification) return **it;
+        return *network->links.back();
+    }
 
     // Dispatch exchange up to the referral to 127.0.0.1:1864.
     void Dispatched() {
