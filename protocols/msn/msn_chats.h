@@ -1,0 +1,56 @@
+// The account's conversations: one slot per partner with the messages not yet sent and the
+// switchboard that carries them. A slot asks the notification server for a switchboard (XFR SB)
+// and the reply is matched to it by its transaction id; an invitation (RNG) brings its own
+// switchboard. So an invitation that arrives while an own request is outstanding never lands in
+// the wrong conversation.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "core/model/message_record.h"
+#include "core/text/str.h"
+#include "protocols/msn/msn_line_reader.h"
+#include "protocols/msn/msn_switchboard_session.h"
+
+namespace quillo::msn {
+
+class MsnSession;
+
+struct MsnChatSlot {
+    StrBuf8<100> peer_id;
+    std::deque<MessageRecord> queue;
+    std::unique_ptr<MsnSwitchboardSession> switchboard;
+    // The transaction id of the slot's outstanding XFR SB; -1 when none.
+    int32_t request_id = -1;
+};
+
+class MsnChats final : public MsnSwitchboardOwner {
+public:
+    explicit MsnChats(MsnSession& session);
+    // Every switchboard says goodbye.
+    ~MsnChats() override;
+
+    void SendMessage(const MessageRecord& message);
+    void OnReferral(const MsnLineReader& line);    // XFR ... SB
+    void OnInvitation(const MsnLineReader& line);  // RNG
+
+    const std::vector<std::unique_ptr<MsnChatSlot>>& Slots() const { return slots_; }
+
+    void OnSwitchboardJoined(MsnSwitchboardSession& switchboard) override;
+
+private:
+    MsnChatSlot* FindSlot(StrView8 peer_id) const;
+    MsnChatSlot& NewSlot(StrView8 peer_id);
+    void RequestSwitchboard(MsnChatSlot& slot);
+    void Flush(MsnChatSlot& slot);
+    void Attach(MsnChatSlot& slot, const MsnSwitchboardReferral& referral);
+    void RemoveEndedSlots();
+
+    MsnSession& session_;
+    std::vector<std::unique_ptr<MsnChatSlot>> slots_;
+};
+
+}  // namespace quillo::msn

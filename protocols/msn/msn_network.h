@@ -1,0 +1,51 @@
+// What the MSN session needs from the network: command connections and Passport sign-ins.
+// The programs use the real ones (msn_net_network.h); tests put scripted ones in their place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/session/connection_listener.h"
+#include "core/text/str.h"
+
+namespace quillo::msn {
+
+// One MSN command connection (bytes arrive one by one at its listener).
+class MsnLink {
+public:
+    virtual ~MsnLink() = default;
+    // Starts connecting; OnConnected or OnClosed follows at the listener.
+    virtual void Open(StrView8 host, int32_t port) = 0;
+    // The count written; 0 when nothing could be sent.
+    virtual int32_t Send(StrView8 bytes) = 0;
+    // Ends the connection without telling the listener.
+    virtual void Close() = 0;
+};
+
+// The outcome of a Passport sign-in, reported to the notification session.
+class PassportListener {
+public:
+    virtual ~PassportListener() = default;
+    virtual void OnPassportTicket(StrView8 ticket) = 0;
+    // Refused, or an answer without a usable ticket: the login failed.
+    virtual void OnPassportRefused() = 0;
+    // No answer at all, or one without a status: worth trying again later.
+    virtual void OnPassportLost() = 0;
+};
+
+class PassportSignIn {
+public:
+    virtual ~PassportSignIn() = default;
+    // Asks the login server for a ticket for this challenge; every call starts a new request.
+    virtual void Start(StrView8 challenge) = 0;
+};
+
+class MsnNetwork {
+public:
+    virtual ~MsnNetwork() = default;
+    virtual std::unique_ptr<MsnLink> NewLink(ConnectionListener& listener) = 0;
+    virtual std::unique_ptr<PassportSignIn> NewPassport(PassportListener& listener, StrView8 login,
+                                                        StrView8 password) = 0;
+};
+
+}  // namespace quillo::msn

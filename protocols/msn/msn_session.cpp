@@ -1,0 +1,82 @@
+#include "protocols/msn/msn_session.h"
+
+#include "core/model/protocol_id.h"
+#include "protocols/msn/msn_chats.h"
+#include "protocols/msn/msn_dispatch_connection.h"
+#include "protocols/msn/msn_notification_session.h"
+
+namespace quillo::msn {
+namespace {
+
+constexpr int32_t kLoginCapacity = 80;
+
+}  // namespace
+
+MsnSession::MsnSession(SessionHost& host, AccountRecord& account, std::unique_ptr<MsnNetwork> network)
+    : ImSession(host, account), account_(account), network_(std::move(network)) {
+    account_.protocol = kMsn;
+    account_.login.SetLength(std::min(account_.login.Length(), kLoginCapacity));
+    account_.login.LowerAscii();
+    dispatch_ = std::make_unique<MsnDispatchConnection>(*this);
+    notification_ = std::make_unique<MsnNotificationSession>(*this, dispatch_.get());
+    chats_ = std::make_unique<MsnChats>(*this);
+}
+
+MsnSession::~MsnSession() = default;
+
+void MsnSession::Post(Record& record, int32_t code) {
+    record.protocol = kMsn;
+    record.code = code;
+    host().Notify(record);
+}
+
+void MsnSession::Connect() { dispatch_->Connect(); }
+
+void MsnSession::SetStatusWithText(int32_t status, StrView8 text) {
+    account_.status = status;
+    account_.status_text = text;
+    notification_->SendStatus(status);
+    notification_->SendPersonalMessage(account_.status_text);
+}
+
+void MsnSession::SetStatus(int32_t status) {
+    account_.status = status;
+    notification_->SendStatus(status);
+}
+
+void MsnSession::SendMessage(const MessageRecord& message) { chats_->SendMessage(message); }
+
+void MsnSession::SendText(const ContactRecord& contact, StrView8 text) {
+    MessageRecord message(contact);
+    if (!message.SetText(text)) return;
+    SendMessage(message);
+}
+
+void MsnSession::OnSwitchboardReferral(const MsnLineReader& line) { chats_->OnReferral(line); }
+
+void MsnSession::OnInvitation(const MsnLineReader& line) { chats_->OnInvitation(line); }
+
+void MsnSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
+    (void)self;
+    notification_->Lists().CopyGroups(contacts);
+}
+
+void MsnSession::AnswerAuthorisation(const ContactRecord& contact) {
+    notification_->Lists().AnswerAuthorisation(contact);
+}
+
+void MsnSession::AddContact(const ContactRecord& contact) { notification_->Lists().AddContact(contact); }
+
+void MsnSession::RemoveContact(const ContactRecord& contact) { notification_->Lists().RemoveContact(contact); }
+
+void MsnSession::RenameContact(const ContactRecord& contact) { notification_->Lists().RenameContact(contact); }
+
+void MsnSession::AddGroup(const ContactRecord& group) { notification_->Lists().AddGroup(group); }
+
+void MsnSession::BlockContact(const ContactRecord& contact) { notification_->Lists().BlockContact(contact); }
+
+void MsnSession::UnblockContact(const ContactRecord& contact) { notification_->Lists().UnblockContact(contact); }
+
+void MsnSession::KeepAlive() { notification_->KeepAlive(); }
+
+}  // namespace quillo::msn

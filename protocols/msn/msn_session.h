@@ -1,0 +1,72 @@
+// The MSN service's protocol session: one account signed in through a dispatch connection and a
+// notification connection, with one switchboard connection per conversation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/model/account_record.h"
+#include "core/model/contact_array.h"
+#include "core/model/contact_record.h"
+#include "core/model/message_record.h"
+#include "core/model/record.h"
+#include "core/session/im_session.h"
+#include "core/session/session_host.h"
+#include "protocols/msn/msn_line_reader.h"
+#include "protocols/msn/msn_network.h"
+
+namespace quillo::msn {
+
+class MsnChats;
+class MsnDispatchConnection;
+class MsnNotificationSession;
+
+class MsnSession final : public ImSession {
+public:
+    // The session works on its own copy of the account, with the login cut to 80 bytes and
+    // lower-cased; referrals replace host and port in that copy only.
+    MsnSession(SessionHost& host, AccountRecord& account, std::unique_ptr<MsnNetwork> network);
+    // Closes every connection; nothing is sent on the notification connection.
+    ~MsnSession() override;
+
+    // ImSession
+    void Connect() override;
+    void SetStatusWithText(int32_t status, StrView8 text) override;
+    void SetStatus(int32_t status) override;
+    void SendMessage(const MessageRecord& message) override;
+    void GetContactList(ContactArray& contacts, ContactRecord& self) override;
+    void AnswerAuthorisation(const ContactRecord& contact) override;
+    void AddContact(const ContactRecord& contact) override;
+    void RemoveContact(const ContactRecord& contact) override;
+    void RenameContact(const ContactRecord& contact) override;
+    void AddGroup(const ContactRecord& group) override;
+    void BlockContact(const ContactRecord& contact) override;
+    void UnblockContact(const ContactRecord& contact) override;
+    void KeepAlive() override;
+
+    // Wraps the text in a message to the contact and sends it.
+    void SendText(const ContactRecord& contact, StrView8 text);
+
+    // For the session's connections.
+    AccountRecord& Account() { return account_; }
+    MsnNetwork& Network() { return *network_; }
+    MsnNotificationSession& Notification() { return *notification_; }
+    MsnChats& Chats() { return *chats_; }
+    // Sets protocol and code and hands the record to the session manager.
+    void Post(Record& record, int32_t code);
+    // The first status reported sticks and tells the session manager.
+    void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
+    // Notification replies that concern chats: XFR SB and RNG.
+    void OnSwitchboardReferral(const MsnLineReader& line);
+    void OnInvitation(const MsnLineReader& line);
+
+private:
+    AccountRecord account_;
+    std::unique_ptr<MsnNetwork> network_;
+    std::unique_ptr<MsnDispatchConnection> dispatch_;
+    std::unique_ptr<MsnNotificationSession> notification_;
+    // Last, so that the switchboards go (and say goodbye) before the other connections.
+    std::unique_ptr<MsnChats> chats_;
+};
+
+}  // namespace quillo::msn

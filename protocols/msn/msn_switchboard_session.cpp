@@ -1,0 +1,147 @@
+#include "protocols/msn/msn_switchboard_session.h"
+
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "protocols/msn/msn_mime.h"
+#include "protocols/msn/msn_protocol.h"
+#include "protocols/msn/msn_session.h"
+#include "protocols/msn/msn_text.h"
+
+namespace quillo::msn {
+
+MsnSwitchboardSession::MsnSwitchboardSession(MsnSession& session, MsnSwitchboardOwner& owner, StrView8 peer_id,
+                                             const MsnSwitchboardReferral& referral)
+    : session_(session),
+      owner_(owner),
+      account_(session.Account()),
+      wire_(session.Network(), *this, kPayloadKeep, kSwitchboardLineCapacity),
+      peer_id_(peer_id),
+      session_id_(referral.session_id),
+      partner_(referral.inviter),
+      incoming_(kMsn),
+      invitation_(referral.invitation) {
+    account_.host = referral.host;
+    account_.port = referral.port;
+    account_.sb_cookie = referral.cookie;
+    partner_.protocol = kMsn;
+}
+
+MsnSwitchboardSession::~MsnSwitchboardSession() {
+    if (!closed_) {
+        Send("BYE", true, account_.login);
+        Send("OUT", false, "");
+        closed_ = true;
+        wire_.Close();
+    }
+}
+
+void MsnSwitchboardSession::Connect() {
+    connection_started_ = true;
+    ended_ = false;
+    wire_.Open(account_.host, account_.port);
+}
+
+int32_t MsnSwitchboardSession::Send(StrView8 word, bool with_id, StrView8 parameters) {
+    if (closed_) return -1;
+    return wire_.Send(word, with_id, parameters, word.Equals("MSG") ? LineEnd::kNone : LineEnd::kCrLf);
+}
+
+void MsnSwitchboardSession::SendMime(StrView8 mime) {
+    StrBuf8<kMimeCapacity + 100> parameters;
+    parameters.Append("U ");
+    parameters.AppendDecimal(mime.Length());
+    parameters.Append("\r\n");
+    if (parameters.Append(mime)) Send("MSG", true, parameters);
+}
+
+void MsnSwitchboardSession::SendText(StrView8 text) {
+    StrBuf8<kMimeCapacity> mime;
+    // A long text goes out in pieces, in order, rather than as one message the MIME limit would empty.
+    do {
+        const int32_t piece = NextTextPiece(text);
+        if (BuildTextMessage(text.Left(piece), mime)) SendMime(mime);
+        text = text.From(piece);
+    } while (!text.IsEmpty());
+}
+
+void MsnSwitchboardSession::OnConnected() {
+    closed_ = false;
+    StrBuf8<kSwitchboardLineCapacity> parameters;
+    parameters.Append(account_.login);
+    parameters.AppendChar(' ');
+    parameters.Append(account_.sb_cookie);
+    if (invitation_) {
+        parameters.AppendChar(' ');
+        parameters.Append(session_id_);
+        Send("ANS", true, parameters);
+    } else {
+        Send("USR", true, parameters);
+    }
+}
+
+void MsnSwitchboardSession::OnClosed(int32_t reason) {
+    (void)reason;
+    ended_ = true;
+    closed_ = true;
+}
+
+void MsnSwitchboardSession::End() {
+    ended_ = true;
+    closed_ = true;
+    wire_.Close();
+}
+
+void MsnSwitchboardSession::OnByte(uint8_t byte) {
+    switch (wire_.Reader().Feed(byte)) {
+        case MsnLineReader::Result::kLine: OnLine(); break;
+        case MsnLineReader::Result::kPayload: OnPayload(); break;
+        case MsnLineReader::Result::kMore: break;
+    }
+}
+
+void MsnSwitchboardSession::OnLine() {
+    const MsnLineReader& line = wire_.Reader();
+    const StrView8 word = line.Token(0);
+    if (word.Equals("USR")) {
+        if (line.Token(2).Equals("OK")) Send("CAL", true, peer_id_);
+    } else if (word.Equals("CAL")) {
+        session_id_ = line.Token(3);
+    } else if (word.Equals("ANS")) {
+        joined_ = true;
+        StrBuf8<kMimeCapacity> mime;
+        if (BuildTypingMessage(account_.login, mime)) SendMime(mime);
+        owner_.OnSwitchboardJoined(*this);
+    } else if (word.Equals("JOI")) {
+        partner_.id = line.Token(1);
+        DecodeName(line.Token(2), partner_.name);
+        joined_ = true;
+        owner_.OnSwitchboardJoined(*this);
+    } else if (word.Equals("BYE") || word.Equals("OUT")) {
+        End();
+    } else if (word.Equals("MSG")) {
+        OnMessageLine();
+    } else if (word.Equals("217")) {
+        ended_ = true;
+    }
+}
+
+void MsnSwitchboardSession::OnMessageLine() {
+    const MsnLineReader& line = wire_.Reader();
+    if (line.TokenCount() < 4) return;
+    incoming_.contact.Clear();
+    incoming_.contact.protocol = kMsn;
+    incoming_.contact.id = line.Token(1);
+    DecodeName(line.Token(2), incoming_.contact.name);
+    incoming_.text.Zero();
+    // The reader keeps at most its limit of the announced bytes and counts the rest.
+    wire_.Reader().StartPayload(ParseCount(line.Token(3)));
+}
+
+void MsnSwitchboardSession::OnPayload() {
+    StrView8 body;
+    if (!ReadTextMessage(wire_.Reader().Payload(), incoming_.contact.id, body)) return;
+    if (!incoming_.SetText(body)) return;
+    session_.Post(incoming_, kEventMessage);
+}
+
+}  // namespace quillo::msn

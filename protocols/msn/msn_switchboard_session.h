@@ -1,0 +1,84 @@
+// One chat's switchboard connection: it logs in with the referral's cookie (USR, then CAL for
+// the partner) or answers an invitation (ANS), waits for the partner, sends the queued text and
+// delivers the partner's text messages.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/account_record.h"
+#include "core/model/contact_record.h"
+#include "core/model/message_record.h"
+#include "core/session/connection_listener.h"
+#include "protocols/msn/msn_wire.h"
+
+namespace quillo::msn {
+
+class MsnSession;
+class MsnSwitchboardSession;
+
+// What a switchboard tells the chat that owns it.
+class MsnSwitchboardOwner {
+public:
+    virtual ~MsnSwitchboardOwner() = default;
+    // The partner is there: queued messages may go.
+    virtual void OnSwitchboardJoined(MsnSwitchboardSession& switchboard) = 0;
+};
+
+// Where a switchboard is and how to get in.
+struct MsnSwitchboardReferral {
+    StrBuf8<35> host;
+    int32_t port = 0;
+    StrBuf8<256> cookie;
+    // Set for an invitation (RNG): the switchboard answers it instead of calling the partner.
+    bool invitation = false;
+    StrBuf8<30> session_id;
+    ContactRecord inviter;
+};
+
+class MsnSwitchboardSession final : public ConnectionListener {
+public:
+    // peer_id: the partner called after the log-in (outgoing chats).
+    MsnSwitchboardSession(MsnSession& session, MsnSwitchboardOwner& owner, StrView8 peer_id,
+                          const MsnSwitchboardReferral& referral);
+    // Says goodbye (BYE, OUT) unless closed already, then closes.
+    ~MsnSwitchboardSession() override;
+
+    void Connect();
+    // Sends the message's text, split into as many MSG commands as it needs.
+    void SendText(StrView8 text);
+
+    bool IsEnded() const { return ended_; }
+    bool IsJoined() const { return joined_; }
+    bool IsClosed() const { return closed_; }
+    bool IsInvitation() const { return invitation_; }
+    StrView8 SessionId() const { return session_id_; }
+    const ContactRecord& Partner() const { return partner_; }
+
+    void OnByte(uint8_t byte) override;
+    void OnClosed(int32_t reason) override;
+    void OnConnected() override;
+
+private:
+    int32_t Send(StrView8 word, bool with_id, StrView8 parameters);
+    void SendMime(StrView8 mime);
+    void OnLine();
+    void OnMessageLine();
+    void OnPayload();
+    void End();
+
+    MsnSession& session_;
+    MsnSwitchboardOwner& owner_;
+    AccountRecord account_;
+    MsnWire wire_;
+    StrBuf8<100> peer_id_;
+    StrBuf8<30> session_id_;
+    ContactRecord partner_;
+    MessageRecord incoming_;
+    bool invitation_;
+    bool closed_ = true;
+    bool ended_ = false;
+    bool joined_ = false;
+    bool connection_started_ = false;
+};
+
+}  // namespace quillo::msn

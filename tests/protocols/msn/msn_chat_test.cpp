@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/session/event_codes.h"
+#include "protocols/msn/msn_chats.h"
+#include "protocols/msn/msn_mime.h"
+#include "tests/protocols/msn/msn_session_fixture.h"
+
+namespace quillo::msn::testing {
+namespace {
+
+const std::string kTextHeaders =
+    "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+    "X-MMS-IM-Format: FN=; EF=; CO=0; CS=0; PF=00\r\n\r\n";
+
+std::string MsgLine(int id, const std::string& mime) {
+    return "MSG " + std::to_string(id) + " U " + std::to_string(mime.size()) + "\r\n" + mime;
+}
+
+std::string Incoming(const std::string& from, const std::string& mime) {
+    return "MSG " + from + " Friendly%20Name " + std::to_string(mime.size()) + "\r\n" + mime;
+}
+
+ContactRecord Peer(const char* id) {
+    ContactRecord c(kMsn);
+    c.id = StrView8::FromCString(id);
+    return c;
+}
+
+// Signed in; after SignedIn the notification's next transaction id is 8.
+class MsnChatTest : public MsnSessionTest {
+protected:
+    void SetUp() override { SignedIn(); }
+
+    // Answers the pending XFR SB with this id; returns the switchboard's link, connected.
+    FakeLink& Referral(int id, const std::string& cookie = "cookie1") {
+        Notification().Receive("XFR " + std::to_string(id) + " SB 127.0.0.1:1865 CKI " + cookie + "\r\n");
+        FakeLink& sb = *network->links.back();
+        sb.Connected();
+        return sb;
+    }
+
+    // An outgoing switchboard up to the partner's arrival.
+    FakeLink& Joined(int id, const char* peer) {
+        FakeLink& sb = Referral(id);
+        sb.Receive("USR 1 OK me@example.com Me\r\nCAL 2 RINGING 11752013\r\n");
+        sb.Receive(std::string("JOI ") + peer + " Bob%20B 268435492\r\n");
+        return sb;
+    }
+
+    MsnChats& Chats() { return session->Chats(); }
+};
+
+TEST_F(MsnChatTest, MessagesQueuedBeforeTheJoinGoOutInOrderAfterIt) {
+    session->SendText(Peer("bob@x.test"), "first");
+    session->SendText(Peer("bob@x.test"), "second");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");  // one request for the slot
+
+    FakeLink& sb = Referral(8);
+    EXPECT_EQ(sb.host, "127.0.0.1");
+    EXPECT_EQ(sb.port, 1865);
+    EXPECT_EQ(sb.TakeSent(), "USR 1 me@example.com cookie1\r\n");
+    sb.Receive("USR 1 OK me@example.com Me\r\n");
+    EXPECT_EQ(sb.TakeSent(), "CAL 2 bob@x.test\r\n");
+    sb.Receive("CAL 2 RINGING 11752013\r\n");
+    EXPECT_EQ(sb.TakeSent(), "");
+    EXPECT_EQ(Chats().Slots()[0]->switchboard->SessionId().Sv(), "11752013");
+    sb.Receive("JOI bob@x.test Bob%20B 268435492\r\n");
+    EXPECT_EQ(sb.TakeSent(), MsgLine(3, kTextHeaders + "first") + MsgLine(4, kTextHeaders + "second"));
+    EXPECT_EQ(Chats().Slots()[0]->switchboard->Partner().name.Sv(), "Bob B");
+
+    session->SendText(Peer("bob@x.test"), "third");
+    EXPECT_EQ(sb.TakeSent(), MsgLine(5, kTextHeaders + "third"));
+    EXPECT_EQ(Notification().TakeSent(), "");
+}
+
+TEST_F(MsnChatTest, AfterByeANewSwitchboardCarriesTheNextMessage) {
+    session->SendText(Peer("bob@x.test"), "hello");
+    Notification().TakeSent();
+    FakeLink& first = Joined(8, "bob@x.test");
+    first.TakeSent();
+    first.Receive("BYE bob@x.test\r\n");
+    EXPECT_TRUE(first.closed);
+    const size_t links = network->links.size();
+
+    session->SendText(Peer("bob@x.test"), "are you there?");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
+    ASSERT_EQ(Chats().Slots().size(), 1u);
+    FakeLink& second = Joined(9, "bob@x.test");
+    EXPECT_EQ(network->links.size(), links + 1);
+    EXPECT_EQ(second.TakeSent(), "USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n" +
+                                     MsgLine(3, kTextHeaders + "are you there?"));
+}
+
+TEST_F(MsnChatTest, ReceivedMessagesShownAndNot) {
+    session->SendText(Peer("bob@x.test"), "hi");
+    Notification().TakeSent();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    const std::string plain = "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n";
+    sb.Receive(Incoming("bob@x.test", plain + "Gr\xC3\xBC\xC3\x9F" "e"));
+    sb.Receive(Incoming("bob@x.test", "MIME-Version: 1.0\r\nContent-Type: text/x-msmsgscontrol\r\nTypingUser: bob@x.test\r\n\r\n\r\n"));
+    sb.Receive(Incoming("Hotmail", plain + "system notice"));
+    sb.Receive(Incoming("bob@x.test", "Content-Type: text/plain\r\nQuillo: YES\r\n\r\nown control"));
+    sb.Receive(Incoming("bob@x.test", "Content-Type: text/plain; no blank line follows"));
+    sb.Receive(Incoming("bob@x.test", "Content-Type: text/x-mms-emoticon\r\n\r\n:)"));
+    sb.Receive(Incoming("bob@x.test", plain + "last"));
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[0].code, kEventMessage);
+    EXPECT_EQ(host.events[0].protocol, kMsn);
+    EXPECT_EQ(host.events[0].id, "bob@x.test");
+    EXPECT_EQ(host.events[0].name, "Friendly Name");
+    EXPECT_EQ(host.events[0].text, "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(host.events[1].text, "last");
+}
+
+TEST_F(MsnChatTest, OversizedPayloadKeeps2000BytesAndTheNextLineIsReadCorrectly) {
+    session->SendText(Peer("bob@x.test"), "hi");
+    Notification().TakeSent();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    const std::string headers = "Content-Type: text/plain\r\n\r\n";
+    const std::string body(2100 - headers.size(), 'b');
+    sb.Receive(Incoming("bob@x.test", headers + body) + "JOI carol@x.test Carol 0\r\n");
+    ASSERT_EQ(host.events.size(), 1u);
+    // 2000 bytes kept; the body is what follows the headers, at most 1500 of it.
+    EXPECT_EQ(host.events[0].text, body.substr(0, 1500));
+    EXPECT_EQ(Chats().Slots()[0]->switchboard->Partner().id.Sv(), "carol@x.test");
+}
+
+TEST_F(MsnChatTest, AnsweredInvitationSendsOneTypingNotification) {
+    Notification().Receive("RNG 876 127.0.0.1:1866 CKI ck.77 bob@x.test Bob%20B\r\n");
+    ASSERT_EQ(Chats().Slots().size(), 1u);
+    FakeLink& sb = *network->links.back();
+    EXPECT_EQ(sb.port, 1866);
+    sb.Connected();
+    EXPECT_EQ(sb.TakeSent(), "ANS 1 me@example.com ck.77 876\r\n");
+    sb.Receive("IRO 1 1 1 bob@x.test Bob%20B 268435492\r\nANS 1 OK\r\n");
+    const std::string typing =
+        "MIME-Version: 1.0\r\nContent-Type: text/x-msmsgscontrol\r\nTypingUser: me@example.com\r\n"
+        "Quillo: YES\r\n\r\n";
+    EXPECT_EQ(sb.TakeSent(), MsgLine(2, typing));
+    // The typing notification marked as our own is never shown.
+    sb.Receive(Incoming("bob@x.test", typing));
+    EXPECT_TRUE(host.events.empty());
+    session->SendText(Peer("bob@x.test"), "reply");
+    EXPECT_EQ(sb.TakeSent(), MsgLine(3, kTextHeaders + "reply"));
+    EXPECT_EQ(Notification().TakeSent(), "");
+}
+
+TEST_F(MsnChatTest, InvitationCrossingAnOwnRequestKeepsEachToItsPartner) {
+    session->SendText(Peer("alice@x.test"), "for alice");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");
+    // Bob invites while the request for Alice is outstanding.
+    Notification().Receive("RNG 555 127.0.0.1:1866 CKI bobcookie bob@x.test Bob\r\n");
+    FakeLink& bob = *network->links.back();
+    Notification().Receive("XFR 8 SB 127.0.0.1:1865 CKI alicecookie\r\n");
+    FakeLink& alice = *network->links.back();
+    ASSERT_NE(&alice, &bob);
+    alice.Connected();
+    bob.Connected();
+    EXPECT_EQ(alice.TakeSent(), "USR 1 me@example.com alicecookie\r\n");
+    EXPECT_EQ(bob.TakeSent(), "ANS 1 me@example.com bobcookie 555\r\n");
+    alice.Receive("USR 1 OK me@example.com Me\r\n");
+    EXPECT_EQ(alice.TakeSent(), "CAL 2 alice@x.test\r\n");
+    alice.Receive("JOI alice@x.test Alice 0\r\n");
+    EXPECT_EQ(alice.TakeSent(), MsgLine(3, kTextHeaders + "for alice"));
+    bob.Receive("ANS 1 OK\r\n");
+    EXPECT_EQ(bob.TakeSent().find("for alice"), std::string::npos);
+}
+
+TEST_F(MsnChatTest, InvitationFromAPartnerWaitingForItsOwnSwitchboardTakesOverTheQueue) {
+    session->SendText(Peer("bob@x.test"), "queued");
+    Notification().TakeSent();
+    Notification().Receive("RNG 555 127.0.0.1:1866 CKI bobcookie bob@x.test Bob\r\n");
+    ASSERT_EQ(Chats().Slots().size(), 1u);
+    FakeLink& sb = *network->links.back();
+    sb.Connected();
+    sb.Receive("ANS 1 OK\r\n");
+    const std::string sent = sb.TakeSent();
+    EXPECT_NE(sent.find(MsgLine(3, kTextHeaders + "queued")), std::string::npos);
+    // The late reply to the own request finds no slot waiting for it.
+    const size_t links = network->links.size();
+    Notification().Receive("XFR 8 SB 127.0.0.1:1865 CKI late\r\n");
+    EXPECT_EQ(network->links.size(), links);
+}
+
+TEST_F(MsnChatTest, LongTextGoesOutInPiecesWithoutSplittingCharacters) {
+    std::string text(1499, 'a');
+    text += "\xE2\x82\xAC";  // the euro sign straddles the 1500-byte mark
+    text += std::string(2000, 'z');
+    session->SendText(Peer("bob@x.test"), text);
+    Notification().TakeSent();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    const std::string expected = "USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n" +
+                                 MsgLine(3, kTextHeaders + std::string(1499, 'a')) +
+                                 MsgLine(4, kTextHeaders + "\xE2\x82\xAC" + std::string(1497, 'z')) +
+                                 MsgLine(5, kTextHeaders + std::string(503, 'z'));
+    EXPECT_EQ(sb.TakeSent(), expected);
+}
+
+TEST_F(MsnChatTest, PartnerOfflineEndsTheSwitchboardButKeepsTheQueue) {
+    session->SendText(Peer("bob@x.test"), "one");
+    Notification().TakeSent();
+    FakeLink& sb = Referral(8);
+    sb.Receive("USR 1 OK me@example.com Me\r\n217 2\r\n");
+    ASSERT_TRUE(Chats().Slots()[0]->switchboard->IsEnded());
+    EXPECT_EQ(Chats().Slots()[0]->queue.size(), 1u);
+    session->SendText(Peer("bob@x.test"), "two");  // the ended slot is replaced
+    EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
+    ASSERT_EQ(Chats().Slots().size(), 1u);
+    EXPECT_EQ(Chats().Slots()[0]->queue.size(), 1u);
+}
+
+TEST_F(MsnChatTest, EndingTheSessionSaysGoodbyeOnOpenSwitchboards) {
+    session->SendText(Peer("bob@x.test"), "hi");
+    Notification().TakeSent();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    const auto switchboard_bytes = sb.transcript;
+    const auto notification_bytes = Notification().transcript;
+    const size_t on_notification = notification_bytes->size();
+    session.reset();
+    EXPECT_TRUE(switchboard_bytes->ends_with("hiBYE 4 me@example.com\r\nOUT\r\n")) << *switchboard_bytes;
+    EXPECT_EQ(notification_bytes->size(), on_notification);
+}
+
+TEST_F(MsnSessionTest, ChatRequestHeldBackBeforeSignInIsAskedAgain) {
+    session->SendText(Peer("bob@x.test"), "early");
+    SignedIn();
+    session->SendText(Peer("bob@x.test"), "later");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");
+    Notification().Receive("XFR 8 SB 127.0.0.1:1865 CKI c\r\n");
+    FakeLink& sb = *network->links.back();
+    sb.Connected();
+    sb.Receive("USR 1 OK me@example.com Me\r\nJOI bob@x.test Bob 0\r\n");
+    EXPECT_EQ(sb.TakeSent(), "USR 1 me@example.com c\r\nCAL 2 bob@x.test\r\n" +
+                                 MsgLine(3, kTextHeaders + "early") + MsgLine(4, kTextHeaders + "later"));
+}
+
+TEST(MsnMime, TextPiecesAndMessages) {
+    EXPECT_EQ(NextTextPiece("abc", 5), 3);
+    EXPECT_EQ(NextTextPiece("abcdef", 5), 5);
+    EXPECT_EQ(NextTextPiece("abcd\xC3\xA9", 5), 4);
+    EXPECT_EQ(NextTextPiece("\x80\x80\x80\x80\x80\x80\x80", 5), 5);  // not UTF-8: cut at the limit
+    StrBuf8<kMimeCapacity> mime;
+    EXPECT_TRUE(BuildTextMessage(std::string(kTextPieceMax, 'x'), mime));
+    EXPECT_FALSE(BuildTextMessage(std::string(kMimeCapacity, 'x'), mime));
+}
+
+}  // namespace
+}  // namespace quillo::msn::testing

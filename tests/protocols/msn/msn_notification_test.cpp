@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/session/event_codes.h"
+#include "protocols/msn/msn_challenge.h"
+#include "tests/protocols/msn/msn_session_fixture.h"
+
+namespace quillo::msn::testing {
+namespace {
+
+TEST_F(MsnSessionTest, SignInWalksDispatchNotificationAndPassport) {
+    session->Connect();
+    ASSERT_EQ(network->links.size(), 1u);
+    EXPECT_EQ(Dispatch().host, "dispatch.test");
+    EXPECT_EQ(Dispatch().port, 1863);
+    Dispatch().Connected();
+    EXPECT_EQ(Dispatch().TakeSent(), "VER 1 MSNP9 MSNP8 CVR0\r\n");
+    Dispatch().Receive("VER 1 MSNP9 MSNP8 CVR0\r\n");
+    EXPECT_EQ(Dispatch().TakeSent(), kDispatchCvr);  // the login lower-cased
+    Dispatch().Receive("CVR 2 6.0.0602 6.0.0602 6.0.0602 x y\r\n");
+    EXPECT_EQ(Dispatch().TakeSent(), "USR 3 TWN I me@example.com\r\n");
+    Dispatch().Receive("XFR 3 NS 127.0.0.1:1864 0 127.0.0.1:1863\r\n");
+
+    ASSERT_EQ(network->links.size(), 2u);
+    EXPECT_EQ(Notification().host, "127.0.0.1");
+    EXPECT_EQ(Notification().port, 1864);
+    EXPECT_FALSE(Dispatch().closed);
+    Notification().Connected();
+    EXPECT_TRUE(Dispatch().closed);
+    // A new connection counts from 1 again.
+    EXPECT_EQ(Notification().TakeSent(), "VER 1 MSNP11 MSNP10 CVR0\r\n");
+    Notification().Receive("VER 1 MSNP11 MSNP10 CVR0\r\n");
+    EXPECT_EQ(Notification().TakeSent(), kNotificationCvr);
+    Notification().Receive("CVR 2 6.0.0602 6.0.0602 6.0.0602 x y\r\n");
+    EXPECT_EQ(Notification().TakeSent(), "USR 3 TWN I me@example.com\r\n");
+    Notification().Receive("USR 3 TWN S lc=1033,id=507,tw=40\r\n");
+    ASSERT_NE(network->passport, nullptr);
+    EXPECT_EQ(network->passport->login, kLogin);
+    EXPECT_EQ(network->passport->password, "secret");
+    EXPECT_EQ(network->passport->challenges, std::vector<std::string>{"lc=1033,id=507,tw=40"});
+
+    network->passport->listener.OnPassportTicket("t=1&p=2");
+    EXPECT_EQ(Notification().TakeSent(), "USR 4 TWN S t=1&p=2\r\n");
+    Notification().Receive("USR 4 OK me@example.com Me 1 0\r\n");
+    EXPECT_EQ(Notification().TakeSent(), kSyn);
+    EXPECT_TRUE(host.events.empty());
+
+    Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\n");
+    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventSignedIn});
+    EXPECT_EQ(host.events[0].protocol, kMsn);
+    EXPECT_EQ(Notification().TakeSent(), "CHG 6 NLN 268435492\r\n" + UuxLine(7, ""));
+    // The manager's account copy keeps the configured server.
+    EXPECT_EQ(account.host.Sv(), "dispatch.test");
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+}
+
+TEST_F(MsnSessionTest, DispatchThatAnswersWithTheChallengeHandsOverToItsOwnAddress) {
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("VER 1 MSNP9 MSNP8 CVR0\r\nCVR 2 6.0.0602 6.0.0602 6.0.0602 x y\r\n");
+    Dispatch().Receive("USR 3 TWN S lc=1033,id=507\r\n");
+    ASSERT_EQ(network->links.size(), 2u);
+    EXPECT_EQ(Notification().host, "dispatch.test");
+    EXPECT_EQ(Notification().port, 1863);
+    Challenged();
+    EXPECT_TRUE(Dispatch().closed);
+    EXPECT_EQ(Notification().TakeSent(),
+              "VER 1 MSNP11 MSNP10 CVR0\r\n" + kNotificationCvr + "USR 3 TWN I me@example.com\r\n");
+    EXPECT_EQ(network->passport->challenges.size(), 1u);
+}
+
+TEST_F(MsnSessionTest, DispatchLostBeforeTheHandOverAsksForAReconnect) {
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().PeerClosed();
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+    EXPECT_EQ(host.disconnection_notes, 1);
+}
+
+TEST_F(MsnSessionTest, DispatchClosingAfterItsReferralIsNoLoss) {
+    Dispatched();
+    Dispatch().PeerClosed();
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+    Notification().Connected();
+    EXPECT_EQ(Notification().TakeSent(), "VER 1 MSNP11 MSNP10 CVR0\r\n");
+}
+
+TEST_F(MsnSessionTest, UnusableReferralIsIgnored) {
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("XFR 3 NS 127.0.0.1:99999 0\r\nXFR 3 NS :1864 0\r\nXFR 3 SB 1.2.3.4:5 CKI x\r\n");
+    EXPECT_EQ(network->links.size(), 1u);
+    Dispatch().Receive("XFR 3 NS ns.test 0\r\n");  // no port: the standard one
+    ASSERT_EQ(network->links.size(), 2u);
+    EXPECT_EQ(Notification().port, 1863);
+}
+
+TEST_F(MsnSessionTest, RedirectEmptiesTheListsAndStartsAgainAtIdOne) {
+    SignedIn(1, 1);
+    Notification().Receive("LSG Friends 1\r\nLST N=bob@x.test F=Bob C=guid-b 3 1\r\n");
+    ContactArray groups;
+    ContactRecord self;
+    session->GetContactList(groups, self);
+    EXPECT_EQ(groups.Count(), 1);
+    FakeLink& old = Notification();
+    old.TakeSent();
+
+    old.Receive("XFR 9 NS 10.0.0.9:1865 U D\r\n");
+    EXPECT_TRUE(old.closed);
+    ASSERT_EQ(network->links.size(), 3u);
+    EXPECT_EQ(Notification().host, "10.0.0.9");
+    EXPECT_EQ(Notification().port, 1865);
+    ContactArray after;
+    session->GetContactList(after, self);
+    EXPECT_EQ(after.Count(), 0);
+    EXPECT_TRUE(session->Notification().Lists().Entries(MsnList::kForward).empty());
+
+    // Down until the new connection is up; then the log-in starts over at 1.
+    session->SetStatus(kStatusAway);
+    Notification().Connected();
+    EXPECT_EQ(Notification().TakeSent(), "VER 1 MSNP11 MSNP10 CVR0\r\n");
+    // A command that needs the authentication waits for the new server's USR OK.
+    session->SetStatus(kStatusAway);
+    EXPECT_EQ(Notification().TakeSent(), "");
+    // The old server's connection ending is no loss.
+    old.PeerClosed();
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+}
+
+TEST_F(MsnSessionTest, CommandGateHoldsCommandsUntilTheAuthentication) {
+    session->SetStatus(kStatusBusy);  // nothing connected at all
+    Dispatched();
+    Challenged();
+    Notification().TakeSent();
+    session->SetStatusWithText(kStatusBusy, "later");
+    session->KeepAlive();
+    session->AddContact(ContactRecord(kMsn));
+    EXPECT_EQ(Notification().TakeSent(), "");
+
+    network->passport->listener.OnPassportTicket("t");
+    Notification().Receive("USR 4 OK me@example.com Me 1 0\r\n");
+    Notification().TakeSent();
+    session->SetStatus(kStatusBusy);
+    session->KeepAlive();
+    EXPECT_EQ(Notification().TakeSent(), "CHG 6 BSY 268435492\r\nPNG\r\n");
+}
+
+TEST_F(MsnSessionTest, StatusWordsSentAndReceived) {
+    SignedIn();
+    session->SetStatusWithText(kStatusInvisible, "Gone fishing");
+    EXPECT_EQ(Notification().TakeSent(), "CHG 8 HDN 268435492\r\n" + UuxLine(9, "Gone fishing"));
+    session->SetStatus(kStatusFreeForChat);
+    EXPECT_EQ(Notification().TakeSent(), "CHG 10 NLN 268435492\r\n");
+
+    Notification().Receive(
+        "ILN 6 BRB bob@x.test Bob%20B 268435492\r\n"
+        "NLN PHN carol@x.test Carol 0\r\n"
+        "NLN LUN dave@x.test Dave 0\r\n"
+        "NLN XYZ erin@x.test Erin 0\r\n"
+        "FLN bob@x.test\r\n"
+        "CHG 1 HDN 268435492\r\n"
+        "CHG 9 FLN 0\r\n");
+    ASSERT_EQ(host.events.size(), 9u);
+    const struct {
+        int32_t code;
+        const char* id;
+        const char* name;
+        int32_t status;
+    } expected[] = {
+        {kEventContactStatus, "bob@x.test", "Bob B", kStatusAway},
+        {kEventContactStatus, "carol@x.test", "Carol", kStatusBusy},
+        {kEventContactStatus, "dave@x.test", "Dave", kStatusNotAvailable},
+        {kEventContactStatus, "erin@x.test", "Erin", kStatusOffline},
+        {kEventContactStatus, "bob@x.test", "", kStatusOffline},
+        {kEventStatusTextChanged, "bob@x.test", "", kStatusOffline},
+        {kEventContactStatus, "", "", kStatusInvisible},
+        {kEventContactStatus, "", "", kStatusOffline},
+        {kEventStatusTextChanged, "", "", kStatusOffline},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(host.events[i].code, expected[i].code);
+        EXPECT_EQ(host.events[i].id, expected[i].id);
+        EXPECT_EQ(host.events[i].name, expected[i].name);
+        EXPECT_EQ(host.events[i].status, expected[i].status);
+    }
+}
+
+TEST_F(MsnSessionTest, ChallengeIsAnsweredWithTheProductIdAndThirtyTwoDigits) {
+    SignedIn();
+    Notification().Receive("CHL 0 29409134351025259292\r\n");
+    const std::string answer = ChallengeAnswer("29409134351025259292");
+    EXPECT_EQ(Notification().TakeSent(), "QRY 8 PROD0090YUAUV{2B 32\r\n" + answer);
+}
+
+TEST_F(MsnSessionTest, LineOf700BytesIsReadAsItsFirst599) {
+    SignedIn();
+    const std::string challenge(694, '7');  // "CHL 0 " + 694 = 700 bytes
+    Notification().Receive("CHL 0 " + challenge + "\r\nNLN NLN bob@x.test Bob 0\r\n");
+    EXPECT_EQ(Notification().TakeSent(),
+              "QRY 8 PROD0090YUAUV{2B 32\r\n" + ChallengeAnswer(challenge.substr(0, 593)));
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].id, "bob@x.test");
+}
+
+TEST_F(MsnSessionTest, PersonalMessages) {
+    SignedIn();
+    const std::string with_psm = "<Data><PSM>Caf\xC3\xA9 \xF0\x9F\x98\x80</PSM><CurrentMedia></CurrentMedia></Data>";
+    const std::string without_psm = "<Data><CurrentMedia></CurrentMedia></Data>";
+    Notification().Receive("UBX bob@x.test 0\r\n");
+    EXPECT_TRUE(host.events.empty());
+    Notification().Receive("UBX bob@x.test " + std::to_string(with_psm.size()) + "\r\n" + with_psm);
+    Notification().Receive("UBX carol@x.test " + std::to_string(without_psm.size()) + "\r\n" + without_psm);
+    Notification().Receive("UBX dave@x.test 11\r\n</PSM><PSM>");
+    Notification().Receive("UUX 3 0\r\n");
+    ASSERT_EQ(host.events.size(), 3u);
+    EXPECT_EQ(host.events[0].code, kEventStatusTextChanged);
+    EXPECT_EQ(host.events[0].id, "bob@x.test");
+    EXPECT_EQ(host.events[0].status_text, u"Caf\u00E9 \U0001F600");
+    EXPECT_EQ(host.events[1].id, "carol@x.test");
+    EXPECT_EQ(host.events[1].status_text, u"");
+    EXPECT_EQ(host.events[2].id, "dave@x.test");
+    EXPECT_EQ(host.events[2].status_text, u"");
+}
+
+TEST_F(MsnSessionTest, OversizedPersonalMessageKeepsTheStreamInStep) {
+    SignedIn();
+    const std::string payload = "<PSM>hi</PSM>" + std::string(100 * 1024, 'x');
+    Notification().Receive("UBX bob@x.test " + std::to_string(payload.size()) + "\r\n" + payload +
+                           "NLN AWY bob@x.test Bob 0\r\nUBX carol@x.test 99999999999\r\n");
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[0].status_text, u"hi");
+    EXPECT_EQ(host.events[1].code, kEventContactStatus);
+    EXPECT_EQ(host.events[1].status, kStatusAway);
+}
+
+TEST_F(MsnSessionTest, SignedInElsewhereEndsWithoutReconnect) {
+    SignedIn();
+    Notification().Receive("OUT OTH\r\n");
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+    Notification().PeerClosed();
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
+    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventServiceOffline});
+    Notification().PeerClosed();  // a second report changes nothing
+    EXPECT_EQ(host.events.size(), 1u);
+}
+
+TEST_F(MsnSessionTest, PlainLossAsksForAReconnect) {
+    SignedIn();
+    Notification().Receive("OUT SSD\r\n");
+    Notification().PeerClosed();
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventServiceOffline});
+}
+
+TEST_F(MsnSessionTest, ServerError911AsksForAReconnect) {
+    SignedIn();
+    Notification().Receive("911 4\r\n");
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+}
+
+TEST_F(MsnSessionTest, PassportOutcomes) {
+    Dispatched();
+    Challenged();
+    Notification().TakeSent();
+    network->passport->listener.OnPassportLost();
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+    EXPECT_FALSE(Notification().closed);
+}
+
+TEST_F(MsnSessionTest, PassportRefusalClosesAndReportsTheRefusedLogin) {
+    Dispatched();
+    Challenged();
+    network->passport->listener.OnPassportRefused();
+    EXPECT_TRUE(Notification().closed);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectLoginRefused);
+    session->KeepAlive();
+    Notification().TakeSent();
+    EXPECT_EQ(Notification().TakeSent(), "");
+}
+
+}  // namespace
+}  // namespace quillo::msn::testing

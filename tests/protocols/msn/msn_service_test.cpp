@@ -1,0 +1,258 @@
+// MSN sessions over real loopback sockets against the scripted MSN service and a scripted
+// Passport login server.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "platform/main_loop.h"
+#include "protocols/msn/msn_chats.h"
+#include "protocols/msn/msn_net_network.h"
+#include "protocols/msn/msn_notification_session.h"
+#include "protocols/msn/msn_session.h"
+#include "tests/peers/msn_peer_server.h"
+#include "tests/peers/passport_peer.h"
+#include "tests/peers/test_certificate_authority.h"
+#include "tests/protocols/msn/fake_msn_network.h"
+
+namespace quillo::msn::testing {
+namespace {
+
+using peers::MsnPeer;
+using peers::MsnPeerServer;
+using peers::PassportPeer;
+using peers::ScriptedServer;
+using peers::TestCertificateAuthority;
+
+constexpr int kWaitMs = 5000;
+constexpr char kChallenge[] =
+    "lc=1033,id=507,tw=40,fs=1,ru=http%3A%2F%2Fmessenger%2Emsn%2Ecom,ct=1062764229,kpp=1,kv=5,ver=2.1.0173.1,"
+    "tpf=43f8a4c8ed940c04e3740be46c4d1619";
+
+struct Side {
+    FakeHost host;
+    AccountRecord account;
+    std::unique_ptr<MsnSession> session;
+
+    std::vector<SeenEvent> Events(int32_t code) const {
+        std::vector<SeenEvent> out;
+        for (const SeenEvent& e : host.events)
+            if (e.code == code) out.push_back(e);
+        return out;
+    }
+};
+
+MsnPeer::Account AliceAccount() {
+    MsnPeer::Account a;
+    a.ticket = "t=alice&p=1";
+    a.name = "Alice A";
+    a.groups = {{"10", "Friends"}, {"20", "Work Mates"}};
+    a.contacts = {
+        {"bob@test.example", "Bob B", "guid-bob", 11, "10", "", ""},
+        {"carol@test.example", "Carol", "guid-carol", 3, "20,10", "AWY", "At lunch"},
+        {"dave@test.example", "Dave", "guid-dave", 5, "", "", ""},
+        {"erin@test.example", "Erin", "", 8, "", "", ""},
+        {"frank@test.example", "Frank", "guid-frank", 9, "99", "BSY", ""},
+    };
+    return a;
+}
+
+MsnPeer::Account BobAccount() {
+    MsnPeer::Account b;
+    b.ticket = "t=bob&p=2";
+    b.name = "Bob B";
+    b.contacts = {{"alice@test.example", "Alice A", "guid-alice", 11, "", "", ""}};
+    return b;
+}
+
+class MsnServiceTest : public ::testing::Test {
+protected:
+    MsnServiceTest() : passport_server(TestCertificateAuthority::Shared().Trusted()) {}
+
+    void Start(Side& side, const char* login, const char* password, int32_t status = kStatusOnline,
+               const ScriptedServer* passport = nullptr) {
+        side.account = AccountRecord(kMsn, "127.0.0.1", service.PortOf(MsnPeer::Port::kDispatch),
+                                     StrView8::FromCString(login), StrView8::FromCString(password), status, 3);
+        const std::string passport_host =
+            "127.0.0.1:" + std::to_string((passport != nullptr ? *passport : passport_server).Port());
+        side.session = std::make_unique<MsnSession>(side.host, side.account,
+                                                    std::make_unique<NetMsnNetwork>(loop, passport_host));
+        side.session->Connect();
+    }
+    bool RunUntil(const std::function<bool()>& done) { return loop.RunUntil(done, kWaitMs); }
+    bool SignedIn(const char* login) {
+        return RunUntil([&] { return service.With([&](MsnPeer& p) { return p.SignedIn(login) && !p.StatusOf(login).empty(); }); });
+    }
+    ::testing::AssertionResult NoFailures() {
+        const auto failures = service.With([](MsnPeer& p) { return p.failures(); });
+        if (failures.empty()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << failures.front();
+    }
+    static PassportPeer::Exchange TicketFor(const std::string& ticket) {
+        return {"/login2.srf", "127.0.0.1", PassportPeer::Ticket(ticket)};
+    }
+
+    platform::MainLoop loop;
+    MsnPeerServer service;
+    ScriptedServer passport_server;
+};
+
+TEST_F(MsnServiceTest, SignInDownloadsTheListsAndAnswersTheChallenge) {
+    ASSERT_TRUE(service.Listening());
+    service.With([](MsnPeer& p) {
+        p.AddAccount("alice@test.example", AliceAccount());
+        p.ChallengeAfterSignIn(true);
+    });
+    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    Side a;
+    Start(a, "Alice@Test.Example", "secret", kStatusAway);
+    a.account.status_text = "";
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    ASSERT_TRUE(RunUntil([&] { return service.With([](MsnPeer& p) { return p.ChallengeAnswered("alice@test.example"); }); }));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventStatusTextChanged).size() >= 2; }));
+    EXPECT_TRUE(passport_server.Finish());
+
+    EXPECT_EQ(a.Events(kEventSignedIn).size(), 1u);
+    const auto listed = a.Events(kEventContactAdded);
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0].id, "bob@test.example");
+    EXPECT_EQ(listed[0].group, "Friends");
+    EXPECT_EQ(listed[1].id, "carol@test.example");
+    EXPECT_EQ(listed[1].group, "Work Mates");
+    EXPECT_EQ(listed[2].id, "dave@test.example");
+    EXPECT_EQ(listed[2].blocked, 1);
+    EXPECT_EQ(listed[3].group, "99");
+    const auto requests = a.Events(kEventAuthorisationRequest);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].id, "erin@test.example");
+    EXPECT_EQ(requests[1].id, "frank@test.example");
+
+    const auto presence = a.Events(kEventContactStatus);
+    bool carol_away = false;
+    for (const SeenEvent& e : presence) carol_away = carol_away || (e.id == "carol@test.example" && e.status == kStatusAway);
+    EXPECT_TRUE(carol_away);
+    EXPECT_EQ(a.Events(kEventStatusTextChanged)[0].status_text, u"At lunch");
+    EXPECT_EQ(service.With([](MsnPeer& p) { return p.StatusOf("alice@test.example"); }), "AWY");
+
+    // The account's own commands reach the service after the sign-in.
+    ContactRecord dave(kMsn);
+    dave.id = "dave@test.example";
+    a.session->UnblockContact(dave);
+    ASSERT_TRUE(RunUntil([&] { return !a.Events(kEventContactAllowed).empty(); }));
+    EXPECT_EQ(a.Events(kEventContactAllowed)[0].id, "dave@test.example");
+    EXPECT_TRUE(NoFailures());
+}
+
+TEST_F(MsnServiceTest, OneAddressForDispatchAndNotification) {
+    service.With([](MsnPeer& p) {
+        p.AddAccount("alice@test.example", AliceAccount());
+        p.AnswerOnDispatch(true);
+    });
+    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    Side a;
+    Start(a, "alice@test.example", "secret");
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    EXPECT_EQ(a.Events(kEventContactAdded).size(), 4u);
+    EXPECT_TRUE(passport_server.Finish());
+    EXPECT_TRUE(NoFailures());
+}
+
+TEST_F(MsnServiceTest, NotificationRedirectSignsInOnTheNewServer) {
+    service.With([](MsnPeer& p) {
+        p.AddAccount("alice@test.example", AliceAccount());
+        p.RedirectFirstNotification(true);
+    });
+    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    Side a;
+    Start(a, "alice@test.example", "secret");
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    EXPECT_EQ(a.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(a.Events(kEventContactAdded).size(), 4u);  // the lists of the new server only
+    EXPECT_TRUE(passport_server.Finish());
+    EXPECT_TRUE(NoFailures());
+}
+
+TEST_F(MsnServiceTest, SignedInElsewhereEndsTheSessionWithStatus4) {
+    service.With([](MsnPeer& p) { p.AddAccount("alice@test.example", AliceAccount()); });
+    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    Side a;
+    Start(a, "alice@test.example", "secret");
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    service.With([](MsnPeer& p) { p.SignInElsewhere("alice@test.example"); });
+    ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0; }));
+    EXPECT_EQ(a.session->GetDisconnectionStatus(), kDisconnectFailed);
+    EXPECT_EQ(a.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_TRUE(passport_server.Finish());
+}
+
+TEST_F(MsnServiceTest, WrongTicketIsRefusedByTheNotificationServer) {
+    service.With([](MsnPeer& p) { p.AddAccount("alice@test.example", AliceAccount()); });
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {{"/login2.srf", "127.0.0.1", PassportPeer::Refused()}});
+    Side a;
+    Start(a, "alice@test.example", "secret");
+    ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0; }));
+    EXPECT_EQ(a.session->GetDisconnectionStatus(), kDisconnectLoginRefused);
+    EXPECT_TRUE(passport_server.Finish());
+}
+
+MessageRecord Message(const char* to, const std::string& text) {
+    ContactRecord contact(kMsn);
+    contact.id = StrView8::FromCString(to);
+    MessageRecord message(contact);
+    message.SetText(text);
+    return message;
+}
+
+TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWays) {
+    service.With([](MsnPeer& p) {
+        p.AddAccount("alice@test.example", AliceAccount());
+        p.AddAccount("bob@test.example", BobAccount());
+    });
+    ScriptedServer bob_passport(TestCertificateAuthority::Shared().Trusted());
+    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("bob@test.example", "bob-pw", kChallenge).Serve(bob_passport, {TicketFor("t=bob&p=2")});
+    Side a;
+    Side b;
+    Start(a, "alice@test.example", "secret");
+    Start(b, "bob@test.example", "bob-pw", kStatusOnline, &bob_passport);
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    ASSERT_TRUE(SignedIn("bob@test.example"));
+
+    // Alice calls Bob: Bob is invited (RNG) and answers (ANS).
+    const std::string hello = "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xD0\x9F\xD1\x80\xD0\xB8";
+    a.session->SendMessage(Message("bob@test.example", hello));
+    a.session->SendMessage(Message("bob@test.example", "second"));
+    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 2; }));
+    EXPECT_EQ(b.Events(kEventMessage)[0].id, "alice@test.example");
+    EXPECT_EQ(b.Events(kEventMessage)[0].name, "Alice A");
+    EXPECT_EQ(b.Events(kEventMessage)[0].text, hello);
+    EXPECT_EQ(b.Events(kEventMessage)[1].text, "second");
+
+    // Bob answers on the invitation's switchboard; his typing notification was never shown.
+    b.session->SendMessage(Message("alice@test.example", "\xE2\x82\xAC back"));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessage).size() == 1; }));
+    EXPECT_EQ(a.Events(kEventMessage)[0].text, "\xE2\x82\xAC back");
+    EXPECT_EQ(service.With([](MsnPeer& p) { return p.invitations(); }), 1);
+
+    // The chat ends; Bob starts the next one, so Alice is the one invited now.
+    service.With([](MsnPeer& p) { p.CloseSwitchboards(); });
+    ASSERT_TRUE(RunUntil([&] {
+        return a.session->Chats().Slots()[0]->switchboard->IsEnded() && b.session->Chats().Slots()[0]->switchboard->IsEnded();
+    }));
+    b.session->SendMessage(Message("alice@test.example", "again"));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessage).size() == 2; }));
+    EXPECT_EQ(a.Events(kEventMessage)[1].text, "again");
+    a.session->SendMessage(Message("bob@test.example", "ok"));
+    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 3; }));
+    EXPECT_EQ(b.Events(kEventMessage)[2].text, "ok");
+    EXPECT_EQ(service.With([](MsnPeer& p) { return p.invitations(); }), 2);
+    EXPECT_TRUE(passport_server.Finish());
+    EXPECT_TRUE(bob_passport.Finish());
+    EXPECT_TRUE(NoFailures());
+}
+
+}  // namespace
+}  // namespace quillo::msn::testing
