@@ -11,7 +11,7 @@
 #include "tests/peers/msn_peer_server.h"
 #include "tests/peers/passport_peer.h"
 #include "tests/peers/test_certificate_authority.h"
-#include "tests/protocols/yahoo/cli_process.h"
+#include "tests/support/cli_process.h"
 
 namespace quillo::msn {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tests/peers/scripted_server.h"
 #include "tests/peers/ymsg_tcp_peer.h"
-#include "tests/protocols/yahoo/cli_process.h"
+#include "tests/support/cli_process.h"
 
 namespace quillo::testing {
 namespace {
