@@ -1,0 +1,171 @@
+#include "ui/event_sink/window_event_sink.h"
+
+#include "core/model/message_record.h"
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "lang/resource_ids.h"
+#include "platform/qt/message_box.h"
+#include "ui/common/ui_messages.h"
+#include "ui/common/ui_text.h"
+#include "ui/panes/chat_pane.h"
+#include "ui/panes/contact_list_pane.h"
+#include "ui/panes/dialog_launcher.h"
+#include "ui/panes/notifier.h"
+
+namespace quillo::ui {
+
+namespace {
+
+using platform::MessageIcon;
+
+// The contact a record is about: the record itself, or a message's contact.
+const ContactRecord* ContactOf(const Record& record) {
+    if (const ContactRecord* contact = record.As<ContactRecord>()) return contact;
+    if (const MessageRecord* message = record.As<MessageRecord>()) return &message->contact;
+    return nullptr;
+}
+
+struct ServiceMessage {
+    int32_t code;
+    uint32_t before;  // text before the service name
+    uint32_t after;   // text after it
+};
+
+// Events shown as a text, the service's name and another text. 9, 65..68 and 73 are shown under
+// the codes the manager raises them again as (40, 69..72, 74).
+constexpr ServiceMessage kServiceMessages[] = {
+    {kEventLoginRefused, res::kStrLoginRefusedBefore, res::kStrLoginRefusedAfter},
+    {kEventConnectionLost, res::kStrConnectionLostBefore, res::kStrConnectionLostAfter},
+    {kEventServiceFailed, res::kStrServiceFailedBefore, res::kStrServiceFailedAfter},
+    {kEventServiceError74, res::kStrStatusOnline, res::kStrStatusBusy},
+};
+
+struct PlainMessage {
+    int32_t code;
+    uint32_t text;
+};
+
+constexpr PlainMessage kPlainMessages[] = {
+    {kEventContactAlreadyListed, res::kStrAlreadyInList},
+    {kEventServerListError, res::kStrServerListError},
+    {kEventError69, res::kStrSignedInElsewhere},
+    {kEventError70, res::kStrServerBusy},
+    {kEventError71, res::kStrTooManyLogins},
+    {kEventError72, res::kStrRequestRejected},
+};
+
+}  // namespace
+
+void WindowEventSink::OnEvent(const Record& record) {
+    const int32_t code = record.code;
+    for (const ServiceMessage& m : kServiceMessages) {
+        if (m.code == code) return ShowAroundService(m.before, record.protocol, m.after);
+    }
+    for (const PlainMessage& m : kPlainMessages) {
+        if (m.code == code) return context_.Messages().Show(m.text, MessageIcon::kStop);
+    }
+    switch (code) {
+        case kEventMessage:
+            if (const MessageRecord* message = record.As<MessageRecord>();
+                message != nullptr && !message->text.IsEmpty()) {
+                context_.Chats().ReceiveMessage(*message);
+            }
+            return;
+        case kEventSignedIn:
+            states_.Connected(record.protocol);
+            return;
+        case kEventServiceText:
+            if (const MessageRecord* message = record.As<MessageRecord>()) {
+                const MessageIcon icon = message->icon == 0
+                                             ? MessageIcon::kInformation
+                                             : platform::MessageIconFromCode(message->icon);
+                context_.Messages().Present(FromUtf8(message->text), icon);
+            }
+            return;
+        case kEventAccountIncomplete:
+            OnIncompleteAccount(record.protocol);
+            return;
+        case kEventMissedMessages:
+            ShowMissedMessages(record);
+            return;
+        case kEventError76:
+            ShowNotDelivered(record);
+            return;
+        default:
+            break;
+    }
+    if (const ContactRecord* contact = record.As<ContactRecord>()) OnContactEvent(*contact, code);
+}
+
+void WindowEventSink::OnContactEvent(const ContactRecord& contact, int32_t code) {
+    ContactListPane& list = context_.ContactList();
+    switch (code) {
+        case kEventContactAdded: list.AddContact(contact); break;
+        case kEventContactRemoved: list.RemoveContact(contact); break;
+        case kEventContactStatus:
+            list.UpdateContactStatus(contact);
+            context_.Chats().ContactStatusChanged(contact);
+            if (contact.status != kStatusOffline) context_.Notifications().UserOnline();
+            break;
+        case kEventAuthorisationRequest: context_.Dialogs().AuthorisationQuestion(contact); break;
+        case kEventContactRenamed:
+            list.RenameContact(contact);
+            context_.Chats().ContactRenamed(contact);
+            break;
+        case kEventStatusTextChanged:
+            // The other services bring their status texts with the status event.
+            if (contact.protocol == kMsn) list.UpdateStatusText(contact);
+            break;
+        default: break;
+    }
+}
+
+void WindowEventSink::OnIncompleteAccount(int32_t service) {
+    if (!prompt_on_incomplete_account_) return;
+    ShowAroundService(res::kStrIncompleteAccountBefore, service, res::kStrIncompleteAccountAfter);
+    context_.Dialogs().AccountSettings(service);
+}
+
+void WindowEventSink::ShowAroundService(uint32_t before, int32_t service, uint32_t after) {
+    const lang::ResourceLibrary& library = context_.Library();
+    context_.Messages().ShowText(
+        LibraryText(library, before) + ServiceNameText(service) + LibraryText(library, after),
+        MessageIcon::kStop);
+}
+
+void WindowEventSink::ShowMissedMessages(const Record& record) {
+    const ContactRecord* contact = ContactOf(record);
+    if (contact == nullptr) return;
+    const lang::ResourceLibrary& library = context_.Library();
+    context_.Messages().ShowText(ServiceNameText(record.protocol) +
+                                     LibraryText(library, res::kStrMissedMessagesMiddle) +
+                                     DisplayName(*contact) +
+                                     LibraryText(library, res::kStrMissedMessagesAfter),
+                                 MessageIcon::kStop);
+}
+
+void WindowEventSink::ShowNotDelivered(const Record& record) {
+    const lang::ResourceLibrary& library = context_.Library();
+    QString text = LibraryText(library, res::kStrMessageNotDelivered);
+    const ContactRecord* contact = ContactOf(record);
+    if (contact != nullptr && contact->status == kStatusOffline) {
+        text += QLatin1Char(' ') + LibraryText(library, res::kStrContactOffline);
+    }
+    context_.Messages().ShowText(text, MessageIcon::kStop);
+}
+
+void WindowEventSink::OnServiceOffline(int32_t service) {
+    context_.ContactList().ClearService(service);
+    states_.Disconnected(service);
+    context_.Chats().ServiceDisconnected(service);
+}
+
+void WindowEventSink::OnListRefresh() {
+    context_.ContactList().RefreshList();
+}
+
+void WindowEventSink::OnServiceStarting(const AccountRecord& account) {
+    states_.Connecting(account.protocol);
+}
+
+}  // namespace quillo::ui

@@ -1,0 +1,37 @@
+// The chats (one chat window with the open conversations) as the main window, the event sink and
+// the contact list use them. Created with the application; the chat window itself appears only
+// when needed.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/contact_record.h"
+#include "core/model/message_record.h"
+#include "core/text/str.h"
+
+namespace quillo::ui {
+
+class ChatPane {
+public:
+    virtual ~ChatPane() = default;
+
+    // An incoming message with a non-empty text (event 4): the whole incoming handling,
+    // including the question about an unknown sender and the new-message notification.
+    virtual void ReceiveMessage(const MessageRecord& message) = 0;
+    // Return on a contact in the list: open (or switch to) the chat with it.
+    virtual void OpenChat(const ContactRecord& contact) = 0;
+    // The main window's chats command (a service is connected).
+    virtual void ShowChats() = 0;
+
+    virtual void ContactStatusChanged(const ContactRecord& contact) = 0;  // 5
+    virtual void ContactRenamed(const ContactRecord& contact) = 0;        // 16
+    // The service went offline: exactly its chats close.
+    virtual void ServiceDisconnected(int32_t service) = 0;
+
+    // The contact of an open or stored conversation with that id; null when none.
+    virtual const ContactRecord* FindChatContact(StrView8 id) const = 0;
+    // Brings the chat window to the front when it is open; false when it is not.
+    virtual bool BringToFront() = 0;
+};
+
+}  // namespace quillo::ui
