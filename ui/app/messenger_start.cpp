@@ -12,8 +12,44 @@
 
 namespace quillo::ui {
 
+namespace {
+
+// The application and its event loop, from the main window's creation to the settings written
+// at the end. running points at the application while it exists.
+int RunApplication(platform::MainLoop& loop, const lang::ResourceLibrary& library,
+                   const std::function<void(SessionManager&)>& register_sessions,
+                   platform::SingleInstance& instance, UiApplication*& running) {
+    platform::QtLoopBridge bridge(loop);
+    UiSetup setup;
+    setup.library = &library;
+    setup.loop = &loop;
+    setup.settings_folder = DefaultSettingsFolder();
+    setup.register_sessions = register_sessions;
+    UiApplication app(std::move(setup));
+    running = &app;
+    instance.SetActivationHandler([&app] { app.BringToFront(); });
+    app.Start();
+    const int code = QApplication::exec();
+    instance.SetActivationHandler({});
+    running = nullptr;
+    return code;
+}
+
+}  // namespace
+
 int RunMessenger(platform::MainLoop& loop,
                  const std::function<void(SessionManager&)>& register_sessions) {
+    // Caught from the very start, so that a signal during start-up still ends the program the
+    // ordinary way once its event loop runs.
+    UiApplication* running = nullptr;
+    TerminationSignals termination([&running] {
+        if (running != nullptr) {
+            running->Exit();
+        } else {
+            QCoreApplication::quit();
+        }
+    });
+
     platform::SingleInstance instance;
     if (instance.TryClaim() == platform::SingleInstance::Claim::kOtherSignalled) return 0;
 
@@ -23,18 +59,7 @@ int RunMessenger(platform::MainLoop& loop,
                                  QStringLiteral("Error"), platform::MessageIcon::kStop);
         return 1;
     }
-
-    platform::QtLoopBridge bridge(loop);
-    UiSetup setup;
-    setup.library = &library;
-    setup.loop = &loop;
-    setup.settings_folder = DefaultSettingsFolder();
-    setup.register_sessions = register_sessions;
-    UiApplication app(std::move(setup));
-    instance.SetActivationHandler([&app] { app.BringToFront(); });
-    TerminationSignals termination([&app] { app.Exit(); });
-    app.Start();
-    return QApplication::exec();
+    return RunApplication(loop, library, register_sessions, instance, running);
 }
 
 }  // namespace quillo::ui
