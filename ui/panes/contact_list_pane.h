@@ -3,7 +3,9 @@
 // contacts per service and shows them.
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "core/model/contact_record.h"
 #include "core/text/str.h"
@@ -11,6 +13,12 @@
 class QWidget;
 
 namespace quillo::ui {
+
+// One group of a service as the contact list keeps it (the add-contact dialog offers them).
+struct ContactGroup {
+    QString name;     // as shown: the group name, or the key when the name is empty
+    StrBuf8<50> key;  // the contacts' `ref`
+};
 
 class ContactListPane {
 public:
@@ -44,6 +52,8 @@ public:
     virtual const ContactRecord* FindContact(StrView8 id) const = 0;
     // Whether the contact's service holds its id.
     virtual bool IsKnown(const ContactRecord& contact) const = 0;
+    // The service's groups, in the list's order.
+    virtual std::vector<ContactGroup> Groups(int32_t service) const = 0;
 };
 
 }  // namespace quillo::ui

@@ -25,6 +25,7 @@ public:
     const ContactRecord* SelectedContact() const override { return nullptr; }
     const ContactRecord* FindContact(StrView8) const override { return nullptr; }
     bool IsKnown(const ContactRecord&) const override { return false; }
+    std::vector<ContactGroup> Groups(int32_t) const override { return {}; }
 
 private:
     QWidget* widget_ = nullptr;  // owned by its Qt parent
