@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -41,10 +42,16 @@ protected:
         app_.reset();
         ui::UiSetup setup;
         setup.library = &library_;
-        setup.loop = &loop_;
+        setup.loop = app_loop_;
         setup.settings_folder = folder_.root();
         setup.settings_options.use_secret_service = false;
-        setup.register_sessions = [this](SessionManager& m) { RegisterLoggingSessions(m, log_); };
+        setup.register_sessions = [this](SessionManager& m) {
+            if (sessions_) {
+                sessions_(m);
+            } else {
+                RegisterLoggingSessions(m, log_);
+            }
+        };
         setup.parts = [this](ui::UiContext&) {
             ui::UiParts parts;
             auto list = std::make_unique<LoggingContactList>(log_);
@@ -109,6 +116,9 @@ protected:
     UiLog log_;
     RecordingPresenter presenter_;
     bool list_creates_ = true;
+    // The application's loop and sessions: by default the manual-clock loop and logging sessions.
+    platform::MainLoop* app_loop_ = &loop_;
+    std::function<void(SessionManager&)> sessions_;
     int quits_ = 0;
     LoggingContactList* list_ = nullptr;
     LoggingChats* chats_ = nullptr;
