@@ -61,6 +61,8 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrEditCustomStatus, u"Bearbeiten…"),
     Text(kStrDeleteCustomStatus, u"Löschen"),
     Text(kStrPlainStatus, u"Ohne Text"),
+    Text(kStrCustomStatusesTooLarge, u"Es gibt zu viele eigene Status zum Speichern. Entfernen Sie einige und versuchen Sie es erneut."),
+    Text(kStrCustomStatusesNotSaved, u"Die eigenen Status konnten nicht gespeichert werden."),
 
     Text(cap::kService, u"Dienst:"),
     Text(cap::kLogin, u"Anmeldename:"),

@@ -1,5 +1,5 @@
 // The application object from start-up to shutdown: the window, the list options, auto-connect,
-// the timers held while another program is active, coming to the front, and the settings
+// the timers kept while another program is active, coming to the front, and the settings
 // written at the end.
 #include <gmock/gmock.h>
 
@@ -69,19 +69,27 @@ TEST_F(ApplicationTest, ClosingTheWindowEndsTheProgram) {
     EXPECT_EQ(quits_, 1);
 }
 
-TEST_F(ApplicationTest, LeavingForAnotherProgramHoldsTheTimersAndComingBackReleasesThem) {
+TEST_F(ApplicationTest, LeavingForAnotherProgramKeepsTheTimersAndComingBackReleasesHeldOnes) {
     CompleteAccounts({kAol});
     app_->Requests().Request(kAol, kStatusOnline);
     ASSERT_TRUE(loop_.timers().AnyRunning());
 
-    // No window of the program is active: the one deactivated lost to another program.
+    // No window of the program is active: the one deactivated lost to another program. The
+    // connections' timers keep running.
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(&app_->Window(), &deactivate);
-    EXPECT_FALSE(loop_.timers().AnyRunning());
+    EXPECT_TRUE(loop_.timers().AnyRunning());
+    EXPECT_TRUE(app_->Manager().Timer()->Running());
+
+    // Timers held by the timer command start again when the program comes back from outside.
+    Run(res::kCmdToggleTimers);
+    ASSERT_FALSE(loop_.timers().AnyRunning());
+    QCoreApplication::sendEvent(&app_->Window(), &deactivate);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&app_->Window(), &activate);
     EXPECT_TRUE(app_->States().Blinking());
     EXPECT_TRUE(app_->Manager().Timer()->Running());
+    Run(res::kCmdToggleTimers);  // the toggle's next use resumes (nothing left to resume)
 
     // Coming back from a window of the program itself releases nothing.
     Run(res::kCmdToggleTimers);

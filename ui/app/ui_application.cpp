@@ -45,9 +45,10 @@ UiApplication::~UiApplication() {
 void UiApplication::CreateWindow() {
     MainWindow::Handlers handlers;
     handlers.command = [this](uint32_t command) { commands_->Run(command); };
-    // Leaving the program holds every program timer; coming back starts them again.
+    // Coming back to the program starts any held timer again. Leaving it holds nothing: on a
+    // desktop the messenger keeps its connections alive (keep-alives, reconnects) while the user
+    // works in another program; only the explicit timer command holds them.
     handlers.activated_from_outside = [this] { loop_.timers().ResumeAll(); };
-    handlers.deactivated_to_outside = [this] { loop_.timers().SuspendAll(); };
     handlers.close = [this] { Exit(); };
     const bool list_created = window_->Create(*parts_.contact_list, std::move(handlers));
     if (window_->CommandBar() != nullptr) {

@@ -65,10 +65,7 @@ bool MainWindow::event(QEvent* event) {
         outside_active_ = false;
     } else if (event->type() == QEvent::WindowDeactivate) {
         // No window of the program is active any more: another program's window is.
-        if (QApplication::activeWindow() == nullptr) {
-            outside_active_ = true;
-            if (handlers_.deactivated_to_outside) handlers_.deactivated_to_outside();
-        }
+        if (QApplication::activeWindow() == nullptr) outside_active_ = true;
     }
     return QMainWindow::event(event);
 }

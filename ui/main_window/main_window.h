@@ -1,6 +1,6 @@
 // The main window "Quillo": menu bar 100 of the language library, the contact list above the
 // status bar with the service icons. Commands of the menu bar go to the command handler; the
-// window tells its owner when it is activated from, or deactivated to, another program and when
+// window tells its owner when it is activated from another program and when
 // the user closes it.
 #pragma once
 
@@ -24,7 +24,6 @@ public:
     struct Handlers {
         std::function<void(uint32_t command)> command;
         std::function<void()> activated_from_outside;
-        std::function<void()> deactivated_to_outside;
         std::function<void()> close;
     };
 

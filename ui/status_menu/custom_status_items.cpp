@@ -1,6 +1,7 @@
 #include "ui/status_menu/custom_status_items.h"
 
 #include "core/model/protocol_id.h"
+#include "lang/resource_ids.h"
 #include "ui/common/ui_text.h"
 
 namespace quillo::ui {
@@ -8,17 +9,6 @@ namespace quillo::ui {
 namespace {
 
 constexpr int32_t kLoadOrder[] = {kJabber, kGoogleTalk, kYahoo, kAol, kMsn};
-
-// Asked of the language library; a library that does not carry them yet shows these texts.
-constexpr uint32_t kStrCustomStatusesTooLarge = 40252;
-constexpr uint32_t kStrCustomStatusesNotSaved = 40253;
-constexpr char16_t kTooLargeFallback[] =
-    u"There are too many custom statuses to save. Please delete some and try again.";
-constexpr char16_t kNotSavedFallback[] = u"The custom statuses could not be saved.";
-
-QString TextOr(const lang::ResourceLibrary& library, uint32_t id, const char16_t* fallback) {
-    return library.HasString(id) ? LibraryText(library, id) : QString::fromUtf16(fallback);
-}
 
 }  // namespace
 
@@ -61,12 +51,12 @@ bool CustomStatusItems::Save() {
     switch (store_.Save()) {
         case CustomStatusStore::SaveResult::kSaved: return true;
         case CustomStatusStore::SaveResult::kTooLarge:
-            messages_.ShowText(TextOr(library, kStrCustomStatusesTooLarge, kTooLargeFallback),
+            messages_.ShowText(LibraryText(library, res::kStrCustomStatusesTooLarge),
                                platform::MessageIcon::kExclamation);
             return false;
         case CustomStatusStore::SaveResult::kWriteFailed: break;
     }
-    messages_.ShowText(TextOr(library, kStrCustomStatusesNotSaved, kNotSavedFallback),
+    messages_.ShowText(LibraryText(library, res::kStrCustomStatusesNotSaved),
                        platform::MessageIcon::kStop);
     return false;
 }
