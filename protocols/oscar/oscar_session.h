@@ -92,6 +92,8 @@ private:
 
     bool Open(StrView8 to_host, int32_t to_port);
     bool Ready() const { return reader_ && reader_->ready(); }
+    // Fills the group number (ref) and name of a contact to add from the list's groups.
+    void PlaceInGroup(ContactRecord& contact) const;
     // Replaces the pending change (a leftover one is dropped).
     void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
     void RaiseListError(int32_t code);

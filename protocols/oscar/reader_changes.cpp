@@ -18,7 +18,7 @@ constexpr uint16_t kResultAuthorisationRequired = 0x000E;
 void CAIMReader::FinishChange(bool end_edit, int32_t event) {
     if (end_edit) writer().SendEditEnd();
     if (event != 0) {
-        message_.contact.Clear();
+        ResetContact(message_.contact);
         message_.text.Zero();
         message_.protocol = session_.service();
         message_.code = event;
@@ -44,6 +44,11 @@ void CAIMReader::OnListChangeResult(const ByteReader& body) {
     };
     switch (op->kind) {
         case SsiOperation::kAddContact:
+            // The contact is reported as a list item, as the list itself would describe it: a
+            // later rename writes the waiting mark from authorised, so it must be right.
+            c.item_kind = kItemKindContact;
+            c.item_type = kItemContact;
+            if (op->step == 1) c.authorised = result == kResultAuthorisationRequired ? 0 : 1;
             if (op->step == 1 && result == kResultOk) {
                 if (session_.service() == kAol) c.id.Assign(NormaliseScreenName(c.id.Sv()));
                 raise(kEventContactAdded);
@@ -118,10 +123,8 @@ bool CAIMReader::ReadListContact(const ByteReader& body, int32_t code) {
     const uint8_t length = body.U8(at).value_or(0);
     const std::string id = NormaliseScreenName(CopyBytes(body, at + 1, length).Sv());
     if (id.empty()) return false;
-    contact_.Clear();
-    contact_.protocol = session_.service();
+    ResetContact(contact_, code);
     contact_.id.Assign(id);
-    contact_.code = code;
     session_.Raise(contact_);
     return true;
 }

@@ -22,6 +22,16 @@ SsiItem OscarSession::ContactItem(const ContactRecord& contact, bool awaiting_au
     return item;
 }
 
+void OscarSession::PlaceInGroup(ContactRecord& contact) const {
+    // The group number decides where the item goes; a caller that named only the group (or
+    // none, as the add dialog then takes its first entry) gets it from the list's groups.
+    const ContactRecord* group = contact.ref.IsEmpty() ? writer_->FindGroupByName(contact.group)
+                                                       : writer_->FindGroup(contact.ref);
+    if (group == nullptr) return;
+    contact.ref = group->ref;
+    contact.group = group->group;
+}
+
 void OscarSession::StartChange(SsiOperation::Kind kind, const ContactRecord& record) {
     writer_->pending() = std::make_unique<SsiOperation>(SsiOperation{kind, 1, record});
 }
@@ -67,6 +77,7 @@ void OscarSession::AddContact(const ContactRecord& contact) {
         return;
     }
     if (service() == kAol) copy.name.Assign(copy.id);
+    PlaceInGroup(copy);
     const auto item_id = writer_->NewItemId(Contacts());
     if (!item_id) {
         // Every id the server admits is taken: the change cannot be made.

@@ -1,0 +1,133 @@
+// The real quillo-cli program signing in to the scripted OSCAR service over loopback sockets,
+// each instance with a settings folder of its own that holds the ICQ account.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "cli_process.h"
+#include "tests/peers/oscar_peer_server.h"
+
+namespace quillo::oscar::test {
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+class CliOverOscar : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const std::string& failure : server.Read([](const peers::OscarPeer& p) { return p.failures(); }))
+            ADD_FAILURE() << "the scripted service found: " << failure;
+        for (const std::string& folder : folders_) std::filesystem::remove_all(folder);
+    }
+
+    // A quillo-cli whose settings hold the ICQ account (the password in clear, as a settings file
+    // may carry it) pointed at the authorisation server.
+    std::unique_ptr<CliProcess> Cli(std::string_view login) {
+        char pattern[] = "/tmp/quillo-oscar-cli-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return nullptr;
+        folders_.emplace_back(pattern);
+        std::ofstream config(folders_.back() + "/quillo.cfg", std::ios::binary);
+        config << "ICQ_login:" << login << "\rICQ_passwd:pw\rICQ_host:127.0.0.1\rICQ_port:" << server.AuthPort()
+               << "\rCodepage:1252\r";
+        config.close();
+        return std::make_unique<CliProcess>(QUILLO_CLI_PATH, folders_.back());
+    }
+    // Starts the account and waits for its sign-in event and the end of the sign-on.
+    ::testing::AssertionResult SignIn(CliProcess& cli, const std::string& login) {
+        if (!cli.Send("start icq")) return ::testing::AssertionFailure() << "the program does not take input";
+        if (!cli.WaitForLine({"\"code\": 8,", "\"service\": 1"}, kWaitMs))
+            return ::testing::AssertionFailure() << login << " printed no sign-in event";
+        if (!server.WaitUntil([&](peers::OscarPeer& p) { return p.SignOnSettled(login); }, kWaitMs))
+            return ::testing::AssertionFailure() << login << " did not finish the sign-on";
+        return ::testing::AssertionSuccess();
+    }
+    peers::OscarPeerList ServerList(std::string_view login) {
+        return server.Read([&](const peers::OscarPeer& p) { return *p.ListOf(login); });
+    }
+
+    peers::OscarPeerServer server;
+
+private:
+    std::vector<std::string> folders_;
+};
+
+TEST_F(CliOverOscar, TwoProgramsSignInAndExchangeMessagesBothWays) {
+    server.With([](peers::OscarPeer& p) {
+        p.AddAccount("111111", "pw", true);
+        p.AddAccount("222222", "pw", true);
+        p.ListOf("111111")->AddContact("Friends", "222222", "Bee");
+    });
+    auto one = Cli("111111");
+    auto two = Cli("222222");
+    ASSERT_TRUE(one && one->Started() && two && two->Started());
+    ASSERT_TRUE(SignIn(*one, "111111"));
+    ASSERT_TRUE(SignIn(*two, "222222"));
+    // The first program sees the second one arrive, with its UTF-8 capability.
+    ASSERT_TRUE(one->WaitForLine({"\"code\": 5,", "\"id\": \"222222\"", "\"status\": 1,", "\"flags\": 6,"}, kWaitMs));
+
+    ASSERT_TRUE(one->Send("send icq 222222 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 from one"));
+    const auto at_two = two->WaitForLine({"\"code\": 4,", "\"id\": \"111111\""}, kWaitMs);
+    ASSERT_TRUE(at_two);
+    EXPECT_THAT(*at_two, ::testing::HasSubstr("\"text\": \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 from one\""));
+
+    ASSERT_TRUE(two->Send("send icq 111111 caf\xC3\xA9 from two"));
+    const auto at_one = one->WaitForLine({"\"code\": 4,", "\"id\": \"222222\""}, kWaitMs);
+    ASSERT_TRUE(at_one);
+    EXPECT_THAT(*at_one, ::testing::HasSubstr("\"text\": \"caf\xC3\xA9 from two\""));
+
+    // Rendezvous to the contact that announced UTF-8; plain in the code page the other way.
+    const auto relayed = server.Read([](const peers::OscarPeer& p) { return p.relayed(); });
+    ASSERT_EQ(relayed.size(), 2u);
+    EXPECT_EQ(relayed[0].channel, 2);
+    EXPECT_EQ(relayed[1].channel, 1);
+    EXPECT_EQ(relayed[1].text, "caf\xE9 from two");
+
+    EXPECT_EQ(one->Quit(kWaitMs), 0);
+    EXPECT_EQ(two->Quit(kWaitMs), 0);
+}
+
+TEST_F(CliOverOscar, AProgramAddsRenamesAndRemovesAContact) {
+    server.With([](peers::OscarPeer& p) {
+        p.AddAccount("111111", "pw", true);
+        p.ListOf("111111")->AddGroup("Friends");
+    });
+    auto cli = Cli("111111");
+    ASSERT_TRUE(cli && cli->Started());
+    ASSERT_TRUE(SignIn(*cli, "111111"));
+    const auto has = [&](std::string_view name) {
+        for (const auto& c : ServerList("111111").Contacts())
+            if (c.name == name) return std::optional(c);
+        return std::optional<peers::OscarPeerList::Contact>();
+    };
+
+    ASSERT_TRUE(cli->Send("add icq 444444 Four Friends"));
+    const auto added = cli->WaitForLine({"\"code\": 2,", "\"id\": \"444444\""}, kWaitMs);
+    ASSERT_TRUE(added);
+    EXPECT_THAT(*added, ::testing::HasSubstr("\"group\": \"Friends\""));
+    ASSERT_TRUE(server.WaitUntil([&](peers::OscarPeer& p) { return p.list_results().size() == 3; }, kWaitMs));
+    ASSERT_TRUE(has("444444"));
+    EXPECT_EQ(has("444444")->alias, "Four");
+    EXPECT_EQ(has("444444")->group, "Friends");
+
+    ASSERT_TRUE(cli->Send("rename icq 444444 Quatre"));
+    ASSERT_TRUE(cli->WaitForLine({"\"code\": 16,", "\"id\": \"444444\"", "\"name\": \"Quatre\""}, kWaitMs));
+    EXPECT_EQ(has("444444")->alias, "Quatre");
+    EXPECT_FALSE(has("444444")->awaiting) << "added without authorisation, renamed without the waiting mark";
+
+    ASSERT_TRUE(cli->Send("remove icq 444444"));
+    ASSERT_TRUE(cli->WaitForLine({"\"code\": 3,", "\"id\": \"444444\""}, kWaitMs));
+    ASSERT_TRUE(server.WaitUntil([&](peers::OscarPeer& p) { return p.list_results().size() == 6; }, kWaitMs));
+    EXPECT_FALSE(has("444444"));
+    EXPECT_EQ(server.Read([](const peers::OscarPeer& p) { return p.list_results(); }),
+              (std::vector<uint16_t>(6, 0)));  // privacy, add, members, rename, delete, members
+
+    EXPECT_EQ(cli->Quit(kWaitMs), 0);
+    for (const std::string& line : cli->lines()) EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("\"error\"")));
+}
+
+}  // namespace
+}  // namespace quillo::oscar::test
