@@ -84,7 +84,7 @@ void OscarSession::KeepAlive() {
 
 void OscarSession::SendMessage(const MessageRecord& message) {
     if (!reader_ || !reader_->ready()) return;
-    const ContactRecord* listed = host().FindContact(message.contact);
+    const ContactRecord* listed = FindListed(message.contact);
     const ContactRecord& recipient = listed != nullptr ? *listed : message.contact;
     constexpr int32_t kRendezvousFlags = kFlagServerRelay | kFlagUtf8;
     const bool rendezvous = service() == kIcq && (recipient.flags & kRendezvousFlags) == kRendezvousFlags &&

@@ -54,9 +54,12 @@ public:
     void SetRelogPending() { relog_pending_ = true; }
     void OnReady();
     void AnnounceSignOnStatus();
-    // The session manager's contacts, and the entry for a contact's id there.
+    // The session manager's contacts, and this service's entry for a contact's id there (the
+    // manager's own lookup gives the first entry of any service).
     const ContactArray& Contacts() const { return host().AppContacts(); }
-    const ContactRecord* FindListed(const ContactRecord& contact) const { return host().FindContact(contact); }
+    const ContactRecord* FindListed(const ContactRecord& contact) const;
+    // A failure of a list change: a message record carrying nothing but the service and code.
+    void RaiseListError(int32_t code);
     // The server-side item of a contact (ICQ: with its display name, and the waiting-for-
     // authorisation mark when asked).
     SsiItem ContactItem(const ContactRecord& contact, bool awaiting_authorisation) const;
@@ -96,7 +99,6 @@ private:
     void PlaceInGroup(ContactRecord& contact) const;
     // Replaces the pending change (a leftover one is dropped).
     void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
-    void RaiseListError(int32_t code);
     void TearDown();
 
     SettingsAccess& settings_;

@@ -17,13 +17,7 @@ constexpr uint16_t kResultAuthorisationRequired = 0x000E;
 
 void CAIMReader::FinishChange(bool end_edit, int32_t event) {
     if (end_edit) writer().SendEditEnd();
-    if (event != 0) {
-        ResetContact(message_.contact);
-        message_.text.Zero();
-        message_.protocol = session_.service();
-        message_.code = event;
-        session_.Raise(message_);
-    }
+    if (event != 0) session_.RaiseListError(event);
     writer().pending().reset();
 }
 
@@ -102,9 +96,7 @@ void CAIMReader::OnListChangeResult(const ByteReader& body) {
                 w.SendEditEnd();
             } else if (op->step == 1) {
                 // The group change stays pending: a later result may still finish it.
-                message_.protocol = session_.service();
-                message_.code = kEventListAddGroupFailed;
-                session_.Raise(message_);
+                session_.RaiseListError(kEventListAddGroupFailed);
             } else if (op->step == 2) {
                 if (result == kResultOk) {
                     ContactRecord group = c;

@@ -36,6 +36,17 @@ void OscarSession::StartChange(SsiOperation::Kind kind, const ContactRecord& rec
     writer_->pending() = std::make_unique<SsiOperation>(SsiOperation{kind, 1, record});
 }
 
+const ContactRecord* OscarSession::FindListed(const ContactRecord& contact) const {
+    const ContactRecord* first = host().FindContact(contact);
+    if (first == nullptr || first->protocol == service()) return first;
+    // Another service's contact has the same id (a rare case, so the common one stays a lookup).
+    const ContactRecord* own = nullptr;
+    Contacts().ForEach([&](const ContactRecord& c) {
+        if (own == nullptr && c.protocol == service() && c.id.Equals(contact.id)) own = &c;
+    });
+    return own;
+}
+
 void OscarSession::RaiseListError(int32_t code) {
     MessageRecord error(service());
     error.code = code;

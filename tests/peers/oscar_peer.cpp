@@ -157,6 +157,7 @@ void OscarPeer::Client::OnSnac(const std::string& body) {
         case 0x00130018: return OnAuthorisationRequest(body);
         case 0x0013001A: return OnAuthorisationAnswer(body);
         case 0x00130012: {
+            ++peer_.edit_ends_;
             const Account* account = peer_.Find(login_);
             const std::string problems = account != nullptr ? account->list.CheckMembers() : std::string();
             if (!problems.empty()) peer_.Fail("after the edit of " + login_ + ": " + problems);
@@ -302,6 +303,11 @@ std::optional<uint32_t> OscarPeer::StatusOf(std::string_view login) const {
 std::string OscarPeer::AwayTextOf(std::string_view login) const {
     const Client* c = Online(NormaliseName(login));
     return c != nullptr ? c->away_text_ : std::string();
+}
+
+int OscarPeer::KeepAlivesOf(std::string_view login) const {
+    const Client* c = Online(NormaliseName(login));
+    return c != nullptr ? c->keep_alives_ : 0;
 }
 
 OscarPeer::Account* OscarPeer::Find(std::string_view login) {

@@ -115,8 +115,9 @@ public:
     const std::vector<std::string>& failures() const { return failures_; }
     int offline_deletes() const { return offline_deletes_; }
     int acknowledgements() const { return acknowledgements_; }
-    // Results sent for list changes, in order.
+    // Results sent for list changes, in order, and the edits the clients ended.
     const std::vector<uint16_t>& list_results() const { return list_results_; }
+    int edit_ends() const { return edit_ends_; }
     bool SignedIn(std::string_view login) const;
     // Signed in and through the whole sign-on: the client has asked to delete its offline
     // messages, so it has read everything the service sent before them.
@@ -124,6 +125,7 @@ public:
     // What a signed-in account announced: its ICQ status word, its away text.
     std::optional<uint32_t> StatusOf(std::string_view login) const;
     std::string AwayTextOf(std::string_view login) const;
+    int KeepAlivesOf(std::string_view login) const;
 
 private:
     struct Account {
@@ -164,6 +166,7 @@ private:
     std::vector<uint16_t> list_results_;
     int offline_deletes_ = 0;
     int acknowledgements_ = 0;
+    int edit_ends_ = 0;
 };
 
 }  // namespace quillo::peers

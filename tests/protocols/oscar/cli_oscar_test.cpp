@@ -108,7 +108,8 @@ TEST_F(CliOverOscar, AProgramAddsRenamesAndRemovesAContact) {
     const auto added = cli->WaitForLine({"\"code\": 2,", "\"id\": \"444444\""}, kWaitMs);
     ASSERT_TRUE(added);
     EXPECT_THAT(*added, ::testing::HasSubstr("\"group\": \"Friends\""));
-    ASSERT_TRUE(server.WaitUntil([&](peers::OscarPeer& p) { return p.list_results().size() == 3; }, kWaitMs));
+    // The add ends with the members update's result: the next change must not start before.
+    ASSERT_TRUE(server.WaitUntil([&](peers::OscarPeer& p) { return p.edit_ends() == 1; }, kWaitMs));
     ASSERT_TRUE(has("444444"));
     EXPECT_EQ(has("444444")->alias, "Four");
     EXPECT_EQ(has("444444")->group, "Friends");
@@ -120,7 +121,7 @@ TEST_F(CliOverOscar, AProgramAddsRenamesAndRemovesAContact) {
 
     ASSERT_TRUE(cli->Send("remove icq 444444"));
     ASSERT_TRUE(cli->WaitForLine({"\"code\": 3,", "\"id\": \"444444\""}, kWaitMs));
-    ASSERT_TRUE(server.WaitUntil([&](peers::OscarPeer& p) { return p.list_results().size() == 6; }, kWaitMs));
+    ASSERT_TRUE(server.WaitUntil([&](peers::OscarPeer& p) { return p.edit_ends() == 2; }, kWaitMs));
     EXPECT_FALSE(has("444444"));
     EXPECT_EQ(server.Read([](const peers::OscarPeer& p) { return p.list_results(); }),
               (std::vector<uint16_t>(6, 0)));  // privacy, add, members, rename, delete, members

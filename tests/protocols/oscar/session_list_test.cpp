@@ -108,6 +108,18 @@ TEST_F(OscarList, AlreadyListedAndNamelessIcqContacts) {
     EXPECT_TRUE(frames[0].Is(0x13, 0x11));
 }
 
+TEST_F(OscarList, AContactOfAnotherServiceWithTheSameIdIsNoObstacle) {
+    SignOn(kAol, "me", "secret");
+    ContactRecord yahoo(kYahoo);
+    yahoo.id.Assign("bob");
+    host.List(yahoo);
+    session->AddContact(Contact("Bob", "", "5"));
+    EXPECT_FALSE(host.Saw(kEventContactAlreadyListed));
+    const auto frames = main().TakeFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(frames[1].Is(0x13, 0x08));
+}
+
 TEST_F(OscarList, MembersUpdateForAnUnknownGroupIsNeverSent) {
     SignOn(kIcq, "123456", "secret");
     Listed("777", "9", "8");

@@ -127,6 +127,16 @@ TEST_F(OscarSocketMessages, AolAccountsSignInWithTheMd5AnswerAndTalk) {
     for (const auto& r : Relayed()) EXPECT_EQ(r.channel, 1);
 }
 
+TEST_F(OscarSocketMessages, KeepAlivesGoOutOnceSignedOn) {
+    TwoIcqAccounts(false);
+    Start(a, kIcq, "111111", "alpha-pw");
+    a.session->KeepAlive();  // still connecting: nothing to send it on
+    ASSERT_TRUE(RunUntil([&] { return Service([](const peers::OscarPeer& p) { return p.SignOnSettled("111111"); }); }));
+    a.session->KeepAlive();
+    a.session->KeepAlive();
+    ASSERT_TRUE(RunUntil([&] { return Service([](const peers::OscarPeer& p) { return p.KeepAlivesOf("111111"); }) == 2; }));
+}
+
 struct RefusalCase {
     const char* name;
     int32_t service;

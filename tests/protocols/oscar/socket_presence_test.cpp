@@ -41,10 +41,10 @@ TEST_F(OscarSocketPresence, IcqContactsFollowEachOthersStatusInvisibilityAndDepa
     // Invisible: the contact leaves, and the privacy item says so.
     b.session->SetStatus(kStatusInvisible);
     ASSERT_TRUE(Sees(a, "222222", kStatusOffline));
-    EXPECT_EQ(ServerList("222222").PrivacyMode(), 3);
+    EXPECT_EQ(ServerList("222222").PrivacyMode(), 3);  // sent before the status
     b.session->SetStatus(kStatusOnline);
     ASSERT_TRUE(Sees(a, "222222", kStatusOnline));
-    EXPECT_EQ(ServerList("222222").PrivacyMode(), 4);
+    EXPECT_TRUE(RunUntil([&] { return ServerList("222222").PrivacyMode() == 4; }));
     // The capabilities came again with the arrival.
     EXPECT_EQ(a.Contact("222222")->flags, 6);
 
