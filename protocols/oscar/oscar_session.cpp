@@ -127,10 +127,4 @@ void OscarSession::AnnounceSignOnStatus() {
 
 uint32_t OscarSession::OwnNumber() const { return static_cast<uint32_t>(account().login.ParseDecimal()); }
 
-TimeStamp OscarSession::Now() const {
-    const platform::LocalTime now = loop_.clock().Now();
-    return TimeStamp{now.year, now.month, now.day_of_week, now.day, now.hour, now.minute, now.second,
-                     now.milliseconds};
-}
-
 }  // namespace quillo::oscar

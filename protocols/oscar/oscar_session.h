@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/model/time_stamp.h"
 #include "core/session/im_session.h"
 #include "core/session/settings_access.h"
 #include "platform/main_loop.h"
@@ -65,7 +64,8 @@ public:
     SsiItem ContactItem(const ContactRecord& contact, bool awaiting_authorisation) const;
     // The user's own ICQ number (the login read as a decimal number).
     uint32_t OwnNumber() const;
-    TimeStamp Now() const;
+    // The clock incoming messages are stamped with.
+    const platform::Clock& clock() const { return loop_.clock(); }
 
 private:
     // A connection and the listener in front of it. Once the connection is replaced the gate is

@@ -24,7 +24,7 @@ void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text)
     message_.protocol = session_.service();
     message_.code = kEventMessage;
     message_.SetText(StrView8(text));
-    message_.time = session_.Now();
+    message_.SetNow(session_.clock());
     session_.Raise(message_);
 }
 

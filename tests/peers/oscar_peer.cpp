@@ -113,6 +113,7 @@ void OscarPeer::Client::SendLoginReply(bool ok, bool icq) {
 }
 
 void OscarPeer::Client::OnSnac(const std::string& body) {
+    if (body.size() < 10) return peer_.Fail("SNAC body shorter than its header");
     const ByteReader r(body);
     const uint16_t family = r.U16Be(0).value_or(0);
     const uint16_t subtype = r.U16Be(2).value_or(0);
@@ -222,6 +223,7 @@ void OscarPeer::Client::OnMessage(const std::string& body) {
         relay = Tlv(0x02, v);
     } else if (*channel == 2 && tlvs.count(0x05)) {
         const std::string& rendezvous = tlvs.at(0x05);
+        if (rendezvous.size() < 2 + 8 + 16) return peer_.Fail("rendezvous shorter than its header");
         if (rendezvous.substr(0, 2) != U16(0) || rendezvous.substr(2, 8) != *cookie ||
             rendezvous.substr(10, 16) != kServerRelayCap)
             peer_.Fail("rendezvous header without the request, the cookie or the server-relay capability");
