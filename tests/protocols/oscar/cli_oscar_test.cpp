@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/peers/oscar_peer_server.h"
-#include "tests/protocols/yahoo/cli_process.h"
+#include "tests/support/cli_process.h"
 
 namespace quillo::oscar::test {
 namespace {
