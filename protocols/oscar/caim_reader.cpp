@@ -47,6 +47,10 @@ void CAIMReader::OnByte(uint8_t byte) {
 
 void CAIMReader::OnClosed(int32_t reason) {
     (void)reason;
+    // The service closes a refused login's connection; when the relogin with the shortened
+    // password is due, that close is no lost connection (it would start a reconnect with the
+    // password that was just refused instead).
+    if (session_.RelogPending()) return;
     RaiseContact(kEventServiceOffline);
     session_.SetDisconnectionStatus(kDisconnectReconnect);
 }
@@ -76,10 +80,13 @@ void CAIMReader::Dispatch(const FlapAssembler& frame) {
     }
 }
 
+void CAIMReader::ResetContact(ContactRecord& record, int32_t code) {
+    record = ContactRecord(session_.service());
+    record.code = code;
+}
+
 void CAIMReader::RaiseContact(int32_t code) {
-    contact_.Clear();
-    contact_.protocol = session_.service();
-    contact_.code = code;
+    ResetContact(contact_, code);
     session_.Raise(contact_);
 }
 

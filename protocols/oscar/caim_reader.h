@@ -76,6 +76,9 @@ private:
     void OnAolLoginKey(const ByteReader& body);
 
     void FinishSignOn();
+    // Empties a record of this service completely: ContactRecord::Clear keeps capability flags
+    // and status text, which must never pass from one contact's event to the next.
+    void ResetContact(ContactRecord& record, int32_t code = 0);
     void RaiseContact(int32_t code);
     void RaiseMessage(StrView8 id, StrView8 name, std::string_view text);
     CAIMWriter& writer();

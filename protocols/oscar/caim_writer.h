@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -86,6 +87,8 @@ public:
     // Server-side list (groups known so far, the change in flight).
     ContactArray& groups() { return groups_; }
     const ContactRecord* FindGroup(StrView8 ref) const;
+    // The group of that name; with an empty name the first group the list named. Null when none.
+    const ContactRecord* FindGroupByName(StrView8 name) const;
     void AddGroupOnce(const ContactRecord& group);
     std::unique_ptr<SsiOperation>& pending() { return pending_; }
     // A free item id among the mask's non-zero values, against the service's contacts in
@@ -102,7 +105,8 @@ public:
     void SendAuthorisationAnswer(StrView8 id, bool grant);
     // The member ids of the group with that ref: every contact of this service in contacts with
     // that ref, with added put in and removed left out. False (nothing sent) when the group is
-    // unknown or contacts holds no contact of this service (a list that was never filled).
+    // unknown, or when nothing is removed and contacts holds no contact of this service (a list
+    // that was never filled; removing the last contact rightly leaves it empty).
     bool SendGroupMembers(StrView8 ref, const ContactArray& contacts, const ContactRecord* added,
                           const ContactRecord* removed);
     void SendMasterGroup();
@@ -121,6 +125,7 @@ public:
 
 private:
     bool Send(OscarFrame& frame);
+    const ContactRecord* FirstGroup(const std::function<bool(const ContactRecord&)>& match) const;
     std::array<uint8_t, 8> NewMessageCookie();
     OscarFrame MessageHeader(const std::array<uint8_t, 8>& cookie, uint16_t channel, StrView8 recipient);
     void SendOfflineCommand(uint32_t request_id, uint32_t own_number, uint16_t command);

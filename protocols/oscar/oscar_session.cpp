@@ -84,7 +84,7 @@ void OscarSession::KeepAlive() {
 
 void OscarSession::SendMessage(const MessageRecord& message) {
     if (!reader_ || !reader_->ready()) return;
-    const ContactRecord* listed = host().FindContact(message.contact);
+    const ContactRecord* listed = FindListed(message.contact);
     const ContactRecord& recipient = listed != nullptr ? *listed : message.contact;
     constexpr int32_t kRendezvousFlags = kFlagServerRelay | kFlagUtf8;
     const bool rendezvous = service() == kIcq && (recipient.flags & kRendezvousFlags) == kRendezvousFlags &&
@@ -126,11 +126,5 @@ void OscarSession::AnnounceSignOnStatus() {
 }
 
 uint32_t OscarSession::OwnNumber() const { return static_cast<uint32_t>(account().login.ParseDecimal()); }
-
-TimeStamp OscarSession::Now() const {
-    const platform::LocalTime now = loop_.clock().Now();
-    return TimeStamp{now.year, now.month, now.day_of_week, now.day, now.hour, now.minute, now.second,
-                     now.milliseconds};
-}
 
 }  // namespace quillo::oscar

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/model/time_stamp.h"
 #include "core/session/im_session.h"
 #include "core/session/settings_access.h"
 #include "platform/main_loop.h"
@@ -54,15 +53,19 @@ public:
     void SetRelogPending() { relog_pending_ = true; }
     void OnReady();
     void AnnounceSignOnStatus();
-    // The session manager's contacts, and the entry for a contact's id there.
+    // The session manager's contacts, and this service's entry for a contact's id there (the
+    // manager's own lookup gives the first entry of any service).
     const ContactArray& Contacts() const { return host().AppContacts(); }
-    const ContactRecord* FindListed(const ContactRecord& contact) const { return host().FindContact(contact); }
+    const ContactRecord* FindListed(const ContactRecord& contact) const;
+    // A failure of a list change: a message record carrying nothing but the service and code.
+    void RaiseListError(int32_t code);
     // The server-side item of a contact (ICQ: with its display name, and the waiting-for-
     // authorisation mark when asked).
     SsiItem ContactItem(const ContactRecord& contact, bool awaiting_authorisation) const;
     // The user's own ICQ number (the login read as a decimal number).
     uint32_t OwnNumber() const;
-    TimeStamp Now() const;
+    // The clock incoming messages are stamped with.
+    const platform::Clock& clock() const { return loop_.clock(); }
 
 private:
     // A connection and the listener in front of it. Once the connection is replaced the gate is
@@ -92,9 +95,10 @@ private:
 
     bool Open(StrView8 to_host, int32_t to_port);
     bool Ready() const { return reader_ && reader_->ready(); }
+    // Fills the group number (ref) and name of a contact to add from the list's groups.
+    void PlaceInGroup(ContactRecord& contact) const;
     // Replaces the pending change (a leftover one is dropped).
     void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
-    void RaiseListError(int32_t code);
     void TearDown();
 
     SettingsAccess& settings_;

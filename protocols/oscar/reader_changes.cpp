@@ -17,13 +17,7 @@ constexpr uint16_t kResultAuthorisationRequired = 0x000E;
 
 void CAIMReader::FinishChange(bool end_edit, int32_t event) {
     if (end_edit) writer().SendEditEnd();
-    if (event != 0) {
-        message_.contact.Clear();
-        message_.text.Zero();
-        message_.protocol = session_.service();
-        message_.code = event;
-        session_.Raise(message_);
-    }
+    if (event != 0) session_.RaiseListError(event);
     writer().pending().reset();
 }
 
@@ -44,6 +38,11 @@ void CAIMReader::OnListChangeResult(const ByteReader& body) {
     };
     switch (op->kind) {
         case SsiOperation::kAddContact:
+            // The contact is reported as a list item, as the list itself would describe it: a
+            // later rename writes the waiting mark from authorised, so it must be right.
+            c.item_kind = kItemKindContact;
+            c.item_type = kItemContact;
+            if (op->step == 1) c.authorised = result == kResultAuthorisationRequired ? 0 : 1;
             if (op->step == 1 && result == kResultOk) {
                 if (session_.service() == kAol) c.id.Assign(NormaliseScreenName(c.id.Sv()));
                 raise(kEventContactAdded);
@@ -97,9 +96,7 @@ void CAIMReader::OnListChangeResult(const ByteReader& body) {
                 w.SendEditEnd();
             } else if (op->step == 1) {
                 // The group change stays pending: a later result may still finish it.
-                message_.protocol = session_.service();
-                message_.code = kEventListAddGroupFailed;
-                session_.Raise(message_);
+                session_.RaiseListError(kEventListAddGroupFailed);
             } else if (op->step == 2) {
                 if (result == kResultOk) {
                     ContactRecord group = c;
@@ -118,10 +115,8 @@ bool CAIMReader::ReadListContact(const ByteReader& body, int32_t code) {
     const uint8_t length = body.U8(at).value_or(0);
     const std::string id = NormaliseScreenName(CopyBytes(body, at + 1, length).Sv());
     if (id.empty()) return false;
-    contact_.Clear();
-    contact_.protocol = session_.service();
+    ResetContact(contact_, code);
     contact_.id.Assign(id);
-    contact_.code = code;
     session_.Raise(contact_);
     return true;
 }

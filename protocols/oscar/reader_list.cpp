@@ -50,8 +50,7 @@ void CAIMReader::OnContactList(const ByteReader& body) {
 }
 
 std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {
-    contact_.Clear();
-    contact_.protocol = session_.service();
+    ResetContact(contact_);
     const auto n = body.U16Be(a);
     if (!n) return std::nullopt;
     const StrView8 name = *n > 0 && *n < 80 ? CopyBytes(body, a + 2, *n) : StrView8();
@@ -68,7 +67,7 @@ std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {
     if (*item_id == 0 && *type == kItemGroup) {
         contact_.item_type = kItemGroup;
         contact_.group.Assign(group != nullptr ? StrView8(group->group) : name);
-        contact_.item_kind = 3;
+        contact_.item_kind = kItemKindGroup;
         return size;
     }
     if (name.IsEmpty()) return size;
@@ -76,11 +75,13 @@ std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {
     contact_.name.Assign(name);
     if (group != nullptr) contact_.group.Assign(group->group);
     contact_.item_id.SetDecimal(*item_id);
-    contact_.item_kind = 1;
+    contact_.item_kind = kItemKindContact;
     contact_.authorised = 1;
     const size_t end = a2 + 8 + *data_length;
     size_t t = a2 + 8;
-    while (t + 4 < end) {
+    // Every TLV whose header fits, the empty ones at the very end included (the waiting mark
+    // 0x0066 is often the last one).
+    while (t + 4 <= end) {
         const uint16_t tlv_type = body.U16Be(t).value_or(0);
         const uint16_t tlv_length = body.U16Be(t + 2).value_or(0);
         if (tlv_type == 0x0066) contact_.authorised = 0;
@@ -100,13 +101,13 @@ void CAIMReader::ReadListItems(const ByteReader& body) {
             continue;
         }
         position += *size;
-        if (contact_.item_kind == 1 && contact_.item_type == kItemContact) {
+        if (contact_.item_kind == kItemKindContact && contact_.item_type == kItemContact) {
             const std::string id = NormaliseScreenName(contact_.id.Sv());
             contact_.id.Assign(id);
             contact_.status = kStatusOffline;
             contact_.code = kEventContactAdded;
             if (id != "wsjonline") session_.Raise(contact_);
-        } else if (contact_.item_kind == 3 && contact_.item_type == kItemGroup && !contact_.group.IsEmpty()) {
+        } else if (contact_.item_kind == kItemKindGroup && contact_.item_type == kItemGroup && !contact_.group.IsEmpty()) {
             writer().AddGroupOnce(contact_);
             contact_.code = kEventListGroupFound;
             session_.Raise(contact_);

@@ -18,14 +18,13 @@ void CAIMReader::OnIncomingMessage(const ByteReader& body) {
 }
 
 void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text) {
-    message_.contact.Clear();
-    message_.contact.protocol = session_.service();
+    ResetContact(message_.contact);
     message_.contact.id.Assign(id);
     message_.contact.name.Assign(name);
     message_.protocol = session_.service();
     message_.code = kEventMessage;
     message_.SetText(StrView8(text));
-    message_.time = session_.Now();
+    message_.SetNow(session_.clock());
     session_.Raise(message_);
 }
 
@@ -33,9 +32,7 @@ void CAIMReader::OnMissedMessages(const ByteReader& body) {
     const uint8_t length = body.U8(12).value_or(0);
     const std::string id = NormaliseScreenName(CopyBytes(body, 13, length).Sv());
     if (id.empty()) return;
-    contact_.Clear();
-    contact_.protocol = session_.service();
-    contact_.code = kEventMissedMessages;
+    ResetContact(contact_, kEventMissedMessages);
     contact_.id.Assign(id);
     session_.Raise(contact_);
 }

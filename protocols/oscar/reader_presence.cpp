@@ -21,10 +21,8 @@ std::string DottedAddress(std::span<const uint8_t> b) {
 }  // namespace
 
 StrView8 CAIMReader::StartPresence(const ByteReader& body, int32_t status) {
-    contact_.Clear();
-    contact_.protocol = session_.service();
+    ResetContact(contact_, kEventContactStatus);
     contact_.status = status;
-    contact_.code = kEventContactStatus;
     return CopyBytes(body, 11, body.U8(10).value_or(0));
 }
 
@@ -49,10 +47,7 @@ void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
             contact_.dc_address = known->dc_address;
             contact_.dc_port = known->dc_port;
             contact_.dc_cookie = known->dc_cookie;
-        } else {
-            contact_.flags = 0;
         }
-        ContactRecord* listed = &contact_;
         const uint16_t count = body.U16Be(13u + n).value_or(0);
         for (uint16_t i = 0; i < count; ++i) {
             const auto tlv = TlvAt(body, pos);
@@ -61,15 +56,15 @@ void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
             if (tlv->type == 0x0006 && value.U16Be(2)) {
                 contact_.status = StatusFromIcqValue(*value.U16Be(2));
             } else if (tlv->type == 0x000A && value.Has(0, 4)) {
-                listed->dc_address.Assign(DottedAddress(*value.Bytes(0, 4)));
+                contact_.dc_address.Assign(DottedAddress(*value.Bytes(0, 4)));
             } else if (tlv->type == 0x000C && value.Has(0, 15)) {
-                listed->dc_cookie.Assign(CopyBytes(value, 11, 4));
-                listed->dc_port = static_cast<int32_t>(*value.U32Be(4));
-                if (listed->dc_address.IsEmpty()) listed->dc_address.Assign(DottedAddress(*value.Bytes(0, 4)));
+                contact_.dc_cookie.Assign(CopyBytes(value, 11, 4));
+                contact_.dc_port = static_cast<int32_t>(*value.U32Be(4));
+                if (contact_.dc_address.IsEmpty()) contact_.dc_address.Assign(DottedAddress(*value.Bytes(0, 4)));
             } else if (tlv->type == 0x000D) {
                 int32_t flags = 0;
                 for (size_t k = 0; value.Has(k, 16); k += 16) flags |= MatchCapability(*value.Bytes(k, 16));
-                listed->flags = flags;
+                contact_.flags = flags;
             }
             pos += tlv->size();
         }
@@ -77,7 +72,6 @@ void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
         return;
     }
     contact_.id.Assign(NormaliseScreenName(name.Sv()));
-    contact_.status_text.Zero();
     while (const auto tlv = TlvAt(body, pos)) {
         const ByteReader value = body.Slice(tlv->value_offset, tlv->length);
         if (tlv->type == 0x0001) {

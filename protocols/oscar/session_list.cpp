@@ -22,8 +22,29 @@ SsiItem OscarSession::ContactItem(const ContactRecord& contact, bool awaiting_au
     return item;
 }
 
+void OscarSession::PlaceInGroup(ContactRecord& contact) const {
+    // The group number decides where the item goes; a caller that named only the group (or
+    // none, as the add dialog then takes its first entry) gets it from the list's groups.
+    const ContactRecord* group = contact.ref.IsEmpty() ? writer_->FindGroupByName(contact.group)
+                                                       : writer_->FindGroup(contact.ref);
+    if (group == nullptr) return;
+    contact.ref = group->ref;
+    contact.group = group->group;
+}
+
 void OscarSession::StartChange(SsiOperation::Kind kind, const ContactRecord& record) {
     writer_->pending() = std::make_unique<SsiOperation>(SsiOperation{kind, 1, record});
+}
+
+const ContactRecord* OscarSession::FindListed(const ContactRecord& contact) const {
+    const ContactRecord* first = host().FindContact(contact);
+    if (first == nullptr || first->protocol == service()) return first;
+    // Another service's contact has the same id (a rare case, so the common one stays a lookup).
+    const ContactRecord* own = nullptr;
+    Contacts().ForEach([&](const ContactRecord& c) {
+        if (own == nullptr && c.protocol == service() && c.id.Equals(contact.id)) own = &c;
+    });
+    return own;
 }
 
 void OscarSession::RaiseListError(int32_t code) {
@@ -67,6 +88,7 @@ void OscarSession::AddContact(const ContactRecord& contact) {
         return;
     }
     if (service() == kAol) copy.name.Assign(copy.id);
+    PlaceInGroup(copy);
     const auto item_id = writer_->NewItemId(Contacts());
     if (!item_id) {
         // Every id the server admits is taken: the change cannot be made.

@@ -21,6 +21,10 @@ constexpr uint16_t kItemContact = 0;
 constexpr uint16_t kItemGroup = 1;
 constexpr uint16_t kItemPrivacy = 4;
 
+// ContactRecord::item_kind of what a list item describes.
+constexpr int32_t kItemKindContact = 1;
+constexpr int32_t kItemKindGroup = 3;
+
 // A change of the server-side list: which one, how far it got, and the contact or group it is
 // about (an owned copy).
 struct SsiOperation {

@@ -30,12 +30,20 @@ std::string MemberListTlv(const ByteWriter& ids) {
 
 }  // namespace
 
-const ContactRecord* CAIMWriter::FindGroup(StrView8 ref) const {
+const ContactRecord* CAIMWriter::FirstGroup(const std::function<bool(const ContactRecord&)>& match) const {
     const ContactRecord* found = nullptr;
     groups_.ForEach([&](const ContactRecord& g) {
-        if (found == nullptr && g.ref.Equals(ref)) found = &g;
+        if (found == nullptr && match(g)) found = &g;
     });
     return found;
+}
+
+const ContactRecord* CAIMWriter::FindGroup(StrView8 ref) const {
+    return FirstGroup([&](const ContactRecord& g) { return g.ref.Equals(ref); });
+}
+
+const ContactRecord* CAIMWriter::FindGroupByName(StrView8 name) const {
+    return FirstGroup([&](const ContactRecord& g) { return name.IsEmpty() || g.group.Equals(name); });
 }
 
 void CAIMWriter::AddGroupOnce(const ContactRecord& group) {
@@ -111,7 +119,7 @@ bool CAIMWriter::SendGroupMembers(StrView8 ref, const ContactArray& contacts, co
                                   const ContactRecord* removed) {
     const ContactRecord* group = FindGroup(ref);
     if (group == nullptr) return false;
-    bool list_filled = false;
+    bool list_filled = removed != nullptr;
     ByteWriter members;
     const auto is = [](const ContactRecord* a, const ContactRecord& b) { return a != nullptr && a->id.Equals(b.id); };
     contacts.ForEach([&](const ContactRecord& c) {

@@ -1,3 +1,4 @@
+// The scripted OSCAR service: accounts, sign-on on both servers, the SNAC dispatch and messages.
 #include "tests/peers/oscar_peer.h"
 
 #include <algorithm>
@@ -17,32 +18,12 @@ constexpr uint8_t kRoast[] = {0xF3, 0x26, 0x81, 0xC4, 0x39, 0x86, 0xDB, 0x92,
                               0x71, 0xA3, 0xB9, 0xE6, 0x53, 0x7A, 0x95, 0x7C};
 constexpr std::string_view kAolText = "AOL Instant Messenger (SM)";
 
-std::string Normalise(std::string_view name) {
-    std::string out;
-    for (char c : name)
-        if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return out;
-}
-
-// The TLVs of bytes from offset, by type (first of each type wins).
-std::map<uint16_t, std::string> ReadTlvs(const std::string& bytes, size_t offset) {
-    std::map<uint16_t, std::string> tlvs;
-    const ByteReader r(bytes);
-    while (r.Has(offset, 4)) {
-        const uint16_t type = *r.U16Be(offset);
-        const uint16_t length = *r.U16Be(offset + 2);
-        const auto value = r.Text(offset + 4, length);
-        if (!value) break;
-        tlvs.emplace(type, std::string(*value));
-        offset += 4 + length;
-    }
-    return tlvs;
-}
-
 std::string Digest(std::string_view text) {
     const Md5Digest d = Md5Raw(text);
     return std::string(d.begin(), d.end());
 }
+
+uint32_t Number(std::string_view login) { return static_cast<uint32_t>(std::strtoul(std::string(login).c_str(), nullptr, 10)); }
 
 }  // namespace
 
@@ -66,6 +47,11 @@ void OscarPeer::Client::Receive(std::string_view bytes) {
         const uint16_t length = *r.U16Be(4);
         if (input_.size() < 6u + length) return;
         const uint8_t channel = *r.U8(1);
+        const uint16_t sequence = *r.U16Be(2);
+        if (sequence != next_received_sequence_)
+            peer_.Fail("frame sequence " + std::to_string(sequence) + " where " +
+                       std::to_string(next_received_sequence_) + " was due");
+        next_received_sequence_ = static_cast<uint16_t>(sequence + 1);
         const std::string body = input_.substr(6, length);
         input_.erase(0, 6u + length);
         OnFrame(channel, body);
@@ -77,7 +63,10 @@ void OscarPeer::Client::OnFrame(uint8_t channel, const std::string& body) {
     switch (channel) {
         case 1: OnSignOn(body); break;
         case 2: OnSnac(body); break;
-        case 4: closed_ = true; break;
+        case 4:
+            closed_ = true;
+            peer_.SignedOff(*this);
+            break;
         case 5: ++keep_alives_; break;
         default: peer_.Fail("frame on channel " + std::to_string(channel));
     }
@@ -103,7 +92,7 @@ void OscarPeer::Client::OnSignOn(const std::string& body) {
     const auto login = tlvs.find(0x01);
     const auto roasted = tlvs.find(0x02);
     if (login == tlvs.end() || roasted == tlvs.end()) return peer_.Fail("ICQ login without login or password");
-    login_ = Normalise(login->second);
+    login_ = NormaliseName(login->second);
     const Account* account = peer_.Find(login_);
     std::string password = roasted->second;
     for (size_t i = 0; i < password.size(); ++i) password[i] = static_cast<char>(password[i] ^ kRoast[i % 15]);
@@ -124,12 +113,17 @@ void OscarPeer::Client::SendLoginReply(bool ok, bool icq) {
 }
 
 void OscarPeer::Client::OnSnac(const std::string& body) {
+    if (body.size() < 10) return peer_.Fail("SNAC body shorter than its header");
     const ByteReader r(body);
-    const uint32_t kind = uint32_t{r.U16Be(0).value_or(0)} << 16 | r.U16Be(2).value_or(0);
+    const uint16_t family = r.U16Be(0).value_or(0);
+    const uint16_t subtype = r.U16Be(2).value_or(0);
+    const uint32_t kind = uint32_t{family} << 16 | subtype;
+    // Everything past the login needs a main-server connection that showed its cookie.
+    if (family != 0x17 && login_.empty()) return peer_.Fail("SNAC before the cookie");
     switch (kind) {
         case 0x00170006: {
             const auto tlvs = ReadTlvs(body, 10);
-            login_ = Normalise(tlvs.count(1) ? tlvs.at(1) : "");
+            login_ = NormaliseName(tlvs.count(1) ? tlvs.at(1) : "");
             key_ = "key-" + login_;
             Send(2, SnacBody(0x17, 0x07, U16(static_cast<uint16_t>(key_.size())) + key_));
             return;
@@ -143,30 +137,47 @@ void OscarPeer::Client::OnSnac(const std::string& body) {
             return;
         }
         case 0x00010017:
+            Send(2, SnacBody(0x01, 0x18, body.substr(10)));
             Send(2, SnacBody(0x01, 0x13));
             return;
         case 0x00010006:
             Send(2, SnacBody(0x01, 0x07, U16(0)));
+            // The service checks the client right after handing out the rates.
+            Send(2, SnacBody(0x01, 0x02));
             return;
-        case 0x00130005:
-            // An empty list; the time stamp at the end marks the last packet.
-            Send(2, SnacBody(0x13, 0x06, U8(0) + U16(0) + U32(0x4A000000)));
+        case 0x00010020: return OnClientCheck(body);
+        case 0x00130005: {
+            const Account* account = peer_.Find(login_);
+            if (account == nullptr) return;
+            for (const std::string& packet : account->list.Packets(peer_.list_packet_items_)) Send(2, packet);
             return;
-        case 0x00010002:
-            FinishSignOn();
+        }
+        case 0x00130008:
+        case 0x00130009:
+        case 0x0013000A: return OnListChange(subtype, body);
+        case 0x00130018: return OnAuthorisationRequest(body);
+        case 0x0013001A: return OnAuthorisationAnswer(body);
+        case 0x00130012: {
+            ++peer_.edit_ends_;
+            const Account* account = peer_.Find(login_);
+            const std::string problems = account != nullptr ? account->list.CheckMembers() : std::string();
+            if (!problems.empty()) peer_.Fail("after the edit of " + login_ + ": " + problems);
             return;
-        case 0x00150002:
-            OnOfflineCommand(body);
-            return;
-        case 0x00040006:
-            OnMessage(body);
-            return;
-        case 0x0004000B:
-            ++peer_.acknowledgements_;
-            return;
-        default:
-            return;  // requests this service answers with silence
+        }
+        case 0x00010002: return FinishSignOn();
+        case 0x0001001E: return OnStatus(body);
+        case 0x00020004: return OnLocation(body);
+        case 0x00020005: return OnUserInfoRequest(body);
+        case 0x00030004: return OnClientSideAdd(body);
+        case 0x00150002: return OnOfflineCommand(body);
+        case 0x00040006: return OnMessage(body);
+        case 0x0004000B: ++peer_.acknowledgements_; return;
+        default: return;  // requests this service answers with silence
     }
+}
+
+void OscarPeer::Client::OnClientCheck(const std::string& body) {
+    if (body.substr(10) != U16(16) + Digest("")) peer_.Fail("client check answered wrongly");
 }
 
 void OscarPeer::Client::FinishSignOn() {
@@ -175,6 +186,7 @@ void OscarPeer::Client::FinishSignOn() {
     if (account == nullptr) return;
     for (const std::string& body : account->after_sign_on) Send(2, body);
     account->after_sign_on.clear();
+    peer_.SignedOn(*this);
 }
 
 void OscarPeer::Client::OnOfflineCommand(const std::string& body) {
@@ -184,9 +196,10 @@ void OscarPeer::Client::OnOfflineCommand(const std::string& body) {
     if (account == nullptr) return;
     if (command == 60) {
         for (const std::string& message : account->offline) Send(2, message);
-        Send(2, OfflineEndBody(static_cast<uint32_t>(std::strtoul(login_.c_str(), nullptr, 10))));
+        Send(2, OfflineEndBody(Number(login_)));
     } else if (command == 62) {
         ++peer_.offline_deletes_;
+        offline_deleted_ = true;
         account->offline.clear();
     }
 }
@@ -197,56 +210,70 @@ void OscarPeer::Client::OnMessage(const std::string& body) {
     const auto channel = r.U16Be(18);
     const auto length = r.U8(20);
     if (!cookie || !channel || !length || !r.Has(21, *length)) return peer_.Fail("short message frame");
-    const std::string to = Normalise(*r.Text(21, *length));
+    const std::string to = NormaliseName(*r.Text(21, *length));
     const auto tlvs = ReadTlvs(body, 21u + *length);
     std::string text;
-    uint16_t charset = 0;
     std::string relay;
     if (*channel == 1 && tlvs.count(0x02)) {
         const std::string& v = tlvs.at(0x02);
         const ByteReader m(v);
         const size_t fragment = 4 + m.U16Be(2).value_or(0);
         const uint16_t n = m.U16Be(fragment + 2).value_or(0);
-        charset = m.U16Be(fragment + 4).value_or(0);
         text = n >= 4 ? std::string(m.Text(fragment + 8, n - 4u).value_or("")) : "";
-        relay = PlainMessageTlv(text, charset);
+        relay = Tlv(0x02, v);
     } else if (*channel == 2 && tlvs.count(0x05)) {
-        const auto inner = ReadTlvs(tlvs.at(0x05), 2 + 8 + 16);
+        const std::string& rendezvous = tlvs.at(0x05);
+        if (rendezvous.size() < 2 + 8 + 16) return peer_.Fail("rendezvous shorter than its header");
+        if (rendezvous.substr(0, 2) != U16(0) || rendezvous.substr(2, 8) != *cookie ||
+            rendezvous.substr(10, 16) != kServerRelayCap)
+            peer_.Fail("rendezvous header without the request, the cookie or the server-relay capability");
+        const auto inner = ReadTlvs(rendezvous, 2 + 8 + 16);
         if (!inner.count(0x2711)) return peer_.Fail("rendezvous without data");
-        const std::string& d = inner.at(0x2711);
-        const ByteReader m(d);
-        const uint16_t sequence = m.U16Le(31).value_or(0);
+        const ByteReader m(inner.at(0x2711));
         const uint16_t n = m.U16Le(51).value_or(0);
         text = n >= 1 ? std::string(m.Text(53, n - 1u).value_or("")) : "";
-        const bool marker = d.find(std::string(kUtf8CapText)) != std::string::npos;
-        relay = RendezvousTlv(*cookie, 1, RendezvousData(sequence, text, marker));
+        relay = Tlv(0x05, rendezvous);
     } else {
         return peer_.Fail("message without text");
     }
     peer_.relayed_.push_back({login_, to, *channel, text});
     if (Client* target = peer_.Online(to)) {
-        target->Send(2, IncomingHeader(*cookie, *channel, login_) + relay);
-    } else if (Account* account = peer_.Find(to); account != nullptr && account->icq && *channel == 1) {
-        peer_.QueueOfflineMessage(to, static_cast<uint32_t>(std::strtoul(login_.c_str(), nullptr, 10)), text);
+        target->Send(2, IncomingHeader(*cookie, *channel, peer_.ScreenName(login_)) + relay);
+    } else if (Account* account = peer_.Find(to);
+               account != nullptr && account->icq && *channel == 1 && tlvs.count(0x06)) {
+        peer_.QueueOfflineMessage(to, Number(login_), text);
     }
 }
 
 void OscarPeer::AddAccount(std::string login, std::string password, bool icq) {
-    accounts_[Normalise(login)] = Account{std::move(password), icq, {}, {}};
+    Account account;
+    account.screen_name = login;
+    account.password = std::move(password);
+    account.icq = icq;
+    accounts_[NormaliseName(login)] = std::move(account);
 }
 
+void OscarPeer::RequireAuthorisation(std::string_view login) {
+    if (Account* a = Find(NormaliseName(login))) a->needs_authorisation = true;
+}
+
+OscarPeerList* OscarPeer::ListOf(std::string_view login) {
+    Account* a = Find(NormaliseName(login));
+    return a != nullptr ? &a->list : nullptr;
+}
+
+const OscarPeerList* OscarPeer::ListOf(std::string_view login) const { return const_cast<OscarPeer*>(this)->ListOf(login); }
+
 void OscarPeer::QueueOfflineMessage(std::string to, uint32_t from_number, std::string text) {
-    if (Account* a = Find(Normalise(to)))
-        a->offline.push_back(OfflineMessageBody(static_cast<uint32_t>(std::strtoul(to.c_str(), nullptr, 10)),
-                                                from_number, text));
+    if (Account* a = Find(NormaliseName(to))) a->offline.push_back(OfflineMessageBody(Number(to), from_number, text));
 }
 
 void OscarPeer::QueueMissedNotice(std::string to, std::string from) {
-    if (Account* a = Find(Normalise(to))) a->after_sign_on.push_back(MissedMessagesBody(from));
+    if (Account* a = Find(NormaliseName(to))) a->after_sign_on.push_back(MissedMessagesBody(from));
 }
 
 void OscarPeer::QueueSystemMessage(std::string to, std::string text) {
-    if (Account* a = Find(Normalise(to)))
+    if (Account* a = Find(NormaliseName(to)))
         a->after_sign_on.push_back(IncomingHeader("SYSTEM01", 1, "aolsystemmsg") + PlainMessageTlv(text));
 }
 
@@ -256,10 +283,33 @@ std::unique_ptr<OscarPeer::Client> OscarPeer::Accept(bool main_server) {
     return client;
 }
 
-void OscarPeer::Forget(const Client* client) { std::erase(clients_, client); }
+void OscarPeer::Forget(const Client* client) {
+    const auto it = std::find(clients_.begin(), clients_.end(), client);
+    if (it == clients_.end()) return;
+    SignedOff(**it);
+    clients_.erase(it);
+}
 
-bool OscarPeer::SignedIn(std::string_view login) const {
-    return std::ranges::any_of(clients_, [&](const Client* c) { return c->signed_in_ && c->login_ == login; });
+bool OscarPeer::SignedIn(std::string_view login) const { return Online(NormaliseName(login)) != nullptr; }
+
+bool OscarPeer::SignOnSettled(std::string_view login) const {
+    const Client* c = Online(NormaliseName(login));
+    return c != nullptr && c->offline_deleted_;
+}
+
+std::optional<uint32_t> OscarPeer::StatusOf(std::string_view login) const {
+    const Client* c = Online(NormaliseName(login));
+    return c != nullptr ? std::optional<uint32_t>(c->status_) : std::nullopt;
+}
+
+std::string OscarPeer::AwayTextOf(std::string_view login) const {
+    const Client* c = Online(NormaliseName(login));
+    return c != nullptr ? c->away_text_ : std::string();
+}
+
+int OscarPeer::KeepAlivesOf(std::string_view login) const {
+    const Client* c = Online(NormaliseName(login));
+    return c != nullptr ? c->keep_alives_ : 0;
 }
 
 OscarPeer::Account* OscarPeer::Find(std::string_view login) {
@@ -267,7 +317,11 @@ OscarPeer::Account* OscarPeer::Find(std::string_view login) {
     return it == accounts_.end() ? nullptr : &it->second;
 }
 
-OscarPeer::Client* OscarPeer::Online(std::string_view login) {
+const OscarPeer::Account* OscarPeer::Find(std::string_view login) const {
+    return const_cast<OscarPeer*>(this)->Find(login);
+}
+
+OscarPeer::Client* OscarPeer::Online(std::string_view login) const {
     for (Client* c : clients_)
         if (c->signed_in_ && !c->closed_ && c->login_ == login) return c;
     return nullptr;
@@ -277,6 +331,11 @@ std::string OscarPeer::CookieFor(std::string_view login) const {
     std::string cookie = "cookie:" + std::string(login);
     cookie.resize(256, '#');
     return cookie;
+}
+
+std::string OscarPeer::ScreenName(std::string_view login) const {
+    const Account* a = Find(login);
+    return a != nullptr ? a->screen_name : std::string(login);
 }
 
 }  // namespace quillo::peers

@@ -1,19 +1,27 @@
 // A scripted OSCAR service for tests: an authorisation server and a main server for ICQ and AOL
 // accounts, written from the wire format alone (it shares no code with the client). It checks the
 // roasted ICQ password and the AOL MD5 answer, hands out a cookie, runs the families, rates and
-// list sequence, relays messages between signed-in clients, and sends offline messages,
-// missed-message notices and system messages.
+// list sequence, keeps every account's server-side list (groups, aliases, contacts waiting for
+// authorisation) and applies the client's changes with result codes, relays messages between
+// signed-in clients, stores offline messages, sends missed-message notices and system messages,
+// tells each client the arrivals, changes and departures of the contacts it lists, and answers
+// requests for away texts.
 //
-// The service works on bytes: a transport (real sockets or an in-process loop) accepts a client
+// The service works on bytes: a transport (real sockets, see OscarPeerServer) accepts a client
 // with Accept, feeds what the client sends to Receive and delivers TakeOutput to the client.
+// Whatever it finds wrong in the client's bytes is collected in failures().
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/peers/oscar_peer_list.h"
 
 namespace quillo::peers {
 
@@ -43,25 +51,53 @@ public:
         void OnFrame(uint8_t channel, const std::string& body);
         void OnSignOn(const std::string& body);
         void OnSnac(const std::string& body);
+        void OnClientCheck(const std::string& body);
         void OnMessage(const std::string& body);
         void OnOfflineCommand(const std::string& body);
+        void OnListChange(uint16_t subtype, const std::string& body);
+        void OnAuthorisationRequest(const std::string& body);
+        void OnAuthorisationAnswer(const std::string& body);
+        void OnStatus(const std::string& body);
+        void OnLocation(const std::string& body);
+        void OnUserInfoRequest(const std::string& body);
+        void OnClientSideAdd(const std::string& body);
         void FinishSignOn();
         void SendLoginReply(bool ok, bool icq);
         void Send(uint8_t channel, std::string_view body);
+        bool Invisible() const;
 
         OscarPeer& peer_;
         bool main_server_;
         std::string input_;
         std::string output_;
-        std::string login_;
+        std::string login_;  // normalised
         std::string key_;
         bool closed_ = false;
         bool signed_in_ = false;
+        bool offline_deleted_ = false;
         int keep_alives_ = 0;
         uint16_t sequence_ = 0;
+        uint16_t next_received_sequence_ = 0;
+        // What the client announced of itself.
+        uint32_t status_ = 0;        // ICQ: flags << 16 | status value
+        std::string capabilities_;   // 16 bytes each
+        std::string dc_block_;       // TLV 0x000C of the full status
+        std::string away_type_;
+        std::string away_text_;
+        std::set<std::string> client_side_;  // ids added to the client-side list
+        // The presence last told to the client's watchers; empty while they see it offline.
+        std::string presence_sent_;
     };
 
+    // login is the ICQ number or the AOL screen name as the service writes it to others.
     void AddAccount(std::string login, std::string password, bool icq);
+    // Adding this account to a list needs its authorisation first.
+    void RequireAuthorisation(std::string_view login);
+    // The account's server-side list, for setting up and checking; null for an unknown login.
+    OscarPeerList* ListOf(std::string_view login);
+    const OscarPeerList* ListOf(std::string_view login) const;
+    // List packets carry at most this many items (the last packet ends in a time stamp).
+    void SetListPacketItems(size_t items) { list_packet_items_ = items; }
     // Written into login replies as the main server's address.
     void SetMainAddress(std::string host_port) { main_address_ = std::move(host_port); }
 
@@ -72,35 +108,65 @@ public:
 
     // A new client connection on the authorisation (false) or main (true) server.
     std::unique_ptr<Client> Accept(bool main_server);
-    // Drops a connection that went away.
+    // Drops a connection that went away; its contacts see it depart.
     void Forget(const Client* client);
 
     const std::vector<Relayed>& relayed() const { return relayed_; }
     const std::vector<std::string>& failures() const { return failures_; }
     int offline_deletes() const { return offline_deletes_; }
     int acknowledgements() const { return acknowledgements_; }
+    // Results sent for list changes, in order, and the edits the clients ended.
+    const std::vector<uint16_t>& list_results() const { return list_results_; }
+    int edit_ends() const { return edit_ends_; }
     bool SignedIn(std::string_view login) const;
+    // Signed in and through the whole sign-on: the client has asked to delete its offline
+    // messages, so it has read everything the service sent before them.
+    bool SignOnSettled(std::string_view login) const;
+    // What a signed-in account announced: its ICQ status word, its away text.
+    std::optional<uint32_t> StatusOf(std::string_view login) const;
+    std::string AwayTextOf(std::string_view login) const;
+    int KeepAlivesOf(std::string_view login) const;
 
 private:
     struct Account {
+        std::string screen_name;
         std::string password;
-        bool icq;
+        bool icq = false;
+        bool needs_authorisation = false;
+        OscarPeerList list;
         std::vector<std::string> offline;  // ready-made reply bodies
         std::vector<std::string> after_sign_on;
     };
 
     Account* Find(std::string_view login);
-    Client* Online(std::string_view login);
+    const Account* Find(std::string_view login) const;
+    Client* Online(std::string_view login) const;
     std::string CookieFor(std::string_view login) const;
+    std::string ScreenName(std::string_view login) const;
     void Fail(std::string text) { failures_.push_back(std::move(text)); }
+
+    // Presence (oscar_peer_presence.cpp).
+    bool Visible(const Client& client) const;
+    bool Watches(const Client& watcher, std::string_view login) const;
+    std::string PresenceBody(const Client& subject, uint16_t family, uint16_t subtype, bool with_away_text) const;
+    std::string DepartureBody(const Client& subject) const;
+    // Tells the subject's watchers what changed; nothing when they already know it.
+    void PresenceChanged(Client& subject);
+    // The watcher lists the subject now and did not before: it learns the subject's presence.
+    void StartedWatching(Client& watcher, bool watched_before, std::string_view login);
+    void SignedOn(Client& client);
+    void SignedOff(Client& client);
 
     std::map<std::string, Account, std::less<>> accounts_;
     std::vector<Client*> clients_;
     std::string main_address_ = "127.0.0.1:5191";
+    size_t list_packet_items_ = 50;
     std::vector<Relayed> relayed_;
     std::vector<std::string> failures_;
+    std::vector<uint16_t> list_results_;
     int offline_deletes_ = 0;
     int acknowledgements_ = 0;
+    int edit_ends_ = 0;
 };
 
 }  // namespace quillo::peers

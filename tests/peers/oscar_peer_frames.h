@@ -2,10 +2,14 @@
 // the scripted OSCAR server and the tests that play a server.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
+
+#include "core/bytes/byte_reader.h"
 
 namespace quillo::peers::oscar {
 
@@ -29,13 +33,44 @@ inline std::string ShortString(std::string_view text) { return U8(static_cast<ui
 inline std::string Flap(uint8_t channel, std::string_view body, uint16_t sequence = 0) {
     return Bytes({0x2A, channel}) + U16(sequence) + U16(static_cast<uint16_t>(body.size())) + std::string(body);
 }
-inline std::string SnacBody(uint16_t family, uint16_t subtype, std::string_view payload = {}, uint32_t request = 0) {
-    return U16(family) + U16(subtype) + U16(0) + U32(request) + std::string(payload);
+inline std::string SnacBody(uint16_t family, uint16_t subtype, std::string_view payload = {}, uint32_t request = 0,
+                            uint16_t flags = 0) {
+    return U16(family) + U16(subtype) + U16(flags) + U32(request) + std::string(payload);
+}
+// A SNAC whose flags announce a block of optional TLVs before the payload (u16 length, TLVs).
+inline std::string SnacBodyWithTlvBlock(uint16_t family, uint16_t subtype, std::string_view block,
+                                        std::string_view payload) {
+    return SnacBody(family, subtype, U16(static_cast<uint16_t>(block.size())) + std::string(block) + std::string(payload),
+                    0, 0x8000);
 }
 inline std::string Snac(uint16_t family, uint16_t subtype, std::string_view payload = {}, uint32_t request = 0) {
     return Flap(2, SnacBody(family, subtype, payload, request));
 }
 inline std::string Hello() { return Flap(1, U32(1)); }
+
+// Lower case with every space removed, as screen names are compared.
+inline std::string NormaliseName(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return out;
+}
+
+// The TLVs of bytes from offset, by type (the first of each type wins); stops at one that does
+// not fit.
+inline std::map<uint16_t, std::string> ReadTlvs(std::string_view bytes, size_t offset) {
+    std::map<uint16_t, std::string> tlvs;
+    const ByteReader r(bytes);
+    while (r.Has(offset, 4)) {
+        const uint16_t type = *r.U16Be(offset);
+        const uint16_t length = *r.U16Be(offset + 2);
+        const auto value = r.Text(offset + 4, length);
+        if (!value) break;
+        tlvs.emplace(type, std::string(*value));
+        offset += 4u + length;
+    }
+    return tlvs;
+}
 
 constexpr std::string_view kServerRelayCap{"\x09\x46\x13\x49\x4C\x7F\x11\xD1\x82\x22\x44\x45\x53\x54\x00\x00", 16};
 constexpr std::string_view kUtf8Cap{"\x09\x46\x13\x4E\x4C\x7F\x11\xD1\x82\x22\x44\x45\x53\x54\x00\x00", 16};
@@ -43,8 +78,10 @@ constexpr std::string_view kUtf8CapText = "{0946134E-4C7F-11D1-8222-444553540000
 constexpr uint16_t kCharsetUcs2 = 2;
 
 // The start of an incoming message SNAC (0x04, 0x07) up to its TLVs.
+// One fixed TLV (the sender's user class) stands before the message TLVs, as the service sends it.
 inline std::string IncomingHeader(std::string_view cookie, uint16_t channel, std::string_view sender) {
-    return SnacBody(0x04, 0x07) + std::string(cookie) + U16(channel) + ShortString(sender) + U16(0) + U16(1);
+    return SnacBody(0x04, 0x07) + std::string(cookie) + U16(channel) + ShortString(sender) + U16(0) + U16(1) +
+           Tlv(0x0001, U16(0x0010));
 }
 
 // A plain (channel 1) message TLV 0x02 with its capability fragment.

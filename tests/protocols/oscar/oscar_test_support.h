@@ -16,7 +16,9 @@
 #include "core/model/contact_array.h"
 #include "core/model/protocol_id.h"
 #include "core/model/message_record.h"
+#include "core/session/event_codes.h"
 #include "core/session/session_host.h"
+#include "core/session_manager/app_contact_list.h"
 #include "core/session/settings_access.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
@@ -38,46 +40,68 @@ struct SeenEvent {
     std::string group;
     std::string ref;
     std::string item_id;
+    int32_t authorised = 0;
+    int32_t flags = 0;
     std::u16string status_text;
 };
 
+// What an event's record says, for the checks.
+inline SeenEvent Seen(const Record& record) {
+    SeenEvent e;
+    e.code = record.code;
+    e.protocol = record.protocol;
+    const ContactRecord* c = record.As<ContactRecord>();
+    if (const MessageRecord* m = record.As<MessageRecord>()) {
+        e.text = m->text.ToStd();
+        c = &m->contact;
+    }
+    if (c != nullptr) {
+        e.id = c->id.ToStd();
+        e.name = c->name.ToStd();
+        e.status = c->status;
+        e.group = c->group.ToStd();
+        e.ref = c->ref.ToStd();
+        e.item_id = c->item_id.ToStd();
+        e.authorised = c->authorised;
+        e.flags = c->flags;
+        e.status_text = c->status_text.ToStd();
+    }
+    return e;
+}
+
+// The events of one kind among those seen.
+inline std::vector<SeenEvent> OfCode(const std::vector<SeenEvent>& events, int32_t code) {
+    std::vector<SeenEvent> out;
+    for (const auto& e : events)
+        if (e.code == code) out.push_back(e);
+    return out;
+}
+
+// A session host that keeps the contacts as the session manager does (its own contact list,
+// fed by every event) and records every event.
 class RecordingHost : public SessionHost {
 public:
     void Notify(Record& record) override {
-        SeenEvent e;
-        e.code = record.code;
-        e.protocol = record.protocol;
-        const ContactRecord* c = record.As<ContactRecord>();
-        if (const MessageRecord* m = record.As<MessageRecord>()) {
-            e.text = m->text.ToStd();
-            c = &m->contact;
-        }
-        if (c != nullptr) {
-            e.id = c->id.ToStd();
-            e.name = c->name.ToStd();
-            e.status = c->status;
-            e.group = c->group.ToStd();
-            e.ref = c->ref.ToStd();
-            e.item_id = c->item_id.ToStd();
-            e.status_text = c->status_text.ToStd();
-        }
-        events.push_back(e);
+        events.push_back(Seen(record));
+        list.Apply(record);
     }
     void DisconnectionNoted() override { ++disconnection_notes; }
-    const ContactRecord* FindContact(const ContactRecord& contact) const override {
-        return FindContactById(contacts, contact.id);
-    }
-    const ContactArray& AppContacts() const override { return contacts; }
+    const ContactRecord* FindContact(const ContactRecord& contact) const override { return list.FindById(contact.id); }
+    const ContactArray& AppContacts() const override { return list.Contacts(); }
 
-    std::vector<SeenEvent> Events(int32_t code) const {
-        std::vector<SeenEvent> out;
-        for (const auto& e : events)
-            if (e.code == code) out.push_back(e);
-        return out;
+    // Puts a contact into the list as a server-list report would.
+    void List(const ContactRecord& contact) {
+        ContactRecord report = contact;
+        report.code = kEventContactAdded;
+        list.Apply(report);
     }
+    const ContactRecord* Listed(int32_t service, StrView8 id) const { return list.Find(service, id); }
+
+    std::vector<SeenEvent> Events(int32_t code) const { return OfCode(events, code); }
+    bool Saw(int32_t code) const { return !Events(code).empty(); }
 
     std::vector<SeenEvent> events;
-    ContactArray contacts;
+    AppContactList list;
     int disconnection_notes = 0;
 };
 

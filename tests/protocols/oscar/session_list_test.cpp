@@ -23,7 +23,7 @@ protected:
         c.id.Assign(id);
         c.ref.Assign(ref);
         c.item_id.Assign(item_id);
-        host.contacts.Add(c);
+        host.List(c);
     }
     ContactRecord Contact(StrView8 id, StrView8 name, StrView8 ref) {
         ContactRecord c(account.protocol);
@@ -38,17 +38,22 @@ TEST_F(OscarList, ReadsGroupsContactsAndThePrivacyItem) {
     SignOn(kIcq, "123456", "secret", false);
     List(Item("", 0, 0, 1, Tlv(0xC8, U16(5))) + Item("Friends", 5, 0, 1) +
              Item("Jo Smith", 5, 17, 0, Tlv(0x0131, "Joe")) + Item("", 0, 0x33, 4, Tlv(0xCA, U8(4))) +
-             Item("wsjonline", 5, 18, 0) + Item("blocked", 0, 19, 3),
-         6);
+             Item("wsjonline", 5, 18, 0) + Item("blocked", 0, 19, 3) +
+             Item("Waiting", 5, 20, 0, Tlv(0x0131, "W") + Tlv(0x0066, "")),
+         7);
     const auto groups = host.Events(kEventListGroupFound);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].group, "Friends");
     const auto contacts = host.Events(kEventContactAdded);
-    ASSERT_EQ(contacts.size(), 1u);
+    ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(contacts[0].id, "josmith");
     EXPECT_EQ(contacts[0].name, "Joe");
     EXPECT_EQ(contacts[0].group, "Friends");
     EXPECT_EQ(contacts[0].item_id, "17");
+    EXPECT_EQ(contacts[0].authorised, 1);
+    // The waiting mark is the item's last TLV, and empty.
+    EXPECT_EQ(contacts[1].id, "waiting");
+    EXPECT_EQ(contacts[1].authorised, 0);
     EXPECT_EQ(session->writer().privacy_item_id(), 0x33);
     EXPECT_TRUE(session->reader()->list_complete());
 }
@@ -69,6 +74,7 @@ TEST_F(OscarList, AddingAContactThatNeedsAuthorisation) {
 
     Result(0x000E);
     EXPECT_EQ(host.Events(kEventContactAdded).back().id, "888");
+    EXPECT_EQ(host.Events(kEventContactAdded).back().authorised, 0);
     frames = main().TakeFrames();
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_TRUE(frames[0].Is(0x13, 0x12));
@@ -100,6 +106,18 @@ TEST_F(OscarList, AlreadyListedAndNamelessIcqContacts) {
     const auto frames = main().TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].Is(0x13, 0x11));
+}
+
+TEST_F(OscarList, AContactOfAnotherServiceWithTheSameIdIsNoObstacle) {
+    SignOn(kAol, "me", "secret");
+    ContactRecord yahoo(kYahoo);
+    yahoo.id.Assign("bob");
+    host.List(yahoo);
+    session->AddContact(Contact("Bob", "", "5"));
+    EXPECT_FALSE(host.Saw(kEventContactAlreadyListed));
+    const auto frames = main().TakeFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(frames[1].Is(0x13, 0x08));
 }
 
 TEST_F(OscarList, MembersUpdateForAnUnknownGroupIsNeverSent) {

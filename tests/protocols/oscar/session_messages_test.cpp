@@ -21,7 +21,7 @@ protected:
         c.id.Assign(id);
         c.flags = flags;
         c.status = status;
-        host.contacts.Add(c);
+        host.List(c);
     }
     ScriptedLink& main() { return links.last(); }
 };

@@ -208,10 +208,12 @@ TEST_P(LoginRefusal, EndsWithItsStatusAndSurvivesTheClose) {
     EXPECT_EQ(session->GetDisconnectionStatus(), c.status);
     EXPECT_EQ(session->RelogPending(), c.relog);
     EXPECT_EQ(links.links.size(), 1u);
-    if (c.relog) return;
+    // The service closes the connection after a refusal: that is not turned into a loss, and a
+    // relogin that is due stays due.
     auth.listener->OnClosed(kClosedByPeer);
-    EXPECT_EQ(session->GetDisconnectionStatus(), c.status);  // the refusal is not turned into a loss
-    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(session->GetDisconnectionStatus(), c.status);
+    EXPECT_EQ(session->RelogPending(), c.relog);
+    EXPECT_EQ(host.Events(kEventServiceOffline).size(), c.relog ? 0u : 1u);
 }
 
 TEST_F(OscarSignOn, AolRelogsInWithTheFirstEightPasswordCharacters) {
