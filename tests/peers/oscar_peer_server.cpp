@@ -10,26 +10,10 @@
 
 #include <string>
 
+#include "tests/peers/loopback_listener.h"
+
 namespace quillo::peers {
 namespace {
-
-// A non-blocking socket listening on 127.0.0.1 at a port the system picks; -1 on failure.
-int ListenOnLoopback(uint16_t& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof where;
-    const bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0 && listen(fd, 16) == 0 &&
-                    getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size) == 0;
-    if (!ok) {
-        close(fd);
-        return -1;
-    }
-    port = ntohs(where.sin_port);
-    return fd;
-}
 
 bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 

@@ -11,28 +11,15 @@
 #include <chrono>
 #include <cstring>
 
+#include "tests/peers/loopback_listener.h"
 #include "tests/peers/test_certificate_authority.h"
 
 namespace quillo::peers {
 
 ScriptedServer::ScriptedServer() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return;
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 16) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
-        return;
-    }
-    listen_fd_ = fd;
-    port_ = ntohs(address.sin_port);
+    uint16_t port = 0;
+    listen_fd_ = ListenOnLoopback(port);
+    if (listen_fd_ >= 0) port_ = port;
 }
 
 ScriptedServer::ScriptedServer(const TlsIdentity& identity) : ScriptedServer() {

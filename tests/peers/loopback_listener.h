@@ -1,0 +1,12 @@
+// Listening sockets for the scripted servers.
+#pragma once
+
+#include <cstdint>
+
+namespace quillo::peers {
+
+// A non-blocking socket listening on 127.0.0.1 at a port the system picks (written to port);
+// -1 on failure.
+int ListenOnLoopback(uint16_t& port);
+
+}  // namespace quillo::peers
