@@ -25,6 +25,14 @@ class CountingListener : public XmppReaderListener {
         ++records;
     }
     void OnStreamHeader() override {}
+    void OnStreamFeatures(const XmppFeatures&) override {}
+    void OnTlsProceed() override {}
+    void OnTlsFailure() override {}
+    void OnSaslChallenge(StrView8) override {}
+    void OnSaslSuccess(StrView8) override {}
+    void OnSaslFailure() override {}
+    void OnBindResult(bool) override {}
+    void OnSessionResult(bool) override {}
     void OnLoginFieldsOffered(uint32_t) override {}
     void OnLoginAccepted() override {}
     void OnLoginRefused() override {}
@@ -55,7 +63,7 @@ void ParseInPieces(benchmark::State& state, const std::string& stanzas, int64_t 
     const std::string stream = kHeader + stanzas;
     for (auto _ : state) {
         CountingListener listener;
-        XmppStreamReader reader(listener, kJabber, "me@example.com");
+        XmppStreamReader reader(listener, kJabber);
         for (size_t at = 0; at < stream.size(); at += kPiece)
             reader.Feed(StrView8(stream).Mid(static_cast<int32_t>(at), kPiece));
         if (listener.records != expected) state.SkipWithError("records lost");

@@ -25,6 +25,16 @@ class CheckingListener : public XmppReaderListener {
         }
     }
     void OnStreamHeader() override {}
+    void OnStreamFeatures(const XmppFeatures& features) override {
+        if (features.mechanisms > (kMechanismScramSha1 | kMechanismPlain)) __builtin_trap();
+    }
+    void OnTlsProceed() override {}
+    void OnTlsFailure() override {}
+    void OnSaslChallenge(StrView8 data) override { CheckSaslText(data); }
+    void OnSaslSuccess(StrView8 data) override { CheckSaslText(data); }
+    void OnSaslFailure() override {}
+    void OnBindResult(bool) override {}
+    void OnSessionResult(bool) override {}
     void OnLoginFieldsOffered(uint32_t offered) override {
         if (offered > (kOfferPassword | kOfferDigest)) __builtin_trap();
     }
@@ -33,6 +43,11 @@ class CheckingListener : public XmppReaderListener {
     void OnRosterEnd() override {}
     void OnRosterChangeConfirmed(StrView8 id) override {
         if (id.Length() <= 4) __builtin_trap();
+    }
+
+  private:
+    static void CheckSaslText(StrView8 data) {
+        if (data.Length() > XmppStreamReader::kMaxSaslText) __builtin_trap();
     }
 };
 
@@ -43,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t piece = 1 + data[0] % 255;
     std::string input;
     if ((data[0] & 1) != 0)
-        input = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' id='f'>";
+        input = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' id='f' version='1.0'>";
     input.append(reinterpret_cast<const char*>(data + 1), size - 1);
 
     CheckingListener listener;
     ExpatLimits limits;
     limits.reset_after_bytes = 512;  // renew often, so that renewals are fuzzed too
-    XmppStreamReader reader(listener, kJabber, "me@example.com", limits);
+    XmppStreamReader reader(listener, kJabber, limits);
     for (size_t at = 0; at < input.size(); at += piece) {
         const size_t n = std::min(piece, input.size() - at);
         reader.Feed(StrView8(input.data() + at, static_cast<int32_t>(n)));

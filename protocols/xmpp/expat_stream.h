@@ -44,6 +44,7 @@ enum ExpatStreamError : int32_t {
     kErrorTooDeep = 1002,
     kErrorDoctype = 1003,
     kErrorNoParser = 1004,
+    kErrorHalted = 1005,
 };
 
 class ExpatStream {
@@ -56,6 +57,11 @@ class ExpatStream {
     // Parses bytes as the continuation of the document (never its end). Returns 0, or the error
     // code that stopped parsing; once stopped, every later call returns that code again.
     int32_t Feed(StrView8 bytes);
+
+    // Ends the document at the current event, for a stream that something else takes over
+    // (TLS, a restart after SASL): nothing after it is reported, and Feed returns kErrorHalted
+    // from then on. Called from a handler.
+    void Halt() { Stop(kErrorHalted); }
 
     int32_t Error() const { return error_; }
     // Open elements, the root included.

@@ -23,6 +23,18 @@ enum class XmppElement : int8_t {
     kHtml = 11,
     kStatus = 12,
     kError = 13,
+    // The stream's negotiation (features, STARTTLS, SASL, resource binding).
+    kFeatures = 14,  // "stream:features"
+    kStartTls = 15,
+    kMechanisms = 16,
+    kMechanism = 17,
+    kAuth = 18,
+    kBind = 19,
+    kSession = 20,
+    kProceed = 21,
+    kFailure = 22,
+    kChallenge = 23,
+    kSuccess = 24,
 };
 
 // The code of an element name, compared without regard to ASCII case.

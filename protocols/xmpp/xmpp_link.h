@@ -20,6 +20,11 @@ class XmppLink {
     virtual bool Connect() = 0;
     // One send of the whole text; 0 on error (OnClosed follows).
     virtual int32_t Send(StrView8 bytes) = 0;
+    // Upgrades the established plain stream to TLS in place, with the same certificate and
+    // host-name checks as a secure connection; bytes that arrive in the clear from now on are
+    // dropped. OnConnected comes again once TLS is up, OnClosed when it fails. False when no
+    // upgrade can start.
+    virtual bool StartTls() = 0;
 };
 
 // Makes a connection that reports to listener in pieces of at most chunk_size bytes.

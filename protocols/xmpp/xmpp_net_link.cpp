@@ -19,6 +19,7 @@ class NetLink final : public XmppLink {
     }
     bool Connect() override { return connection_.Connect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
+    bool StartTls() override { return connection_.StartTls(); }
 
   private:
     net::Connection connection_;

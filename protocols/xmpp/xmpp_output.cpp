@@ -1,5 +1,7 @@
 #include "protocols/xmpp/xmpp_output.h"
 
+#include <openssl/crypto.h>
+
 #include <cmath>
 
 #include "protocols/xmpp/xmpp_text.h"
@@ -49,6 +51,11 @@ int32_t EscapedSize(char c) {
 void XmppOutput::Clear() {
     out_.Zero();
     failed_ = false;
+}
+
+void XmppOutput::Wipe() {
+    OPENSSL_cleanse(out_.MutableData(), static_cast<size_t>(out_.Capacity()));
+    Clear();
 }
 
 bool XmppOutput::Put(StrView8 format, std::initializer_list<StrView8> values) {

@@ -28,6 +28,8 @@ class XmppOutput {
     bool Failed() const { return failed_; }
     // Empties the text (the buffer keeps its size) and clears the failure.
     void Clear();
+    // Clear, and overwrites the whole buffer: after a text that carried a credential.
+    void Wipe();
 
   private:
     bool AppendEscaped(StrView8 text);

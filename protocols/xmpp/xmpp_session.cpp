@@ -1,14 +1,13 @@
 #include "protocols/xmpp/xmpp_session.h"
 
-#include <string>
 #include <utility>
 
-#include "core/crypto/sha1.h"
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
 #include "core/text/str_format.h"
 #include "protocols/xmpp/xmpp_login.h"
+#include "protocols/xmpp/xmpp_login_notices.h"
 #include "protocols/xmpp/xmpp_wire.h"
 
 namespace quillo::xmpp {
@@ -35,11 +34,17 @@ void XmppSession::Connect() {
         return;
     }
     link_->SetTarget(account().host, account().port, account().secure != 0);
-    XmppReaderListener& events = *this;
-    reader_ = std::make_unique<XmppStreamReader>(events, service(), account().login);
+    encrypted_ = account().secure != 0;
+    phase_ = LoginPhase::kConnecting;
+    MakeReader();
     // No socket means no OnClosed will ever come: count it as a lost connection, which the
     // manager retries while the account's attempts last.
     if (!link_->Connect()) SetDisconnectionStatus(kDisconnectReconnect);
+}
+
+void XmppSession::MakeReader() {
+    XmppReaderListener& events = *this;
+    reader_ = std::make_unique<XmppStreamReader>(events, service());
 }
 
 void XmppSession::Flush() {
@@ -47,63 +52,101 @@ void XmppSession::Flush() {
     out_.Clear();
 }
 
+void XmppSession::FlushCredential() {
+    Flush();
+    out_.Wipe();
+}
+
 // --- connection --------------------------------------------------------------------------
 
 void XmppSession::OnConnected() {
-    out_.Put(wire::kStreamHeader, {Domain()});
-    Flush();
+    // The second OnConnected of a connection: TLS is up, and the stream starts again on it.
+    if (phase_ == LoginPhase::kTlsHandshake) {
+        encrypted_ = true;
+        phase_ = LoginPhase::kConnecting;
+    } else if (phase_ != LoginPhase::kConnecting) {
+        return;
+    }
+    OpenStream();
 }
 
 int32_t XmppSession::OnChunk(StrView8 bytes) {
-    return reader_ ? reader_->Feed(bytes) : 0;
+    if (!reader_) return 0;
+    const int32_t result = reader_->Feed(bytes);
+    // The stream was taken over (TLS) or restarted (after SASL): its next bytes start a new
+    // document, read by a new reader.
+    if (reader_->Ended()) MakeReader();
+    return result;
 }
 
 void XmppSession::OnClosed(int32_t reason) {
     (void)reason;
+    // A handshake that fails now would fail again: no reconnection.
+    if (phase_ == LoginPhase::kTlsHandshake) FailLogin(kDisconnectFailed, notice::kTlsFailed);
     SetDisconnectionStatus(kDisconnectReconnect);
 }
 
-// --- login sequence (reader events) --------------------------------------------------------
+// --- commands ------------------------------------------------------------------------------
 
-void XmppSession::OnRecord(Record& record) {
-    if (MessageRecord* message = record.As<MessageRecord>()) message->SetNow(clock_);
-    host().Notify(record);
-}
-
-void XmppSession::OnStreamHeader() {
-    out_.Put(wire::kPreLoginQuery, {UserPart()});
+void XmppSession::SetStatus(int32_t status) {
+    if (!IsSignedIn() || !IsValidStatus(status)) return;
+    out_.Put(wire::kPresence[status]);
     Flush();
 }
 
-void XmppSession::OnLoginFieldsOffered(uint32_t offered) {
-    out_.Put(wire::kLoginStart, {Domain(), UserPart()});
-    if ((offered & kOfferDigest) != 0) {
-        // The whole stream id and password are hashed, whatever their lengths.
-        std::string joined(reader_ ? reader_->StreamId().Sv() : std::string_view());
-        joined.append(account().password.Sv());
-        const std::string digest = Sha1Hex(joined);
-        out_.Put(wire::kLoginDigest, {digest});
-    } else if ((offered & kOfferPassword) != 0) {
-        out_.Put(wire::kLoginPassword, {account().password});
+void XmppSession::SetStatusWithText(int32_t status, StrView8 text) {
+    if (text.IsEmpty()) {
+        SetStatus(status);
+        return;
     }
-    out_.Put(wire::kLoginEnd, {wire::kResource});
+    if (!IsSignedIn() || !IsValidStatus(status)) return;
+    out_.Put(wire::kPresenceWithText[status], {CutForEscaping(text, wire::kMaxEscapedText)});
     Flush();
 }
 
-void XmppSession::OnLoginAccepted() {
-    out_.Put(wire::kRosterRequest);
+void XmppSession::SendMessage(const MessageRecord& message) {
+    if (!IsSignedIn()) return;
+    out_.Put(wire::kMessage, {message.contact.id, message.text});
     Flush();
 }
 
-void XmppSession::OnLoginRefused() {
-    SetDisconnectionStatus(kDisconnectLoginRefused);
+void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
+    contacts.Clear();
+    self = ContactRecord();
 }
 
-void XmppSession::OnRosterEnd() {
-    if (!account().status_text.IsEmpty())
-        SetStatusWithText(account().status, account().status_text);
+void XmppSession::AnswerAuthorisation(const ContactRecord& contact) {
+    if (!IsSignedIn()) return;
+    if (contact.code == kEventAuthorisationGrant)
+        out_.Put(wire::kSubscribed, {contact.id});
+    else if (contact.code == kEventAuthorisationDeny)
+        out_.Put(wire::kUnsubscribed, {contact.id});
     else
-        SetStatus(account().status);
+        return;
+    Flush();
+}
+
+void XmppSession::RequestAuthorisation(const ContactRecord& contact) {
+    if (!IsSignedIn()) return;
+    out_.Put(wire::kSubscribe, {contact.id});
+    Flush();
+}
+
+void XmppSession::AddContact(const ContactRecord& contact) {
+    if (!IsSignedIn()) return;
+    SendRosterChange("add", contact);
+}
+
+void XmppSession::RenameContact(const ContactRecord& contact) {
+    if (!IsSignedIn()) return;
+    SendRosterChange("rnm", contact);
+}
+
+void XmppSession::RemoveContact(const ContactRecord& contact) {
+    if (!IsSignedIn()) return;
+    const StrView8 id = RecordPending("rem", contact);
+    out_.Put(wire::kRosterRemove, {id, contact.id});
+    Flush();
 }
 
 void XmppSession::OnRosterChangeConfirmed(StrView8 id) {
@@ -129,63 +172,6 @@ void XmppSession::OnRosterChangeConfirmed(StrView8 id) {
     host().Notify(entry);
 }
 
-// --- commands ------------------------------------------------------------------------------
-
-void XmppSession::SetStatus(int32_t status) {
-    if (!IsValidStatus(status)) return;
-    out_.Put(wire::kPresence[status]);
-    Flush();
-}
-
-void XmppSession::SetStatusWithText(int32_t status, StrView8 text) {
-    if (text.IsEmpty()) {
-        SetStatus(status);
-        return;
-    }
-    if (!IsValidStatus(status)) return;
-    out_.Put(wire::kPresenceWithText[status], {CutForEscaping(text, wire::kMaxEscapedText)});
-    Flush();
-}
-
-void XmppSession::SendMessage(const MessageRecord& message) {
-    out_.Put(wire::kMessage, {message.contact.id, message.text});
-    Flush();
-}
-
-void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
-    contacts.Clear();
-    self = ContactRecord();
-}
-
-void XmppSession::AnswerAuthorisation(const ContactRecord& contact) {
-    if (contact.code == kEventAuthorisationGrant)
-        out_.Put(wire::kSubscribed, {contact.id});
-    else if (contact.code == kEventAuthorisationDeny)
-        out_.Put(wire::kUnsubscribed, {contact.id});
-    else
-        return;
-    Flush();
-}
-
-void XmppSession::RequestAuthorisation(const ContactRecord& contact) {
-    out_.Put(wire::kSubscribe, {contact.id});
-    Flush();
-}
-
-void XmppSession::AddContact(const ContactRecord& contact) {
-    SendRosterChange("add", contact);
-}
-
-void XmppSession::RenameContact(const ContactRecord& contact) {
-    SendRosterChange("rnm", contact);
-}
-
-void XmppSession::RemoveContact(const ContactRecord& contact) {
-    const StrView8 id = RecordPending("rem", contact);
-    out_.Put(wire::kRosterRemove, {id, contact.id});
-    Flush();
-}
-
 StrView8 XmppSession::RecordPending(StrView8 verb, const ContactRecord& contact) {
     ContactRecord copy = contact;
     Format(copy.ref, "%S_%d", verb, request_counter_);
@@ -205,6 +191,8 @@ void XmppSession::SendRosterChange(StrView8 verb, const ContactRecord& contact) 
 }
 
 void XmppSession::KeepAlive() {
+    // Not even white space may go between <starttls/> and the TLS handshake.
+    if (!IsSignedIn()) return;
     out_.Put(wire::kKeepAlive);
     Flush();
 }

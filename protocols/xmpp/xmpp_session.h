@@ -1,7 +1,25 @@
 // The session of the two XMPP services, Jabber (service 5) and Google Talk (service 6): one
-// connection, the pre-SASL login of "jabber:iq:auth", the roster, presence and chat messages.
-// Everything it sends is built in one output buffer; everything it receives goes through the
-// stream reader, whose events drive the login and reach the session manager.
+// connection, the login, the roster, presence and chat messages. Everything it sends is built
+// in one output buffer; everything it receives goes through the stream reader, whose events
+// drive the login and reach the session manager.
+//
+// The login (xmpp_session_login.cpp):
+//   - The stream header asks for version 1.0. A server whose header answers without a version is
+//     an old one that announces no features: it gets the legacy jabber:iq:auth login at once.
+//   - A server that announces features and offers STARTTLS gets it before anything else; the
+//     stream starts again under TLS (Google Talk, and any account with the secure flag, is
+//     encrypted from the start).
+//   - On an encrypted stream whose features offer the legacy login, that login runs. Otherwise
+//     SASL: SCRAM-SHA-1 when offered, PLAIN only on an encrypted stream; after the success the
+//     stream starts again, the resource is bound and the session requested.
+//   - The password never goes over an unencrypted stream in clear: there only the legacy digest
+//     and SCRAM-SHA-1 are used, and a server that offers neither makes the login fail (status 3)
+//     with a text that says why.
+//   - A TLS upgrade that fails (an untrusted certificate, a refusal) ends the session with
+//     status 4, not retried, and a text; the password has not been sent by then.
+//   - Everything after the sign-in (event 8, roster, the saved status) is the same for both.
+// Until the sign-in, stanzas that only a signed-in stream can carry are neither sent nor taken:
+// commands are dropped, and records from the server are ignored.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +35,7 @@
 #include "core/session/session_host.h"
 #include "core/text/str.h"
 #include "platform/clock.h"
+#include "protocols/xmpp/sasl_exchange.h"
 #include "protocols/xmpp/xmpp_link.h"
 #include "protocols/xmpp/xmpp_output.h"
 #include "protocols/xmpp/xmpp_reader_listener.h"
@@ -34,7 +53,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
                 platform::Clock& clock = platform::DefaultClock());
     ~XmppSession() override;
 
-    // ImSession. Commands are handed to the connection whether or not it is signed in.
+    // ImSession. Commands are sent once the session is signed in; before that they are dropped.
     void Connect() override;
     void SetStatusWithText(int32_t status, StrView8 text) override;
     void SetStatus(int32_t status) override;
@@ -56,16 +75,53 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     int32_t PendingChanges() const { return pending_.Count(); }
     StrView8 UserPart() const;
     StrView8 Domain() const;
+    bool IsSignedIn() const { return phase_ == LoginPhase::kSignedIn; }
+    // The stream is under TLS (the account's secure connection, or STARTTLS).
+    bool IsEncrypted() const { return encrypted_; }
 
   private:
+    enum class LoginPhase : int8_t {
+        kConnecting,      // until the server's stream header
+        kFeatures,        // a version 1.0 stream: waiting for its features
+        kTlsRequested,    // <starttls/> sent
+        kTlsHandshake,    // the connection is switching to TLS
+        kLegacyPreLogin,  // the pre-login query sent
+        kLegacyLogin,     // the login request sent
+        kSasl,            // the SASL exchange runs
+        kRestarted,       // SASL succeeded: the new stream's features are awaited
+        kBinding,         // the resource binding sent
+        kSessionRequest,  // the session request sent
+        kSignedIn,
+        kFailed,  // the login was stopped; nothing more is done
+    };
+
     // XmppReaderListener
     void OnRecord(Record& record) override;
     void OnStreamHeader() override;
+    void OnStreamFeatures(const XmppFeatures& features) override;
+    void OnTlsProceed() override;
+    void OnTlsFailure() override;
+    void OnSaslChallenge(StrView8 data) override;
+    void OnSaslSuccess(StrView8 data) override;
+    void OnSaslFailure() override;
+    void OnBindResult(bool bound) override;
+    void OnSessionResult(bool established) override;
     void OnLoginFieldsOffered(uint32_t offered) override;
     void OnLoginAccepted() override;
     void OnLoginRefused() override;
     void OnRosterEnd() override;
     void OnRosterChangeConfirmed(StrView8 id) override;
+
+    // The login steps.
+    void OpenStream();
+    void ChooseLogin(const XmppFeatures& features);
+    void StartLegacyLogin();
+    void StartSasl(uint32_t mechanism);
+    void BindResource(const XmppFeatures& features);
+    // Raises the sign-in event and asks for the roster.
+    void CompleteSignIn();
+    // Stops the login with a disconnection status; a non-empty text is shown to the user first.
+    void FailLogin(int32_t status, StrView8 text = {});
 
     // "add" or "rnm": the item with its name and group.
     void SendRosterChange(StrView8 verb, const ContactRecord& contact);
@@ -73,12 +129,20 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     StrView8 RecordPending(StrView8 verb, const ContactRecord& contact);
     // Sends the output and empties it; an output that could not be built whole is dropped.
     void Flush();
+    // Flush for a text that carries a credential: the buffer is overwritten afterwards.
+    void FlushCredential();
+    // A reader for a new stream document.
+    void MakeReader();
 
     XmppLinkFactory link_factory_;
     platform::Clock& clock_;
     PtrArray<ContactRecord> pending_;
     int32_t request_counter_ = 0;
     XmppOutput out_;
+    LoginPhase phase_ = LoginPhase::kConnecting;
+    bool encrypted_ = false;
+    bool session_offered_ = false;  // the restarted stream's features offered a session
+    std::unique_ptr<SaslExchange> sasl_;
     std::unique_ptr<XmppStreamReader> reader_;
     // Last, so that it is closed first when the session goes.
     std::unique_ptr<XmppLink> link_;

@@ -8,11 +8,15 @@
 #include "core/session/event_codes.h"
 #include "core/text/utf8.h"
 #include "protocols/xmpp/xmpp_text.h"
+#include "protocols/xmpp/xmpp_wire.h"
 
 namespace quillo::xmpp {
 namespace {
 
 using enum XmppElement;
+
+constexpr StrView8 kTlsNamespace = "urn:ietf:params:xml:ns:xmpp-tls";
+constexpr StrView8 kSaslNamespace = "urn:ietf:params:xml:ns:xmpp-sasl";
 
 StrView8 AttributeOr(const XmlAttributes& attributes, StrView8 name, StrView8 fallback = {}) {
     return attributes.Find(name).value_or(fallback);
@@ -32,6 +36,30 @@ StrView8 BareAddress(StrView8 from) {
     return slash >= 0 ? from.Left(slash) : from;
 }
 
+bool HasNamespace(const XmlAttributes& attributes, StrView8 xmlns) {
+    return AttributeOr(attributes, "xmlns").EqualsNoCase(xmlns);
+}
+
+// A stream header's version attribute: "1.0" or higher means the server announces its
+// features. Anything that is not "<digits>.<digits>" counts as an old server.
+bool IsVersionOneOrLater(std::optional<StrView8> version) {
+    if (!version) return false;
+    const int32_t dot = version->FindChar('.');
+    if (dot <= 0 || dot + 1 >= version->Length() || dot > 9 || version->Length() - dot - 1 > 9)
+        return false;
+    for (int32_t i = 0; i < version->Length(); ++i) {
+        const char c = version->CharAt(i);
+        if (i != dot && (c < '0' || c > '9')) return false;
+    }
+    return version->Left(dot).ParseDecimal() >= 1;
+}
+
+uint32_t MechanismOf(StrView8 name) {
+    if (name == "SCRAM-SHA-1") return kMechanismScramSha1;
+    if (name == "PLAIN") return kMechanismPlain;
+    return 0;
+}
+
 StrView8 TrimAsciiSpace(StrView8 text) {
     const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     int32_t begin = 0;
@@ -43,9 +71,9 @@ StrView8 TrimAsciiSpace(StrView8 text) {
 
 }  // namespace
 
-XmppStreamReader::XmppStreamReader(XmppReaderListener& listener, int32_t service, StrView8 login,
+XmppStreamReader::XmppStreamReader(XmppReaderListener& listener, int32_t service,
                                    ExpatLimits limits)
-    : listener_(listener), service_(service), login_(login), parser_(*this, [&limits] {
+    : listener_(listener), service_(service), parser_(*this, [&limits] {
           limits.max_depth = std::min(limits.max_depth, kMaxDepth);
           return limits;
       }()) {}
@@ -73,7 +101,7 @@ void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attrib
     stack_[static_cast<size_t>(depth_++)] = code;
     switch (code) {
         case kStream:
-            StartStream(attributes);
+            if (depth_ == 1) StartStream(attributes);
             break;
         case kIq:
             StartIq(attributes);
@@ -113,8 +141,60 @@ void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attrib
             in_html_ = true;
             break;
         default:
+            StartNegotiation(code, attributes);
             break;
     }
+}
+
+void XmppStreamReader::StartNegotiation(XmppElement code, const XmlAttributes& attributes) {
+    if (state_ == kStateFeatures) {
+        StartFeature(code, attributes);
+        return;
+    }
+    // Everything else of the negotiation is a child of the stream element.
+    if (depth_ != 2 || state_ != kStateIdle || contact_) return;
+    int32_t state = kStateIdle;
+    if (code == kFeatures) {
+        features_ = {};
+        state = kStateFeatures;
+    } else if (code == kProceed && HasNamespace(attributes, kTlsNamespace)) {
+        state = kStateTlsProceed;
+    } else if (code == kFailure && HasNamespace(attributes, kTlsNamespace)) {
+        state = kStateTlsFailure;
+    } else if (code == kFailure && HasNamespace(attributes, kSaslNamespace)) {
+        state = kStateSaslFailure;
+    } else if (code == kChallenge && HasNamespace(attributes, kSaslNamespace)) {
+        state = kStateSaslChallenge;
+    } else if (code == kSuccess && HasNamespace(attributes, kSaslNamespace)) {
+        state = kStateSaslSuccess;
+    }
+    if (state == kStateIdle) return;
+    text_.Zero();
+    text_overflow_ = false;
+    state_ = state;
+    stanza_depth_ = depth_;
+}
+
+void XmppStreamReader::StartFeature(XmppElement code, const XmlAttributes& attributes) {
+    // The features themselves are children of <stream:features>; mechanism names are children
+    // of <mechanisms>.
+    if (code == kMechanism && in_mechanisms_ && depth_ == stanza_depth_ + 2) {
+        text_.Zero();
+        text_overflow_ = false;
+        state_ = kStateMechanism;
+        return;
+    }
+    if (depth_ != stanza_depth_ + 1) return;
+    if (code == kStartTls && HasNamespace(attributes, kTlsNamespace))
+        features_.starttls = true;
+    else if (code == kMechanisms && HasNamespace(attributes, kSaslNamespace))
+        in_mechanisms_ = true;
+    else if (code == kAuth && HasNamespace(attributes, "http://jabber.org/features/iq-auth"))
+        features_.iq_auth = true;
+    else if (code == kBind && HasNamespace(attributes, "urn:ietf:params:xml:ns:xmpp-bind"))
+        features_.bind = true;
+    else if (code == kSession && HasNamespace(attributes, "urn:ietf:params:xml:ns:xmpp-session"))
+        features_.session = true;
 }
 
 void XmppStreamReader::StartStream(const XmlAttributes& attributes) {
@@ -122,6 +202,7 @@ void XmppStreamReader::StartStream(const XmlAttributes& attributes) {
     StrBuf16<256> wide;
     AppendUtf16FromUtf8(AttributeOr(attributes, "id"), wide);
     stream_id_.AssignNarrowed(wide);
+    features_follow_ = IsVersionOneOrLater(attributes.Find("version"));
     listener_.OnStreamHeader();
 }
 
@@ -137,6 +218,12 @@ void XmppStreamReader::StartIq(const XmlAttributes& attributes) {
     } else if (id.EqualsNoCase("QuilloPreauth")) {
         offered_ = 0;
         state_ = kStatePreLogin;
+    } else if (id.EqualsNoCase(wire::kBindId) || id.EqualsNoCase(wire::kSessionId)) {
+        const bool bind = id.EqualsNoCase(wire::kBindId);
+        if (type.EqualsNoCase("result"))
+            state_ = bind ? kStateBindResult : kStateSessionResult;
+        else if (type.EqualsNoCase("error"))
+            state_ = bind ? kStateBindError : kStateSessionError;
     } else if (id.EqualsNoCase("Quilloroster")) {
         contact_.emplace(service_);
         item_has_jid_ = false;
@@ -218,6 +305,17 @@ void XmppStreamReader::OnCharacterData(StrView8 piece) {
         case kStateGroupName:
             AppendUtf8Cut(text_, piece);
             break;
+        case kStateMechanism:
+            if (piece.Length() > kMaxMechanismName - text_.Length() || !text_.Append(piece))
+                text_overflow_ = true;
+            break;
+        case kStateSaslChallenge:
+        case kStateSaslSuccess:
+            // Only the element's own text; nothing of it is cut, an overlong text is refused.
+            if (depth_ != stanza_depth_) break;
+            if (piece.Length() > kMaxSaslText - text_.Length() || !text_.Append(piece))
+                text_overflow_ = true;
+            break;
         case kStatePresence:
             if (Top() == kStatus) {
                 AppendUtf16FromUtf8(piece, status_text_);
@@ -279,22 +377,86 @@ void XmppStreamReader::OnElementEnd(StrView8 name) {
                 in_html_ = false;
                 break;
             default:
+                EndNegotiation(code, stanza_end);
                 break;
         }
     }
     --depth_;
 }
 
+void XmppStreamReader::EndNegotiation(XmppElement code, bool stanza_end) {
+    if (code == kMechanism && state_ == kStateMechanism) {
+        if (!text_overflow_) features_.mechanisms |= MechanismOf(TrimAsciiSpace(text_));
+        text_.Zero();
+        state_ = kStateFeatures;
+        return;
+    }
+    if (code == kMechanisms && state_ == kStateFeatures) in_mechanisms_ = false;
+    if (!stanza_end) return;
+    switch (state_) {
+        case kStateFeatures:
+            if (code != kFeatures) return;
+            // The reader is idle again before the session acts on the features.
+            {
+                const XmppFeatures features = features_;
+                DropStanza();
+                listener_.OnStreamFeatures(features);
+            }
+            return;
+        case kStateTlsProceed:
+            // The rest of the plain stream is not read: what follows comes through TLS.
+            EndStream();
+            listener_.OnTlsProceed();
+            return;
+        case kStateTlsFailure:
+            DropStanza();
+            listener_.OnTlsFailure();
+            return;
+        case kStateSaslChallenge:
+            if (code != kChallenge) return;
+            if (text_overflow_) {
+                DropStanza();
+                listener_.OnSaslFailure();
+            } else {
+                listener_.OnSaslChallenge(text_);
+                DropStanza();
+            }
+            return;
+        case kStateSaslSuccess:
+            if (code != kSuccess) return;
+            EndStream();
+            if (text_overflow_)
+                listener_.OnSaslFailure();
+            else
+                listener_.OnSaslSuccess(text_);
+            return;
+        case kStateSaslFailure:
+            DropStanza();
+            listener_.OnSaslFailure();
+            return;
+        default:
+            return;
+    }
+}
+
+void XmppStreamReader::EndStream() {
+    ended_ = true;
+    parser_.Halt();
+}
+
 void XmppStreamReader::EndIq() {
     switch (state_) {
-        case kStateLoginAccepted: {
-            ContactRecord self(service_);
-            AssignUtf8Cut(self.id, login_);
-            self.code = kEventSignedIn;
-            listener_.OnRecord(self);
+        case kStateLoginAccepted:
             listener_.OnLoginAccepted();
             break;
-        }
+        case kStateBindResult:
+        case kStateBindError:
+            listener_.OnBindResult(state_ == kStateBindResult);
+            break;
+        case kStateSessionResult:
+        case kStateSessionError:
+            listener_.OnSessionResult(state_ == kStateSessionResult);
+            break;
         case kStateLoginRefused:
             listener_.OnLoginRefused();
             break;
@@ -374,6 +536,8 @@ void XmppStreamReader::DropStanza() {
     status_mark_ = 0;
     show_.Zero();
     show_overflow_ = false;
+    text_overflow_ = false;
+    in_mechanisms_ = false;
     state_ = kStateIdle;
     stanza_depth_ = 0;
 }

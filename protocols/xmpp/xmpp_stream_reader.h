@@ -5,7 +5,14 @@
 // stream element is "stream:stream".
 //
 // Every text the reader collects is capped, and a record is only handed on when its stanza has
-// ended; after a parse error the reader stays silent for good.
+// ended; after a parse error the reader stays silent for good. The same holds once the stream is
+// over for the reader: after <proceed/> (the stream goes on under TLS) and after a SASL success
+// (a new stream follows); nothing behind them is read, and the session makes a new reader.
+//
+// The stream's negotiation is read from the children of the stream element: <stream:features>
+// (STARTTLS, SASL mechanisms, the legacy login, resource binding, session), the TLS answers and
+// the SASL challenges, success and failure. Their namespaces are checked through the xmlns
+// attribute of each element (the parser resolves no prefixes).
 #pragma once
 
 #include <array>
@@ -31,6 +38,17 @@ enum XmppReaderState : int32_t {
     kStateMessage = 8,
     kStatePreLogin = 9,
     kStateGroupName = 10,
+    kStateFeatures = 11,
+    kStateMechanism = 12,  // a mechanism name inside the features
+    kStateTlsProceed = 13,
+    kStateTlsFailure = 14,
+    kStateSaslChallenge = 15,
+    kStateSaslSuccess = 16,
+    kStateSaslFailure = 17,
+    kStateBindResult = 18,
+    kStateBindError = 19,
+    kStateSessionResult = 20,
+    kStateSessionError = 21,
 };
 
 class XmppStreamReader final : private ExpatHandler {
@@ -40,10 +58,12 @@ class XmppStreamReader final : private ExpatHandler {
     static constexpr int32_t kTextCapacity = 1500;
     static constexpr int32_t kMaxBodyBytes = 64 * 1024;
     static constexpr int32_t kMaxDepth = 256;
+    // The longest SASL challenge or success text (base64) and mechanism name taken.
+    static constexpr int32_t kMaxSaslText = 1500;
+    static constexpr int32_t kMaxMechanismName = 32;
 
-    // service is the number every record is built with; login is the id of the sign-in event.
-    XmppStreamReader(XmppReaderListener& listener, int32_t service, StrView8 login,
-                     ExpatLimits limits = {});
+    // service is the number every record is built with.
+    XmppStreamReader(XmppReaderListener& listener, int32_t service, ExpatLimits limits = {});
     XmppStreamReader(const XmppStreamReader&) = delete;
     XmppStreamReader& operator=(const XmppStreamReader&) = delete;
 
@@ -53,6 +73,11 @@ class XmppStreamReader final : private ExpatHandler {
 
     // The "id" attribute of the server's stream header, narrowed to 8 bits.
     StrView8 StreamId() const { return stream_id_; }
+    // The server's stream header has a version of 1.0 or later: <stream:features> follow. An
+    // old server's header has none, and it waits for the legacy login straight away.
+    bool FeaturesFollow() const { return features_follow_; }
+    // After <proceed/> or a SASL success: nothing more is read.
+    bool Ended() const { return ended_; }
     int32_t State() const { return state_; }
     const ExpatStream& Parser() const { return parser_; }
 
@@ -67,6 +92,8 @@ class XmppStreamReader final : private ExpatHandler {
     void StartItem(const XmlAttributes& attributes);
     void StartPresence(const XmlAttributes& attributes);
     void StartMessage(const XmlAttributes& attributes);
+    void StartNegotiation(XmppElement code, const XmlAttributes& attributes);
+    void StartFeature(XmppElement code, const XmlAttributes& attributes);
 
     void EndIq();
     void EndItem();
@@ -75,6 +102,9 @@ class XmppStreamReader final : private ExpatHandler {
     void EndStatus();
     void EndPresence();
     void EndMessage();
+    void EndNegotiation(XmppElement code, bool stanza_end);
+    // The stream is over for this reader: the parser stops here.
+    void EndStream();
 
     void AppendBody(StrView8 piece);
     // The "from" of a presence or message that may start now (nothing else is being read).
@@ -90,7 +120,6 @@ class XmppStreamReader final : private ExpatHandler {
 
     XmppReaderListener& listener_;
     int32_t service_;
-    StrBuf8<100> login_;
     ExpatStream parser_;
 
     // Codes of the open elements; the parser refuses anything deeper.
@@ -112,6 +141,11 @@ class XmppStreamReader final : private ExpatHandler {
     uint32_t offered_ = 0;
     bool in_html_ = false;
     bool odd_query_ = false;
+    bool features_follow_ = false;
+    XmppFeatures features_;
+    bool in_mechanisms_ = false;
+    bool text_overflow_ = false;  // a mechanism name or SASL text longer than taken
+    bool ended_ = false;
 
     // Bytes handed in by a Feed made from inside one of the listener's calls; parsed in order
     // once the outer Feed is done, since the parser cannot be entered twice.

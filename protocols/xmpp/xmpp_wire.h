@@ -8,11 +8,27 @@ namespace quillo::xmpp::wire {
 inline constexpr StrView8 kLoginId = "Quilloauth";
 inline constexpr StrView8 kPreLoginId = "QuilloPreauth";
 inline constexpr StrView8 kRosterId = "Quilloroster";
+inline constexpr StrView8 kBindId = "Quillobind";
+inline constexpr StrView8 kSessionId = "Quillosess";
 inline constexpr StrView8 kResource = "Quillo";
 
+// The version attribute asks a current server for its features (STARTTLS, SASL); an old one
+// ignores it.
 inline constexpr StrView8 kStreamHeader =
     "<?xml version=\"1.0\"?><stream:stream xmlns:stream=\"http://etherx.jabber.org/streams\" "
-    "xmlns=\"jabber:client\" to=\"%S\">";
+    "xmlns=\"jabber:client\" to=\"%S\" version=\"1.0\">";
+inline constexpr StrView8 kStartTls = "<starttls xmlns=\"urn:ietf:params:xml:ns:xmpp-tls\"/>";
+// The mechanism's name and its initial response (base64).
+inline constexpr StrView8 kSaslAuth =
+    "<auth xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\" mechanism=\"%S\">%S</auth>";
+inline constexpr StrView8 kSaslResponse =
+    "<response xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\">%S</response>";
+inline constexpr StrView8 kBind =
+    "<iq type=\"set\" id=\"Quillobind\"><bind xmlns=\"urn:ietf:params:xml:ns:xmpp-bind\">"
+    "<resource>%S</resource></bind></iq>";
+inline constexpr StrView8 kSessionRequest =
+    "<iq type=\"set\" id=\"Quillosess\"><session xmlns=\"urn:ietf:params:xml:ns:xmpp-session\"/>"
+    "</iq>";
 inline constexpr StrView8 kPreLoginQuery =
     "<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\"><username>%S</username>"
     "</query></iq>";

@@ -50,45 +50,64 @@ class CliProsodyTest : public ProsodyTest {
         return ::testing::AssertionFailure() << "no line with" << wanted << "; read:" << seen;
     }
 
+    // The program signs in both accounts, sends a message from one to the other, and each sees
+    // the other's presence once they are friends.
+    void SignInChatAndSeePresence(const std::string& jabber_user, const std::string& google_user) {
+        const std::string jabber_id = Address(jabber_user);
+        const std::string google_id = Address(google_user);
+        {
+            SettingsStoreOptions options;
+            options.use_secret_service = false;
+            SettingsStore settings(folder_, std::move(options));
+            settings.SaveAccount(Jabber(jabber_user));
+            settings.SaveAccount(Google(google_user));
+            ASSERT_TRUE(settings.Save());
+        }
+        StartCli();
+        ASSERT_TRUE(cli_.WriteLine("start jabber"));
+        ASSERT_TRUE(AwaitLine({"\"code\": 8, \"service\": 5", "\"id\": \"" + jabber_id + "\""}));
+        ASSERT_TRUE(cli_.WriteLine("start google"));
+        ASSERT_TRUE(AwaitLine({"\"code\": 8, \"service\": 6", "\"id\": \"" + google_id + "\""}));
+        // The Google account is available once the server echoes the presence announced after
+        // the roster; a message to an account without an available resource would be refused
+        // (this server keeps none).
+        ASSERT_TRUE(AwaitLine(
+            {"\"code\": 5, \"service\": 6", "\"id\": \"" + google_id + "\"", "\"status\": 1"}));
+
+        ASSERT_TRUE(cli_.WriteLine("send jabber " + google_id + " Hi <3 & \"cheers\""));
+        ASSERT_TRUE(
+            AwaitLine({"\"code\": 4, \"service\": 6", "\"text\": \"Hi <3 & \\\"cheers\\\"\"",
+                       "\"id\": \"" + jabber_id + "\""}));
+
+        ASSERT_TRUE(cli_.WriteLine("add jabber " + google_id + " Friend Friends"));
+        ASSERT_TRUE(AwaitLine({"\"code\": 12, \"service\": 6", "\"id\": \"" + jabber_id + "\""}));
+        ASSERT_TRUE(cli_.WriteLine("authorize google " + jabber_id + " yes"));
+        ASSERT_TRUE(AwaitLine(
+            {"\"code\": 5, \"service\": 5", "\"id\": \"" + google_id + "\"", "\"status\": 1"}));
+        ASSERT_TRUE(cli_.WriteLine("status google 5 Out for lunch"));
+        ASSERT_TRUE(AwaitLine({"\"code\": 5, \"service\": 5", "\"id\": \"" + google_id + "\"",
+                               "\"status\": 5", "\"status_text\": \"Out for lunch\""}));
+        ASSERT_TRUE(cli_.WriteLine("quit"));
+        EXPECT_EQ(cli_.Finish(10000), 0);
+        cli_started_ = false;
+    }
+
     std::string folder_;
     LineProcess cli_;
     bool cli_started_ = false;
 };
 
-TEST_F(CliProsodyTest, TheProgramSignsInChatsAndSeesPresence) {
-    {
-        SettingsStoreOptions options;
-        options.use_secret_service = false;
-        SettingsStore settings(folder_, std::move(options));
-        settings.SaveAccount(Jabber("ivy"));
-        settings.SaveAccount(Google("jo"));
-        ASSERT_TRUE(settings.Save());
-    }
-    StartCli();
-    ASSERT_TRUE(cli_.WriteLine("start jabber"));
-    ASSERT_TRUE(AwaitLine({"\"code\": 8, \"service\": 5", "\"id\": \"ivy@localhost\""}));
-    ASSERT_TRUE(cli_.WriteLine("start google"));
-    ASSERT_TRUE(AwaitLine({"\"code\": 8, \"service\": 6", "\"id\": \"jo@localhost\""}));
-    // Jo is available once the server echoes the presence announced after the roster; a message
-    // to an account without an available resource would be refused (this server keeps none).
-    ASSERT_TRUE(
-        AwaitLine({"\"code\": 5, \"service\": 6", "\"id\": \"jo@localhost\"", "\"status\": 1"}));
+TEST_F(CliProsodyTest, TheProgramSignsInOverSaslWhereThereIsNoLegacyLogin) {
+    const LoginMarks before = CurrentLoginMarks();
+    SignInChatAndSeePresence("ivy", "jo");
+    EXPECT_EQ(CurrentLoginMarks() - before, (LoginMarks{.starttls = 1, .sasl_challenges = 2}));
+}
 
-    ASSERT_TRUE(cli_.WriteLine("send jabber jo@localhost Hi Jo <3 & \"cheers\""));
-    ASSERT_TRUE(AwaitLine({"\"code\": 4, \"service\": 6", "\"text\": \"Hi Jo <3 & \\\"cheers\\\"\"",
-                           "\"id\": \"ivy@localhost\""}));
-
-    ASSERT_TRUE(cli_.WriteLine("add jabber jo@localhost Jo Friends"));
-    ASSERT_TRUE(AwaitLine({"\"code\": 12, \"service\": 6", "\"id\": \"ivy@localhost\""}));
-    ASSERT_TRUE(cli_.WriteLine("authorize google ivy@localhost yes"));
-    ASSERT_TRUE(
-        AwaitLine({"\"code\": 5, \"service\": 5", "\"id\": \"jo@localhost\"", "\"status\": 1"}));
-    ASSERT_TRUE(cli_.WriteLine("status google 5 Out for lunch"));
-    ASSERT_TRUE(AwaitLine({"\"code\": 5, \"service\": 5", "\"id\": \"jo@localhost\"",
-                           "\"status\": 5", "\"status_text\": \"Out for lunch\""}));
-    ASSERT_TRUE(cli_.WriteLine("quit"));
-    EXPECT_EQ(cli_.Finish(10000), 0);
-    cli_started_ = false;
+TEST_F(CliProsodyTest, TheProgramSignsInWithTheLegacyLoginWhereItIsOffered) {
+    const LoginMarks before = CurrentLoginMarks();
+    SignInChatAndSeePresence("kim", "ned");
+    EXPECT_EQ(CurrentLoginMarks() - before,
+              (LoginMarks{.starttls = 1, .sasl_challenges = 1, .legacy_logins = 1}));
 }
 
 }  // namespace

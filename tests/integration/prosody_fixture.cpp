@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "core/model/message_record.h"
@@ -22,6 +23,13 @@ const std::vector<ProsodyUser> kUsers = {
     {"hal", "hal-pw"},
     {"ivy", "ivy-pw"},
     {"jo", std::string(35, 'J')},
+    {"sam", "sam-pw"},
+    {"ned", "ned-pw"},
+    // Users of the host that also has the legacy login.
+    {"leo", "leo-pw", ProsodyServer::kLegacyDomain},
+    {"liz", "liz-pw", ProsodyServer::kLegacyDomain},
+    {"lex", "lex-pw", ProsodyServer::kLegacyDomain},
+    {"kim", "kim \xE2\x82\xAC <pw>", ProsodyServer::kLegacyDomain},
 };
 
 std::unique_ptr<ProsodyServer> g_server;
@@ -39,10 +47,15 @@ class ProsodyEnvironment : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProsodyEnvironment);
 
-std::string PasswordOf(const std::string& user) {
+const ProsodyUser* UserOf(const std::string& user) {
     for (const ProsodyUser& u : kUsers)
-        if (u.name == user) return u.password;
-    return {};
+        if (u.name == user) return &u;
+    return nullptr;
+}
+
+std::string PasswordOf(const std::string& user) {
+    const ProsodyUser* u = UserOf(user);
+    return u != nullptr ? u->password : std::string();
 }
 
 std::string Line(int32_t service, const std::string& event) {
@@ -55,21 +68,40 @@ ProsodyServer* SharedProsody() {
     return g_started ? g_server.get() : nullptr;
 }
 
+std::string Address(const std::string& user) {
+    const ProsodyUser* u = UserOf(user);
+    return user + "@" + (u != nullptr ? u->domain : std::string(ProsodyServer::kDomain));
+}
+
+void PrintTo(const LoginMarks& marks, std::ostream* out) {
+    *out << "{starttls " << marks.starttls << ", sasl challenges " << marks.sasl_challenges
+         << ", legacy logins " << marks.legacy_logins << "}";
+}
+
+LoginMarks CurrentLoginMarks() {
+    LoginMarks marks;
+    if (g_server == nullptr) return marks;
+    marks.starttls = g_server->CountLogLines({"Sending[", "<proceed "});
+    marks.sasl_challenges = g_server->CountLogLines({"Sending[", "<challenge "});
+    marks.legacy_logins = g_server->CountLogLines({"Sending[", "<iq ", "'QuilloPreauth'"});
+    return marks;
+}
+
 AccountRecord Jabber(const std::string& user, uint16_t port) {
     return AccountRecord(kJabber, "127.0.0.1", port != 0 ? port : g_server->PlainPort(),
-                         user + "@" + ProsodyServer::kDomain, PasswordOf(user), kStatusOnline, 3);
+                         Address(user), PasswordOf(user), kStatusOnline, 3);
 }
 
 AccountRecord Google(const std::string& user) {
-    AccountRecord account(kGoogleTalk, "localhost", g_server->TlsPort(),
-                          user + "@" + ProsodyServer::kDomain, PasswordOf(user), kStatusOnline, 3);
+    AccountRecord account(kGoogleTalk, "localhost", g_server->TlsPort(), Address(user),
+                          PasswordOf(user), kStatusOnline, 3);
     account.secure = 1;
     return account;
 }
 
 ContactRecord Contact(int32_t service, const std::string& user, StrView8 name, StrView8 group) {
     ContactRecord c(service);
-    c.id = StrView8(user + "@" + ProsodyServer::kDomain);
+    c.id = StrView8(Address(user));
     c.name = name;
     c.group = group;
     return c;
@@ -102,9 +134,23 @@ void ProsodyTest::TearDown() {
     return Await(account.protocol, "contact 5 id=" + self + " status=1 text=Logged in");
 }
 
+::testing::AssertionResult ProsodyTest::SignInWith(const AccountRecord& account,
+                                                   LoginMarks expected) {
+    const LoginMarks before = CurrentLoginMarks();
+    ::testing::AssertionResult signed_in = SignIn(account);
+    if (!signed_in) return signed_in;
+    const LoginMarks seen = CurrentLoginMarks() - before;
+    if (seen == expected) return ::testing::AssertionSuccess();
+    std::ostringstream text;
+    PrintTo(seen, &text);
+    text << " instead of ";
+    PrintTo(expected, &text);
+    return ::testing::AssertionFailure() << "login steps " << text.str();
+}
+
 void ProsodyTest::BecomeFriends(const std::string& jabber_user, const std::string& google_user) {
-    const std::string jabber_id = jabber_user + "@" + ProsodyServer::kDomain;
-    const std::string google_id = google_user + "@" + ProsodyServer::kDomain;
+    const std::string jabber_id = Address(jabber_user);
+    const std::string google_id = Address(google_user);
     m_.manager().AddContact(Contact(kJabber, google_user));
     ASSERT_TRUE(Await(kJabber, "contact 2 id=" + google_id + " status=0"));
     ASSERT_TRUE(Await(kGoogleTalk, "contact 12 id=" + jabber_id + " status=1"));

@@ -101,7 +101,8 @@ bool ProsodyServer::MakeCertificates() {
     {
         std::ofstream ext(Path("server.ext"));
         ext << "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
-               "extendedKeyUsage=serverAuth\nsubjectAltName=DNS:localhost,IP:127.0.0.1\n";
+               "extendedKeyUsage=serverAuth\n"
+               "subjectAltName=DNS:localhost,DNS:legacy.localhost,IP:127.0.0.1\n";
         if (!ext) return Fail("cannot write the certificate extensions");
     }
     const std::vector<std::vector<std::string>> steps = {
@@ -157,20 +158,19 @@ bool ProsodyServer::WriteConfiguration() {
            << "ssl = " << tls << "\n"
            << "s2s_ports = { }\n"
            << "modules_disabled = { \"s2s\", \"s2s_auth_certs\", \"offline\" }\n"
-           << "modules_enabled = { \"roster\", \"legacyauth\", \"disco\", \"ping\" }\n"
-           << "c2s_require_encryption = false\n"
-           << "allow_unencrypted_plain_auth = true\n"
-           << "authentication = \"internal_hashed\"\n"
-           << "storage = \"internal\"\n"
-           << "conflict_resolve = \"kick_old\"\n"
+           // The modules of Prosody's own example configuration that a client login needs.
+           << "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\" }\n"
            << "VirtualHost \"" << kDomain << "\"\n"
-           << "    ssl = " << tls << "\n";
+           << "    ssl = " << tls << "\n"
+           << "VirtualHost \"" << kLegacyDomain << "\"\n"
+           << "    ssl = " << tls << "\n"
+           << "    modules_enabled = { \"legacyauth\" }\n";
     return config ? true : Fail("cannot write the configuration");
 }
 
 bool ProsodyServer::Register(const ProsodyUser& user) {
     const RunResult r = RunProgram({"prosodyctl", "--config", Path("prosody.cfg.lua"), "register",
-                                    user.name, kDomain, user.password});
+                                    user.name, user.domain, user.password});
     if (!r.finished || r.exit_code != 0)
         return Fail("prosodyctl register " + user.name + ": " + r.output);
     return true;
@@ -185,6 +185,17 @@ bool ProsodyServer::WaitUntilListening(int timeout_ms) {
     }
     return Fail("prosody did not listen within " + std::to_string(timeout_ms) +
                 " ms: " + LogTail());
+}
+
+int ProsodyServer::CountLogLines(const std::vector<std::string>& pieces) const {
+    std::ifstream in(Path("prosody.log"));
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        bool all = true;
+        for (const std::string& piece : pieces) all = all && line.find(piece) != std::string::npos;
+        if (all) ++count;
+    }
+    return count;
 }
 
 std::string ProsodyServer::LogTail() const {

@@ -1,6 +1,8 @@
 // Jabber and Google Talk end to end: the session manager with the real XMPP sessions and
-// connections against a real Prosody on loopback. The Jabber accounts use the plain port, the
-// Google Talk accounts the direct-TLS port. Each test has its own users.
+// connections against a real Prosody on loopback, in its default security configuration. The
+// Jabber accounts use the client port (STARTTLS), the Google Talk accounts the direct-TLS port.
+// Users of "localhost" sign in over SASL, users of "legacy.localhost" with the legacy login.
+// Each test has its own users.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +16,32 @@
 
 namespace quillo::integration {
 namespace {
+
+TEST_F(ProsodyTest, StartTlsThenScramWhereTheLegacyLoginIsNotOffered) {
+    ASSERT_TRUE(SignInWith(Jabber("sam"), {.starttls = 1, .sasl_challenges = 1}));
+    // Direct TLS to the same host: SCRAM again, without STARTTLS.
+    ASSERT_TRUE(SignInWith(Google("ned"), {.sasl_challenges = 1}));
+    BecomeFriends("sam", "ned");
+    Send(kJabber, "ned", "over SCRAM");
+    EXPECT_TRUE(Await(kGoogleTalk, "message 4 from=sam@localhost text=over SCRAM"));
+}
+
+TEST_F(ProsodyTest, StartTlsThenTheLegacyLoginWhereItIsOffered) {
+    ASSERT_TRUE(SignInWith(Jabber("leo"), {.starttls = 1, .legacy_logins = 1}));
+    ASSERT_TRUE(SignInWith(Google("liz"), {.legacy_logins = 1}));
+
+    BecomeFriends("leo", "liz");
+    Send(kJabber, "liz", "legacy & <safe>");
+    EXPECT_TRUE(Await(kGoogleTalk, "message 4 from=leo@legacy.localhost text=legacy & <safe>"));
+    Send(kGoogleTalk, "leo", "back");
+    EXPECT_TRUE(Await(kJabber, "message 4 from=liz@legacy.localhost text=back"));
+    // The roster is kept by the server: the next sign-in brings it.
+    m_.manager().Stop(kJabber);
+    ASSERT_TRUE(Await(kJabber, "offline"));
+    ASSERT_TRUE(SignIn(Jabber("leo")));
+    EXPECT_TRUE(
+        Await(kJabber, "contact 2 id=liz@legacy.localhost name=liz@legacy.localhost status=0"));
+}
 
 TEST_F(ProsodyTest, SignInReceivesTheRosterWithGroups) {
     ASSERT_TRUE(SignIn(Jabber("rosa")));
@@ -124,13 +152,16 @@ TEST_F(ProsodyTest, ALostConnectionIsReconnected) {
 }
 
 TEST_F(ProsodyTest, AWrongPasswordIsRefusedAndNotRetried) {
-    AccountRecord account = Jabber("hal");
-    account.password = "not-hals-password";
-    m_.manager().Start(account);
-    ASSERT_TRUE(Await(kJabber, "notice 1 Jabber: DISCONNECTION_STATUS_AUTHORIZATION_FAILED"));
-    m_.AdvanceTimers(300);
-    EXPECT_TRUE(Await(kJabber, "offline"));
-    EXPECT_FALSE(m_.manager().IsRunning(kJabber));
+    for (const char* user : {"hal", "lex"}) {  // SCRAM, and the legacy login
+        SCOPED_TRACE(user);
+        AccountRecord account = Jabber(user);
+        account.password = "not-the-password";
+        m_.manager().Start(account);
+        ASSERT_TRUE(Await(kJabber, "notice 1 Jabber: DISCONNECTION_STATUS_AUTHORIZATION_FAILED"));
+        m_.AdvanceTimers(300);
+        EXPECT_TRUE(Await(kJabber, "offline"));
+        EXPECT_FALSE(m_.manager().IsRunning(kJabber));
+    }
 }
 
 }  // namespace

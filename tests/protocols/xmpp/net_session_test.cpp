@@ -14,7 +14,7 @@
 #include "tests/peers/scripted_server.h"
 #include "tests/peers/test_certificate_authority.h"
 #include "tests/peers/xmpp_peer.h"
-#include "tests/protocols/xmpp/session_fakes.h"
+#include "tests/protocols/xmpp/net_session_fixture.h"
 
 namespace quillo::xmpp {
 namespace {
@@ -24,58 +24,9 @@ using peers::ScriptedServer;
 using peers::TestCertificateAuthority;
 using peers::XmppPeer;
 using testing::Contact;
+using testing::kWaitMs;
+using testing::NetSessionTest;
 namespace client = peers::xmpp_client;
-
-constexpr int kWaitMs = 5000;
-
-// Passes a connection's reports on to the session and counts its closes.
-class CountingListener : public ConnectionListener {
-  public:
-    void OnByte(uint8_t byte) override { target->OnByte(byte); }
-    void OnClosed(int32_t reason) override {
-        ++closes;
-        target->OnClosed(reason);
-    }
-    void OnConnected() override { target->OnConnected(); }
-    int32_t OnChunk(StrView8 bytes) override { return target->OnChunk(bytes); }
-
-    ConnectionListener* target = nullptr;
-    int closes = 0;
-};
-
-class NetSessionTest : public ::testing::Test {
-  protected:
-    // Every TLS client of the process reads the trust store at its first use.
-    NetSessionTest() { TestCertificateAuthority::Shared(); }
-
-    void Start(int32_t service, StrView8 host, uint16_t port, StrView8 login,
-               StrView8 password = "secret") {
-        account_ = AccountRecord(service, host, port, login, password, kStatusAway, 10);
-        account_.secure = service == kGoogleTalk ? 1 : 0;
-        XmppLinkFactory links = [this](ConnectionListener& session, int32_t chunk_size) {
-            reports_.target = &session;
-            return NetLinkFactory(loop_)(reports_, chunk_size);
-        };
-        session_ = std::make_unique<XmppSession>(host_, account_, links, loop_.clock());
-        session_->Connect();
-    }
-    bool WaitForEvent(const std::string& event) {
-        return loop_.RunUntil([&] { return HasEvent(event); }, kWaitMs);
-    }
-    bool HasEvent(const std::string& event) const {
-        return std::find(host_.events.begin(), host_.events.end(), event) != host_.events.end();
-    }
-    bool WaitForStatus(int32_t status) {
-        return loop_.RunUntil([&] { return session_->GetDisconnectionStatus() == status; },
-                              kWaitMs);
-    }
-
-    platform::MainLoop loop_;
-    CountingListener reports_;
-    testing::FakeHost host_;
-    AccountRecord account_;
-    std::unique_ptr<XmppSession> session_;
-};
 
 TEST_F(NetSessionTest, JabberLoginAndRosterChangesByteForByte) {
     const std::string stream_id = "3f1c9a";
@@ -148,8 +99,9 @@ TEST_F(NetSessionTest, RefusedLoginStaysRefusedAfterTheClose) {
     ScriptedServer server;
     server.Serve([](PeerConnection& c) {
         XmppPeer peer(c);
-        return peer.OpenStream("example.com", "s1") && peer.AnswerPreLogin("me", true, false) &&
-               peer.AnswerLogin("example.com", "me", "<password>wrong</password>", false);
+        return peer.OpenStream("example.com", "s1") && peer.AnswerPreLogin("me", true, true) &&
+               peer.AnswerLogin("example.com", "me",
+                                "<digest>" + XmppPeer::Digest("s1", "wrong") + "</digest>", false);
     });
     Start(kJabber, "127.0.0.1", server.Port(), "me@example.com", "wrong");
     EXPECT_TRUE(WaitForStatus(kDisconnectLoginRefused));

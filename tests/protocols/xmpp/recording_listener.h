@@ -63,6 +63,24 @@ class RecordingListener : public XmppReaderListener {
   public:
     void OnRecord(Record& record) override { events.push_back(Describe(record)); }
     void OnStreamHeader() override { events.push_back("header"); }
+    void OnStreamFeatures(const XmppFeatures& f) override {
+        std::string line = "features";
+        if (f.starttls) line += " starttls";
+        if (f.mechanisms != 0) line += " mechanisms=" + std::to_string(f.mechanisms);
+        if (f.iq_auth) line += " iq-auth";
+        if (f.bind) line += " bind";
+        if (f.session) line += " session";
+        events.push_back(line);
+    }
+    void OnTlsProceed() override { events.push_back("tls proceed"); }
+    void OnTlsFailure() override { events.push_back("tls failure"); }
+    void OnSaslChallenge(StrView8 data) override { events.push_back("challenge " + data.ToStd()); }
+    void OnSaslSuccess(StrView8 data) override { events.push_back("success " + data.ToStd()); }
+    void OnSaslFailure() override { events.push_back("sasl failure"); }
+    void OnBindResult(bool bound) override { events.push_back("bind " + std::to_string(bound)); }
+    void OnSessionResult(bool established) override {
+        events.push_back("session " + std::to_string(established));
+    }
     void OnLoginFieldsOffered(uint32_t offered) override {
         events.push_back("offered " + std::to_string(offered));
     }

@@ -41,6 +41,8 @@ struct LinkRecord {
     int connects = 0;
     int32_t chunk_size = -1;
     bool connect_result = true;
+    int tls_starts = 0;
+    bool tls_result = true;
 };
 
 class FakeLink : public XmppLink {
@@ -58,6 +60,10 @@ class FakeLink : public XmppLink {
     int32_t Send(StrView8 bytes) override {
         record_.sent.push_back(bytes.ToStd());
         return bytes.Length();
+    }
+    bool StartTls() override {
+        ++record_.tls_starts;
+        return record_.tls_result;
     }
 
   private:

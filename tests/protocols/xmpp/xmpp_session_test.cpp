@@ -9,72 +9,21 @@
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "platform/clock.h"
-#include "tests/protocols/xmpp/session_fakes.h"
+#include "tests/protocols/xmpp/session_fixture.h"
 
 namespace quillo::xmpp {
 namespace {
 
 using testing::Contact;
-using testing::FakeHost;
-using testing::FakeLinkFactory;
-using testing::LinkRecord;
-using Lines = std::vector<std::string>;
-
-const std::string kHeaderStart =
-    "<?xml version=\"1.0\"?><stream:stream xmlns:stream=\"http://etherx.jabber.org/streams\" "
-    "xmlns=\"jabber:client\" to=\"";
-const std::string kServerHeader =
-    "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
-    "xmlns:stream='http://etherx.jabber.org/streams' id='c2s-4711' from='example.com'>";
-const std::string kOfferPassword =
-    "<iq type='result' id='QuilloPreauth'><query xmlns='jabber:iq:auth'><username/><password/>"
-    "<resource/></query></iq>";
-const std::string kOfferBoth =
-    "<iq type='result' id='QuilloPreauth'><query xmlns='jabber:iq:auth'><username/><password/>"
-    "<digest/><resource/></query></iq>";
-const std::string kAccepted = "<iq type='result' id='Quilloauth'/>";
-const std::string kRosterRequest =
-    "<iq type=\"get\" id=\"Quilloroster\"><query xmlns=\"jabber:iq:roster\"/></iq>";
-
-class SessionTest : public ::testing::Test {
-  protected:
-    void Make(int32_t service, StrView8 host, StrView8 login, StrView8 password = "secret") {
-        account_ = AccountRecord(service, host, service == kGoogleTalk ? 5223 : 5222, login,
-                                 password, kStatusAway, 10);
-        account_.secure = service == kGoogleTalk ? 1 : 0;
-        session_ = std::make_unique<XmppSession>(host_, account_, FakeLinkFactory(link_), clock_);
-    }
-    void Connect() {
-        session_->Connect();
-        session_->OnConnected();
-    }
-    // The server's bytes, in the pieces the connection delivers.
-    void Server(const std::string& bytes) {
-        for (size_t at = 0; at < bytes.size(); at += XmppSession::kChunkSize)
-            session_->OnChunk(
-                StrView8(bytes).Mid(static_cast<int32_t>(at), XmppSession::kChunkSize));
-    }
-    Lines Sent() {
-        Lines sent;
-        sent.swap(link_.sent);
-        return sent;
-    }
-    // Signed in with an empty roster; everything sent and raised so far is cleared.
-    void SignIn(int32_t service = kJabber) {
-        Make(service, "example.com", "me@example.com");
-        Connect();
-        Server(kServerHeader + kOfferPassword + kAccepted +
-               "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'/></iq>");
-        Sent();
-        host_.events.clear();
-    }
-
-    FakeHost host_;
-    LinkRecord link_;
-    platform::ManualClock clock_;
-    AccountRecord account_;
-    std::unique_ptr<XmppSession> session_;
-};
+using testing::Header;
+using testing::kAccepted;
+using testing::kOfferBoth;
+using testing::kOfferPassword;
+using testing::kPreLogin;
+using testing::kRosterRequest;
+using testing::kServerHeader;
+using testing::Lines;
+using SessionTest = testing::SessionFixture;
 
 TEST_F(SessionTest, LoginSequenceAddressesTheLowerCasedDomainAndUser) {
     Make(kJabber, "jabber.example.org", "Me@Example.COM");
@@ -84,16 +33,15 @@ TEST_F(SessionTest, LoginSequenceAddressesTheLowerCasedDomainAndUser) {
     EXPECT_EQ(link_.port, 5222);
     EXPECT_FALSE(link_.secure);
     EXPECT_EQ(link_.chunk_size, 255);
-    EXPECT_EQ(Sent(), (Lines{kHeaderStart + "example.com\">"}));
+    EXPECT_EQ(Sent(), (Lines{Header("example.com")}));
 
     Server(kServerHeader);
-    EXPECT_EQ(Sent(),
-              (Lines{"<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\">"
-                     "<username>me</username></query></iq>"}));
-    Server(kOfferPassword);
+    EXPECT_EQ(Sent(), (Lines{kPreLogin}));
+    Server(kOfferBoth);
     EXPECT_EQ(Sent(), (Lines{"<iq type=\"set\" id=\"Quilloauth\" to=\"example.com\"><query "
-                             "xmlns=\"jabber:iq:auth\"><username>me</username><password>secret"
-                             "</password><resource>Quillo</resource></query></iq>"}));
+                             "xmlns=\"jabber:iq:auth\"><username>me</username><digest>"
+                             "2a3edc0baf705812818b466903dd728c96bc7d8d</digest><resource>Quillo"
+                             "</resource></query></iq>"}));
     Server(kAccepted);
     EXPECT_EQ(host_.events, (Lines{"contact 8 id=me@example.com status=0"}));
     EXPECT_EQ(Sent(), (Lines{kRosterRequest}));
@@ -113,10 +61,7 @@ TEST_F(SessionTest, LoginWithoutAtSignUsesTheHostAndTheWholeLogin) {
     Make(kJabber, "Jabber.Example.org", "Me");
     Connect();
     Server(kServerHeader);
-    EXPECT_EQ(Sent(),
-              (Lines{kHeaderStart + "Jabber.Example.org\">",
-                     "<iq type=\"get\" id=\"QuilloPreauth\"><query xmlns=\"jabber:iq:auth\">"
-                     "<username>me</username></query></iq>"}));
+    EXPECT_EQ(Sent(), (Lines{Header("Jabber.Example.org"), kPreLogin}));
 }
 
 TEST_F(SessionTest, CredentialsFollowWhatTheServerOffers) {
@@ -129,21 +74,22 @@ TEST_F(SessionTest, CredentialsFollowWhatTheServerOffers) {
         std::string stream_id;
         std::string password;
         std::string offer;
+        bool secure;
         std::string credential;
     } cases[] = {
-        {"both offered: only the digest", "c2s-4711", "secret", kOfferBoth,
+        {"both offered: only the digest", "c2s-4711", "secret", kOfferBoth, false,
          "<digest>2a3edc0baf705812818b466903dd728c96bc7d8d</digest>"},
         // A 36-character stream id and a 35-character password are hashed whole.
         {"long id and password", "8e2f6a3c-1b4d-4e5f-9a7b-0c1d2e3f4a5b", std::string(35, 'p'),
-         kOfferBoth, "<digest>866a94402e9b4db34010f07896e0f741351fa3c7</digest>"},
-        {"password with markup is escaped", "x", "a<b&\"c", kOfferPassword,
+         kOfferBoth, false, "<digest>866a94402e9b4db34010f07896e0f741351fa3c7</digest>"},
+        {"encrypted: password with markup is escaped", "x", "a<b&\"c", kOfferPassword, true,
          "<password>a&lt;b&amp;&quot;c</password>"},
-        {"neither offered: no credential", "x", "secret",
-         "<iq type='result' id='QuilloPreauth'><query xmlns='jabber:iq:auth'/></iq>", ""},
+        {"encrypted, neither offered: no credential", "x", "secret",
+         "<iq type='result' id='QuilloPreauth'><query xmlns='jabber:iq:auth'/></iq>", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Make(kJabber, "example.com", "me@example.com", c.password);
+        Make(kJabber, "example.com", "me@example.com", c.password, c.secure);
         Connect();
         Server("<stream:stream id='" + c.stream_id + "'>");
         Sent();
@@ -155,7 +101,7 @@ TEST_F(SessionTest, CredentialsFollowWhatTheServerOffers) {
 TEST_F(SessionTest, RefusedLoginStaysRefusedWhenTheSocketCloses) {
     Make(kJabber, "example.com", "me@example.com");
     Connect();
-    Server(kServerHeader + kOfferPassword +
+    Server(kServerHeader + kOfferBoth +
            "<iq type='error' id='Quilloauth'><error code='401'/></iq>");
     EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectLoginRefused);
     session_->OnClosed(kClosedByPeer);
@@ -189,7 +135,7 @@ TEST_F(SessionTest, GoogleTalkConnectsSecurelyToItsPort) {
     Connect();
     EXPECT_EQ(link_.port, 5223);
     EXPECT_TRUE(link_.secure);
-    EXPECT_EQ(Sent(), (Lines{kHeaderStart + "gmail.com\">"}));
+    EXPECT_EQ(Sent(), (Lines{Header("gmail.com")}));
 }
 
 TEST_F(SessionTest, SavedStatusWithTextIsAnnouncedEscaped) {
@@ -197,7 +143,7 @@ TEST_F(SessionTest, SavedStatusWithTextIsAnnouncedEscaped) {
     account_.status = kStatusBusy;
     account_.status_text = "In a <meeting>";
     Connect();
-    Server(kServerHeader + kOfferPassword + kAccepted +
+    Server(kServerHeader + kOfferBoth + kAccepted +
            "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'/></iq>");
     const Lines sent = Sent();
     EXPECT_EQ(

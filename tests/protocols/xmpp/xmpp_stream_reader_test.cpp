@@ -32,7 +32,7 @@ class ReaderTest : public ::testing::Test {
     }
 
     RecordingListener listener_;
-    XmppStreamReader reader_{listener_, kJabber, "me@example.com"};
+    XmppStreamReader reader_{listener_, kJabber};
     int32_t last_result_ = 0;
 };
 
@@ -46,7 +46,7 @@ void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingListener listener;
-        XmppStreamReader reader(listener, kJabber, "me@example.com");
+        XmppStreamReader reader(listener, kJabber);
         ASSERT_EQ(reader.Feed(kServerHeader + c.stanza), 0);
         Events expected{"header"};
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
@@ -78,9 +78,7 @@ TEST(ReaderLogin, AnswersToTheLoginQueries) {
         {"pre-login offers neither, id in other case",
          "<IQ type='result' ID='quillopreauth'><query xmlns='jabber:iq:auth'/></IQ>",
          {"offered 0"}},
-        {"login accepted",
-         "<iq type='result' id='Quilloauth'/>",
-         {"contact 8 id=me@example.com status=0", "accepted"}},
+        {"login accepted", "<iq type='result' id='Quilloauth'/>", {"accepted"}},
         {"login refused with the query echoed",
          "<iq type='error' id='Quilloauth'><query xmlns='jabber:iq:auth'/>"
          "<error code='401' type='auth'><not-authorized/></error></iq>",
@@ -217,10 +215,132 @@ TEST(ReaderMessage, ChatMessagesAndWhatIsLeftOut) {
     });
 }
 
+TEST(ReaderNegotiation, StreamFeatures) {
+    RunCases({
+        {"STARTTLS required, as on a plain port",
+         "<stream:features><starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'><required/>"
+         "</starttls></stream:features>",
+         {"features starttls"}},
+        {"mechanisms and the legacy login; unknown mechanisms are left out",
+         "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+         "<mechanism>SCRAM-SHA-1-PLUS</mechanism><mechanism> SCRAM-SHA-1\n</mechanism>"
+         "<mechanism>DIGEST-MD5</mechanism><mechanism>PLAIN</mechanism></mechanisms>"
+         "<auth xmlns='http://jabber.org/features/iq-auth'/></stream:features>",
+         {"features mechanisms=3 iq-auth"}},
+        {"after SASL: binding and an optional session",
+         "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/><session "
+         "xmlns='urn:ietf:params:xml:ns:xmpp-session'><optional/></session><sm "
+         "xmlns='urn:xmpp:sm:3'/></stream:features>",
+         {"features bind session"}},
+        {"features only count in their namespace, as direct children, names exactly",
+         "<stream:features><starttls/><starttls xmlns='urn:other'/><x><starttls "
+         "xmlns='urn:ietf:params:xml:ns:xmpp-tls'/></x><mechanisms><mechanism>PLAIN</mechanism>"
+         "</mechanisms><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>plain"
+         "</mechanism><mechanism>PLAIN" +
+             std::string(40, ' ') +
+             "</mechanism><x><mechanism>"
+             "SCRAM-SHA-1</mechanism></x></mechanisms><auth "
+             "xmlns='jabber:iq:auth'/></stream:features>",
+         {"features"}},
+        {"features that are not a child of the stream are not the stream's",
+         "<iq type='result' id='x'><stream:features><starttls "
+         "xmlns='urn:ietf:params:xml:ns:xmpp-tls'/></stream:features></iq>",
+         {}},
+    });
+}
+
+TEST(ReaderNegotiation, TlsSaslAndBindingAnswers) {
+    const std::string sasl = "xmlns='urn:ietf:params:xml:ns:xmpp-sasl'";
+    RunCases({
+        {"STARTTLS refused", "<failure xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>", {"tls failure"}},
+        {"a challenge's text in pieces, entities resolved",
+         "<challenge " + sasl + ">cj1m&#x65;Wtv<!-- a comment -->K2Q=</challenge>",
+         {"challenge cj1meWtvK2Q="}},
+        {"a challenge's child elements add nothing",
+         "<challenge " + sasl + ">YWJj<x>ZGVm</x></challenge>",
+         {"challenge YWJj"}},
+        {"an empty challenge", "<challenge " + sasl + "/>", {"challenge "}},
+        {"SASL refused",
+         "<failure " + sasl + "><not-authorized/><text>no</text></failure>",
+         {"sasl failure"}},
+        {"a challenge too long to take is a failure",
+         "<challenge " + sasl + ">" + std::string(XmppStreamReader::kMaxSaslText + 1, 'A') +
+             "</challenge>",
+         {"sasl failure"}},
+        {"other namespaces and places are ignored",
+         "<challenge xmlns='urn:other'>YWJj</challenge><proceed/><success/>"
+         "<message from='a@b.c'><challenge " +
+             sasl + ">YWJj</challenge></message>",
+         {"message 4 from=a@b.c text="}},
+        {"binding and session answers",
+         "<iq type='result' id='Quillobind'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+         "<jid>me@example.com/Quillo</jid></bind></iq><iq type='error' id='Quillobind'/>"
+         "<iq type='result' id='Quillosess'/><iq type='error' id='Quillosess'/>"
+         "<iq type='set' id='Quillobind'/>",
+         {"bind 1", "bind 0", "session 1", "session 0"}},
+    });
+}
+
+// After <proceed/> the stream goes on under TLS, after a SASL success it starts anew: bytes that
+// follow in the same delivery must not be taken as part of the old stream.
+TEST(ReaderNegotiation, ProceedAndSuccessEndTheStreamForTheReader) {
+    const std::string injected =
+        "<iq type='result' id='Quilloauth'/><message from='a@b.c'><body>x</body></message>";
+    struct Case {
+        std::string end;
+        std::string event;
+    } cases[] = {
+        {"<proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>", "tls proceed"},
+        {"<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>dj1ybUY5cHFW</success>",
+         "success dj1ybUY5cHFW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        RecordingListener listener;
+        XmppStreamReader reader(listener, kJabber);
+        EXPECT_FALSE(reader.Ended());
+        reader.Feed(kServerHeader + c.end + injected);
+        reader.Feed(injected);
+        EXPECT_TRUE(reader.Ended());
+        EXPECT_EQ(listener.events, (Events{"header", c.event}));
+    }
+}
+
+TEST(ReaderNegotiation, AVersionOfOneOrMoreMeansFeaturesFollow) {
+    struct Case {
+        std::string attribute;
+        bool features;
+    } cases[] = {
+        {" version='1.0'", true},   {" version='1.10'", true},
+        {" version='2.0'", true},   {"", false},
+        {" version='0.9'", false},  {" version='1'", false},
+        {" version='1.x'", false},  {" version='.1'", false},
+        {" version='-1.0'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        RecordingListener listener;
+        XmppStreamReader reader(listener, kJabber);
+        ASSERT_EQ(reader.Feed("<stream:stream id='s'" + c.attribute + ">"), 0);
+        EXPECT_EQ(listener.events, (Events{"header"}));
+        EXPECT_EQ(reader.FeaturesFollow(), c.features);
+    }
+}
+
+TEST_F(ReaderTest, OnlyTheRootIsTheStreamHeader) {
+    Open();
+    EXPECT_TRUE(FeedAll("<stream:stream id='other'/><iq><stream:stream/></iq>").empty());
+    EXPECT_EQ(reader_.StreamId().ToStd(), "c2s-4711");
+}
+
 // The events must not depend on how the stream is cut into pieces.
 TEST(ReaderChunking, AnyCutGivesTheSameEvents) {
     const std::string stream =
         kServerHeader +
+        "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>"
+        "SCRAM-SHA-1</mechanism><mechanism>PLAIN</mechanism></mechanisms></stream:features>"
+        "<challenge xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>cj1meWtvK2QybGJiRmdPTlJ2OXFreGRhd0w="
+        "</challenge>"
         "<iq type='result' id='QuilloPreauth'><query xmlns='jabber:iq:auth'><username/><password/>"
         "<digest/></query></iq><iq type='result' id='Quilloauth'/>"
         "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'><item jid='a@x.org' "
@@ -230,13 +350,13 @@ TEST(ReaderChunking, AnyCutGivesTheSameEvents) {
         "<message from='a@x.org/r' type='chat'><body>one &amp; two\r\nthree \xF0\x9F\x98\x80</body>"
         "</message>";
     RecordingListener whole;
-    XmppStreamReader whole_reader(whole, kJabber, "me@x.org");
+    XmppStreamReader whole_reader(whole, kJabber);
     ASSERT_EQ(whole_reader.Feed(stream), 0);
-    ASSERT_EQ(whole.events.size(), 9u);
+    ASSERT_EQ(whole.events.size(), 10u);
     for (size_t piece : {1u, 2u, 3u, 7u, 64u, 255u}) {
         SCOPED_TRACE(piece);
         RecordingListener cut;
-        XmppStreamReader reader(cut, kJabber, "me@x.org");
+        XmppStreamReader reader(cut, kJabber);
         for (size_t at = 0; at < stream.size(); at += piece)
             ASSERT_EQ(reader.Feed(StrView8(stream).Mid(static_cast<int32_t>(at),
                                                        static_cast<int32_t>(piece))),
@@ -308,7 +428,7 @@ TEST(ReaderLimits, HugeTokensDeepNestingAndDocumentTypesStopTheParser) {
     const std::string doctype = "<!DOCTYPE stream:stream [<!ENTITY e 'boom'>]>";
     for (const std::string* input : std::vector<const std::string*>{&huge_attribute, &nesting}) {
         RecordingListener listener;
-        XmppStreamReader reader(listener, kJabber, "me@example.com");
+        XmppStreamReader reader(listener, kJabber);
         ASSERT_EQ(reader.Feed(kServerHeader), 0);
         int32_t result = 0;
         for (size_t at = 0; at < input->size() && result == 0; at += 255)
@@ -318,7 +438,7 @@ TEST(ReaderLimits, HugeTokensDeepNestingAndDocumentTypesStopTheParser) {
         EXPECT_EQ(reader.Parser().ParserBytes(), 0u);  // everything given back
     }
     RecordingListener listener;
-    XmppStreamReader reader(listener, kJabber, "me@example.com");
+    XmppStreamReader reader(listener, kJabber);
     EXPECT_EQ(reader.Feed("<?xml version='1.0'?>" + doctype + "<stream:stream>"), kErrorDoctype);
     EXPECT_TRUE(listener.events.empty());
 }
@@ -329,7 +449,7 @@ TEST(ReaderLimits, ManyDistinctNamesKeepTheParserSmall) {
     RecordingListener listener;
     ExpatLimits limits;
     limits.reset_after_bytes = 256 * 1024;
-    XmppStreamReader reader(listener, kJabber, "me@example.com", limits);
+    XmppStreamReader reader(listener, kJabber, limits);
     ASSERT_EQ(reader.Feed(kServerHeader), 0);
     size_t largest = 0;
     int messages = 0;
@@ -360,7 +480,7 @@ TEST(ReaderLimits, RenewalsInsideOneLargeFeedLoseNothing) {
     RecordingListener listener;
     ExpatLimits limits;
     limits.reset_after_bytes = 64 * 1024;
-    XmppStreamReader reader(listener, kJabber, "me@example.com", limits);
+    XmppStreamReader reader(listener, kJabber, limits);
     ASSERT_EQ(reader.Feed(stream), 0);
     EXPECT_GT(reader.Parser().Renewals(), 5);
     ASSERT_EQ(listener.events.size(), 20001u);
