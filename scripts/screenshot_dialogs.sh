@@ -9,6 +9,6 @@ out=${2:-$build/screenshots}
 cmake --build "$build" --target quillo_ui_dialogs_tests -j "$(nproc)" >/dev/null
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen QUILLO_SCREENSHOT_DIR="$(cd "$out" && pwd)" \
-  "$build/tests/ui_dialogs/quillo_ui_dialogs_tests" --gtest_filter='Languages/ScreenshotTest.*' \
+  "$build/tests/ui_dialogs/quillo_ui_dialogs_tests" --gtest_filter='Languages/DialogScreenshotTest.*' \
   --gtest_brief=1
 ls -1 "$out"/*.png

@@ -12,7 +12,7 @@ namespace quillo::ui {
 namespace {
 
 using testing::Command;
-using testing::ShownMessage;
+using testing::DialogMessage;
 using testing::TextOf;
 using testing::Type;
 using Outcome = ModalDialog::Outcome;
@@ -107,7 +107,7 @@ TEST_F(AccountDialogTest, InvalidLoginsAreRefusedAndNothingIsStored) {
         host.messages.clear();
         EXPECT_EQ(ConfirmLogin(c.service, c.login), Outcome::kOpen);
         EXPECT_EQ(host.messages,
-                  (std::vector<ShownMessage>{{c.message, platform::MessageIcon::kExclamation}}));
+                  (std::vector<DialogMessage>{{c.message, platform::MessageIcon::kExclamation}}));
         EXPECT_TRUE(settings->LoadAccount(c.service).login.IsEmpty());
         EXPECT_TRUE(settings->LoadAccount(c.service).password.IsEmpty());
     }

@@ -16,7 +16,7 @@ namespace quillo::ui {
 namespace {
 
 using testing::Command;
-using testing::ShownMessage;
+using testing::DialogMessage;
 using testing::Type;
 using platform::MessageIcon;
 
@@ -119,7 +119,7 @@ TEST_F(ContactDialogsTest, RefusedInputKeepsTheDialogOpenWithItsMessage) {
         int32_t service;
         QString id;
         QString name;
-        ShownMessage message;
+        DialogMessage message;
     } cases[] = {
         {kJabber, QStringLiteral("ann:1@example.org"), {}, {res::kStrInvalidContactId, MessageIcon::kStop}},
         {kJabber, QString(), {}, {res::kStrInvalidContactId, MessageIcon::kStop}},
@@ -141,7 +141,7 @@ TEST_F(ContactDialogsTest, RefusedInputKeepsTheDialogOpenWithItsMessage) {
         });
         dialogs.AddContact(nullptr);
         EXPECT_TRUE(stayed_open);
-        EXPECT_EQ(host.messages, (std::vector<ShownMessage>{c.message}));
+        EXPECT_EQ(host.messages, (std::vector<DialogMessage>{c.message}));
     }
     EXPECT_TRUE(host.calls.empty());
 }
@@ -154,7 +154,7 @@ TEST_F(ContactDialogsTest, AServiceWithoutGroupsCannotTakeAContact) {
     });
     dialogs.AddContact(nullptr);
     EXPECT_EQ(host.messages,
-              (std::vector<ShownMessage>{{res::kStrNoGroups, MessageIcon::kStop}}));
+              (std::vector<DialogMessage>{{res::kStrNoGroups, MessageIcon::kStop}}));
     EXPECT_TRUE(host.calls.empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(ContactDialogsTest, RenameTakesTheNewNameAsUtf8) {
     });
     dialogs.RenameContact(contact);
     EXPECT_EQ(host.messages,
-              (std::vector<ShownMessage>{{res::kStrInvalidName, MessageIcon::kExclamation}}));
+              (std::vector<DialogMessage>{{res::kStrInvalidName, MessageIcon::kExclamation}}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"rename:bob@example.com:Bob \xc3\xa9"}));
 }
 

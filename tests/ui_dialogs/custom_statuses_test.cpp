@@ -16,7 +16,7 @@ namespace quillo::ui {
 namespace {
 
 using testing::Command;
-using testing::ShownMessage;
+using testing::DialogMessage;
 using Outcome = ModalDialog::Outcome;
 
 std::vector<QString> Children(const QTreeWidgetItem& item) {
@@ -209,7 +209,7 @@ TEST_F(CustomStatusEditorTest, EmptyAndBlankTextsAreRefused) {
     ASSERT_TRUE(editor.Open(nullptr));
     Command(editor, res::kCmdOk);
     EXPECT_EQ(editor.Result(), Outcome::kOpen);
-    EXPECT_EQ(host.messages, (std::vector<ShownMessage>{{res::kStrCustomStatusEmpty,
+    EXPECT_EQ(host.messages, (std::vector<DialogMessage>{{res::kStrCustomStatusEmpty,
                                                          platform::MessageIcon::kInformation}}));
 
     host.messages.clear();

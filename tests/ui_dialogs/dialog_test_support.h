@@ -29,10 +29,10 @@
 
 namespace quillo::testing {
 
-struct ShownMessage {
+struct DialogMessage {
     uint32_t string_id;
     platform::MessageIcon icon;
-    bool operator==(const ShownMessage&) const = default;
+    bool operator==(const DialogMessage&) const = default;
 };
 
 // The custom statuses of the tests: a real store in the test folder, without a status menu.
@@ -115,7 +115,7 @@ public:
         groups[service].push_back(group);
     }
 
-    std::vector<ShownMessage> messages;
+    std::vector<DialogMessage> messages;
     std::vector<std::string> calls;
     std::vector<ContactRecord> added;
     std::set<int32_t> connected;

@@ -98,13 +98,5 @@ TEST(TypedTextTest, NarrowingKeepsLowBytesAndRefusesWhatWouldChange) {
     EXPECT_FALSE(NarrowTypedText(QStringLiteral("tab\there"), out));
 }
 
-TEST(TypedTextTest, Utf8IsCutAtACharacterBoundary) {
-    StrBuf8<5> out;
-    AssignUtf8(QString::fromUtf16(u"ab\u00e9\u00e9"), out);  // a b C3 A9 C3 A9: 6 bytes
-    EXPECT_EQ(out.Sv(), "ab\xc3\xa9");
-    AssignUtf8(QStringLiteral("abc"), out);
-    EXPECT_EQ(out.Sv(), "abc");
-}
-
 }  // namespace
 }  // namespace quillo::ui

@@ -21,7 +21,7 @@
 namespace quillo::ui {
 namespace {
 
-class ScreenshotTest : public testing::DialogTest,
+class DialogScreenshotTest : public testing::DialogTest,
                        public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
@@ -50,7 +50,7 @@ protected:
     lang::ResourceLibrary shown_library;
 };
 
-TEST_P(ScreenshotTest, AccountAndOptions) {
+TEST_P(DialogScreenshotTest, AccountAndOptions) {
     AccountRecord account = settings->LoadAccount(kJabber);
     account.login = "ann@example.org";
     account.password = "secret";
@@ -66,7 +66,7 @@ TEST_P(ScreenshotTest, AccountAndOptions) {
     Picture(options, "options");
 }
 
-TEST_P(ScreenshotTest, ContactsStatusesSoundsAndAbout) {
+TEST_P(DialogScreenshotTest, ContactsStatusesSoundsAndAbout) {
     host.connected = {kIcq, kJabber};
     host.AddGroup(kIcq, "Friends", "1");
     AddContactDialog add(shown_library, host, host, *settings, nullptr);
@@ -95,7 +95,7 @@ TEST_P(ScreenshotTest, ContactsStatusesSoundsAndAbout) {
     Picture(about, "about");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenshotTest,
+INSTANTIATE_TEST_SUITE_P(Languages, DialogScreenshotTest,
                          ::testing::Values("reslib_eng.dll", "reslib_rus.dll"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return info.index == 0 ? std::string("English")

@@ -9,6 +9,7 @@
 #include "platform/qt/list_control.h"
 #include "ui/dialogs/login_rules.h"
 #include "ui/dialogs/service_names.h"
+#include "ui/common/ui_text.h"
 #include "ui/dialogs/typed_text.h"
 
 namespace quillo::ui {

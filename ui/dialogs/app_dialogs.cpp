@@ -17,6 +17,9 @@ namespace quillo::ui {
 
 AppDialogs::AppDialogs(DialogHost& host) : host_(host) {}
 
+AppDialogs::AppDialogs(std::unique_ptr<DialogHost> host)
+    : owned_host_(std::move(host)), host_(*owned_host_) {}
+
 AppDialogs::~AppDialogs() = default;
 
 template <class D>

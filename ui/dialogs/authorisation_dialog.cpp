@@ -5,6 +5,7 @@
 
 #include "core/session/event_codes.h"
 #include "lang/resource_ids.h"
+#include "ui/common/ui_text.h"
 #include "ui/dialogs/typed_text.h"
 
 namespace quillo::ui {

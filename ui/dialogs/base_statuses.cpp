@@ -2,7 +2,7 @@
 
 #include "core/model/protocol_id.h"
 #include "lang/resource_ids.h"
-#include "platform/qt/qt_text.h"
+#include "ui/common/ui_text.h"
 
 namespace quillo::ui {
 
@@ -38,7 +38,7 @@ QString BaseStatusName(const lang::ResourceLibrary& library, int32_t status) {
         case kStatusInvisible: id = res::kStrStatusInvisible; break;
         default: return {};
     }
-    return platform::ToQString(library.String(id));
+    return LibraryText(library, id);
 }
 
 }  // namespace quillo::ui

@@ -4,7 +4,6 @@
 // tests put fakes in their place.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "core/text/str.h"
 #include "platform/qt/message_box.h"
 #include "storage/custom_status.h"
+#include "ui/panes/contact_list_pane.h"
 
 class QWidget;
 
@@ -31,12 +31,6 @@ public:
 
 protected:
     ~DialogMessages() = default;
-};
-
-// One group of a service as the contact list keeps it.
-struct ContactGroup {
-    QString name;       // as shown: the group name, or the key when the name is empty
-    StrBuf8<50> key;    // the contact's `ref`
 };
 
 class ContactDirectory {

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "lang/resource_ids.h"
-#include "platform/qt/qt_text.h"
+#include "ui/common/ui_text.h"
 
 namespace quillo::ui {
 
@@ -67,7 +67,7 @@ void ModalDialog::Reject() {
 }
 
 QString ModalDialog::Text(uint32_t string_id) const {
-    return platform::ToQString(library_.String(string_id));
+    return LibraryText(library_, string_id);
 }
 
 }  // namespace quillo::ui

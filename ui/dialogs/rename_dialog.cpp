@@ -5,6 +5,7 @@
 
 #include "core/model/login_checks.h"
 #include "lang/resource_ids.h"
+#include "ui/common/ui_text.h"
 #include "ui/dialogs/typed_text.h"
 
 namespace quillo::ui {

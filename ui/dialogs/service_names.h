@@ -2,14 +2,11 @@
 // each entry carrying its protocol id.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 
 class QWidget;
 
 namespace quillo::ui {
-
-QString ServiceListName(int32_t service);
 
 // Appends the service's entry to a list control; returns its index.
 int AddServiceEntry(QWidget* list, int32_t service);

@@ -1,6 +1,5 @@
 #include "ui/dialogs/typed_text.h"
 
-#include <QByteArray>
 #include <algorithm>
 
 #include "core/model/login_checks.h"
@@ -32,18 +31,6 @@ bool IsPrintableAscii(const QString& text) {
 
 QString WidenBytes(StrView8 bytes) {
     return QString::fromLatin1(bytes.Data(), bytes.Length());
-}
-
-QString FromUtf8(StrView8 text) {
-    return QString::fromUtf8(text.Data(), text.Length());
-}
-
-void AssignUtf8(const QString& text, EditStr8& out) {
-    const QByteArray bytes = text.toUtf8();
-    int32_t n = static_cast<int32_t>(std::min<qsizetype>(bytes.size(), out.Capacity()));
-    // Never split a character: step back over continuation bytes at the cut.
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
-    out.Assign(bytes.constData(), n);
 }
 
 bool HasControlCharacter(const QString& text) {

@@ -1,7 +1,6 @@
 // Text typed into the dialogs on its way into the model. Logins, ids, hosts, ports and passwords
 // become 8-bit text by taking the low byte of each character, so the dialogs first make sure that
-// this keeps every character and lets no control character through to a protocol line; names
-// and status texts become UTF-8.
+// this keeps every character and lets no control character through to a protocol line.
 #pragma once
 
 #include <QString>
@@ -20,12 +19,9 @@ bool NarrowTypedText(const QString& text, EditStr8& out);
 bool IsPrintableAscii(const QString& text);
 
 // 8-bit text of the model shown in a box: each byte becomes the character of that number, the
-// reverse of NarrowTypedText.
+// reverse of NarrowTypedText. (UTF-8 text goes through FromUtf8 and AssignUtf8 of
+// ui/common/ui_text.h.)
 QString WidenBytes(StrView8 bytes);
-
-QString FromUtf8(StrView8 text);
-// Replaces out with the UTF-8 form of text, cut at a character boundary to out's capacity.
-void AssignUtf8(const QString& text, EditStr8& out);
 
 // Whether text holds a control character (names and status texts travel in protocol lines too).
 bool HasControlCharacter(const QString& text);

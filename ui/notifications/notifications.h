@@ -12,6 +12,7 @@
 #include "ui/dialogs/modal_dialog.h"
 #include "ui/notifications/signal_device.h"
 #include "ui/notifications/sound_folder.h"
+#include "ui/panes/notifier.h"
 
 class QWidget;
 
@@ -33,24 +34,24 @@ struct NotificationSetup {
     std::function<void(ModalDialog&)> on_dialog_shown;
 };
 
-class Notifications {
+class Notifications final : public Notifier {
 public:
     static constexpr int32_t kVibrationMs = 2000;
 
     Notifications(const lang::ResourceLibrary& library, SettingsStore& settings,
                   NotificationSetup setup = {});
-    ~Notifications();
+    ~Notifications() override;
     Notifications(const Notifications&) = delete;
     Notifications& operator=(const Notifications&) = delete;
 
     // After an incoming message has been stored and shown: "NewMsgSound" plays
     // "NewMsgSoundFile", then "NewMsgVibrate" vibrates.
-    void NewMessage();
+    void NewMessage() override;
     // For a contact status event whose status is not offline: the same with the "UserOnline"
     // settings.
-    void UserOnline();
+    void UserOnline() override;
     // Command 40240; brings an open one to the front instead.
-    void SoundsDialog();
+    void SoundsDialog() override;
 
     // Plays a file of the sound folder by its stored name; a name that is no file of the folder
     // plays nothing and reports nothing.
