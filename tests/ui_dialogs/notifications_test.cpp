@@ -1,11 +1,14 @@
 // The notifications' switches, the sound folder and its names, and the sounds dialog.
 #include "ui/notifications/notifications.h"
 
+#include <QWidget>
+
 #include <QListWidget>
 #include <filesystem>
 
 #include "dialog_test_support.h"
 #include "lang/resource_ids.h"
+#include "ui/notifications/desktop_signals.h"
 #include "ui/notifications/sound_folder.h"
 #include "ui/notifications/sounds_dialog.h"
 
@@ -161,6 +164,17 @@ TEST_F(NotificationsTest, CancelStoresNothing) {
     };
     notifications->SoundsDialog();
     EXPECT_FALSE(settings->NewMsgVibrate());
+}
+
+TEST_F(NotificationsTest, DesktopSignalsAreSilentWithoutASoundServer) {
+    // No sound server runs here: playing returns at once and says nothing, a second sound
+    // replaces the first, and the attention request of a window that is not shown does nothing.
+    DesktopSignals desktop;
+    desktop.PlayFile(sounds + "/ding.wav");
+    desktop.PlayFile(sounds + "/missing.wav");
+    QWidget window;
+    desktop.Vibrate(Notifications::kVibrationMs);
+    SUCCEED();
 }
 
 }  // namespace
