@@ -1,16 +1,21 @@
 // The program's parts. Each part's developer replaces its line with the part's own class.
+#include "ui/dialogs/app_dialogs.h"
+#include "ui/dialogs/context_dialog_host.h"
+#include "ui/notifications/notifications.h"
 #include "ui/panes/empty_panes.h"
 #include "ui/panes/ui_parts.h"
 
 namespace quillo::ui {
 
 UiParts MakeUiParts(UiContext& context) {
-    (void)context;
     UiParts parts;
     parts.contact_list = std::make_unique<EmptyContactListPane>();
     parts.chats = std::make_unique<EmptyChatPane>();
-    parts.dialogs = std::make_unique<EmptyDialogLauncher>();
-    parts.notifier = std::make_unique<EmptyNotifier>();
+    parts.dialogs = std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
+    NotificationSetup notification_setup;
+    notification_setup.anchor = [&context] { return context.MainWindowWidget(); };
+    parts.notifier = std::make_unique<Notifications>(context.Library(), context.Settings(),
+                                                     std::move(notification_setup));
     return parts;
 }
 

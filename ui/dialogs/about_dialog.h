@@ -1,0 +1,20 @@
+// About (dialog 186, menu bar 189): the program's build date. OK, Escape or the Back key close it.
+#pragma once
+
+#include "ui/dialogs/modal_dialog.h"
+
+namespace quillo::ui {
+
+class AboutDialog final : public ModalDialog {
+public:
+    // The build date this build shows, as 8-bit text.
+    static constexpr char kBuildDate[] = "Oct 23 2006";
+
+    explicit AboutDialog(const lang::ResourceLibrary& library);
+
+private:
+    void Fill() override;
+    void OnCommand(uint32_t command) override;
+};
+
+}  // namespace quillo::ui
