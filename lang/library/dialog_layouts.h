@@ -16,7 +16,7 @@ namespace layout {
 using namespace quillo::res;
 
 // Label column and field column of the form-like dialogs.
-inline constexpr int16_t kLabelX = 4, kLabelWidth = 60, kFieldX = 66, kFieldWidth = 90;
+inline constexpr int16_t kLabelX = 4, kLabelWidth = 72, kFieldX = 78, kFieldWidth = 78;
 inline constexpr int16_t kRowHeight = 13, kRowStep = 18;
 
 constexpr Box LabelBox(int row) {
