@@ -1,0 +1,159 @@
+// The chat window's HTML display: the whole document and its appended tails show the same
+// thing; pictures come from the emoticon store by exact name and from nowhere else; every line
+// ends a paragraph of its own; scrolling.
+#include "ui/html_view/html_display.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <memory>
+
+#include "presentation/html_message_view.h"
+#include "ui/html_view/inline_image_tags.h"
+#include "ui/html_view/message_area.h"
+#include "ui_chat_support.h"
+
+namespace quillo::ui {
+namespace {
+
+// The pictures of a document, in order, by name.
+QStringList ImageNames(const QTextDocument& document) {
+    QStringList names;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) names << format.toImageFormat().name();
+        }
+    }
+    return names;
+}
+
+class MessageAreaTest : public ::testing::Test {
+protected:
+    MessageAreaTest() { parent.resize(300, 200); }
+
+    void Line(const char16_t* text, int32_t protocol = 3) {
+        area.View().append(StrView16::FromCString(text), 0x000000FF, protocol, true);
+    }
+    HtmlDisplay& Display() { return *area.Display(); }
+
+    QWidget parent;
+    MessageArea area{parent};
+};
+
+TEST_F(MessageAreaTest, AppendedLinesShowWhatTheWholeDocumentShows) {
+    Line(u"first :) line\n");
+    Line(u"a<b & c>d\n");
+    Line(u"(l) and :( at the end\n");
+    const QString appended = Display().toPlainText();
+    const QStringList appended_images = ImageNames(*Display().document());
+
+    HtmlDisplay whole;
+    whole.SetImageSource([this](StrView16 name) { return area.View().FindImage(name); });
+    whole.AddHtml(area.View().Document());
+    whole.EndOfSource();
+
+    EXPECT_EQ(appended, whole.toPlainText());
+    EXPECT_EQ(appended_images, ImageNames(*whole.document()));
+    EXPECT_EQ(appended_images,
+              (QStringList{"AmusedSmile", "HeartSmile", "SadSmile"}));
+    EXPECT_TRUE(appended.contains(QStringLiteral("a<b & c>d")));
+}
+
+TEST_F(MessageAreaTest, EveryLineEndsItsOwnParagraph) {
+    for (int i = 0; i < 5; ++i) Line(u"line\n");
+    // Five lines and the empty paragraph the next one goes into: a new line never makes Qt
+    // lay out the lines before it again.
+    EXPECT_EQ(Display().document()->blockCount(), 6);
+    Line(u"two\nrows\n");
+    EXPECT_EQ(Display().document()->blockCount(), 7);
+}
+
+TEST_F(MessageAreaTest, PicturesKeepTheColourOfTheirText) {
+    Line(u"x :) y\n");
+    const QTextDocument& document = *Display().document();
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        EXPECT_EQ(format.foreground().color(), QColor(0xFF, 0, 0)) << it.fragment().text().toStdString();
+    }
+}
+
+TEST_F(MessageAreaTest, PicturesComeFromTheStoreByExactName) {
+    // The display's document asks the display for what it does not hold.
+    QTextDocument& document = *Display().document();
+    const QVariant found =
+        document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("WinkSmile")));
+    ASSERT_TRUE(found.canConvert<QImage>());
+    EXPECT_EQ(found.value<QImage>().size(), QSize(16, 16));
+    // Nothing else is ever read: not another spelling, not a file, not a data URL.
+    for (const char* name : {"winksmile", "NoSuchSmile", "/etc/passwd", "file:///etc/passwd",
+                             "qrc:/quillo/icons/icon_231.png",
+                             "data:image/png;base64,iVBORw0KGgo="}) {
+        EXPECT_TRUE(document.resource(QTextDocument::ImageResource, QUrl(name))
+                        .value<QImage>()
+                        .isNull())
+            << name;
+    }
+    EXPECT_TRUE(document.resource(QTextDocument::StyleSheetResource, QUrl("/etc/passwd"))
+                    .toByteArray()
+                    .isEmpty());
+}
+
+TEST_F(MessageAreaTest, ClearEmptiesTheDisplayAndTheNextLinesStartAfresh) {
+    Line(u"old\n");
+    area.View().clear(true);
+    EXPECT_TRUE(Display().document()->isEmpty());
+    Line(u"new\n");
+    EXPECT_EQ(Display().toPlainText().trimmed(), QStringLiteral("new"));
+}
+
+TEST_F(MessageAreaTest, EndsAtTheBottomAndPagesUpAndDown) {
+    parent.show();
+    for (int i = 0; i < 60; ++i) Line(u"a line that fills the view\n");
+    testing::DrainEvents();
+    QScrollBar& bar = *Display().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    area.View().scrollPage(1);
+    EXPECT_EQ(bar.value(), bar.maximum() - bar.pageStep());
+    area.View().scrollPage(-1);
+    EXPECT_EQ(bar.value(), bar.maximum());
+}
+
+struct TagCase {
+    const char* html;
+    bool separated;
+    const char* rest;
+    QStringList names;
+};
+
+TEST(SeparateImageTags, TakesOutTheConversationsImageTagsOnly) {
+    const QString mark = QString(QChar(kImagePlaceholder));
+    const TagCase cases[] = {
+        {"a<img src = AmusedSmile>b", true, "a#b", {"AmusedSmile"}},
+        {"<img src=X><IMG SRC = \"Y\" >", true, "##", {"X", "Y"}},
+        {"no pictures", true, "no pictures", {}},
+        {"<img src = X width=3>", false, "", {}},
+        {"<img alt=x>", false, "", {}},
+        {"<img src = >", false, "", {}},
+        {"<img src = X", false, "", {}},
+        {"<imgsrc = X>", false, "", {}},
+    };
+    for (const TagCase& c : cases) {
+        SeparatedImages out;
+        EXPECT_EQ(SeparateImageTags(QString::fromUtf8(c.html), out), c.separated) << c.html;
+        if (!c.separated) continue;
+        EXPECT_EQ(out.html, QString::fromUtf8(c.rest).replace(u'#', mark)) << c.html;
+        EXPECT_EQ(out.names, c.names) << c.html;
+    }
+    // Source that holds the placeholder itself is left to Qt's importer whole.
+    SeparatedImages out;
+    EXPECT_FALSE(SeparateImageTags(QStringLiteral("x") + mark, out));
+}
+
+}  // namespace
+}  // namespace quillo::ui

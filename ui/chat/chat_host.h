@@ -1,0 +1,50 @@
+// What the chats need from the rest of the program: the language library, the main window
+// (parent of the chat window), the contact list, the session manager, messages and questions,
+// the add-contact dialog, the new-message notification, two settings and the clock.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "core/model/contact_record.h"
+#include "core/model/message_record.h"
+#include "core/text/str.h"
+#include "lang/resource_library.h"
+#include "platform/clock.h"
+#include "platform/qt/message_box.h"
+
+class QWidget;
+
+namespace quillo::ui {
+
+class ChatHost {
+public:
+    virtual const lang::ResourceLibrary& Library() const = 0;
+    // Null while there is none.
+    virtual QWidget* MainWindow() = 0;
+
+    // The contact list's first contact with that id (services 1 to 6), or null.
+    virtual const ContactRecord* FindListContact(StrView8 id) const = 0;
+    // Hands the message to the session manager; false when the manager does not take it (empty
+    // text or empty recipient).
+    virtual bool SendMessage(const MessageRecord& message) = 0;
+
+    // A message box with a string of the library.
+    virtual void ShowMessage(uint32_t string_id, platform::MessageIcon icon) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool Ask(const QString& question) = 0;
+    // The add-contact dialog, filled with the contact's service and id.
+    virtual void OfferToAdd(const ContactRecord& contact) = 0;
+    // Sounds and vibration for a new message.
+    virtual void NewMessageArrived() = 0;
+
+    virtual bool SendByEnter() const = 0;
+    // The user's own status on a service, as the settings keep it.
+    virtual int32_t OwnStatus(int32_t service) const = 0;
+    virtual platform::LocalTime Now() const = 0;
+
+protected:
+    ~ChatHost() = default;
+};
+
+}  // namespace quillo::ui

@@ -1,0 +1,179 @@
+#include "ui/chat/chat_manager.h"
+
+#include "core/model/protocol_id.h"
+#include "core/text/codepage.h"
+#include "core/text/percent_decode.h"
+#include "lang/resource_ids.h"
+#include "ui/chat/chat_window.h"
+#include "ui/common/ui_text.h"
+
+namespace quillo::ui {
+
+namespace {
+
+using platform::MessageIcon;
+
+inline constexpr char kOwnName[] = "You";
+inline constexpr char kNoticeName[] = "*** Quillo";
+
+TimeStamp StampOf(const platform::LocalTime& now) {
+    return {now.year, now.month, now.day_of_week, now.day,
+            now.hour, now.minute, now.second, now.milliseconds};
+}
+
+void DecodeInPlace(EditStr8& text) {
+    const HeapStr8 decoded = PercentDecode(text);
+    text.Assign(decoded);
+}
+
+}  // namespace
+
+ChatManager::ChatManager(ChatHost& host)
+    : host_(host), window_(std::make_unique<ChatWindow>(*this)) {}
+
+ChatManager::~ChatManager() = default;
+
+void ChatManager::ReceiveMessage(const MessageRecord& reported) {
+    MessageRecord message = reported;
+    DecodeInPlace(message.contact.name);
+    DecodeInPlace(message.contact.id);
+    // A chat needs an id to answer to and to be kept under.
+    if (message.contact.id.IsEmpty()) return;
+
+    const StrView8 id = message.contact.id;
+    if (host_.FindListContact(id) == nullptr && FindChatContact(id) == nullptr) {
+        const lang::ResourceLibrary& library = host_.Library();
+        const QString question = LibraryText(library, res::kStrUnknownSenderBefore) +
+                                 FromUtf8(id) + LibraryText(library, res::kStrUnknownSenderAfter);
+        if (host_.Ask(question)) host_.OfferToAdd(message.contact);
+    }
+    message.time = StampOf(host_.Now());
+    Receive(message);
+    host_.NewMessageArrived();
+}
+
+void ChatManager::Receive(MessageRecord& message) {
+    const std::string id(message.contact.id.Sv());
+    const ContactRecord* listed = host_.FindListContact(id);
+    ContactRecord contact = listed != nullptr ? *listed : message.contact;
+    if (contact.name.IsEmpty()) contact.name = contact.id;
+    message.contact.name = contact.name;
+    if (contact.status == kStatusOffline) contact.status = kStatusOnline;
+
+    ChatWindow& window = *window_;
+    if (chat_contacts_.find(id) == chat_contacts_.end()) {
+        chat_contacts_.insert_or_assign(id, contact);
+        if (window.Exists()) window.AddOpenChat(id);
+    }
+    const int32_t protocol = message.contact.protocol;
+    AddLine(id, {LineKind::kIncoming, protocol, FromUtf8(contact.name), FromUtf8(message.text),
+                 message.time});
+
+    if (!window.Exists()) {
+        OpenChat(contact);
+        return;
+    }
+    const std::optional<std::string> current = window.CurrentId();
+    if (current && *current != id) {
+        // The chat on screen tells of the message; the notice stays in its conversation.
+        AddLine(*current, {LineKind::kNotice, protocol, QLatin1String(kNoticeName),
+                           QStringLiteral(": new message from ") + FromUtf8(contact.name) +
+                               QStringLiteral(" ***"),
+                           message.time});
+    }
+    if (current) window.Render();
+}
+
+void ChatManager::AddLine(StrView8 id, ConversationLine line) {
+    ConversationOf(id).lines.push_back(std::move(line));
+}
+
+void ChatManager::OpenChat(const ContactRecord& contact) {
+    const std::string id(contact.id.Sv());
+    if (chat_contacts_.find(id) == chat_contacts_.end()) chat_contacts_.insert_or_assign(id, contact);
+    window_->SetMode(ChatWindow::Mode::kCompose);
+    window_->Show();
+    window_->SwitchTo(id);
+}
+
+void ChatManager::ShowChats() {
+    if (window_->OpenChats().empty()) {
+        host_.ShowMessage(res::kStrNoChatOpen, MessageIcon::kInformation);
+        return;
+    }
+    window_->SetMode(ChatWindow::Mode::kList);
+    window_->Show();
+    window_->ShowEntry(0);
+}
+
+bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text) {
+    if (contact.status == kStatusOffline && (contact.protocol == kMsn || contact.protocol == kAol)) {
+        host_.ShowMessage(res::kStrContactOffline, MessageIcon::kInformation);
+        return false;
+    }
+    StrBuf8<kMaxSentBytes> utf8;
+    AssignUtf8(text, utf8);
+    if (utf8.IsEmpty()) return false;
+    MessageRecord message(contact);
+    message.codepage = SystemAnsiCodePage();
+    if (!message.SetText(utf8) || !host_.SendMessage(message)) return false;
+
+    AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnName),
+                         FromUtf8(utf8), StampOf(host_.Now())});
+    return true;
+}
+
+void ChatManager::CloseConversation(StrView8 id) {
+    if (const auto found = conversations_.find(id.Sv()); found != conversations_.end()) {
+        conversations_.erase(found);
+    }
+    if (const auto found = chat_contacts_.find(id.Sv()); found != chat_contacts_.end()) {
+        chat_contacts_.erase(found);
+    }
+}
+
+Conversation& ChatManager::ConversationOf(StrView8 id) {
+    auto found = conversations_.find(id.Sv());
+    if (found == conversations_.end()) {
+        found = conversations_.emplace(std::string(id.Sv()), Conversation{next_serial_++, {}}).first;
+    }
+    return found->second;
+}
+
+const Conversation* ChatManager::FindConversation(StrView8 id) const {
+    const auto found = conversations_.find(id.Sv());
+    return found == conversations_.end() ? nullptr : &found->second;
+}
+
+void ChatManager::ContactStatusChanged(const ContactRecord& contact) {
+    const auto found = chat_contacts_.find(contact.id.Sv());
+    if (found == chat_contacts_.end() || found->second.protocol != contact.protocol) return;
+    found->second.status = contact.status;
+    const std::optional<std::string>& current = window_->CurrentId();
+    if (current && *current == found->first) window_->RedrawStatusIcon();
+}
+
+void ChatManager::ContactRenamed(const ContactRecord& contact) {
+    const auto found = chat_contacts_.find(contact.id.Sv());
+    if (found == chat_contacts_.end() || found->second.protocol != contact.protocol) return;
+    found->second.name = contact.name;
+}
+
+void ChatManager::ServiceDisconnected(int32_t service) {
+    std::vector<std::string> closing;
+    for (const auto& [id, contact] : chat_contacts_) {
+        if (contact.protocol == service) closing.push_back(id);
+    }
+    for (const std::string& id : closing) window_->CloseChatOf(id);
+}
+
+const ContactRecord* ChatManager::FindChatContact(StrView8 id) const {
+    const auto found = chat_contacts_.find(id.Sv());
+    return found == chat_contacts_.end() ? nullptr : &found->second;
+}
+
+bool ChatManager::BringToFront() {
+    return window_->BringToFront();
+}
+
+}  // namespace quillo::ui

@@ -1,0 +1,68 @@
+// The chats: the conversations in memory (one per contact id), the contacts being chatted with,
+// and the one chat window. Incoming messages arrive from the event sink, outgoing ones go to the
+// session manager; closing a chat discards its conversation.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/model/contact_record.h"
+#include "core/model/message_record.h"
+#include "core/text/str.h"
+#include "ui/chat/chat_host.h"
+#include "ui/chat/conversation.h"
+#include "ui/contact_list/ordered_text_map.h"
+#include "ui/panes/chat_pane.h"
+
+namespace quillo::ui {
+
+class ChatWindow;
+
+class ChatManager final : public ChatPane {
+public:
+    // Text of a sent message: at most this many UTF-8 bytes.
+    static constexpr int32_t kMaxSentBytes = 1024;
+
+    explicit ChatManager(ChatHost& host);
+    ~ChatManager() override;
+    ChatManager(const ChatManager&) = delete;
+    ChatManager& operator=(const ChatManager&) = delete;
+
+    // ChatPane
+    void ReceiveMessage(const MessageRecord& message) override;
+    void OpenChat(const ContactRecord& contact) override;
+    void ShowChats() override;
+    void ContactStatusChanged(const ContactRecord& contact) override;
+    void ContactRenamed(const ContactRecord& contact) override;
+    void ServiceDisconnected(int32_t service) override;
+    const ContactRecord* FindChatContact(StrView8 id) const override;
+    bool BringToFront() override;
+
+    // Sends text to the contact and keeps it as the user's own line. False, with the text left
+    // for the user, when the contact cannot receive it (offline on MSN or AOL: message 40104)
+    // or the manager does not take it.
+    bool SendMessage(const ContactRecord& contact, const QString& text);
+    // Forgets the conversation and the chat contact of that id.
+    void CloseConversation(StrView8 id);
+
+    // The id's conversation, made empty when there is none.
+    Conversation& ConversationOf(StrView8 id);
+    const Conversation* FindConversation(StrView8 id) const;
+
+    ChatWindow& Window() { return *window_; }
+    ChatHost& Host() { return host_; }
+
+private:
+    void Receive(MessageRecord& message);
+    void AddLine(StrView8 id, ConversationLine line);
+
+    ChatHost& host_;
+    TextMap<Conversation> conversations_;
+    TextMap<ContactRecord> chat_contacts_;
+    uint64_t next_serial_ = 1;
+    std::unique_ptr<ChatWindow> window_;
+};
+
+}  // namespace quillo::ui

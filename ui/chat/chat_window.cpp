@@ -1,0 +1,412 @@
+#include "ui/chat/chat_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "core/model/protocol_id.h"
+#include "lang/resource_ids.h"
+#include "platform/qt/program_icons.h"
+#include "ui/chat/chat_manager.h"
+#include "ui/chat/conversation_renderer.h"
+#include "ui/common/status_icons.h"
+#include "ui/common/ui_text.h"
+#include "ui/picker/smile_picker_popup.h"
+
+namespace quillo::ui {
+
+namespace {
+
+constexpr int kIndexRole = Qt::UserRole;  // a chat list entry's index in the open chats
+constexpr QSize kDefaultSize(320, 480);   // without a main window to cover
+
+bool IsReturn(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+bool IsUpOrDown(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
+}
+
+}  // namespace
+
+ChatWindow::ChatWindow(ChatManager& manager) : manager_(manager) {}
+
+ChatWindow::~ChatWindow() {
+    Close();
+}
+
+void ChatWindow::Show() {
+    if (!dialog_) {
+        Create();
+    } else {
+        if (laid_out_mode_ != mode_) Layout();
+        BringToFront();
+    }
+    Render();
+}
+
+void ChatWindow::Create() {
+    ChatHost& host = manager_.Host();
+    dialog_ = platform::ResourceDialog::Create(host.Library(), res::kDlgChat);
+    if (!dialog_) return;
+    platform::ResourceDialog& dialog = *dialog_;
+    if (QWidget* main = host.MainWindow()) {
+        // Over the main window, as large as it is, like the full-screen dialog of a device.
+        dialog.setParent(main, dialog.windowFlags() | Qt::Dialog);
+        dialog.setGeometry(main->geometry());
+    } else {
+        dialog.resize(kDefaultSize);
+    }
+    dialog.setWindowTitle(LibraryText(host.Library(), res::kStrTitle));
+    dialog.setObjectName(QStringLiteral("chat_window"));
+
+    QWidget& client = *dialog.ClientArea();
+    client.setAutoFillBackground(true);
+    QPalette white = client.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client.setPalette(white);
+    client.installEventFilter(this);
+
+    list_ = dialog.ControlAs<QListWidget>(res::kCtlChatList);
+    corner_ = dialog.Control(res::kCtlChatCorner);
+    compose_ = dialog.ControlAs<QPlainTextEdit>(res::kCtlChatCompose);
+    icon_ = new QLabel(&client);
+    icon_->setObjectName(QStringLiteral("chat_status_icon"));
+    icon_->setGeometry(0, 0, kIconStrip, kIconStrip);
+    dialog.installEventFilter(this);
+    if (compose_) compose_->installEventFilter(this);
+    if (list_) {
+        list_->installEventFilter(this);
+        for (int index = 0; index < static_cast<int>(open_chats_.size()); ++index) AddEntry(index);
+        connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (!updating_list_) ShowEntry(row);
+        });
+    }
+    dialog.SetCommandHandler([this](uint32_t command) { RunCommand(command); });
+    // Escape acts on its release in the chat list (below); the Back key has no other use.
+    dialog.SetEscapeHandler([] {});
+    connect(&dialog, &QDialog::rejected, this, [this] { deferred_.Post([this] { Close(); }); });
+    dialog.show();
+
+    area_ = std::make_unique<MessageArea>(client);
+    rendered_serial_ = 0;
+    rendered_count_ = 0;
+    if (picker_) picker_ = std::make_unique<SmilePickerPopup>(dialog, *this);
+    Layout();
+}
+
+void ChatWindow::Close() {
+    if (!dialog_) return;
+    picker_.reset();
+    area_.reset();
+    dialog_->SetCommandHandler({});
+    dialog_->removeEventFilter(this);
+    dialog_.reset();
+    current_.reset();
+    rendered_serial_ = 0;
+    rendered_count_ = 0;
+}
+
+bool ChatWindow::BringToFront() {
+    if (!dialog_) return false;
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+    return true;
+}
+
+void ChatWindow::Layout() {
+    if (!dialog_) return;
+    const uint32_t bar = mode_ == Mode::kList ? res::kMenuChatList : res::kMenuChatCompose;
+    if (!dialog_->SetMenuBar(bar)) {
+        Close();
+        return;
+    }
+    laid_out_mode_ = mode_;
+    PlaceControls();
+    if (mode_ == Mode::kList) {
+        if (list_) list_->setFocus();
+    } else if (compose_) {
+        compose_->setFocus();
+    }
+}
+
+void ChatWindow::PlaceControls() {
+    if (!dialog_) return;
+    const QWidget& client = *dialog_->ClientArea();
+    const int width = client.width();
+    const int height = client.height();
+    if (mode_ == Mode::kCompose) {
+        if (list_) list_->hide();
+        if (area_) area_->Move(0, kComposeHeight, width, height - kComposeHeight);
+        if (compose_) {
+            compose_->setGeometry(kIconStrip, 0, width - kIconStrip, kComposeHeight);
+            compose_->show();
+        }
+    } else {
+        if (compose_) compose_->hide();
+        const QSize corner = corner_ ? corner_->size() : QSize(0, kComposeHeight);
+        if (list_) {
+            list_->setGeometry(kIconStrip, 0, width - corner.width() - kIconStrip, corner.height());
+            list_->show();
+        }
+        if (corner_) corner_->move(width - corner.width(), 0);
+        if (area_) area_->Move(0, corner.height() - 1, width, height - corner.height() + 2);
+    }
+    RedrawStatusIcon();
+}
+
+void ChatWindow::RedrawStatusIcon() {
+    if (!icon_) return;
+    const ContactRecord* contact = CurrentContact();
+    icon_->setPixmap(contact != nullptr ? platform::ProgramPixmap(ContactStatusIcon(*contact))
+                                        : QPixmap());
+    icon_->raise();
+}
+
+const ContactRecord* ChatWindow::CurrentContact() const {
+    return current_ ? manager_.FindChatContact(*current_) : nullptr;
+}
+
+std::optional<int> ChatWindow::IndexOf(StrView8 id) const {
+    for (size_t i = 0; i < open_chats_.size(); ++i) {
+        if (id.Equals(open_chats_[i])) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+void ChatWindow::AddOpenChat(StrView8 id) {
+    if (IndexOf(id)) return;
+    open_chats_.emplace_back(id.Sv());
+    AddEntry(static_cast<int>(open_chats_.size()) - 1);
+}
+
+void ChatWindow::AddEntry(int index) {
+    if (!list_) return;
+    const ContactRecord* contact = manager_.FindChatContact(open_chats_[static_cast<size_t>(index)]);
+    const QString text = contact != nullptr ? DisplayName(*contact)
+                                            : FromUtf8(open_chats_[static_cast<size_t>(index)]);
+    auto* entry = new QListWidgetItem(text);
+    entry->setData(kIndexRole, index);
+    updating_list_ = true;
+    list_->addItem(entry);
+    updating_list_ = false;
+}
+
+int ChatWindow::RowOfIndex(int index) const {
+    if (!list_) return -1;
+    for (int row = 0; row < list_->count(); ++row) {
+        if (list_->item(row)->data(kIndexRole).toInt() == index) return row;
+    }
+    return -1;
+}
+
+void ChatWindow::SelectEntryOf(int index) {
+    if (!list_) return;
+    updating_list_ = true;
+    list_->setCurrentRow(RowOfIndex(index));
+    updating_list_ = false;
+}
+
+void ChatWindow::SwitchTo(StrView8 id) {
+    AddOpenChat(id);
+    SelectEntryOf(*IndexOf(id));
+    MakeCurrent(std::string(id.Sv()));
+}
+
+void ChatWindow::ShowEntry(int row) {
+    const QListWidgetItem* entry = list_ ? list_->item(row) : nullptr;
+    if (entry == nullptr) return;
+    const int index = entry->data(kIndexRole).toInt();
+    if (index < 0 || index >= static_cast<int>(open_chats_.size())) return;
+    SelectEntryOf(index);
+    MakeCurrent(open_chats_[static_cast<size_t>(index)]);
+}
+
+void ChatWindow::MakeCurrent(const std::string& id) {
+    current_ = id;
+    manager_.ConversationOf(id);
+    RedrawStatusIcon();
+    Render();
+}
+
+void ChatWindow::Render() {
+    if (!area_ || !area_->Display() || !current_) return;
+    const Conversation* conversation = manager_.FindConversation(*current_);
+    if (conversation == nullptr) return;
+    HtmlMessageView& view = area_->View();
+    size_t from = 0;
+    if (conversation->serial == rendered_serial_ && rendered_count_ <= conversation->lines.size()) {
+        from = rendered_count_;  // the start is on screen already
+    } else {
+        view.clear(true);
+    }
+    for (size_t i = from; i < conversation->lines.size(); ++i) {
+        RenderLine(view, conversation->lines[i], false);
+    }
+    view.refresh();
+    rendered_serial_ = conversation->serial;
+    rendered_count_ = conversation->lines.size();
+}
+
+void ChatWindow::CloseChatAt(int row) {
+    QListWidgetItem* entry = list_ ? list_->item(row) : nullptr;
+    if (entry == nullptr) return;
+    const int index = entry->data(kIndexRole).toInt();
+    updating_list_ = true;
+    delete entry;
+    updating_list_ = false;
+    if (index < 0 || index >= static_cast<int>(open_chats_.size())) return;
+    manager_.CloseConversation(open_chats_[static_cast<size_t>(index)]);
+
+    const int last = static_cast<int>(open_chats_.size()) - 1;
+    if (last == 0) {
+        open_chats_.clear();
+        updating_list_ = true;
+        list_->clear();
+        updating_list_ = false;
+        Close();
+        return;
+    }
+    if (index != last) {
+        // The last chat takes the freed place, and its entry the freed index.
+        open_chats_[static_cast<size_t>(index)] = std::move(open_chats_.back());
+        const int moved_row = RowOfIndex(last);
+        if (moved_row >= 0) list_->item(moved_row)->setData(kIndexRole, index);
+        open_chats_.pop_back();
+        SwitchTo(open_chats_[static_cast<size_t>(index)]);
+    } else {
+        open_chats_.pop_back();
+        SwitchTo(open_chats_.front());
+    }
+}
+
+void ChatWindow::CloseChatOf(StrView8 id) {
+    const std::optional<int> index = IndexOf(id);
+    if (index && dialog_) {
+        const int row = RowOfIndex(*index);
+        if (row >= 0) {
+            CloseChatAt(row);
+            return;
+        }
+    }
+    // Without a window there are no list entries to keep in step with the indexes.
+    if (index) open_chats_.erase(open_chats_.begin() + *index);
+    manager_.CloseConversation(id);
+}
+
+void ChatWindow::insertText(StrView16 text) {
+    if (!compose_) return;
+    QTextCursor cursor = compose_->textCursor();
+    cursor.insertText(QString::fromUtf16(text.Data(), text.Length()));
+    compose_->setTextCursor(cursor);
+    compose_->setFocus();
+}
+
+void ChatWindow::RunCommand(uint32_t command) {
+    switch (command) {
+        case res::kCmdChatListMode:
+            mode_ = Mode::kList;
+            Layout();
+            break;
+        case res::kCmdChatSend: Send(); break;
+        case res::kCmdChatClose:
+            if (list_) CloseChatAt(list_->currentRow());
+            break;
+        case res::kCmdChatCloseWindow: Close(); break;
+        case res::kCmdChatSmileys: ShowPicker(); break;
+        default: break;
+    }
+}
+
+void ChatWindow::Send() {
+    const ContactRecord* current = CurrentContact();
+    if (current == nullptr || !compose_) return;
+    ChatHost& host = manager_.Host();
+    if (current->protocol == kMsn && host.OwnStatus(kMsn) == kStatusInvisible) {
+        host.ShowMessage(res::kStrInvisibleCannotSend, platform::MessageIcon::kStop);
+        return;
+    }
+    const QString text = compose_->toPlainText().left(kMaxComposeChars);
+    if (text.isEmpty()) return;
+    const ContactRecord contact = *current;  // a message box may change the chats meanwhile
+    if (!manager_.SendMessage(contact, text)) return;
+    if (compose_) compose_->clear();
+    Render();
+}
+
+void ChatWindow::ShowPicker() {
+    const ContactRecord* contact = CurrentContact();
+    if (!dialog_ || contact == nullptr || !IsValidService(contact->protocol)) return;
+    if (!picker_) picker_ = std::make_unique<SmilePickerPopup>(*dialog_, *this);
+    picker_->show(contact->protocol);
+}
+
+void ChatWindow::ScrollPage(int direction) {
+    if (area_ && area_->Display()) area_->View().scrollPage(direction);
+}
+
+bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!dialog_) return false;
+    if (watched == compose_.data()) return ComposeKey(*event);
+    if (watched == list_.data()) return ListKey(*event);
+    if (watched == dialog_->ClientArea()) {
+        if (event->type() == QEvent::Resize) PlaceControls();
+        return false;
+    }
+    if (watched == dialog_.get()) {
+        // Up and Down that nothing else took are swallowed.
+        return event->type() == QEvent::KeyRelease &&
+               IsUpOrDown(*static_cast<QKeyEvent*>(event));
+    }
+    return false;
+}
+
+bool ChatWindow::ComposeKey(QEvent& event) {
+    if (event.type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        // Shift+Return still breaks the line.
+        if (IsReturn(key) && !(key.modifiers() & Qt::ShiftModifier) &&
+            manager_.Host().SendByEnter()) {
+            deferred_.Post([this] { Send(); });
+            return true;
+        }
+        return false;
+    }
+    if (event.type() == QEvent::KeyRelease) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (key.key() == Qt::Key_Up) ScrollPage(1);
+        if (key.key() == Qt::Key_Down) ScrollPage(-1);
+    }
+    return false;
+}
+
+bool ChatWindow::ListKey(QEvent& event) {
+    if (event.type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (IsReturn(key)) {
+            mode_ = Mode::kCompose;
+            deferred_.Post([this] { Layout(); });
+            return true;
+        }
+        // The selection stays where it is: the keys scroll the conversation on their release.
+        return IsUpOrDown(key);
+    }
+    if (event.type() == QEvent::KeyRelease) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (key.key() == Qt::Key_Escape && mode_ == Mode::kList) {
+            deferred_.Post([this] { Close(); });
+        } else if (key.key() == Qt::Key_Up) {
+            ScrollPage(1);
+        } else if (key.key() == Qt::Key_Down) {
+            ScrollPage(-1);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace quillo::ui

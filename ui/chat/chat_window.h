@@ -1,0 +1,132 @@
+// The chat window: one dialog (145 of the language library) showing one conversation at a time,
+// with the compose box in compose mode and the list of open chats in list mode. The open chats
+// and the conversations outlive the dialog; it is made when needed and goes when closed.
+//
+// A conversation is drawn in full only when it comes on screen; after that each new line is
+// appended on its own, so a long conversation costs no more per line than a short one.
+#pragma once
+
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/contact_record.h"
+#include "core/text/str.h"
+#include "platform/qt/deferred_calls.h"
+#include "platform/qt/resource_dialog.h"
+#include "presentation/smile_picker.h"
+#include "ui/html_view/message_area.h"
+
+namespace quillo::ui {
+
+class ChatManager;
+class SmilePickerPopup;
+
+class ChatWindow final : public QObject, public TextInsertTarget {
+public:
+    enum class Mode { kList = 0, kCompose = 1 };
+
+    static constexpr int kComposeHeight = 40;
+    static constexpr int kIconStrip = 16;
+    // At most this many characters of the compose box are sent.
+    static constexpr int kMaxComposeChars = 1022;
+
+    explicit ChatWindow(ChatManager& manager);
+    ~ChatWindow() override;
+
+    // Makes the dialog when there is none (or brings it forward, laid out for the mode), then
+    // draws the current conversation.
+    void Show();
+    // Destroys the dialog; the open chats and every conversation stay.
+    void Close();
+    bool Exists() const { return dialog_ != nullptr; }
+    bool BringToFront();
+
+    Mode CurrentMode() const { return mode_; }
+    // Takes effect at the next layout.
+    void SetMode(Mode mode) { mode_ = mode; }
+    void Layout();
+
+    // Opens the id's chat when it is not open and makes it current.
+    void SwitchTo(StrView8 id);
+    // Appends the id to the open chats (with its list entry) when it is not there.
+    void AddOpenChat(StrView8 id);
+    // Makes the chat of a list entry current (its selection).
+    void ShowEntry(int row);
+    void CloseChatAt(int row);
+    void CloseChatOf(StrView8 id);
+
+    // Draws what the current conversation has gained since it was last drawn.
+    void Render();
+    void RedrawStatusIcon();
+
+    // The picker's target: replaces the compose box's selection.
+    void insertText(StrView16 text) override;
+
+    // Menu commands: 40066 list mode, 40074 send, 40154 close the chat, 40155 close the window,
+    // 40166 the emoticon picker.
+    void RunCommand(uint32_t command);
+    // Command 40074 and Return with "SendByEnter".
+    void Send();
+
+    const std::vector<std::string>& OpenChats() const { return open_chats_; }
+    // The id of the conversation shown, if any.
+    const std::optional<std::string>& CurrentId() const { return current_; }
+    const ContactRecord* CurrentContact() const;
+
+    // The dialog and its parts while the dialog exists, else null.
+    platform::ResourceDialog* Dialog() const { return dialog_.get(); }
+    QListWidget* ChatList() const { return list_.data(); }
+    QPlainTextEdit* ComposeBox() const { return compose_.data(); }
+    MessageArea* Area() const { return area_.get(); }
+    QLabel* StatusIcon() const { return icon_.data(); }
+    SmilePickerPopup* Picker() const { return picker_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Create();
+    void PlaceControls();
+    void AddEntry(int index);
+    int RowOfIndex(int index) const;
+    void SelectEntryOf(int index);
+    void MakeCurrent(const std::string& id);
+    std::optional<int> IndexOf(StrView8 id) const;
+    void ShowPicker();
+    void ScrollPage(int direction);
+    bool ComposeKey(QEvent& event);
+    bool ListKey(QEvent& event);
+
+    ChatManager& manager_;
+    Mode mode_ = Mode::kCompose;
+    Mode laid_out_mode_ = Mode::kCompose;  // the mode of the dialog's last layout
+    std::vector<std::string> open_chats_;
+    std::optional<std::string> current_;
+
+    std::unique_ptr<platform::ResourceDialog> dialog_;
+    QPointer<QListWidget> list_;
+    QPointer<QWidget> corner_;
+    QPointer<QPlainTextEdit> compose_;
+    QPointer<QLabel> icon_;
+    std::unique_ptr<MessageArea> area_;
+    std::unique_ptr<SmilePickerPopup> picker_;
+
+    // What the message area shows: the first rendered_count_ lines of the conversation with
+    // this serial (0: nothing known).
+    uint64_t rendered_serial_ = 0;
+    size_t rendered_count_ = 0;
+    // Set while the window changes the list itself, so that its selection signals are not
+    // taken for the user's.
+    bool updating_list_ = false;
+    platform::DeferredCalls deferred_;
+};
+
+}  // namespace quillo::ui

@@ -1,0 +1,31 @@
+// The conversations of the chat window, kept in memory only: one list of lines per contact id,
+// in arrival order. A line is a message from the contact, one of the user's own, or a notice
+// about a message for another chat.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "core/model/time_stamp.h"
+
+namespace quillo::ui {
+
+enum class LineKind { kIncoming, kOwn, kNotice };
+
+struct ConversationLine {
+    LineKind kind = LineKind::kIncoming;
+    int32_t protocol = 0;  // the service of the chat contact; chooses the emoticon table
+    QString name;          // the sender: the contact's name, "You" or "*** Quillo"
+    QString text;
+    TimeStamp time;
+};
+
+struct Conversation {
+    // Different for every conversation ever made, so that a window can tell whether what it
+    // shows is the start of this very conversation.
+    uint64_t serial = 0;
+    std::vector<ConversationLine> lines;
+};
+
+}  // namespace quillo::ui

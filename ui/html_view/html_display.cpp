@@ -1,0 +1,131 @@
+#include "ui/html_view/html_display.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include "ui/html_view/inline_image_tags.h"
+
+namespace quillo::ui {
+
+namespace {
+
+QString ToQString(StrView16 text) {
+    return QString::fromUtf16(text.Data(), text.Length());
+}
+
+}  // namespace
+
+HtmlDisplay::HtmlDisplay(QWidget* parent) : QTextBrowser(parent) {
+    setObjectName(QStringLiteral("message_area"));
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setFocusPolicy(Qt::ClickFocus);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (layout_done_) layout_done_();
+    });
+}
+
+void HtmlDisplay::SetImageSource(ImageSource source) {
+    images_ = std::move(source);
+    decoded_.clear();
+}
+
+void HtmlDisplay::ClearContent() {
+    pending_.clear();
+    clear();
+}
+
+void HtmlDisplay::AddHtml(StrView16 html) {
+    pending_.append(ToQString(html));
+}
+
+void HtmlDisplay::EndOfSource() {
+    if (pending_.isEmpty()) return;
+    const QString source = std::exchange(pending_, QString());
+    if (document()->isEmpty()) {
+        setHtml(source);
+    } else {
+        InsertAtEnd(source);
+    }
+}
+
+void HtmlDisplay::ScrollToBottom() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void HtmlDisplay::ScrollPage(bool up) {
+    verticalScrollBar()->triggerAction(up ? QAbstractSlider::SliderPageStepSub
+                                          : QAbstractSlider::SliderPageStepAdd);
+}
+
+bool HtmlDisplay::AppendHtml(StrView16 tail) {
+    EndOfSource();  // source added before goes first
+    if (!tail.IsEmpty()) InsertAtEnd(ToQString(tail));
+    return true;
+}
+
+void HtmlDisplay::InsertAtEnd(const QString& html) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const int start = cursor.position();
+    SeparatedImages separated;
+    if (SeparateImageTags(html, separated)) {
+        cursor.insertHtml(separated.html);
+        PlaceImages(start, cursor.position(), separated.names);
+    } else {
+        cursor.insertHtml(html);
+    }
+    EndParagraphAtLineBreak();
+}
+
+void HtmlDisplay::PlaceImages(int from, int to, const QStringList& names) {
+    QTextDocument& doc = *document();
+    qsizetype next = 0;
+    for (int at = from; at < to && next < names.size(); ++at) {
+        if (doc.characterAt(at) != QChar(kImagePlaceholder)) continue;
+        QTextCursor cursor(&doc);
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        // The picture keeps the colour and font of the text around it, as an imported tag does.
+        QTextImageFormat image;
+        image.merge(cursor.charFormat());
+        image.setName(names[next++]);
+        cursor.insertImage(image);  // replaces the placeholder: positions stay
+    }
+}
+
+void HtmlDisplay::EndParagraphAtLineBreak() {
+    QTextDocument& doc = *document();
+    const int last = doc.characterCount() - 2;  // the final paragraph separator is not text
+    if (last < 0 || doc.characterAt(last) != QChar(QChar::LineSeparator)) return;
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+    cursor.insertBlock();
+}
+
+QVariant HtmlDisplay::loadResource(int type, const QUrl& name) {
+    // Whatever is not answered here must still be answered: an empty answer would make the
+    // document read the name as a file or decode it as a data URL.
+    if (type != QTextDocument::ImageResource) return QByteArray();
+    const QString key = name.toString();
+    if (const auto found = decoded_.constFind(key); found != decoded_.cend()) return *found;
+    const EmoticonPicture* picture =
+        images_ ? images_(StrView16(reinterpret_cast<const char16_t*>(key.utf16()),
+                                    static_cast<int32_t>(key.size())))
+                : nullptr;
+    QImage image;
+    if (picture != nullptr) {
+        image = QImage::fromData(picture->png.data(), static_cast<int>(picture->png.size()),
+                                 "PNG");
+    }
+    decoded_.insert(key, image);
+    return image;
+}
+
+}  // namespace quillo::ui

@@ -1,0 +1,54 @@
+#include "ui/picker/smile_picker_popup.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "presentation/emoticon_picture.h"
+#include "presentation/picker_codes.h"
+#include "ui/picker/smile_picker_window.h"
+
+namespace quillo::ui {
+
+SmilePickerPopup::SmilePickerPopup(QWidget& owner, TextInsertTarget& target)
+    : SmilePicker(target), owner_(&owner) {}
+
+SmilePickerPopup::~SmilePickerPopup() {
+    delete window_.data();
+}
+
+QWidget* SmilePickerPopup::Window() const {
+    return window_.data();
+}
+
+void SmilePickerPopup::show(int32_t protocol) {
+    delete window_.data();
+    if (!owner_) return;
+    Open(protocol);
+    window_ = new SmilePickerWindow(*this, ComposeGrid(), owner_);
+    const QWidget& owner = *owner_->window();
+    const QRect frame = owner.frameGeometry();
+    const PickerPoint at =
+        Layout().CentredOver(frame.left(), frame.top(), owner.width(), owner.height());
+    window_->move(at.x, at.y);
+    window_->show();
+    window_->activateWindow();
+    window_->setFocus(Qt::PopupFocusReason);
+}
+
+QPixmap SmilePickerPopup::ComposeGrid() const {
+    const PickerLayout& layout = Layout();
+    QPixmap grid(layout.WindowWidth(), layout.WindowHeight());
+    grid.fill(Qt::white);
+    QPainter painter(&grid);
+    const std::span<const EmoticonPicture> pictures = EmoticonPictures();
+    for (int32_t cell = 0; cell < layout.Cells(); ++cell) {
+        const EmoticonPicture& picture = pictures[PickerPicture(cell)];
+        QPixmap image;
+        image.loadFromData(picture.png.data(), static_cast<uint>(picture.png.size()), "PNG");
+        const PickerPoint origin = layout.PictureOrigin(cell);
+        painter.drawPixmap(origin.x, origin.y, image);
+    }
+    return grid;
+}
+
+}  // namespace quillo::ui
