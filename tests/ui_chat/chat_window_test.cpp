@@ -319,7 +319,8 @@ TEST_F(ChatTest, NewLinesAreAddedWithoutDrawingTheConversationAgain) {
     // Coming back to a chat draws it whole.
     Window().SwitchTo("bob@x");
     Window().SwitchTo("alice@x");
-    EXPECT_FALSE(document.begin().blockFormat().hasProperty(QTextFormat::UserProperty));
+    const QTextDocument& redrawn = *Window().Area()->Display()->document();
+    EXPECT_FALSE(redrawn.begin().blockFormat().hasProperty(QTextFormat::UserProperty));
     EXPECT_TRUE(Shown().contains(QStringLiteral("second")));
 }
 

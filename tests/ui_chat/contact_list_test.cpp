@@ -101,6 +101,19 @@ TEST_F(ContactListTest, GroupTildeIsShownAsCommon) {
     EXPECT_EQ(TopLevel(), QStringList{"common"});
 }
 
+TEST_F(ContactListTest, GroupsOfAServiceInArrivalOrderWhetherShownOrNot) {
+    Add({.service = kMsn, .id = "a", .group = "Work", .ref = "2"});
+    Add({.service = kMsn, .id = "b", .group = "", .ref = "7"});
+    Add({.service = kMsn, .id = "c", .group = "Work", .ref = "2"});
+    Add({.service = kIcq, .id = "1", .group = "Other", .ref = "9"});
+    const std::vector<ContactGroup> groups = view.Groups(kMsn);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].name, QStringLiteral("Work"));
+    EXPECT_EQ(groups[0].key.ToStd(), "2");
+    EXPECT_EQ(groups[1].name, QStringLiteral("7"));  // the key stands in for no name
+    EXPECT_TRUE(view.Groups(kYahoo).empty());
+}
+
 TEST_F(ContactListTest, ContactReportedTwiceKeepsItsFirstReport) {
     Add({.id = "ann", .name = "Ann", .status = 1});
     Add({.id = "ann", .name = "Other", .status = 0});

@@ -251,6 +251,16 @@ bool ContactListView::IsKnown(const ContactRecord& contact) const {
     return entries != nullptr && entries->contacts.Contains(contact.id);
 }
 
+std::vector<ContactGroup> ContactListView::Groups(int32_t service) const {
+    std::vector<ContactGroup> groups;
+    if (const ServiceEntries* entries = EntriesOf(service)) {
+        for (const ListedGroup& group : entries->groups) {
+            groups.push_back({GroupNodeText(group.record), group.record.ref});
+        }
+    }
+    return groups;
+}
+
 const QTreeWidgetItem* ContactListView::ItemOf(int32_t service, StrView8 id) const {
     const ServiceEntries* entries = EntriesOf(service);
     const ListedContact* entry = entries != nullptr ? entries->contacts.Find(id) : nullptr;

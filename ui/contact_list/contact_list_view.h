@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/model/contact_record.h"
 #include "core/model/protocol_id.h"
@@ -61,6 +62,7 @@ public:
     const ContactRecord* SelectedContact() const override;
     const ContactRecord* FindContact(StrView8 id) const override;
     bool IsKnown(const ContactRecord& contact) const override;
+    std::vector<ContactGroup> Groups(int32_t service) const override;
 
     bool OnlineOnly() const { return online_only_; }
     bool WithGroups() const { return with_groups_; }

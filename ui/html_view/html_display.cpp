@@ -1,11 +1,13 @@
 #include "ui/html_view/html_display.h"
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include "ui/html_view/html_pieces.h"
 #include "ui/html_view/inline_image_tags.h"
 
 namespace quillo::ui {
@@ -45,12 +47,7 @@ void HtmlDisplay::AddHtml(StrView16 html) {
 
 void HtmlDisplay::EndOfSource() {
     if (pending_.isEmpty()) return;
-    const QString source = std::exchange(pending_, QString());
-    if (document()->isEmpty()) {
-        setHtml(source);
-    } else {
-        InsertAtEnd(source);
-    }
+    InsertAtEnd(std::exchange(pending_, QString()));
 }
 
 void HtmlDisplay::ScrollToBottom() {
@@ -70,21 +67,46 @@ bool HtmlDisplay::AppendHtml(StrView16 tail) {
 }
 
 void HtmlDisplay::InsertAtEnd(const QString& html) {
-    QTextCursor cursor(document());
+    // Piece by piece, each line ending its own paragraph: Qt then never lays out again what is
+    // there already, and pictures cost the same wherever they are (in one long paragraph every
+    // picture would cost as much as the paragraph is long).
+    const QList<QStringView> pieces = TopLevelPieces(html);
+    if (!document()->isEmpty()) {
+        for (const QStringView piece : pieces) InsertPiece(*document(), piece.toString());
+        return;
+    }
+    // A whole conversation is built in a document of its own and laid out once when it is
+    // shown, instead of after every piece.
+    QTextDocument* shown = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setUndoRedoEnabled(false);
+    fresh->setDefaultFont(shown->defaultFont());
+    fresh->setDefaultStyleSheet(shown->defaultStyleSheet());
+    fresh->setDefaultTextOption(shown->defaultTextOption());
+    fresh->setDocumentMargin(shown->documentMargin());
+    for (const QStringView piece : pieces) InsertPiece(*fresh, piece.toString());
+    // Documents made here belong to the display; Qt deletes the first one itself.
+    const QPointer<QTextDocument> replaced = shown;
+    const bool made_here = shown->parent() == this;
+    setDocument(fresh);
+    if (made_here) delete replaced.data();
+}
+
+void HtmlDisplay::InsertPiece(QTextDocument& doc, const QString& html) {
+    QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
     const int start = cursor.position();
     SeparatedImages separated;
     if (SeparateImageTags(html, separated)) {
         cursor.insertHtml(separated.html);
-        PlaceImages(start, cursor.position(), separated.names);
+        PlaceImages(doc, start, cursor.position(), separated.names);
     } else {
         cursor.insertHtml(html);
     }
-    EndParagraphAtLineBreak();
+    EndParagraphAtLineBreak(doc);
 }
 
-void HtmlDisplay::PlaceImages(int from, int to, const QStringList& names) {
-    QTextDocument& doc = *document();
+void HtmlDisplay::PlaceImages(QTextDocument& doc, int from, int to, const QStringList& names) {
     qsizetype next = 0;
     for (int at = from; at < to && next < names.size(); ++at) {
         if (doc.characterAt(at) != QChar(kImagePlaceholder)) continue;
@@ -99,8 +121,7 @@ void HtmlDisplay::PlaceImages(int from, int to, const QStringList& names) {
     }
 }
 
-void HtmlDisplay::EndParagraphAtLineBreak() {
-    QTextDocument& doc = *document();
+void HtmlDisplay::EndParagraphAtLineBreak(QTextDocument& doc) {
     const int last = doc.characterCount() - 2;  // the final paragraph separator is not text
     if (last < 0 || doc.characterAt(last) != QChar(QChar::LineSeparator)) return;
     QTextCursor cursor(&doc);

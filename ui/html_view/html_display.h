@@ -15,7 +15,7 @@
 #include "presentation/display_control.h"
 #include "presentation/emoticon_picture.h"
 
-class QTextCursor;
+class QTextDocument;
 
 namespace quillo::ui {
 
@@ -44,11 +44,12 @@ protected:
 
 private:
     void InsertAtEnd(const QString& html);
+    static void InsertPiece(QTextDocument& doc, const QString& html);
     // Puts the named pictures in place of the placeholders in [from, to).
-    void PlaceImages(int from, int to, const QStringList& names);
+    static void PlaceImages(QTextDocument& doc, int from, int to, const QStringList& names);
     // A line break that ends the document becomes a paragraph end, so the next line starts a
     // paragraph of its own.
-    void EndParagraphAtLineBreak();
+    static void EndParagraphAtLineBreak(QTextDocument& doc);
 
     ImageSource images_;
     // Every name asked for, with its picture (null for a name the source does not know).
