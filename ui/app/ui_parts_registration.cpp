@@ -1,4 +1,6 @@
 // The program's parts. Each part's developer replaces its line with the part's own class.
+#include "ui/chat/chats_part.h"
+#include "ui/contact_list/contact_list_part.h"
 #include "ui/dialogs/app_dialogs.h"
 #include "ui/dialogs/context_dialog_host.h"
 #include "ui/notifications/notifications.h"
@@ -9,8 +11,8 @@ namespace quillo::ui {
 
 UiParts MakeUiParts(UiContext& context) {
     UiParts parts;
-    parts.contact_list = std::make_unique<EmptyContactListPane>();
-    parts.chats = std::make_unique<EmptyChatPane>();
+    parts.contact_list = MakeContactListPart(context);
+    parts.chats = MakeChatsPart(context);
     parts.dialogs = std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
     NotificationSetup notification_setup;
     notification_setup.anchor = [&context] { return context.MainWindowWidget(); };

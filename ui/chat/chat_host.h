@@ -19,6 +19,8 @@ namespace quillo::ui {
 
 class ChatHost {
 public:
+    virtual ~ChatHost() = default;
+
     virtual const lang::ResourceLibrary& Library() const = 0;
     // Null while there is none.
     virtual QWidget* MainWindow() = 0;
@@ -42,9 +44,6 @@ public:
     // The user's own status on a service, as the settings keep it.
     virtual int32_t OwnStatus(int32_t service) const = 0;
     virtual platform::LocalTime Now() const = 0;
-
-protected:
-    ~ChatHost() = default;
 };
 
 }  // namespace quillo::ui

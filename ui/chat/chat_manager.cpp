@@ -31,7 +31,14 @@ void DecodeInPlace(EditStr8& text) {
 ChatManager::ChatManager(ChatHost& host)
     : host_(host), window_(std::make_unique<ChatWindow>(*this)) {}
 
-ChatManager::~ChatManager() = default;
+ChatManager::ChatManager(std::unique_ptr<ChatHost> host) : ChatManager(*host) {
+    own_host_ = std::move(host);
+}
+
+// The window goes first: it calls into the conversations and the host.
+ChatManager::~ChatManager() {
+    window_.reset();
+}
 
 void ChatManager::ReceiveMessage(const MessageRecord& reported) {
     MessageRecord message = reported;

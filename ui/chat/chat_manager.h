@@ -26,6 +26,8 @@ public:
     static constexpr int32_t kMaxSentBytes = 1024;
 
     explicit ChatManager(ChatHost& host);
+    // The same with a host of its own.
+    explicit ChatManager(std::unique_ptr<ChatHost> host);
     ~ChatManager() override;
     ChatManager(const ChatManager&) = delete;
     ChatManager& operator=(const ChatManager&) = delete;
@@ -58,6 +60,7 @@ private:
     void Receive(MessageRecord& message);
     void AddLine(StrView8 id, ConversationLine line);
 
+    std::unique_ptr<ChatHost> own_host_;
     ChatHost& host_;
     TextMap<Conversation> conversations_;
     TextMap<ContactRecord> chat_contacts_;

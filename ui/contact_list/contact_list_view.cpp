@@ -59,6 +59,12 @@ ContactListView::ContactListView(ContactListHost& host, SettingsAccess& settings
       online_only_(settings.GetInt(settings_key::kOnlineOnly) != 0),
       popup_timer_(timers, [this] { OnPopupTimer(); }) {}
 
+ContactListView::ContactListView(std::unique_ptr<ContactListHost> host, SettingsAccess& settings,
+                                 platform::Timers& timers)
+    : ContactListView(*host, settings, timers) {
+    own_host_ = std::move(host);
+}
+
 ContactListView::~ContactListView() {
     popup_.Hide();
     if (tree_) tree_->SetHandlers({});

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/model/contact_record.h"
@@ -29,12 +30,10 @@ namespace quillo::ui {
 // What the list needs from the rest of the program.
 class ContactListHost {
 public:
+    virtual ~ContactListHost() = default;
     virtual bool IsConnected(int32_t service) const = 0;
     // Return on a contact with an id.
     virtual void OpenChat(const ContactRecord& contact) = 0;
-
-protected:
-    ~ContactListHost() = default;
 };
 
 class ContactListView final : public ContactListPane {
@@ -43,6 +42,9 @@ public:
 
     // The options start as the settings hold them; the main window applies them again.
     ContactListView(ContactListHost& host, SettingsAccess& settings, platform::Timers& timers);
+    // The same with a host of its own.
+    ContactListView(std::unique_ptr<ContactListHost> host, SettingsAccess& settings,
+                    platform::Timers& timers);
     ~ContactListView() override;
     ContactListView(const ContactListView&) = delete;
     ContactListView& operator=(const ContactListView&) = delete;
@@ -98,6 +100,7 @@ private:
     void OnPopupTimer();
     void ShowPopupFor(const ContactItem& item);
 
+    std::unique_ptr<ContactListHost> own_host_;
     ContactListHost& host_;
     SettingsAccess& settings_;
     std::array<ServiceEntries, kServiceCount> services_;
