@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QString>
 #include <map>
 #include <string>
@@ -13,6 +12,7 @@
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "lang/resource_library.h"
+#include "tests/lang/qt_test_support.h"
 #include "ui/chat/chat_host.h"
 #include "ui/common/ui_text.h"
 
@@ -28,8 +28,7 @@ namespace quillo::testing {
 inline const lang::ResourceLibrary& EnglishLibrary() {
     static const lang::ResourceLibrary* library = [] {
         auto* opened = new lang::ResourceLibrary;  // lives for the whole test program
-        EXPECT_EQ(opened->Open(std::string(QUILLO_LANG_DIR) + "/reslib_eng.dll"),
-                  lang::OpenResult::kOk);
+        EXPECT_EQ(opened->Open(LanguageLibraryPath("reslib_eng.dll")), lang::OpenResult::kOk);
         return opened;
     }();
     return *library;
@@ -37,11 +36,6 @@ inline const lang::ResourceLibrary& EnglishLibrary() {
 
 inline QString LibraryString(uint32_t id) {
     return ui::LibraryText(EnglishLibrary(), id);
-}
-
-// Delivers what is queued now (deferred commands and key handling).
-inline void DrainEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 struct ContactSpec {

@@ -7,7 +7,9 @@ namespace quillo::ui {
 
 namespace {
 
-constexpr int kBorder = 1;  // the label's box frame
+constexpr int kBorder = 1;   // the label's box frame
+constexpr int kPadding = 1;  // between the frame and the text, so no glyph touches the frame
+constexpr int kFrame = kBorder + kPadding;
 
 }  // namespace
 
@@ -32,7 +34,7 @@ void StatusPopup::Show(QWidget& owner, const QString& text, QPoint top_left, int
     Hide();
     const QFont font = owner.font();
     const QFontMetrics metrics(font);
-    const QString shown = FitWithEllipsis(text, metrics, right - top_left.x() - 2 * kBorder);
+    const QString shown = FitWithEllipsis(text, metrics, right - top_left.x() - 2 * kFrame);
     auto* label = new QLabel(&owner, Qt::ToolTip | Qt::FramelessWindowHint |
                                          Qt::WindowStaysOnTopHint);
     label->setObjectName(QStringLiteral("status_popup"));
@@ -41,12 +43,12 @@ void StatusPopup::Show(QWidget& owner, const QString& text, QPoint top_left, int
     label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(kBorder);
-    label->setMargin(0);
+    label->setMargin(kPadding);
     label->setFont(font);
     label->setAutoFillBackground(true);
     label->setText(shown);
-    label->setFixedSize(metrics.horizontalAdvance(shown) + 2 * kBorder,
-                        metrics.height() + 2 * kBorder);
+    label->setFixedSize(metrics.horizontalAdvance(shown) + 2 * kFrame,
+                        metrics.height() + 2 * kFrame);
     label->move(top_left);
     label->show();
     label_ = label;
