@@ -1,6 +1,5 @@
 #include "ui/chat/chat_window.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>

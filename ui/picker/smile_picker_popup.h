@@ -27,8 +27,6 @@ public:
     QWidget* Window() const;
 
 private:
-    friend class SmilePickerWindow;
-
     // The composed grid: white, with every picture in its cell.
     QPixmap ComposeGrid() const;
 
