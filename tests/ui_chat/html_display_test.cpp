@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "presentation/html_message_view.h"
+#include "ui/html_view/html_pieces.h"
 #include "ui/html_view/inline_image_tags.h"
 #include "ui/html_view/message_area.h"
 #include "ui_chat_support.h"
@@ -153,6 +154,29 @@ TEST(SeparateImageTags, TakesOutTheConversationsImageTagsOnly) {
     // Source that holds the placeholder itself is left to Qt's importer whole.
     SeparatedImages out;
     EXPECT_FALSE(SeparateImageTags(QStringLiteral("x") + mark, out));
+}
+
+TEST(TopLevelPieces, SplitsTheSourceBetweenItsOutermostElements) {
+    struct Case {
+        const char* html;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {"<font color=#FF0000><b><i>Ann (9:5 ): </i></b></font><font color=#000000>hi<br></font>",
+         {"<font color=#FF0000><b><i>Ann (9:5 ): </i></b></font>",
+          "<font color=#000000>hi<br></font>"}},
+        {"<font>a <img src = X> b<br>c</font>", {"<font>a <img src = X> b<br>c</font>"}},
+        {"text<b>bold</b>more", {"text", "<b>bold</b>", "more"}},
+        {"<br><img src=X/>", {"<br><img src=X/>"}},
+        {"<font>open", {"<font>open"}},  // an unclosed element is one last piece
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList pieces;
+        const QString html = QString::fromUtf8(c.html);
+        for (const QStringView piece : TopLevelPieces(html)) pieces << piece.toString();
+        EXPECT_EQ(pieces, c.pieces) << c.html;
+    }
 }
 
 }  // namespace
