@@ -13,6 +13,7 @@
 #include "tests/integration/prosody_server.h"
 #include "tests/ui/ui_fakes.h"
 #include "ui/app/ui_application.h"
+#include "ui/contact_list/contact_list_part.h"
 #include "ui/dialogs/app_dialogs.h"
 #include "ui/dialogs/context_dialog_host.h"
 
@@ -23,39 +24,6 @@ using testing::Command;
 using testing::Type;
 
 constexpr int kWaitMs = 15000;
-
-// The contacts and groups the sessions report, per service, as the contact list keeps them.
-class RecordingContactList final : public EmptyContactListPane {
-public:
-    void AddContact(const ContactRecord& c) override {
-        contacts[c.protocol].emplace(c.id.ToStd(), c);
-    }
-    void RemoveContact(const ContactRecord& c) override { contacts[c.protocol].erase(c.id.ToStd()); }
-    void ClearService(int32_t service) override { contacts.erase(service); }
-    bool IsKnown(const ContactRecord& c) const override {
-        const auto it = contacts.find(c.protocol);
-        return it != contacts.end() && it->second.count(c.id.ToStd()) != 0;
-    }
-    std::vector<ContactGroup> Groups(int32_t service) const override {
-        std::vector<ContactGroup> groups;
-        const auto it = contacts.find(service);
-        if (it == contacts.end()) return groups;
-        for (const auto& [id, contact] : it->second) {
-            if (contact.ref.IsEmpty()) continue;
-            ContactGroup group;
-            group.name = QString::fromUtf8(contact.group.Data(), contact.group.Length());
-            group.key = contact.ref;
-            groups.push_back(group);
-        }
-        return groups;
-    }
-    bool Has(const std::string& id) const {
-        const auto it = contacts.find(kJabber);
-        return it != contacts.end() && it->second.count(id) != 0;
-    }
-
-    std::map<int32_t, std::map<std::string, ContactRecord>> contacts;
-};
 
 class JabberProsodyTest : public ::testing::Test {
 protected:
@@ -73,9 +41,8 @@ protected:
         setup.register_sessions = [this](SessionManager& m) { xmpp::RegisterXmppSessions(m, loop_); };
         setup.parts = [this](UiContext& context) {
             UiParts parts;
-            auto list = std::make_unique<RecordingContactList>();
-            list_ = list.get();
-            parts.contact_list = std::move(list);
+            parts.contact_list = MakeContactListPart(context);
+            list_ = parts.contact_list.get();
             auto dialogs = std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
             dialogs->SetShownHook([this](ModalDialog& dialog) {
                 ASSERT_FALSE(steps_.empty()) << "unexpected dialog " << dialog.TemplateId();
@@ -98,6 +65,11 @@ protected:
     }
 
     bool SignedIn() { return app_->States().IsConnected(kJabber); }
+    bool Listed(const char* id) const {
+        ContactRecord c(kJabber);
+        c.id = StrView8::FromCString(id);
+        return list_->IsKnown(c);
+    }
 
     integration::ProsodyServer prosody_;
     testing::TempFolder folder_;
@@ -106,7 +78,7 @@ protected:
     platform::QtLoopBridge bridge_{loop_};
     testing::RecordingPresenter presenter_;
     std::deque<std::function<void(ModalDialog&)>> steps_;
-    RecordingContactList* list_ = nullptr;
+    ContactListPane* list_ = nullptr;  // the program's own contact list
     std::unique_ptr<UiApplication> app_;
 };
 
@@ -137,7 +109,7 @@ TEST_F(JabberProsodyTest, AccountDialogToSignedInWithTheRosterInTheList) {
     bob.group = "Friends";
     bob.ref = "Friends";
     app_->Manager().AddContact(bob);
-    ASSERT_TRUE(testing::WaitUntil([&] { return list_->Has("bob@localhost"); }, kWaitMs));
+    ASSERT_TRUE(testing::WaitUntil([&] { return Listed("bob@localhost"); }, kWaitMs));
 
     // The second with the add-contact dialog, into the group the list now knows.
     steps_.push_back([](ModalDialog& dialog) {
@@ -149,16 +121,19 @@ TEST_F(JabberProsodyTest, AccountDialogToSignedInWithTheRosterInTheList) {
         EXPECT_EQ(dialog.Result(), ModalDialog::Outcome::kAccepted);
     });
     app_->Commands().Run(res::kCmdAddContact);
-    ASSERT_TRUE(testing::WaitUntil([&] { return list_->Has("cat@localhost"); }, kWaitMs));
+    ASSERT_TRUE(testing::WaitUntil([&] { return Listed("cat@localhost"); }, kWaitMs));
 
     // Signing in again brings both back with the roster.
     app_->Commands().Run(res::kCmdJabberOffline);
-    EXPECT_TRUE(list_->contacts[kJabber].empty());
+    EXPECT_FALSE(Listed("bob@localhost"));
+    EXPECT_FALSE(Listed("cat@localhost"));
     app_->Commands().Run(res::kCmdJabberOnline);
     ASSERT_TRUE(testing::WaitUntil(
-        [&] { return SignedIn() && list_->Has("bob@localhost") && list_->Has("cat@localhost"); },
+        [&] { return SignedIn() && Listed("bob@localhost") && Listed("cat@localhost"); },
         kWaitMs));
-    EXPECT_EQ(list_->contacts[kJabber]["cat@localhost"].group.Sv(), "Friends");
+    const ContactRecord* cat = list_->FindContact("cat@localhost");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->group.Sv(), "Friends");
     EXPECT_TRUE(presenter_.shown.empty());
 }
 
