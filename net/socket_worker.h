@@ -1,11 +1,10 @@
 // The loop-thread side of a connection's socket: starts the worker thread (at once, or when the
-// data connection comes up), turns the thread's messages into its Connection's events, keeps the
-// queue of received chunks, sends, and closes.
+// data connection comes up), turns the thread's messages into its Connection's events, delivers
+// the received chunks from the link's inbox, sends, and closes.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <thread>
 
@@ -60,7 +59,9 @@ private:
     void OnData();
     void OnConnected();
     void OnFailure(int32_t reason);
-    // Delivers chunks until the queue is empty.
+    // Delivers chunks from the inbox until it is empty. A delivery further up the stack (a
+    // listener running a nested loop) leaves them there: taking them would let the thread read
+    // on without limit while that delivery waits.
     void Drain();
     // Stops early when the worker is closed, replaced, destroyed or switching to TLS meanwhile.
     void Deliver(const ReceivedChunk& chunk);
@@ -74,7 +75,6 @@ private:
     bool upgrading_ = false;  // StartTls asked, handshake not yet confirmed
     std::shared_ptr<WorkerLink> link_;
     std::thread thread_;
-    std::deque<std::unique_ptr<ReceivedChunk>> queue_;
     bool draining_ = false;
     // Expires when the worker is destroyed; deliveries check it after every listener call.
     std::shared_ptr<char> life_ = std::make_shared<char>(0);

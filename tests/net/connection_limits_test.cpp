@@ -1,0 +1,84 @@
+// A connection under a peer that does not play along: one that sends faster than the loop
+// delivers, one that never reads, and many attempts in a row.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "net/connection.h"
+#include "tests/net/loop_fixture.h"
+#include "tests/net/recording_listener.h"
+#include "tests/peers/scripted_server.h"
+
+namespace quillo::net {
+namespace {
+
+using peers::PeerConnection;
+using peers::ScriptedServer;
+
+// Far more than the kernel's socket buffers and the connection's own inbox hold together.
+constexpr size_t kFloodBytes = 8u << 20;
+// As many chunks as the worker would have posted had it read a quarter of the flood.
+constexpr int kReadAheadPosts = (kFloodBytes / 4) / ReceivedChunk::kCapacity;
+
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 1024) % 26);
+    return bytes;
+}
+
+class ConnectionLimitsTest : public LoopTest {
+protected:
+    std::unique_ptr<Connection> Open(RecordingListener& listener, uint16_t port, int32_t chunk_size) {
+        auto connection = std::make_unique<Connection>(listener, chunk_size, loop_);
+        connection->SetHost("127.0.0.1");
+        connection->SetPort(port);
+        EXPECT_TRUE(connection->Connect());
+        return connection;
+    }
+};
+
+TEST_F(ConnectionLimitsTest, PeerSendingWhileTheLoopIsBusyIsHeldBackNotBuffered) {
+    const std::string flood = Pattern(kFloodBytes);
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) { return c.Send(flood) && c.WaitForClose(); });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port(), 1024);
+    ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
+    const int posts = Posts();
+    // The loop delivers nothing meanwhile: the worker must stop reading once its inbox is full.
+    EXPECT_FALSE(WaitForPosts(posts + kReadAheadPosts, 1000)) << "received bytes pile up in memory";
+    ASSERT_TRUE(PumpUntil([&] { return listener.received.size() == flood.size(); }));
+    EXPECT_TRUE(listener.received == flood) << "nothing is lost or reordered by holding back";
+    connection.reset();
+    EXPECT_TRUE(server.Finish());
+}
+
+TEST_F(ConnectionLimitsTest, PeerSendingDuringANestedLoopInsideADeliveryIsHeldBackNotBuffered) {
+    const std::string flood = Pattern(kFloodBytes);
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) { return c.Send("1") && c.Expect("go") && c.Send(flood) && c.WaitForClose(); });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port(), 1024);
+    bool read_ahead = true;
+    listener.on_received = [&] {
+        if (listener.received != "1") return;
+        const int posts = Posts();
+        connection->Send("go");
+        // A modal dialog's loop: messages are handled, but this delivery has not returned.
+        read_ahead = PumpUntil([&] { return Posts() >= posts + kReadAheadPosts; }, 1000);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return listener.received.size() == 1 + flood.size(); }));
+    EXPECT_FALSE(read_ahead) << "received bytes pile up in memory during the nested loop";
+    EXPECT_TRUE(listener.received == "1" + flood);
+    connection.reset();
+    EXPECT_TRUE(server.Finish());
+}
+
+}  // namespace
+}  // namespace quillo::net
