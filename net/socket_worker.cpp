@@ -85,6 +85,7 @@ void SocketWorker::Close() {
     if (state_ == kIdle && !link_) return;
     draining_ = false;
     upgrading_ = false;
+    send_failed_ = false;
     {
         std::lock_guard lock(SocketRegistry::Lock());
         SocketRegistry::RemoveWaiting(*this);
@@ -108,7 +109,7 @@ int32_t SocketWorker::Send(StrView8 bytes) {
         if (state_ != kIdle) PostToSelf(kSocketError, kSocketSendFailed);
         return 0;
     }
-    if (upgrading_) return 0;
+    if (upgrading_ || send_failed_) return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendWaitMs);
     const size_t length = static_cast<size_t>(bytes.Length());
     size_t sent = 0;
@@ -129,6 +130,7 @@ int32_t SocketWorker::Send(StrView8 bytes) {
                 if (ready.socket) continue;
             }
         }
+        send_failed_ = true;
         PostToSelf(kSocketError, kSocketSendFailed);
         return 0;
     }

@@ -41,7 +41,8 @@ public:
     // idle. The owner is not told.
     void Close();
     // Loop thread. Writes all bytes; the count written, or 0 on failure (an error message for
-    // this worker follows, unless nothing was written because TLS is being set up).
+    // this worker follows, unless nothing was written because TLS is being set up). After a
+    // failure nothing more is written on this attempt: the stream may end inside a command.
     int32_t Send(StrView8 bytes);
     // Loop thread. Switches a connected plain stream to TLS; see Connection::StartTls.
     bool StartTls();
@@ -73,6 +74,7 @@ private:
     std::atomic<int32_t> state_{kIdle};
     uintptr_t key_ = 0;  // written under the registry lock
     bool upgrading_ = false;  // StartTls asked, handshake not yet confirmed
+    bool send_failed_ = false;  // a send of this attempt failed; its error is on its way
     std::shared_ptr<WorkerLink> link_;
     std::thread thread_;
     bool draining_ = false;

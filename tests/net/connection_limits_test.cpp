@@ -80,5 +80,32 @@ TEST_F(ConnectionLimitsTest, PeerSendingDuringANestedLoopInsideADeliveryIsHeldBa
     EXPECT_TRUE(server.Finish());
 }
 
+TEST_F(ConnectionLimitsTest, AfterASendGaveUpNothingMoreIsWrittenOnTheConnection) {
+    std::promise<void> gave_up;
+    std::future<void> gave_up_seen = gave_up.get_future();
+    std::string received_by_peer;
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) {
+        // Reads nothing until the client's send has given up, then everything until the close.
+        if (gave_up_seen.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+            return c.Fail("the client's send never gave up");
+        return c.WaitForClose(peers::kPeerTimeoutMs, &received_by_peer);
+    });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
+    // More than the socket buffers hold: the send waits for room until it gives up.
+    EXPECT_EQ(connection->Send(std::string(32u << 20, 'x')), 0);
+    gave_up.set_value();
+    // The stream now ends inside a command; a later command would be read as part of it, and
+    // another wait for room would hold the loop up once more.
+    EXPECT_EQ(connection->Send("after"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !listener.closed.empty(); }));
+    EXPECT_EQ(listener.closed, std::vector<int32_t>{kClosedOnError});
+    connection.reset();
+    EXPECT_TRUE(server.Finish());
+    EXPECT_EQ(received_by_peer.find("after"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quillo::net
