@@ -2,15 +2,20 @@
 // delivers, one that never reads, and many attempts in a row.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/connection.h"
+#include "net/posix/socket_ops.h"
 #include "tests/net/loop_fixture.h"
 #include "tests/net/recording_listener.h"
 #include "tests/peers/scripted_server.h"
@@ -30,6 +35,17 @@ std::string Pattern(size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 1024) % 26);
     return bytes;
+}
+
+// Entries of a /proc/self folder: open descriptors ("fd") or threads ("task").
+int CountEntries(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(dir);
+    return count;
 }
 
 class ConnectionLimitsTest : public LoopTest {
@@ -105,6 +121,78 @@ TEST_F(ConnectionLimitsTest, AfterASendGaveUpNothingMoreIsWrittenOnTheConnection
     connection.reset();
     EXPECT_TRUE(server.Finish());
     EXPECT_EQ(received_by_peer.find("after"), std::string::npos);
+}
+
+TEST_F(ConnectionLimitsTest, ThousandsOfAttemptsLeaveNoDescriptorOrThreadBehind) {
+    RecordingListener listener;
+    Connection connection(listener, 0, loop_);
+    connection.SetHost("127.0.0.1");
+    const auto cycle = [&](bool wait_until_connected) {
+        const int connected = listener.connected;
+        ASSERT_TRUE(connection.Connect());
+        if (wait_until_connected) {
+            ASSERT_TRUE(PumpUntil([&] { return listener.connected > connected; }));
+        }
+        connection.Disconnect();
+    };
+    {
+        // Whatever the first use sets up for good.
+        ScriptedServer server;
+        server.Serve([](PeerConnection& c) { return c.WaitForClose(); });
+        connection.SetPort(server.Port());
+        cycle(true);
+        EXPECT_TRUE(server.Finish());
+    }
+    loop_.ProcessPending();
+    const int descriptors = CountEntries("/proc/self/fd");
+    const int threads = CountEntries("/proc/self/task");
+    {
+        ScriptedServer server;
+        server.Run([](ScriptedServer& s) {
+            while (std::unique_ptr<PeerConnection> c = s.Accept(500)) c->WaitForClose(500);
+            return true;
+        });
+        connection.SetPort(server.Port());
+        for (int i = 0; i < 2000 && !HasFatalFailure(); ++i) {
+            // Ended while connecting, and ended once connected.
+            cycle(i % 2 == 1);
+        }
+        loop_.ProcessPending();
+        EXPECT_TRUE(server.Finish());
+    }
+    EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
+    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+    EXPECT_TRUE(listener.closed.empty());
+}
+
+TEST_F(ConnectionLimitsTest, DisconnectReturnsWhileTheServerNeverAnswersTheConnect) {
+    // A listener whose accept queue is full drops further connection requests unanswered, as a
+    // black-holed address does.
+    const os::Descriptor listening(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int listener_fd = listening.Fd();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener_fd, 0), 0);
+    ASSERT_EQ(getsockname(listener_fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<os::Descriptor> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.emplace_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        connect(fillers.back().Fd(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    RecordingListener listener;
+    auto connection = Open(listener, ntohs(address.sin_port), 0);
+    loop_.WaitAndProcess(100);
+    EXPECT_EQ(connection->CurrentState(), Connection::kConnecting);
+    const int threads = CountEntries("/proc/self/task");
+    connection->Disconnect();
+    EXPECT_EQ(connection->CurrentState(), Connection::kIdle);
+    EXPECT_EQ(CountEntries("/proc/self/task"), threads - 1) << "the worker thread has ended";
+    loop_.ProcessPending();
+    EXPECT_EQ(listener.connected, 0);
+    EXPECT_TRUE(listener.closed.empty());
 }
 
 }  // namespace
