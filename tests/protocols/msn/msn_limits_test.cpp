@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/session/event_codes.h"
+#include "protocols/msn/msn_chats.h"
 #include "protocols/msn/msn_contact_lists.h"
 #include "tests/protocols/msn/msn_session_fixture.h"
 
@@ -54,6 +55,17 @@ TEST_F(MsnLimitsTest, GroupsBeyondTheLimitAreNeitherKeptNorReported) {
     Receive(more, [](int i) { return "ADG 9 1 G" + std::to_string(i) + " a" + std::to_string(i) + " G\r\n"; });
     EXPECT_EQ(static_cast<int>(Lists().Groups().size()), MsnContactLists::kMaxGroups);
     EXPECT_EQ(Events(kEventGroupAdded), 0);
+}
+
+TEST_F(MsnLimitsTest, InvitationsBeyondTheLimitOpenNoSwitchboard) {
+    const size_t links_before = network->links.size();
+    const int more = MsnChats::kMaxSlots + 50;
+    Receive(more, [](int i) {
+        return "RNG " + std::to_string(i) + " 127.0.0.1:1865 CKI k" + std::to_string(i) + " p" + std::to_string(i) +
+               "@x.test P\r\n";
+    });
+    EXPECT_EQ(static_cast<int>(session->Chats().Slots().size()), MsnChats::kMaxSlots);
+    EXPECT_EQ(network->links.size() - links_before, static_cast<size_t>(MsnChats::kMaxSlots));
 }
 
 }  // namespace
