@@ -68,5 +68,16 @@ TEST_F(MsnLimitsTest, InvitationsBeyondTheLimitOpenNoSwitchboard) {
     EXPECT_EQ(network->links.size() - links_before, static_cast<size_t>(MsnChats::kMaxSlots));
 }
 
+TEST_F(MsnLimitsTest, EndlessRedirectsKeepOnlyTheLatestConnections) {
+    for (int i = 0; i < 200; ++i) {
+        Notification().Receive("XFR 9 NS 127.0.0.1:1864 0 127.0.0.1:1863\r\n");
+        Notification().Connected();
+    }
+    int kept = 0;
+    for (const FakeLink* link : network->links) kept += link->destroyed ? 0 : 1;
+    // The dispatch link, the current notification link and the one it replaced.
+    EXPECT_LE(kept, 3);
+}
+
 }  // namespace
 }  // namespace quillo::msn::testing
