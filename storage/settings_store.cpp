@@ -67,8 +67,9 @@ StrView8 SettingsStore::Value(StrView8 key) const {
 
 int64_t SettingsStore::GetInt(StrView8 key) const {
     const StrView8 text = Value(key);
-    // SetInt writes negative numbers with a sign; everything else reads digit by digit.
-    if (text.StartsWith("-")) return -text.From(1).ParseDecimal();
+    // SetInt writes negative numbers with a sign; everything else reads digit by digit. The
+    // negation wraps as the digits do: a file may hold any text.
+    if (text.StartsWith("-")) return static_cast<int64_t>(0 - static_cast<uint64_t>(text.From(1).ParseDecimal()));
     return text.ParseDecimal();
 }
 

@@ -1,0 +1,48 @@
+// The settings store against files it did not write: numbers beyond any range, a file far larger
+// than the program ever writes, and other kinds of file in place of quillo.cfg.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/model/protocol_id.h"
+#include "platform/files.h"
+#include "storage/settings_store.h"
+#include "temp_folder.h"
+
+namespace quillo {
+namespace {
+
+using testing::ReadAll;
+using testing::WriteAll;
+
+class SettingsHostileFileTest : public ::testing::Test {
+protected:
+    SettingsHostileFileTest() { EXPECT_TRUE(platform::MakePrivateFolder(Folder())); }
+
+    std::string Folder() const { return temp_.Path("Quillo"); }
+    std::string File() const { return Folder() + "/quillo.cfg"; }
+    std::unique_ptr<SettingsStore> Open() {
+        SettingsStoreOptions options;
+        options.use_secret_service = false;
+        return std::make_unique<SettingsStore>(Folder(), std::move(options));
+    }
+
+    testing::TempFolder temp_;
+};
+
+TEST_F(SettingsHostileFileTest, NumbersBeyondAnyRangeReadAsSomeNumberWithoutOverflow) {
+    WriteAll(File(),
+             "Attempts:-9223372036854775808\rCodepage:-99999999999999999999\r"
+             "MSN_port:-9223372036854775808\rMSN_status:-9223372036854775808\rOnlineOnly:-\xff\xff\r");
+    auto store = Open();
+    ASSERT_TRUE(store->Loaded());
+    EXPECT_EQ(store->Attempts(), 0);
+    store->Codepage();
+    store->OnlineOnly();
+    const AccountRecord msn = store->LoadAccount(kMsn);
+    EXPECT_EQ(msn.port, 1863);
+    EXPECT_EQ(msn.status, kStatusOnline);
+}
+
+}  // namespace
+}  // namespace quillo
