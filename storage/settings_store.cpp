@@ -44,7 +44,8 @@ void SettingsStore::Load() {
     platform::MakePrivateFolder(folder_);
     SettingsReader reader(table_);
     const platform::ReadOutcome outcome = platform::ReadFileInBlocks(
-        path_, true, SettingsReader::kBlockSize, [&](StrView8 block) { reader.Feed(block); }, file_fault_);
+        path_, true, SettingsReader::kBlockSize, [&](StrView8 block) { reader.Feed(block); }, file_fault_,
+        SettingsReader::kMaxFileBytes);
     reader.Finish();
     loaded_ = outcome == platform::ReadOutcome::kRead || outcome == platform::ReadOutcome::kCreated;
     unreadable_ = outcome == platform::ReadOutcome::kFailed;

@@ -6,6 +6,7 @@
 
 #include "core/model/protocol_id.h"
 #include "platform/files.h"
+#include "storage/settings_reader.h"
 #include "storage/settings_store.h"
 #include "temp_folder.h"
 
@@ -42,6 +43,32 @@ TEST_F(SettingsHostileFileTest, NumbersBeyondAnyRangeReadAsSomeNumberWithoutOver
     const AccountRecord msn = store->LoadAccount(kMsn);
     EXPECT_EQ(msn.port, 1863);
     EXPECT_EQ(msn.status, kStatusOnline);
+}
+
+// The program's own file is a few kilobytes; one past the limit is not its own, and reading it
+// line by line into the table would take time and memory without bound.
+TEST_F(SettingsHostileFileTest, FileLargerThanAnySettingsFileIsNotReadNorOverwritten) {
+    std::string huge = "Attempts:3\r";
+    while (huge.size() <= static_cast<size_t>(SettingsReader::kMaxFileBytes)) huge += "k" + std::to_string(huge.size()) + ":v\r";
+    WriteAll(File(), huge);
+    {
+        auto store = Open();
+        EXPECT_FALSE(store->Loaded());
+        EXPECT_EQ(store->Attempts(), 10);
+        EXPECT_EQ(store->Table().Find("k11"), nullptr);
+        EXPECT_FALSE(store->Save());
+    }
+    EXPECT_EQ(ReadAll(File()), huge);
+}
+
+TEST_F(SettingsHostileFileTest, FileAtTheLimitIsRead) {
+    std::string full = "Attempts:3\r";
+    full += "filler:" + std::string(static_cast<size_t>(SettingsReader::kMaxFileBytes) - full.size() - 8, 'x') + "\r";
+    ASSERT_EQ(full.size(), static_cast<size_t>(SettingsReader::kMaxFileBytes));
+    WriteAll(File(), full);
+    auto store = Open();
+    EXPECT_TRUE(store->Loaded());
+    EXPECT_EQ(store->Attempts(), 3);
 }
 
 }  // namespace
