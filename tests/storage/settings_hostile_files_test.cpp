@@ -2,6 +2,9 @@
 // than the program ever writes, and other kinds of file in place of quillo.cfg.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "core/model/protocol_id.h"
@@ -69,6 +72,46 @@ TEST_F(SettingsHostileFileTest, FileAtTheLimitIsRead) {
     auto store = Open();
     EXPECT_TRUE(store->Loaded());
     EXPECT_EQ(store->Attempts(), 3);
+}
+
+TEST_F(SettingsHostileFileTest, FifoInPlaceOfTheFileIsNeitherWaitedForNorReplaced) {
+    ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+    {
+        auto store = Open();
+        EXPECT_FALSE(store->Loaded());
+        EXPECT_EQ(store->Attempts(), 10);
+        EXPECT_FALSE(store->Save());
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(File().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(SettingsHostileFileTest, SymlinkInPlaceOfTheFileIsReadButSavingNeverWritesThroughIt) {
+    const std::string elsewhere = temp_.Path("elsewhere.txt");
+    WriteAll(elsewhere, "Attempts:4\r");
+    ASSERT_EQ(symlink(elsewhere.c_str(), File().c_str()), 0);
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Attempts(), 4);
+        store->SetAttempts(2);
+        EXPECT_TRUE(store->Save());
+    }
+    EXPECT_EQ(ReadAll(elsewhere), "Attempts:4\r");
+    struct stat st {};
+    ASSERT_EQ(lstat(File().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Open()->Attempts(), 2);
+}
+
+TEST_F(SettingsHostileFileTest, BinaryGarbageLoadsWithoutHarm) {
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i) garbage.push_back(static_cast<char>((i * 131 + i / 7) & 0xFF));
+    WriteAll(File(), garbage);
+    auto store = Open();
+    EXPECT_TRUE(store->Loaded());
+    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(Open()->Loaded());
 }
 
 }  // namespace
