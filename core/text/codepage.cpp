@@ -98,7 +98,8 @@ int32_t WideFromCodePage(StrView8 src, EditStr16& dst, int code_page) {
     const size_t out_total = out_left;
     while (in_left > 0 && out_left >= 2) {
         if (iconv(cd, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) break;
+        // iconv reports a bad sequence before it looks for room: the buffer may be full by now.
+        if (errno == E2BIG || out_left < 2) break;
         // An invalid or incomplete sequence: mark it and go on after its first byte.
         const char16_t replacement = 0xFFFD;
         std::memcpy(out, &replacement, 2);
