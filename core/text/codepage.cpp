@@ -130,7 +130,7 @@ int32_t CodePageFromWide(StrView16 src, EditStr8& dst, int code_page) {
         const size_t r = iconv(cd, &in, &in_left, &out, &out_left);
         pos = total_units - in_left / 2;
         if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) break;
+        if (errno == E2BIG || out_left == 0) break;
         // A character the code page cannot express (or a lone surrogate): the default character.
         *out++ = '?';
         --out_left;

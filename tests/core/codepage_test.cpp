@@ -70,8 +70,12 @@ TEST(CodePage, MarkerAfterAFullBufferWritesNothingPastIt) {
         const auto wide = std::make_unique<StrBuf16<4>>();
         EXPECT_EQ(WideFromCodePage(StrView8::FromCString(bytes), *wide, bytes[3] == 'd' ? 1252 : 932), 4);
     }
-    const auto narrow = std::make_unique<StrBuf8<8>>();
-    EXPECT_EQ(CodePageFromWide(u"abcdefgh\u4E2D\xD800", *narrow, 1252), 8);
+    for (int code_page : {1252, 932, 950}) {
+        SCOPED_TRACE(code_page);
+        const auto narrow = std::make_unique<StrBuf8<8>>();
+        EXPECT_EQ(CodePageFromWide(u"abcdefgh\xD800z", *narrow, code_page), 8);
+        EXPECT_EQ(CodePageFromWide(u"abcdefgh\u0100z", *narrow, code_page), 8);
+    }
 }
 
 TEST(CodePage, TableNamesPagesThisSystemConverts) {
