@@ -83,9 +83,9 @@ void SocketWorker::LaunchThread() {
 
 void SocketWorker::Close() {
     if (state_ == kIdle && !link_) return;
-    queue_.clear();
     draining_ = false;
     upgrading_ = false;
+    send_failed_ = false;
     {
         std::lock_guard lock(SocketRegistry::Lock());
         SocketRegistry::RemoveWaiting(*this);
@@ -109,7 +109,7 @@ int32_t SocketWorker::Send(StrView8 bytes) {
         if (state_ != kIdle) PostToSelf(kSocketError, kSocketSendFailed);
         return 0;
     }
-    if (upgrading_) return 0;
+    if (upgrading_ || send_failed_) return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendWaitMs);
     const size_t length = static_cast<size_t>(bytes.Length());
     size_t sent = 0;
@@ -130,6 +130,7 @@ int32_t SocketWorker::Send(StrView8 bytes) {
                 if (ready.socket) continue;
             }
         }
+        send_failed_ = true;
         PostToSelf(kSocketError, kSocketSendFailed);
         return 0;
     }
@@ -147,7 +148,6 @@ bool SocketWorker::StartTls() {
     // Bytes that came in the clear after the upgrade was decided are not passed on: they did not
     // come through the secured stream.
     upgrading_ = true;
-    queue_.clear();
     link_->RefusePlainInput();
     link_->Channel().BeginTls(std::move(session));
     link_->Poke();
@@ -189,19 +189,21 @@ void SocketWorker::OnFailure(int32_t reason) { owner_.HandleClosed(reason); }
 
 void SocketWorker::OnData() {
     if (!link_) return;
-    std::unique_ptr<ReceivedChunk> chunk = link_->TakeChunk();
-    if (!chunk || state_ != kConnected || upgrading_) return;  // freed unread
-    queue_.push_back(std::move(chunk));
-    // A delivery further up the stack (a listener running a nested loop) takes it in turn.
+    if (state_ != kConnected || upgrading_) {
+        link_->TakeChunk();  // freed unread
+        return;
+    }
+    // A delivery further up the stack takes the chunk in turn.
     if (!draining_) Drain();
 }
 
 void SocketWorker::Drain() {
     draining_ = true;
     const std::weak_ptr<char> life = life_;
-    while (!queue_.empty()) {
-        const std::unique_ptr<ReceivedChunk> chunk = std::move(queue_.front());
-        queue_.pop_front();
+    const uintptr_t key = key_;
+    while (link_ && key_ == key && state_ == kConnected && !upgrading_) {
+        const std::unique_ptr<ReceivedChunk> chunk = link_->TakeChunk();
+        if (!chunk) break;
         Deliver(*chunk);
         if (life.expired()) return;
     }

@@ -1,11 +1,10 @@
 // The loop-thread side of a connection's socket: starts the worker thread (at once, or when the
-// data connection comes up), turns the thread's messages into its Connection's events, keeps the
-// queue of received chunks, sends, and closes.
+// data connection comes up), turns the thread's messages into its Connection's events, delivers
+// the received chunks from the link's inbox, sends, and closes.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <thread>
 
@@ -42,7 +41,8 @@ public:
     // idle. The owner is not told.
     void Close();
     // Loop thread. Writes all bytes; the count written, or 0 on failure (an error message for
-    // this worker follows, unless nothing was written because TLS is being set up).
+    // this worker follows, unless nothing was written because TLS is being set up). After a
+    // failure nothing more is written on this attempt: the stream may end inside a command.
     int32_t Send(StrView8 bytes);
     // Loop thread. Switches a connected plain stream to TLS; see Connection::StartTls.
     bool StartTls();
@@ -60,7 +60,9 @@ private:
     void OnData();
     void OnConnected();
     void OnFailure(int32_t reason);
-    // Delivers chunks until the queue is empty.
+    // Delivers chunks from the inbox until it is empty. A delivery further up the stack (a
+    // listener running a nested loop) leaves them there: taking them would let the thread read
+    // on without limit while that delivery waits.
     void Drain();
     // Stops early when the worker is closed, replaced, destroyed or switching to TLS meanwhile.
     void Deliver(const ReceivedChunk& chunk);
@@ -72,9 +74,9 @@ private:
     std::atomic<int32_t> state_{kIdle};
     uintptr_t key_ = 0;  // written under the registry lock
     bool upgrading_ = false;  // StartTls asked, handshake not yet confirmed
+    bool send_failed_ = false;  // a send of this attempt failed; its error is on its way
     std::shared_ptr<WorkerLink> link_;
     std::thread thread_;
-    std::deque<std::unique_ptr<ReceivedChunk>> queue_;
     bool draining_ = false;
     // Expires when the worker is destroyed; deliveries check it after every listener call.
     std::shared_ptr<char> life_ = std::make_shared<char>(0);

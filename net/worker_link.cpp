@@ -26,7 +26,10 @@ void WorkerLink::Post(uint32_t message, intptr_t lparam) {
 }
 
 void WorkerLink::PostChunk(std::unique_ptr<ReceivedChunk> chunk, bool through_tls) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    inbox_changed_.wait(lock, [&] {
+        return loop_ == nullptr || (plain_refused_ && !through_tls) || inbox_.size() < kInboxLimit;
+    });
     if (loop_ == nullptr || (plain_refused_ && !through_tls)) return;
     inbox_.push_back(std::move(chunk));
     loop_->Post(&SocketDispatcher(), kSocketData, key_, 0);
@@ -43,6 +46,7 @@ std::unique_ptr<ReceivedChunk> WorkerLink::TakeChunk() {
     if (inbox_.empty()) return nullptr;
     std::unique_ptr<ReceivedChunk> chunk = std::move(inbox_.front());
     inbox_.pop_front();
+    inbox_changed_.notify_all();
     return chunk;
 }
 
@@ -50,6 +54,7 @@ void WorkerLink::RefusePlainInput() {
     std::lock_guard lock(mutex_);
     plain_refused_ = true;
     inbox_.clear();
+    inbox_changed_.notify_all();
 }
 
 void WorkerLink::RequestStop() {
@@ -58,6 +63,7 @@ void WorkerLink::RequestStop() {
         stop_ = true;
         loop_ = nullptr;
         inbox_.clear();
+        inbox_changed_.notify_all();
     }
     wake_.Raise();
     // Also tells the peer at once, even when the thread is held up in a name lookup.

@@ -22,6 +22,10 @@ namespace quillo::net {
 class WorkerLink {
 public:
     static constexpr int32_t kHostCapacity = 100;
+    // Chunks received but not yet taken by the loop side. The thread stops reading while the
+    // inbox is full, so a peer that sends faster than the loop delivers is held back by TCP
+    // instead of filling memory.
+    static constexpr size_t kInboxLimit = 64;
 
     // host: zero-terminated, fewer than kHostCapacity characters (else it is left empty).
     WorkerLink(uintptr_t key, platform::MainLoop& loop, os::Descriptor socket, const char* host,
@@ -43,8 +47,9 @@ public:
     bool StopRequested() const;
     // Posts to the loop unless the loop side has let go.
     void Post(uint32_t message, intptr_t lparam = 0);
-    // Queues a chunk and posts kSocketData. Bytes read without TLS after a TLS upgrade was asked
-    // for are dropped: they did not come through the secured stream.
+    // Queues a chunk and posts kSocketData, first waiting while the inbox is full. Bytes read
+    // without TLS after a TLS upgrade was asked for are dropped: they did not come through the
+    // secured stream.
     void PostChunk(std::unique_ptr<ReceivedChunk> chunk, bool through_tls);
     void MarkFinished();
 
@@ -67,6 +72,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable finished_changed_;
+    std::condition_variable inbox_changed_;
     platform::MainLoop* loop_;  // null once the loop side has let go
     bool stop_ = false;
     bool plain_refused_ = false;

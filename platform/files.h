@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,10 +39,11 @@ enum class ReadOutcome {
     kFailed,      // it exists but could not be read completely
 };
 
-// Hands the file's content to on_block in pieces of at most block_size bytes.
+// Hands the file's content to on_block in pieces of at most block_size bytes. A file of more
+// than max_bytes is not read (kFailed): it is none of the program's own.
 ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, size_t block_size,
                              const std::function<void(StrView8)>& on_block,
-                             const FileFaultHook& fault = {});
+                             const FileFaultHook& fault = {}, size_t max_bytes = SIZE_MAX);
 
 // Replaces path (or creates it) with exactly content, mode 0600. On false the old file is as it
 // was and no temporary file is left behind.
@@ -50,7 +52,7 @@ bool ReplaceFile(const std::string& path, StrView8 content, const FileFaultHook&
 // The name of the temporary file that ReplaceFile writes next to path.
 std::string TemporaryFileFor(const std::string& path);
 
-// At most max_bytes of the file; nothing when it cannot be opened.
+// At most max_bytes of the file (reading stops there); nothing when it cannot be opened.
 std::optional<std::string> ReadFileLimited(const std::string& path, size_t max_bytes);
 
 }  // namespace quillo::platform

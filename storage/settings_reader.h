@@ -15,6 +15,8 @@ public:
     static constexpr int32_t kMaxLine = 200;  // a longer line is cut to this length
     static constexpr int32_t kMaxText = 100;  // then key and value are each cut to this length
     static constexpr int32_t kBlockSize = 1024;  // the size of one read from the file
+    // The program's own file stays far below this; a larger one is not read at all.
+    static constexpr int32_t kMaxFileBytes = 64 * 1024;
 
     explicit SettingsReader(SettingsTable& table) : table_(table) {}
 

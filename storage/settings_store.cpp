@@ -44,7 +44,8 @@ void SettingsStore::Load() {
     platform::MakePrivateFolder(folder_);
     SettingsReader reader(table_);
     const platform::ReadOutcome outcome = platform::ReadFileInBlocks(
-        path_, true, SettingsReader::kBlockSize, [&](StrView8 block) { reader.Feed(block); }, file_fault_);
+        path_, true, SettingsReader::kBlockSize, [&](StrView8 block) { reader.Feed(block); }, file_fault_,
+        SettingsReader::kMaxFileBytes);
     reader.Finish();
     loaded_ = outcome == platform::ReadOutcome::kRead || outcome == platform::ReadOutcome::kCreated;
     unreadable_ = outcome == platform::ReadOutcome::kFailed;
@@ -67,8 +68,9 @@ StrView8 SettingsStore::Value(StrView8 key) const {
 
 int64_t SettingsStore::GetInt(StrView8 key) const {
     const StrView8 text = Value(key);
-    // SetInt writes negative numbers with a sign; everything else reads digit by digit.
-    if (text.StartsWith("-")) return -text.From(1).ParseDecimal();
+    // SetInt writes negative numbers with a sign; everything else reads digit by digit. The
+    // negation wraps as the digits do: a file may hold any text.
+    if (text.StartsWith("-")) return static_cast<int64_t>(0 - static_cast<uint64_t>(text.From(1).ParseDecimal()));
     return text.ParseDecimal();
 }
 

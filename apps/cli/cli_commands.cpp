@@ -1,5 +1,6 @@
 #include "apps/cli/cli_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -96,7 +97,19 @@ bool CliCommands::Fits(std::string_view what, std::string_view value, int32_t ca
         Error(std::string(what) + " is longer than " + std::to_string(capacity) + " bytes");
         return false;
     }
-    if (one_line && HasControlCharacters(StrView8(value))) {
+    return IsCleanText(what, value, one_line);
+}
+
+bool CliCommands::IsCleanText(std::string_view what, std::string_view value, bool one_line) {
+    if (!IsValidUtf8(StrView8(value))) {
+        Error(std::string(what) + " is not valid UTF-8");
+        return false;
+    }
+    const bool control = one_line ? HasControlCharacters(StrView8(value))
+                                  : std::any_of(value.begin(), value.end(), [](char c) {
+                                        return static_cast<unsigned char>(c) < 0x20 && c != '\t';
+                                    });
+    if (control) {
         Error(std::string(what) + " holds control characters");
         return false;
     }
@@ -179,6 +192,7 @@ void CliCommands::Send(CommandWords& words) {
     std::optional<ContactRecord> contact = TakeContact(words, "send S ID TEXT");
     if (!contact) return;
     const std::string text = words.Rest();
+    if (!IsCleanText("the message text", text, false)) return;
     MessageRecord message(*contact);
     if (!message.SetText(text)) {
         Error("the message text does not fit in memory");

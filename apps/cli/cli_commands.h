@@ -54,6 +54,9 @@ private:
     std::optional<ContactRecord> TakeContact(CommandWords& words, std::string_view usage);
     bool NoMoreWords(CommandWords& words, std::string_view usage);
     bool Fits(std::string_view what, std::string_view value, int32_t capacity, bool one_line);
+    // Texts reach services that take UTF-8 only: value must be valid UTF-8 without control
+    // characters (a tab is allowed unless one_line is set).
+    bool IsCleanText(std::string_view what, std::string_view value, bool one_line);
     bool RequireRunning(int32_t service);
     // The commands that take a service and an id and hand the contact to the manager.
     void ContactCommand(CommandWords& words, std::string_view usage,

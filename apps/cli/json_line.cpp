@@ -103,6 +103,17 @@ void AppendJsonString(std::string& out, StrView8 utf8) {
     out.push_back('"');
 }
 
+bool IsValidUtf8(StrView8 text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.Data());
+    const int32_t n = text.Length();
+    for (int32_t i = 0; i < n;) {
+        const int32_t at = i;
+        // A replacement for a bad byte takes one byte; an encoded U+FFFD takes three.
+        if (DecodeUtf8(s, n, i) == kReplacement && i - at == 1) return false;
+    }
+    return true;
+}
+
 void AppendJsonString(std::string& out, StrView16 utf16) {
     out.push_back('"');
     const char16_t* s = utf16.Data();

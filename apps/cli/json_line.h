@@ -15,6 +15,10 @@ namespace quillo::cli {
 void AppendJsonString(std::string& out, StrView8 utf8);
 void AppendJsonString(std::string& out, StrView16 utf16);
 
+// Whether every byte of text belongs to a valid UTF-8 sequence, as AppendJsonString reads it
+// (shortest forms only, no surrogate halves, nothing above U+10FFFF).
+bool IsValidUtf8(StrView8 text);
+
 class JsonLine {
 public:
     JsonLine& Text(std::string_view key, StrView8 utf8);

@@ -98,7 +98,8 @@ int32_t WideFromCodePage(StrView8 src, EditStr16& dst, int code_page) {
     const size_t out_total = out_left;
     while (in_left > 0 && out_left >= 2) {
         if (iconv(cd, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) break;
+        // iconv reports a bad sequence before it looks for room: the buffer may be full by now.
+        if (errno == E2BIG || out_left < 2) break;
         // An invalid or incomplete sequence: mark it and go on after its first byte.
         const char16_t replacement = 0xFFFD;
         std::memcpy(out, &replacement, 2);
@@ -129,7 +130,7 @@ int32_t CodePageFromWide(StrView16 src, EditStr8& dst, int code_page) {
         const size_t r = iconv(cd, &in, &in_left, &out, &out_left);
         pos = total_units - in_left / 2;
         if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) break;
+        if (errno == E2BIG || out_left == 0) break;
         // A character the code page cannot express (or a lone surrogate): the default character.
         *out++ = '?';
         --out_left;

@@ -86,8 +86,13 @@ bool MakePrivateFolder(const std::string& path) {
     return MakeOneFolder(path);
 }
 
-ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, size_t block_size,
-                             const std::function<void(StrView8)>& on_block, const FileFaultHook& fault) {
+namespace {
+
+// ReadFileInBlocks, with an on_block that may end the reading early (false: stop, the outcome is
+// kRead).
+ReadOutcome ReadBlocks(const std::string& path, bool create_when_absent, size_t block_size,
+                       const std::function<bool(StrView8)>& on_block, const FileFaultHook& fault,
+                       size_t max_bytes) {
     // O_NONBLOCK keeps a FIFO planted under the name from blocking the open.
     UniqueFd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
     if (!fd.valid()) {
@@ -100,9 +105,11 @@ ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, s
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::kFailed;
+    if (static_cast<uint64_t>(st.st_size) > max_bytes) return ReadOutcome::kFailed;
     if (block_size == 0 || !Allowed(fault, FileStep::kRead)) return ReadOutcome::kFailed;
 
     std::unique_ptr<char[]> block(new char[block_size]);
+    size_t total = 0;
     for (;;) {
         const ssize_t n = ::read(fd.get(), block.get(), block_size);
         if (n < 0) {
@@ -110,8 +117,25 @@ ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, s
             return ReadOutcome::kFailed;
         }
         if (n == 0) return ReadOutcome::kRead;
-        on_block(StrView8(block.get(), static_cast<int32_t>(n)));
+        // The file grew past the limit while it was read.
+        if (static_cast<size_t>(n) > max_bytes - total) return ReadOutcome::kFailed;
+        total += static_cast<size_t>(n);
+        if (!on_block(StrView8(block.get(), static_cast<int32_t>(n)))) return ReadOutcome::kRead;
     }
+}
+
+}  // namespace
+
+ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, size_t block_size,
+                             const std::function<void(StrView8)>& on_block, const FileFaultHook& fault,
+                             size_t max_bytes) {
+    return ReadBlocks(
+        path, create_when_absent, block_size,
+        [&](StrView8 piece) {
+            on_block(piece);
+            return true;
+        },
+        fault, max_bytes);
 }
 
 std::string TemporaryFileFor(const std::string& path) { return path + ".tmp"; }
@@ -149,11 +173,11 @@ bool ReplaceFile(const std::string& path, StrView8 content, const FileFaultHook&
 
 std::optional<std::string> ReadFileLimited(const std::string& path, size_t max_bytes) {
     std::string bytes;
-    const ReadOutcome outcome = ReadFileInBlocks(path, false, 4096, [&](StrView8 block) {
-        if (bytes.size() < max_bytes)
-            bytes.append(block.Data(), std::min(static_cast<size_t>(block.Length()), max_bytes - bytes.size()));
-    });
-    if (outcome != ReadOutcome::kRead) return std::nullopt;
+    const auto take = [&](StrView8 block) {
+        bytes.append(block.Data(), std::min(static_cast<size_t>(block.Length()), max_bytes - bytes.size()));
+        return bytes.size() < max_bytes;
+    };
+    if (ReadBlocks(path, false, 4096, take, {}, SIZE_MAX) != ReadOutcome::kRead) return std::nullopt;
     return bytes;
 }
 

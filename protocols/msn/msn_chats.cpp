@@ -120,7 +120,10 @@ void MsnChats::OnInvitation(const MsnLineReader& line) {
     RemoveEndedSlots();
     // A conversation with the inviter that still waits for its own switchboard takes this one.
     MsnChatSlot* slot = FindSlot(referral.inviter.id);
-    if (slot == nullptr || slot->switchboard) slot = &NewSlot(referral.inviter.id);
+    if (slot == nullptr || slot->switchboard) {
+        if (slots_.size() >= static_cast<size_t>(kMaxSlots)) return;
+        slot = &NewSlot(referral.inviter.id);
+    }
     Attach(*slot, referral);
 }
 

@@ -29,6 +29,10 @@ struct MsnChatSlot {
 
 class MsnChats final : public MsnSwitchboardOwner {
 public:
+    // Every invitation opens a switchboard connection; a server cannot make the session hold
+    // more conversations than this (further invitations are not answered).
+    static constexpr int32_t kMaxSlots = 100;
+
     explicit MsnChats(MsnSession& session);
     // Every switchboard says goodbye.
     ~MsnChats() override;

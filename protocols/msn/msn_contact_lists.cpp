@@ -68,6 +68,20 @@ StrView8 MsnContactLists::GuidOf(StrView8 id) const {
     return StrView8();
 }
 
+void MsnContactLists::KeepGuid(StrView8 id, StrView8 guid) {
+    if (guids_.size() >= static_cast<size_t>(kMaxEntries)) return;
+    MsnGuidEntry entry;
+    entry.id = id;
+    entry.guid = guid;
+    guids_.push_back(entry);
+}
+
+bool MsnContactLists::KeepGroup(const ContactRecord& group) {
+    if (groups_.size() >= static_cast<size_t>(kMaxGroups)) return false;
+    groups_.push_back(group);
+    return true;
+}
+
 void MsnContactLists::AppendOnce(MsnList list, const ContactRecord& contact) {
     if (!Contains(list, contact.id)) ListOf(list).push_back(contact);
 }
@@ -183,7 +197,7 @@ void MsnContactLists::OnGroupLine(const MsnLineReader& line) {
     ContactRecord group(kMsn);
     DecodeName(line.Token(1), group.group);
     group.ref = line.Token(2);
-    groups_.push_back(group);
+    KeepGroup(group);
 }
 
 void MsnContactLists::OnContactLine(const MsnLineReader& line) {
@@ -201,12 +215,10 @@ void MsnContactLists::OnContactLine(const MsnLineReader& line) {
     const int64_t membership = parsed < 0 ? 0 : parsed;
     const StrView8 groups = line.Token(next);
 
-    if (!guid.IsEmpty()) {
-        MsnGuidEntry entry;
-        entry.id = contact.id;
-        entry.guid = guid;
-        guids_.push_back(entry);
+    for (MsnList list : {MsnList::kForward, MsnList::kAllow, MsnList::kBlock, MsnList::kReverse}) {
+        if ((membership & (int64_t{1} << Index(list))) && IsFull(list)) return;
     }
+    if (!guid.IsEmpty()) KeepGuid(contact.id, guid);
     if (!groups.IsEmpty()) {
         const int32_t comma = groups.FindChar(',');
         FileUnder(contact, comma < 0 ? groups : groups.Left(comma));
@@ -247,25 +259,16 @@ void MsnContactLists::OnAddReply(const MsnLineReader& line) {
             ++next;
         }
     }
+    if (IsFull(list) && !Contains(list, contact.id)) return;
     const bool own_add = contact.id.Equals(pending_add_.id);
     bool add_to_group = false;
     if (list == MsnList::kForward) {
         if (named && FieldValue(line.Token(next), "C", value)) {
             last_guid_ = value;
             // Kept at once, so that the contact can be removed or renamed before the next download.
-            if (GuidOf(contact.id).IsEmpty()) {
-                MsnGuidEntry entry;
-                entry.id = contact.id;
-                entry.guid = last_guid_;
-                guids_.push_back(entry);
-            }
+            if (GuidOf(contact.id).IsEmpty()) KeepGuid(contact.id, last_guid_);
         }
-        if (!named && GuidOf(pending_add_.id).IsEmpty()) {
-            MsnGuidEntry entry;
-            entry.id = pending_add_.id;
-            entry.guid = last_guid_;
-            guids_.push_back(entry);
-        }
+        if (!named && GuidOf(pending_add_.id).IsEmpty()) KeepGuid(pending_add_.id, last_guid_);
         add_to_group = named && own_add && !pending_add_.ref.IsEmpty();
     }
     if (add_to_group) {
@@ -317,8 +320,7 @@ void MsnContactLists::OnGroupAdded(const MsnLineReader& line) {
     ContactRecord group(kMsn);
     group.ref = line.Token(4);
     DecodeName(line.Token(5), group.group);
-    groups_.push_back(group);
-    sink_.PostContact(group, kEventGroupAdded);
+    if (KeepGroup(group)) sink_.PostContact(group, kEventGroupAdded);
 }
 
 void MsnContactLists::OnRenamed(const MsnLineReader& line) {

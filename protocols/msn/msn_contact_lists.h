@@ -37,6 +37,10 @@ class MsnContactLists {
 public:
     static constexpr int32_t kParameterCapacity = 200;
     static constexpr int32_t kGroupNameCapacity = 100;  // encoded, for ADG
+    // A server cannot grow the lists without end: entries for a full list (and GUIDs beyond this
+    // many) are neither kept nor reported, nor are groups beyond kMaxGroups.
+    static constexpr int32_t kMaxEntries = 10000;
+    static constexpr int32_t kMaxGroups = 1000;
 
     explicit MsnContactLists(MsnListSink& sink);
 
@@ -83,6 +87,10 @@ private:
     static bool ListFromName(StrView8 name, MsnList& list);
 
     std::vector<ContactRecord>& ListOf(MsnList list) { return lists_[Index(list)]; }
+    bool IsFull(MsnList list) const { return lists_[Index(list)].size() >= static_cast<size_t>(kMaxEntries); }
+    void KeepGuid(StrView8 id, StrView8 guid);
+    // False when the groups are full.
+    bool KeepGroup(const ContactRecord& group);
     const ContactRecord* FindGroup(StrView8 group_id) const;
     const ContactRecord* FindGroupByName(StrView8 name) const;
     const MsnGuidEntry* FindGuid(StrView8 guid) const;

@@ -7,7 +7,7 @@ MsnWire::MsnWire(MsnNetwork& network, ConnectionListener& listener, int64_t payl
 
 void MsnWire::Open(StrView8 host, int32_t port) {
     Close();
-    if (current_) retired_.push_back(std::move(current_));
+    if (current_) retired_ = std::move(current_);
     reader_.Clear();
     current_ = network_.NewLink(listener_);
     if (current_) current_->Open(host, port);

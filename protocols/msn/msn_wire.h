@@ -1,11 +1,10 @@
-// One MSN command connection as its owner sees it: the current link, the links it replaced
-// (kept until the owner goes, because a replacement is usually decided inside one of their own
-// calls), the line reader and the transaction counter.
+// One MSN command connection as its owner sees it: the current link, the link it replaced last
+// (kept until the next replacement or until the owner goes, because a replacement is usually
+// decided inside one of that link's own calls), the line reader and the transaction counter.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "core/text/str.h"
 #include "protocols/msn/msn_command.h"
@@ -21,7 +20,9 @@ public:
     MsnWire(const MsnWire&) = delete;
     MsnWire& operator=(const MsnWire&) = delete;
 
-    // Retires the current link and connects a new one; the reader starts empty.
+    // Retires the current link and connects a new one; the reader starts empty. Links retired
+    // before are closed and report nothing more: they go now, so that a server redirecting
+    // without end cannot pile them up.
     void Open(StrView8 host, int32_t port);
     // Ends the current link (it stays until the owner goes).
     void Close();
@@ -44,7 +45,7 @@ private:
     TransactionCounter ids_;
     HeapStr8 line_;
     std::unique_ptr<MsnLink> current_;
-    std::vector<std::unique_ptr<MsnLink>> retired_;
+    std::unique_ptr<MsnLink> retired_;
 };
 
 }  // namespace quillo::msn

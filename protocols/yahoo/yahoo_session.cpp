@@ -92,6 +92,7 @@ void YahooSession::OnLinkClosed() {
 void YahooSession::OnLinkConnected() {
     send_blocked_ = false;
     first_list_pending_ = true;
+    challenge_answered_ = false;
     Send("", kYmsgLoginStart, 0);
 }
 

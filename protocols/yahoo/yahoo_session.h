@@ -96,6 +96,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     bool send_blocked_ = true;
     bool connect_wanted_ = false;
     bool first_list_pending_ = false;
+    // The login exchange runs once per connection; a repeated challenge is not searched again.
+    bool challenge_answered_ = false;
     int32_t server_session_id_ = 0;
     int code_page_ = 0;
     YmsgReceiver receiver_;

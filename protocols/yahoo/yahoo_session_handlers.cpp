@@ -71,7 +71,8 @@ void YahooSession::OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) {
 void YahooSession::HandleChallenge(const YmsgHeader& header, YmsgPairList& pairs) {
     server_session_id_ = header.session_id;
     const int32_t challenge = pairs.Find("94");
-    if (challenge < 0) return;
+    if (challenge < 0 || challenge_answered_) return;
+    challenge_answered_ = true;
     const std::optional<YahooSolvedChallenge> solved = SolveYahooChallenge(pairs.Value(challenge));
     if (!solved) {
         // The service's own challenge cannot be answered: a service failure, not the password.

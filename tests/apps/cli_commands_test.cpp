@@ -97,6 +97,34 @@ TEST_F(CliCommandsTest, FieldsLongerThanTheRecordsHoldAreRefused) {
     EXPECT_THAT(log, IsEmpty());
 }
 
+// Texts go to services and servers that take UTF-8 only; a NUL or another control character in
+// a message would end an XMPP stream.
+TEST_F(CliCommandsTest, TextsThatAreNotUtf8OrHoldControlCharactersAreRefused) {
+    manager.Start(Complete(kMsn));
+    log.clear();
+    for (const std::string& line : {
+             std::string("send msn bob a") + '\0' + "b",
+             std::string("send msn bob a\x01" "b"),
+             std::string("send msn bob caf\xe9"),           // Latin-1, not UTF-8
+             std::string("send msn bob \xc0\x80"),          // an overlong NUL
+             std::string("send msn bob \xed\xa0\x80"),      // a surrogate half
+             std::string("send msn bob \xf4\x90\x80\x80"),  // beyond U+10FFFF
+             std::string("send msn bob cut \xe2\x82"),
+             std::string("status msn 1 \xff"),
+             std::string("add msn bob \xc3"),
+             std::string("rename msn bob \xfe"),
+             std::string("remove msn b\xff" "b"),
+         }) {
+        SCOPED_TRACE(line);
+        const std::vector<std::string> printed = Run({line});
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_THAT(printed[0], ::testing::StartsWith("{\"error\": \""));
+    }
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_THAT(Run({"send msn bob caf\xc3\xa9\tand \xf0\x9f\x98\x80"}), IsEmpty());
+    EXPECT_THAT(log, ElementsAre("3:send bob caf\xc3\xa9\tand \xf0\x9f\x98\x80"));
+}
+
 TEST_F(CliCommandsTest, BlankAndCommentLinesAreSkipped) {
     EXPECT_THAT(Run({"", "   ", "# a note"}), IsEmpty());
     EXPECT_EQ(commands.Execute("quit"), CliCommands::Outcome::kQuit);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace quillo {
 namespace {
 
@@ -58,6 +60,22 @@ TEST(CodePage, OutputIsCutAtCapacity) {
     EXPECT_EQ(WideFromCodePage("abcdef", wide, 1252), 3);
     StrBuf8<2> bytes;
     EXPECT_EQ(CodePageFromWide(u"\u65E5\u672C", bytes, 932), 2);
+}
+
+// The buffer is exactly full when the invalid byte or character comes: the marker no longer
+// fits. The buffers live on the heap with nothing after them, so that a write past them is seen.
+TEST(CodePage, MarkerAfterAFullBufferWritesNothingPastIt) {
+    for (const char* bytes : {"abcd\x81", "abcd\x81z", "abc\x93\xFA\xFF"}) {
+        SCOPED_TRACE(bytes);
+        const auto wide = std::make_unique<StrBuf16<4>>();
+        EXPECT_EQ(WideFromCodePage(StrView8::FromCString(bytes), *wide, bytes[3] == 'd' ? 1252 : 932), 4);
+    }
+    for (int code_page : {1252, 932, 950}) {
+        SCOPED_TRACE(code_page);
+        const auto narrow = std::make_unique<StrBuf8<8>>();
+        EXPECT_EQ(CodePageFromWide(u"abcdefgh\xD800z", *narrow, code_page), 8);
+        EXPECT_EQ(CodePageFromWide(u"abcdefgh\u0100z", *narrow, code_page), 8);
+    }
 }
 
 TEST(CodePage, TableNamesPagesThisSystemConverts) {

@@ -1,10 +1,13 @@
 #include "storage/custom_status_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/model/protocol_id.h"
 #include "platform/files.h"
@@ -110,6 +113,39 @@ TEST_F(CustomStatusStoreTest, BrokenOrMissingFileLoadsNothing) {
     WriteUnits(u"");
     store.Load();
     EXPECT_EQ(store.Count(kMsn), 0);
+}
+
+// Only the first 5000 units count, as in the fixed buffer the file was read into; what follows a
+// zero unit is not looked at, however much of it there is.
+TEST_F(CustomStatusStoreTest, HostileFilesLoadWhatTheFirstUnitsHoldOrNothing) {
+    const std::u16string doc = u"<?xml version='1.0' encoding='UTF-16'?><statuses><transport name = 'MSN'>"
+                               u"<status id = 'NA'>a</status></transport></statuses>";
+    const std::string file = folder_ + "/CustomStatuses.xml";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"document, zero unit, then megabytes", [&] { WriteUnits(doc + u'\0' + std::u16string(1 << 20, u'x')); }, 1},
+        {"document without its end, then megabytes", [&] { WriteUnits(doc.substr(0, 60) + std::u16string(1 << 20, u'<')); }, 0},
+        {"an odd number of bytes", [&] { std::ofstream(file, std::ios::binary) << "<\0s"; }, 0},
+        {"binary garbage", [&] {
+             std::u16string garbage;
+             for (int i = 0; i < 4000; ++i) garbage.push_back(static_cast<char16_t>(i * 7919 + 1));
+             WriteUnits(garbage);
+         }, 0},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, 0},
+        {"a symlink to an endless device", [&] { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        c.make();
+        CustomStatusStore store(folder_);
+        store.Load();
+        EXPECT_EQ(store.Count(kMsn), c.count);
+    }
 }
 
 TEST_F(CustomStatusStoreTest, LongTextIsCutTo255Units) {

@@ -2,6 +2,7 @@
 
 #include "core/session/event_codes.h"
 #include "protocols/yahoo/yahoo_auth.h"
+#include "tests/peers/ymsg_challenge_maker.h"
 #include "tests/protocols/yahoo/yahoo_session_fixture.h"
 
 namespace quillo::testing {
@@ -108,6 +109,29 @@ TEST_F(YahooSessionTest, UnanswerableChallengeIsAServiceFailure) {
     EXPECT_TRUE(link().disconnected);
     listener().OnClosed(kClosedByPeer);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
+}
+
+// Each answer means a search of up to a third of a million digests on the loop thread; a server
+// repeating its challenge must not make the session search again and again.
+TEST_F(YahooSessionTest, ChallengeIsAnsweredOncePerConnection) {
+    SignIn();
+    Sent();
+    const peers::YmsgChallengePlan slowest{{1, 2, 3, 4}, 4, kYahooMaxCount};
+    const std::string again = YmsgPeerBytes(87, 1, 77, {{"94", peers::MakeYmsgChallenge(slowest)}});
+    for (int i = 0; i < 3; ++i) Deliver(again);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
+
+    // A new connection is a new login.
+    session->Connect();
+    listener().OnConnected();
+    Sent();
+    Deliver(YmsgPeerBytes(76, 0, 0, {}));
+    Sent();
+    Deliver(again);
+    const auto answers = Sent();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].service, 84);
 }
 
 TEST_F(YahooSessionTest, ChallengeWithoutKey94IsNotAnswered) {
