@@ -128,11 +128,20 @@ TEST_F(ConnectionLimitsTest, ThousandsOfAttemptsLeaveNoDescriptorOrThreadBehind)
     const int descriptors = CountEntries("/proc/self/fd");
     const int threads = CountEntries("/proc/self/task");
     {
+        std::atomic<bool> done{false};
         ScriptedServer server;
-        server.Run([](ScriptedServer& s) {
-            while (std::unique_ptr<PeerConnection> c = s.Accept(500)) c->WaitForClose(500);
+        server.Run([&done](ScriptedServer& s) {
+            // Not ended by a pause: a loaded machine may leave long gaps between the attempts.
+            while (!done.load()) {
+                if (std::unique_ptr<PeerConnection> c = s.Accept(100)) c->WaitForClose(500);
+            }
             return true;
         });
+        // Also when an assertion leaves early: the server's destructor waits for the script.
+        struct StopServing {
+            std::atomic<bool>& done;
+            ~StopServing() { done = true; }
+        } stop_serving{done};
         RecordingListener listener;
         Connection connection(listener, 0, loop_);
         connection.SetHost("127.0.0.1");
@@ -148,6 +157,7 @@ TEST_F(ConnectionLimitsTest, ThousandsOfAttemptsLeaveNoDescriptorOrThreadBehind)
         }
         loop_.ProcessPending();
         EXPECT_TRUE(listener.closed.empty());
+        done = true;
         EXPECT_TRUE(server.Finish());
     }
     // Every descriptor is closed by the time the calls above return; a thread that has ended may
