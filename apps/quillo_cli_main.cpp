@@ -74,9 +74,8 @@ int main(int argc, char** argv) {
     RegisterSessionFactories(manager);
     cli::CliEventSink sink(WriteLine);
     manager.SetUi(&sink);
-    cli::CliCommands commands(manager, settings, WriteLine, [&loop](int32_t ms) {
-        loop.RunUntil([] { return false; }, ms);
-    });
+    cli::CliCommands commands(manager, settings, WriteLine,
+                              [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
     cli::CommandQueue queue(loop, commands);
     cli::LineReader reader(
         0, [&queue](std::string line, bool overlong) { queue.PushLine(std::move(line), overlong); },
@@ -90,7 +89,8 @@ int main(int argc, char** argv) {
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
     if (!settings.Save()) {
-        std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n", settings.Path().c_str());
+        std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
+                     settings.Path().c_str());
         return 1;
     }
     return 0;

@@ -11,7 +11,8 @@ namespace quillo {
 
 void RegisterSessionFactories(SessionManager& manager) {
     for (int32_t service : {kIcq, kAol})
-        manager.RegisterFactory(service, oscar::MakeOscarSessionFactory(service, oscar::NetOscarLinks()));
+        manager.RegisterFactory(service,
+                                oscar::MakeOscarSessionFactory(service, oscar::NetOscarLinks()));
     manager.RegisterFactory(kMsn, msn::MakeMsnSessionFactory());
     manager.RegisterFactory(kYahoo, MakeYahooSession);
     xmpp::RegisterXmppSessions(manager);

@@ -10,7 +10,7 @@ namespace quillo {
 
 template <class T>
 class PtrArray {
-public:
+  public:
     static constexpr int32_t kInitialSlots = 50;
     static constexpr int32_t kGrowth = 10;
 
@@ -75,7 +75,7 @@ public:
             if (slots_[i]) f(*slots_[i]);
     }
 
-private:
+  private:
     void GrowToHold(int32_t index) {
         int32_t capacity = Capacity();
         while (capacity <= index) capacity += kGrowth;

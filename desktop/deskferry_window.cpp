@@ -92,9 +92,10 @@ void DeskferryWindow::OnInstall() {
 }
 
 void DeskferryWindow::OnAbout() {
-    QMessageBox::information(this, "About",
-                             "Deskferry 1.1\n\nHands a device package to the application installer.\n"
-                             "Part of the Quillo messenger project.");
+    QMessageBox::information(
+        this, "About",
+        "Deskferry 1.1\n\nHands a device package to the application installer.\n"
+        "Part of the Quillo messenger project.");
 }
 
 }  // namespace deskferry

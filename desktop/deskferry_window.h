@@ -13,10 +13,10 @@ namespace deskferry {
 class DeskferryWindow : public QMainWindow, private HandOffUi {
     Q_OBJECT
 
-public:
+  public:
     // Messages go to ui when given (tests), otherwise to message boxes.
-    DeskferryWindow(std::string running_program, SelfInstallPaths install_paths, InstallerRunner& runner,
-                    HandOffUi* ui = nullptr);
+    DeskferryWindow(std::string running_program, SelfInstallPaths install_paths,
+                    InstallerRunner& runner, HandOffUi* ui = nullptr);
 
     // Processes one package and ends the program (exit code 0, whatever happened).
     void ProcessPackage(const QString& path);
@@ -26,11 +26,11 @@ public:
 
     QAction* installAction() const { return install_; }
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void Inform(const std::string& text) override;
     void OnInstall();
     void OnAbout();

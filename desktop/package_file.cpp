@@ -27,8 +27,8 @@ bool IsCabFileName(std::string_view file_name) {
 }
 
 bool IsSafeStem(std::string_view stem) {
-    return !stem.empty() && stem != "." && stem != ".." && stem.find('/') == std::string_view::npos &&
-           stem.find('\0') == std::string_view::npos;
+    return !stem.empty() && stem != "." && stem != ".." &&
+           stem.find('/') == std::string_view::npos && stem.find('\0') == std::string_view::npos;
 }
 
 std::string DescriptionFileText(std::string_view stem, std::string_view packed_name) {

@@ -10,14 +10,16 @@ namespace deskferry {
 
 namespace fs = std::filesystem;
 
-HandOffResult HandOffPackage(const std::string& package_path, const quillo::platform::RegistryStore& registry,
+HandOffResult HandOffPackage(const std::string& package_path,
+                             const quillo::platform::RegistryStore& registry,
                              InstallerRunner& runner, HandOffUi& ui) {
     const std::string file_name = fs::path(package_path).filename().string();
     if (!IsCabFileName(file_name)) {
         ui.Inform(kNotCabMessage);
         return HandOffResult::kNotCab;
     }
-    const auto installer = registry.Get(quillo::platform::RegistryStore::kLocalMachine, kInstallerKey, "");
+    const auto installer =
+        registry.Get(quillo::platform::RegistryStore::kLocalMachine, kInstallerKey, "");
     std::error_code ec;
     if (!installer || installer->empty() || !fs::is_regular_file(*installer, ec)) {
         ui.Inform(kNoInstallerMessage);

@@ -10,21 +10,23 @@
 namespace deskferry {
 
 // The registry key whose default value names the application installer.
-inline constexpr const char* kInstallerKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
+inline constexpr const char* kInstallerKey =
+    "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
 
 inline constexpr const char* kNotCabMessage = "It's not WinCE CAB file.";
 inline constexpr const char* kNoInstallerMessage =
     "Can't find Application Manager, Please install Microsoft ActiveSync.";
-inline constexpr const char* kUnsafeNameMessage = "The package name cannot be used as a folder name.";
+inline constexpr const char* kUnsafeNameMessage =
+    "The package name cannot be used as a folder name.";
 
 class HandOffUi {
-public:
+  public:
     virtual ~HandOffUi() = default;
     virtual void Inform(const std::string& text) = 0;
 };
 
 class InstallerRunner {
-public:
+  public:
     virtual ~InstallerRunner() = default;
     // Starts program with exactly these arguments (no shell) in folder, waits until it ends and
     // returns its exit code, or -1 when it could not be started.
@@ -34,7 +36,8 @@ public:
 
 enum class HandOffResult { kHandedOver, kNotCab, kNoInstaller, kUnsafeName, kFileError };
 
-HandOffResult HandOffPackage(const std::string& package_path, const quillo::platform::RegistryStore& registry,
+HandOffResult HandOffPackage(const std::string& package_path,
+                             const quillo::platform::RegistryStore& registry,
                              InstallerRunner& runner, HandOffUi& ui);
 
 }  // namespace deskferry

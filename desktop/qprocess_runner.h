@@ -6,7 +6,7 @@ namespace deskferry {
 
 // Runs the installer through QProcess: an argument list, never a shell command line.
 class QProcessRunner : public InstallerRunner {
-public:
+  public:
     int Run(const std::string& program, const std::vector<std::string>& arguments,
             const std::string& folder) override;
 };

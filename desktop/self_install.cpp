@@ -27,16 +27,21 @@ bool CanSelfInstall(const std::string& running_program, const SelfInstallPaths& 
 bool SelfInstall(const std::string& running_program, const SelfInstallPaths& paths) {
     std::error_code ec;
     fs::create_directories(fs::path(paths.program).parent_path(), ec);
-    if (!fs::copy_file(running_program, paths.program, fs::copy_options::overwrite_existing, ec)) return false;
-    fs::permissions(paths.program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                       fs::perms::others_read | fs::perms::others_exec, ec);
+    if (!fs::copy_file(running_program, paths.program, fs::copy_options::overwrite_existing, ec))
+        return false;
+    fs::permissions(paths.program,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ec);
     // Exec takes the path as given by the file manager (%f), never through a shell.
     const std::string entry =
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=Deskferry\n"
         "Comment=Deskferry Setup\n"
-        "Exec=\"" + paths.program + "\" %f\n"
+        "Exec=\"" +
+        paths.program +
+        "\" %f\n"
         "MimeType=application/vnd.ms-cab-compressed;\n"
         "NoDisplay=false\n"
         "Terminal=false\n";

@@ -21,6 +21,7 @@ bool CanSelfInstall(const std::string& running_program, const SelfInstallPaths& 
 bool SelfInstall(const std::string& running_program, const SelfInstallPaths& paths);
 
 inline constexpr const char* kInstalledMessage =
-    "Deskferry successfully installed.\n\nSelect CAB file to install, right click \nand choose SendTo -> Deskferry.";
+    "Deskferry successfully installed.\n\nSelect CAB file to install, right click \nand choose "
+    "SendTo -> Deskferry.";
 
 }  // namespace deskferry

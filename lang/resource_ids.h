@@ -53,8 +53,10 @@ inline constexpr uint32_t kStrInvisibleCannotSend = 40247;
 inline constexpr uint32_t kStrEditCustomStatus = 40249;    // menu item text of command 40236
 inline constexpr uint32_t kStrDeleteCustomStatus = 40250;  // menu item text of command 40237
 inline constexpr uint32_t kStrPlainStatus = 40251;  // first item of a status's custom submenu
-inline constexpr uint32_t kStrCustomStatusesTooLarge = 40252;  // the custom statuses file would be too large
-inline constexpr uint32_t kStrCustomStatusesNotSaved = 40253;  // the custom statuses file could not be written
+inline constexpr uint32_t kStrCustomStatusesTooLarge =
+    40252;  // the custom statuses file would be too large
+inline constexpr uint32_t kStrCustomStatusesNotSaved =
+    40253;  // the custom statuses file could not be written
 
 // ---- Dialogs and their controls ----
 inline constexpr uint32_t kDlgAccount = 123;

@@ -25,9 +25,7 @@ constexpr size_t kMaxLanguageTag = 16;
 
 }  // namespace
 
-ResourceLibrary::~ResourceLibrary() {
-    Close();
-}
+ResourceLibrary::~ResourceLibrary() { Close(); }
 
 ResourceLibrary::ResourceLibrary(ResourceLibrary&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
@@ -103,9 +101,7 @@ std::string_view ResourceLibrary::Language() const {
     return std::string_view(table_->language, strnlen(table_->language, kMaxLanguageTag));
 }
 
-bool ResourceLibrary::HasString(uint32_t id) const {
-    return FindById(Strings(), id) != nullptr;
-}
+bool ResourceLibrary::HasString(uint32_t id) const { return FindById(Strings(), id) != nullptr; }
 
 StrView16 ResourceLibrary::String(uint32_t id) const {
     const QuilloString* entry = FindById(Strings(), id);

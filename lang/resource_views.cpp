@@ -14,13 +14,9 @@ const T* ElementAt(const T* items, uint32_t count, int32_t index) {
 
 }  // namespace
 
-StrView16 ControlView::Caption() const {
-    return library_->String(control_->caption);
-}
+StrView16 ControlView::Caption() const { return library_->String(control_->caption); }
 
-StrView16 DialogView::Caption() const {
-    return library_->String(dialog_->caption);
-}
+StrView16 DialogView::Caption() const { return library_->String(dialog_->caption); }
 
 std::optional<ControlView> DialogView::Control(int32_t index) const {
     const QuilloDialogControl* control =
@@ -36,9 +32,7 @@ std::optional<ControlView> DialogView::FindControl(int32_t id) const {
     return std::nullopt;
 }
 
-StrView16 MenuItemView::Caption() const {
-    return library_->String(item_->caption);
-}
+StrView16 MenuItemView::Caption() const { return library_->String(item_->caption); }
 
 SoftKey MenuItemView::Placement() const {
     if ((item_->flags & QUILLO_MENU_SOFTKEY_LEFT) != 0) return SoftKey::kLeft;

@@ -7,7 +7,7 @@
 namespace quillo::net {
 
 class AlwaysConnected final : public ConnectionManager {
-public:
+  public:
     bool IsAlwaysConnected() const override { return true; }
     int32_t MapDestination(StrView16, NetworkDestination&) override { return 0; }
     int32_t RequestConnection(const ConnectionRequest&) override { return 0; }

@@ -24,7 +24,7 @@ class DataConnection;
 DataConnection& DefaultDataConnection();
 
 class Connection {
-public:
+  public:
     enum State : int32_t { kIdle = 0, kConnecting = 1, kConnected = 3 };
 
     Connection(ConnectionListener& listener, int32_t chunk_size,
@@ -66,7 +66,7 @@ public:
     void HandleConnected();
     void HandleClosed(int32_t reason);
 
-private:
+  private:
     ConnectionListener& listener_;
     const int32_t chunk_size_;
     StrBuf8<128> host_;

@@ -4,7 +4,7 @@ namespace quillo::net {
 namespace {
 
 class SilentReporter final : public ConnectionErrorReporter {
-public:
+  public:
     void ReportConnectionError(uint32_t, StrView8) override {}
 };
 

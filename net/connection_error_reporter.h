@@ -9,7 +9,7 @@
 namespace quillo::net {
 
 class ConnectionErrorReporter {
-public:
+  public:
     virtual ~ConnectionErrorReporter() = default;
     // Called on the data connection's watching thread: an implementation hands it to its own
     // thread (for the user interface, by posting to the main loop). parameters is

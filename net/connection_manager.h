@@ -39,7 +39,7 @@ struct ConnectionRequest {
 };
 
 class ConnectionManager {
-public:
+  public:
     virtual ~ConnectionManager() = default;
 
     // True where no data connection needs bringing up: sockets connect at once.

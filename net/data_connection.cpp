@@ -14,7 +14,9 @@ DataConnection::DataConnection(ConnectionManager& manager, ConnectionErrorReport
 
 DataConnection::~DataConnection() { StopThread(); }
 
-bool DataConnection::IsConnected() const { return manager_.IsAlwaysConnected() || connected_.load(); }
+bool DataConnection::IsConnected() const {
+    return manager_.IsAlwaysConnected() || connected_.load();
+}
 
 void DataConnection::StopThread() {
     {
@@ -31,7 +33,8 @@ void DataConnection::StopThread() {
 int32_t DataConnection::Establish(StrView16 url, bool want_proxy) {
     if (manager_.IsAlwaysConnected() || establishing_.load()) return kOk;
     NetworkDestination destination;
-    if (const int32_t mapped = manager_.MapDestination(url, destination); mapped != 0) return mapped;
+    if (const int32_t mapped = manager_.MapDestination(url, destination); mapped != 0)
+        return mapped;
     // A previous watching thread has left its loop already (both flags are clear); let it end
     // before a new one starts, so that its last writes of the flags come first.
     StopThread();
@@ -110,4 +113,3 @@ DataConnection& DefaultDataConnection() {
 }
 
 }  // namespace quillo::net
-

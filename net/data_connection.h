@@ -23,7 +23,7 @@ struct DataConnectionPacing {
 };
 
 class DataConnection {
-public:
+  public:
     static constexpr int32_t kOk = 0;
 
     explicit DataConnection(ConnectionManager& manager,
@@ -47,7 +47,7 @@ public:
     StrView16 ProbeUrl() const { return probe_url_; }
     void SetProbeUrl(StrView16 url) { probe_url_.Assign(url); }
 
-private:
+  private:
     void Watch(bool want_proxy);
     // Sleeps up to ms; false when told to stop.
     bool Pause(int ms);

@@ -10,7 +10,7 @@ namespace quillo::net {
 namespace {
 
 class Dispatcher final : public platform::LoopTarget {
-public:
+  public:
     void OnLoopMessage(const platform::LoopMessage& message) override {
         if (message.message < kSocketData || message.message > kSocketStartNow) return;
         SocketWorker* worker = nullptr;

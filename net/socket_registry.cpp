@@ -61,7 +61,8 @@ void SocketRegistry::StartWaiting() {
 void SocketRegistry::FailAll() {
     std::lock_guard lock(Lock());
     for (const auto& [key, worker] : Get().live) {
-        if (worker->State() != SocketWorker::kIdle) worker->PostToSelf(kSocketError, kSocketConnectFailed);
+        if (worker->State() != SocketWorker::kIdle)
+            worker->PostToSelf(kSocketError, kSocketConnectFailed);
     }
 }
 

@@ -10,7 +10,7 @@ namespace quillo::net {
 class SocketWorker;
 
 class SocketRegistry {
-public:
+  public:
     // Recursive: the data connection calls FailAll with the lock already held.
     static std::recursive_mutex& Lock();
 

@@ -10,8 +10,8 @@ enum class Outcome { kDone, kStopped, kFailed };
 
 // Waits for the socket (or a poke) as the channel asked. kStopped when the loop side stopped us.
 Outcome WaitForChannel(WorkerLink& link, StreamChannel::Result::Kind want) {
-    const os::Readiness ready =
-        os::WaitReady(link.SocketFd(), want == StreamChannel::Result::kWantWrite, link.WakeFd(), -1);
+    const os::Readiness ready = os::WaitReady(
+        link.SocketFd(), want == StreamChannel::Result::kWantWrite, link.WakeFd(), -1);
     if (ready.wake) link.ClearPoke();
     if (link.StopRequested()) return Outcome::kStopped;
     return ready.failed ? Outcome::kFailed : Outcome::kDone;
@@ -22,16 +22,20 @@ Outcome ConnectTcp(WorkerLink& link) {
     if (!os::ResolveHost(link.Host(), address)) return Outcome::kFailed;
     if (link.StopRequested()) return Outcome::kStopped;
     switch (os::StartConnect(link.SocketFd(), address, link.Port())) {
-        case os::ConnectStart::kConnected: return Outcome::kDone;
-        case os::ConnectStart::kFailed: return Outcome::kFailed;
-        case os::ConnectStart::kInProgress: break;
+        case os::ConnectStart::kConnected:
+            return Outcome::kDone;
+        case os::ConnectStart::kFailed:
+            return Outcome::kFailed;
+        case os::ConnectStart::kInProgress:
+            break;
     }
     for (;;) {
         const os::Readiness ready = os::WaitReady(link.SocketFd(), true, link.WakeFd(), -1);
         if (ready.wake) link.ClearPoke();
         if (link.StopRequested()) return Outcome::kStopped;
         if (ready.failed) return Outcome::kFailed;
-        if (ready.socket) return os::PendingError(link.SocketFd()) == 0 ? Outcome::kDone : Outcome::kFailed;
+        if (ready.socket)
+            return os::PendingError(link.SocketFd()) == 0 ? Outcome::kDone : Outcome::kFailed;
     }
 }
 
@@ -39,14 +43,16 @@ Outcome Handshake(WorkerLink& link) {
     for (;;) {
         const StreamChannel::Result step = link.Channel().Handshake();
         switch (step.kind) {
-            case StreamChannel::Result::kBytes: return Outcome::kDone;
+            case StreamChannel::Result::kBytes:
+                return Outcome::kDone;
             case StreamChannel::Result::kWantRead:
             case StreamChannel::Result::kWantWrite: {
                 const Outcome waited = WaitForChannel(link, step.kind);
                 if (waited != Outcome::kDone) return waited;
                 break;
             }
-            default: return link.StopRequested() ? Outcome::kStopped : Outcome::kFailed;
+            default:
+                return link.StopRequested() ? Outcome::kStopped : Outcome::kFailed;
         }
     }
 }
@@ -99,7 +105,8 @@ void Receive(WorkerLink& link) {
 
 void RunSocketThread(std::shared_ptr<WorkerLink> link) {
     Outcome outcome = ConnectTcp(*link);
-    if (outcome == Outcome::kDone && link->Channel().CurrentMode() == StreamChannel::Mode::kHandshaking)
+    if (outcome == Outcome::kDone &&
+        link->Channel().CurrentMode() == StreamChannel::Mode::kHandshaking)
         outcome = Handshake(*link);
     if (outcome == Outcome::kFailed) link->Post(kSocketError, kSocketConnectFailed);
     if (outcome == Outcome::kDone) {

@@ -95,8 +95,10 @@ void SocketWorker::Close() {
         if (thread_.joinable()) {
             // A thread held up in a name lookup cannot be woken; it keeps only its link alive and
             // ends by itself.
-            if (link_->WaitFinished(kCloseWaitMs)) thread_.join();
-            else thread_.detach();
+            if (link_->WaitFinished(kCloseWaitMs))
+                thread_.join();
+            else
+                thread_.detach();
         }
         link_.reset();
     }
@@ -120,13 +122,14 @@ int32_t SocketWorker::Send(StrView8 bytes) {
             continue;
         }
         if (r.kind == StreamChannel::Result::kRefused) return 0;
-        if (r.kind == StreamChannel::Result::kWantRead || r.kind == StreamChannel::Result::kWantWrite) {
+        if (r.kind == StreamChannel::Result::kWantRead ||
+            r.kind == StreamChannel::Result::kWantWrite) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() > 0) {
-                const os::Readiness ready = os::WaitReady(
-                    link_->SocketFd(), r.kind == StreamChannel::Result::kWantWrite, -1,
-                    static_cast<int>(left.count()));
+                const os::Readiness ready =
+                    os::WaitReady(link_->SocketFd(), r.kind == StreamChannel::Result::kWantWrite,
+                                  -1, static_cast<int>(left.count()));
                 if (ready.socket) continue;
             }
         }
@@ -160,8 +163,12 @@ void SocketWorker::PostToSelf(uint32_t message, intptr_t lparam) {
 
 void SocketWorker::OnMessage(const platform::LoopMessage& message) {
     switch (message.message) {
-        case kSocketData: OnData(); break;
-        case kSocketConnected: OnConnected(); break;
+        case kSocketData:
+            OnData();
+            break;
+        case kSocketConnected:
+            OnConnected();
+            break;
         case kSocketError:
             if (state_ != kIdle) OnFailure(kClosedOnError);
             break;
@@ -171,7 +178,8 @@ void SocketWorker::OnMessage(const platform::LoopMessage& message) {
         case kSocketStartNow:
             if (state_ == kWaiting && link_) LaunchThread();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -19,7 +19,7 @@ class DataConnection;
 class WorkerLink;
 
 class SocketWorker {
-public:
+  public:
     enum State : int32_t { kIdle = 0, kConnecting = 1, kWaiting = 2, kConnected = 3 };
 
     // The longest wait of Close for the thread to end.
@@ -55,7 +55,7 @@ public:
     // Dispatcher (loop thread).
     void OnMessage(const platform::LoopMessage& message);
 
-private:
+  private:
     void LaunchThread();
     void OnData();
     void OnConnected();
@@ -72,8 +72,8 @@ private:
     platform::MainLoop& loop_;
     DataConnection& data_;
     std::atomic<int32_t> state_{kIdle};
-    uintptr_t key_ = 0;  // written under the registry lock
-    bool upgrading_ = false;  // StartTls asked, handshake not yet confirmed
+    uintptr_t key_ = 0;         // written under the registry lock
+    bool upgrading_ = false;    // StartTls asked, handshake not yet confirmed
     bool send_failed_ = false;  // a send of this attempt failed; its error is on its way
     std::shared_ptr<WorkerLink> link_;
     std::thread thread_;

@@ -13,7 +13,7 @@
 namespace quillo::net {
 
 class StreamChannel {
-public:
+  public:
     enum class Mode { kPlain, kHandshaking, kTls };
 
     struct Result {
@@ -45,7 +45,7 @@ public:
     // TLS has decrypted bytes waiting that no poll on the socket will announce.
     bool HasBufferedInput() const;
 
-private:
+  private:
     Result FromSsl(int ret, bool reading);
 
     const int fd_;

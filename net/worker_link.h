@@ -20,7 +20,7 @@ class MainLoop;
 namespace quillo::net {
 
 class WorkerLink {
-public:
+  public:
     static constexpr int32_t kHostCapacity = 100;
     // Chunks received but not yet taken by the loop side. The thread stops reading while the
     // inbox is full, so a peer that sends faster than the loop delivers is held back by TCP
@@ -62,7 +62,7 @@ public:
     // Waits up to timeout_ms for the thread to end; true when it has.
     bool WaitFinished(int timeout_ms);
 
-private:
+  private:
     const uintptr_t key_;
     const uint16_t port_;
     char host_[kHostCapacity] = {};

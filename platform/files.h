@@ -32,8 +32,8 @@ using FileFaultHook = std::function<bool(FileStep)>;
 bool MakePrivateFolder(const std::string& path);
 
 enum class ReadOutcome {
-    kRead,     // the whole file was handed over
-    kCreated,  // it was absent and has been created empty
+    kRead,        // the whole file was handed over
+    kCreated,     // it was absent and has been created empty
     kAbsent,      // it was absent (and not to be created)
     kNotCreated,  // it was absent and could not be created
     kFailed,      // it exists but could not be read completely

@@ -10,7 +10,7 @@
 namespace quillo::platform {
 
 class RegistryStore {
-public:
+  public:
     // The hive names the file uses as the first part of every key.
     static constexpr std::string_view kLocalMachine = "HKEY_LOCAL_MACHINE";
     static constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
@@ -23,10 +23,12 @@ public:
 
     // Keys compare without regard to case or leading backslashes, as registry keys do; the
     // empty value name is the key's default value.
-    std::optional<std::string> Get(std::string_view hive, std::string_view key, std::string_view name) const;
+    std::optional<std::string> Get(std::string_view hive, std::string_view key,
+                                   std::string_view name) const;
     // Refuses names with '=' or line breaks and values with line breaks (they would change the
     // file's structure). Returns false then.
-    bool Set(std::string_view hive, std::string_view key, std::string_view name, std::string_view value);
+    bool Set(std::string_view hive, std::string_view key, std::string_view name,
+             std::string_view value);
     bool Remove(std::string_view hive, std::string_view key, std::string_view name);
 
     // Writes the file (atomically); false when it cannot be written.
@@ -34,7 +36,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     static std::string SectionName(std::string_view hive, std::string_view key);
 
     std::string path_;

@@ -8,7 +8,7 @@
 namespace quillo {
 
 class DisplayControl {
-public:
+  public:
     virtual ~DisplayControl() = default;
 
     // Forgets everything shown.

@@ -8,8 +8,10 @@ namespace {
 void AddTable(std::span<const EmoticonCode> table, EmoticonCodeSet& set) {
     for (const EmoticonCode& pair : table) {
         if (pair.code.IsEmpty()) continue;  // would match everywhere and nowhere
-        if (pair.picture == kRemovedCode && set.codes.empty()) set.removals.push_back(pair);
-        else set.codes.push_back(pair);
+        if (pair.picture == kRemovedCode && set.codes.empty())
+            set.removals.push_back(pair);
+        else
+            set.codes.push_back(pair);
     }
 }
 
@@ -19,14 +21,16 @@ EmoticonCodeSet BuildSet(int32_t protocol) {
     AddTable(CommonEmoticonCodes(), set);
 
     std::array<uint16_t, EmoticonCodeSet::kOtherSlot + 1> counts{};
-    for (const EmoticonCode& pair : set.codes) ++counts[EmoticonCodeSet::SlotOf(pair.code.Data()[0])];
+    for (const EmoticonCode& pair : set.codes)
+        ++counts[EmoticonCodeSet::SlotOf(pair.code.Data()[0])];
     for (int32_t s = 0; s <= EmoticonCodeSet::kOtherSlot; ++s)
         set.first[s + 1] = static_cast<uint16_t>(set.first[s] + counts[s]);
     set.by_first.resize(set.codes.size());
     std::array<uint16_t, EmoticonCodeSet::kOtherSlot + 1> next{};
     for (int32_t s = 0; s <= EmoticonCodeSet::kOtherSlot; ++s) next[s] = set.first[s];
     for (size_t i = 0; i < set.codes.size(); ++i)
-        set.by_first[next[EmoticonCodeSet::SlotOf(set.codes[i].code.Data()[0])]++] = static_cast<uint16_t>(i);
+        set.by_first[next[EmoticonCodeSet::SlotOf(set.codes[i].code.Data()[0])]++] =
+            static_cast<uint16_t>(i);
     return set;
 }
 

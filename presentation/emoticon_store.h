@@ -13,7 +13,7 @@
 namespace quillo {
 
 class EmoticonStore {
-public:
+  public:
     EmoticonStore();
     EmoticonStore(const EmoticonStore&) = delete;
     EmoticonStore& operator=(const EmoticonStore&) = delete;
@@ -29,7 +29,7 @@ public:
 
     std::span<const EmoticonPicture> Pictures() const { return pictures_; }
 
-private:
+  private:
     std::span<const EmoticonPicture> pictures_;
     EmoticonSubstituter substituter_;
 };

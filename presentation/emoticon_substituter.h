@@ -20,12 +20,12 @@
 namespace quillo {
 
 class EmoticonSubstituter {
-public:
+  public:
     // Appends the substituted text to out. All or nothing: false (out unchanged) when memory
     // runs out.
     bool Substitute(StrView16 text, int32_t protocol, GrowingText16& out);
 
-private:
+  private:
     // Runs the removal passes; returns the text the other pairs work on.
     bool RemoveCodes(const EmoticonCodeSet& set, StrView16 text, StrView16& result);
     void FindOccurrences(const EmoticonCodeSet& set, StrView16 text);
@@ -38,7 +38,7 @@ private:
     std::vector<uint16_t> found_code_;  // its code's priority
     std::vector<int32_t> by_priority_;  // occurrence indexes sorted by priority, then position
     std::vector<int32_t> priority_start_;
-    std::vector<int16_t> cover_;        // per position: free, inside a grant, or a grant's code
+    std::vector<int16_t> cover_;  // per position: free, inside a grant, or a grant's code
 };
 
 }  // namespace quillo

@@ -14,7 +14,8 @@ constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
 bool GrowingText16::Reserve(int32_t capacity) {
     if (capacity <= text_.Capacity()) return true;
     const int64_t doubled = std::max<int64_t>(int64_t{text_.Capacity()} * 2, kMinimumCapacity);
-    return text_.Realloc(static_cast<int32_t>(std::min(std::max<int64_t>(doubled, capacity), kLimit)));
+    return text_.Realloc(
+        static_cast<int32_t>(std::min(std::max<int64_t>(doubled, capacity), kLimit)));
 }
 
 bool GrowingText16::ReserveExtra(int32_t extra) {
@@ -28,8 +29,8 @@ bool GrowingText16::Append(StrView16 piece) {
     if (needed > text_.Capacity()) {
         // Growing frees the old block; a piece that lies inside it is found again by offset.
         const char16_t* begin = text_.Data();
-        const bool inside = begin != nullptr && piece.Data() >= begin &&
-                            piece.Data() < begin + text_.Capacity();
+        const bool inside =
+            begin != nullptr && piece.Data() >= begin && piece.Data() < begin + text_.Capacity();
         const std::ptrdiff_t offset = inside ? piece.Data() - begin : 0;
         if (!Reserve(static_cast<int32_t>(needed))) return false;
         if (inside) piece = StrView16(text_.Data() + offset, piece.Length());

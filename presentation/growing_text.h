@@ -10,7 +10,7 @@
 namespace quillo {
 
 class GrowingText16 {
-public:
+  public:
     GrowingText16() = default;
     GrowingText16(const GrowingText16&) = delete;
     GrowingText16& operator=(const GrowingText16&) = delete;
@@ -43,7 +43,7 @@ public:
     // Empties the text; the block is kept for the next use.
     void Clear() { text_.Zero(); }
 
-private:
+  private:
     HeapStr16 text_;
 };
 

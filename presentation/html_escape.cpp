@@ -8,11 +8,16 @@ constexpr int32_t kEntityLength = 5;
 // The replacement of a character, or an empty view for one that is kept.
 StrView16 EscapeOf(char16_t c) {
     switch (c) {
-        case u'&': return u"&amp;";
-        case u'<': return u"&#60;";
-        case u'>': return u"&#62;";
-        case u'\n': return u"<br>";
-        default: return {};
+        case u'&':
+            return u"&amp;";
+        case u'<':
+            return u"&#60;";
+        case u'>':
+            return u"&#62;";
+        case u'\n':
+            return u"<br>";
+        default:
+            return {};
     }
 }
 

@@ -2,9 +2,9 @@
 
 namespace quillo {
 
-bool HtmlMessageView::append(StrView16 text, ColorRef colour, int32_t protocol,
-                             bool refresh_now) {
-    const bool added = formatter_.AppendFragment(text, {colour, bold_, italic_}, protocol, document_);
+bool HtmlMessageView::append(StrView16 text, ColorRef colour, int32_t protocol, bool refresh_now) {
+    const bool added =
+        formatter_.AppendFragment(text, {colour, bold_, italic_}, protocol, document_);
     if (refresh_now) refresh();
     return added;
 }

@@ -15,7 +15,7 @@
 namespace quillo {
 
 class HtmlMessageView final : public MessageView {
-public:
+  public:
     explicit HtmlMessageView(DisplayControl& control) : control_(control) {}
     HtmlMessageView(const HtmlMessageView&) = delete;
     HtmlMessageView& operator=(const HtmlMessageView&) = delete;
@@ -45,7 +45,7 @@ public:
     bool Bold() const { return bold_; }
     bool Italic() const { return italic_; }
 
-private:
+  private:
     static constexpr int32_t kShownUnknown = -1;
 
     DisplayControl& control_;

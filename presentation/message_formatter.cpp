@@ -15,8 +15,8 @@ bool AppendHtmlColour(ColorRef colour, GrowingText16& out) {
     return out.Append(StrView16(hex, 6));
 }
 
-bool MessageFormatter::AppendFragment(StrView16 text, const FragmentStyle& style,
-                                      int32_t protocol, GrowingText16& out) {
+bool MessageFormatter::AppendFragment(StrView16 text, const FragmentStyle& style, int32_t protocol,
+                                      GrowingText16& out) {
     escaped_.Clear();
     if (!AppendEscapedHtml(text, escaped_)) return false;
 

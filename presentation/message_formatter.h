@@ -23,7 +23,7 @@ struct FragmentStyle {
 bool AppendHtmlColour(ColorRef colour, GrowingText16& out);
 
 class MessageFormatter {
-public:
+  public:
     explicit MessageFormatter(EmoticonStore& emoticons) : emoticons_(emoticons) {}
 
     // Appends the fragment for text to out. All or nothing: false (out unchanged) when memory
@@ -31,7 +31,7 @@ public:
     bool AppendFragment(StrView16 text, const FragmentStyle& style, int32_t protocol,
                         GrowingText16& out);
 
-private:
+  private:
     EmoticonStore& emoticons_;
     GrowingText16 escaped_;  // scratch kept between messages
 };

@@ -9,7 +9,7 @@
 namespace quillo {
 
 class MessageView {
-public:
+  public:
     virtual ~MessageView() = default;
 
     // Formats text (escaping, emoticons of the service, the current bold and italic flags,

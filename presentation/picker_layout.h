@@ -14,7 +14,7 @@ struct PickerPoint {
 };
 
 class PickerLayout {
-public:
+  public:
     static constexpr int32_t kNoCell = -1;
 
     PickerLayout() = default;
@@ -47,7 +47,7 @@ public:
     PickerPoint CentredOver(int32_t owner_left, int32_t owner_top, int32_t owner_client_width,
                             int32_t owner_client_height) const;
 
-private:
+  private:
     int32_t StepX() const { return picture_width_ + 4; }
     int32_t StepY() const { return picture_height_ + 4; }
 

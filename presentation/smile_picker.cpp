@@ -30,11 +30,20 @@ PickerAction SmilePicker::KeyDown(PickerKey key) {
         case PickerKey::kReturn:
             if (selected_ < layout_.Cells()) choose(selected_);
             return PickerAction::kClose;
-        case PickerKey::kLeft: MoveSelection(-1); break;
-        case PickerKey::kRight: MoveSelection(1); break;
-        case PickerKey::kUp: MoveSelection(-layout_.Columns()); break;
-        case PickerKey::kDown: MoveSelection(layout_.Columns()); break;
-        default: break;
+        case PickerKey::kLeft:
+            MoveSelection(-1);
+            break;
+        case PickerKey::kRight:
+            MoveSelection(1);
+            break;
+        case PickerKey::kUp:
+            MoveSelection(-layout_.Columns());
+            break;
+        case PickerKey::kDown:
+            MoveSelection(layout_.Columns());
+            break;
+        default:
+            break;
     }
     return PickerAction::kRepaint;
 }

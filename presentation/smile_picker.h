@@ -15,7 +15,7 @@ namespace quillo {
 
 // The chat window's insert-text operation (it replaces the compose box's selection).
 class TextInsertTarget {
-public:
+  public:
     virtual ~TextInsertTarget() = default;
     virtual void insertText(StrView16 text) = 0;
 };
@@ -26,7 +26,7 @@ enum class PickerKey { kReturn, kLeft, kRight, kUp, kDown, kEscape, kOther };
 enum class PickerAction { kNone, kRepaint, kClose };
 
 class SmilePicker {
-public:
+  public:
     explicit SmilePicker(TextInsertTarget& target) : target_(target) {}
     SmilePicker(const SmilePicker&) = delete;
     SmilePicker& operator=(const SmilePicker&) = delete;
@@ -50,11 +50,11 @@ public:
     // Chooses the cell under the point, if any; closes in every case.
     PickerAction LeftButtonDown(int32_t x, int32_t y);
 
-protected:
+  protected:
     // Starts a showing: the service, the grid for the pictures' size, the selection on cell 0.
     void Open(int32_t protocol);
 
-private:
+  private:
     void MoveSelection(int32_t step);
 
     TextInsertTarget& target_;

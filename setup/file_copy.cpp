@@ -12,7 +12,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
     struct stat status {};
     if (::stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     // One byte more than allowed tells a file that is too large from one that fits exactly.
-    const std::optional<std::string> content = platform::ReadFileLimited(source, kMostFileBytes + 1);
+    const std::optional<std::string> content =
+        platform::ReadFileLimited(source, kMostFileBytes + 1);
     if (!content || content->size() > kMostFileBytes) return false;
     return WriteFileReplacing(target, *content, status.st_mode & 0777);
 }

@@ -30,7 +30,8 @@ int DeleteFilesIn(const std::string& folder) {
         ::close(fd);
         return 0;
     }
-    // Names first, deletions after: a folder changed while it is read may list names twice or not at all.
+    // Names first, deletions after: a folder changed while it is read may list names twice or not
+    // at all.
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string_view name = entry->d_name;
@@ -44,7 +45,8 @@ int DeleteFilesIn(const std::string& folder) {
     return removed;
 }
 
-Emptying EmptyRecordedInstallFolder(const std::string& registry_path, const std::string& default_folder) {
+Emptying EmptyRecordedInstallFolder(const std::string& registry_path,
+                                    const std::string& default_folder) {
     const platform::RegistryStore registry(registry_path);
     const std::optional<std::string> recorded = RecordedInstallDir(registry);
     Emptying emptying;

@@ -14,13 +14,14 @@ namespace quillo::setup {
 int DeleteFilesIn(const std::string& folder);
 
 struct Emptying {
-    FolderCheck folder;           // the folder, or why it was refused (then nothing was deleted)
-    bool from_registry = false;   // false: the value was missing and the default folder was used
+    FolderCheck folder;          // the folder, or why it was refused (then nothing was deleted)
+    bool from_registry = false;  // false: the value was missing and the default folder was used
     int removed = 0;
 };
 
 // The folder recorded in the registry store at registry_path, or default_folder when nothing is
 // recorded; emptied when it passes the checks.
-Emptying EmptyRecordedInstallFolder(const std::string& registry_path, const std::string& default_folder);
+Emptying EmptyRecordedInstallFolder(const std::string& registry_path,
+                                    const std::string& default_folder);
 
 }  // namespace quillo::setup

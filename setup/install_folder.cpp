@@ -42,9 +42,9 @@ bool IsHomeOrAbove(const std::string& folder) {
     int parts = 0;
     bool dot_part = false;
     const std::string normal_home = Normalised(home, parts, dot_part);
-    return normal_home == folder ||
-           (normal_home.size() > folder.size() && normal_home.compare(0, folder.size(), folder) == 0 &&
-            normal_home[folder.size()] == '/');
+    return normal_home == folder || (normal_home.size() > folder.size() &&
+                                     normal_home.compare(0, folder.size(), folder) == 0 &&
+                                     normal_home[folder.size()] == '/');
 }
 
 FolderCheck Refused(FolderRefusal refusal) { return FolderCheck{std::string(), refusal}; }
@@ -71,24 +71,34 @@ FolderCheck CheckInstallFolder(std::string_view path) {
 FolderCheck CheckExistingInstallFolder(std::string_view path) {
     const FolderCheck written = CheckInstallFolder(path);
     if (!written) return written;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(written.folder.c_str(), nullptr),
-                                                               &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(written.folder.c_str(), nullptr), &std::free);
     if (!resolved) return Refused(FolderRefusal::kMissing);
     return CheckInstallFolder(resolved.get());
 }
 
 std::string_view RefusalReason(FolderRefusal refusal) {
     switch (refusal) {
-        case FolderRefusal::kNone: return "the folder is fine";
-        case FolderRefusal::kEmpty: return "no folder given";
-        case FolderRefusal::kNotAbsolute: return "the folder must be an absolute path";
-        case FolderRefusal::kDotPart: return "the folder's path must not contain \".\" or \"..\"";
-        case FolderRefusal::kControlCharacter: return "the folder's path contains a control character";
-        case FolderRefusal::kTrailingSpace: return "the folder's path must not end in a space";
-        case FolderRefusal::kTooLong: return "the folder's path is too long";
-        case FolderRefusal::kTooHigh: return "the root folder and the folders just below it are never install folders";
-        case FolderRefusal::kHomeOrAbove: return "the home folder and the folders above it are never install folders";
-        case FolderRefusal::kMissing: return "there is no such folder";
+        case FolderRefusal::kNone:
+            return "the folder is fine";
+        case FolderRefusal::kEmpty:
+            return "no folder given";
+        case FolderRefusal::kNotAbsolute:
+            return "the folder must be an absolute path";
+        case FolderRefusal::kDotPart:
+            return "the folder's path must not contain \".\" or \"..\"";
+        case FolderRefusal::kControlCharacter:
+            return "the folder's path contains a control character";
+        case FolderRefusal::kTrailingSpace:
+            return "the folder's path must not end in a space";
+        case FolderRefusal::kTooLong:
+            return "the folder's path is too long";
+        case FolderRefusal::kTooHigh:
+            return "the root folder and the folders just below it are never install folders";
+        case FolderRefusal::kHomeOrAbove:
+            return "the home folder and the folders above it are never install folders";
+        case FolderRefusal::kMissing:
+            return "there is no such folder";
     }
     return "unknown refusal";
 }

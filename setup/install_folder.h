@@ -13,13 +13,13 @@ enum class FolderRefusal {
     kNone,
     kEmpty,
     kNotAbsolute,
-    kDotPart,           // a "." or ".." part
+    kDotPart,  // a "." or ".." part
     kControlCharacter,
-    kTrailingSpace,     // the registry store would not keep it
+    kTrailingSpace,  // the registry store would not keep it
     kTooLong,
-    kTooHigh,           // the root or a folder just below it
-    kHomeOrAbove,       // the home folder or one that holds it
-    kMissing,           // (existing folders only) no folder of that name
+    kTooHigh,      // the root or a folder just below it
+    kHomeOrAbove,  // the home folder or one that holds it
+    kMissing,      // (existing folders only) no folder of that name
 };
 
 struct FolderCheck {

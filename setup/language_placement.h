@@ -7,9 +7,9 @@
 namespace quillo::setup {
 
 struct Placement {
-    int language = 0;      // the row that was placed
-    bool copied = false;   // resourcelib.dll now holds it
-    int removed = 0;       // language files deleted
+    int language = 0;     // the row that was placed
+    bool copied = false;  // resourcelib.dll now holds it
+    int removed = 0;      // language files deleted
 };
 
 // folder is the install folder without a trailing slash. An index outside the table places

@@ -17,7 +17,8 @@ std::string_view Trimmed(std::string_view text) {
 
 // The row an answer names, -1 for none.
 int RowOfAnswer(std::string_view answer) {
-    if (answer.size() == 1 && answer[0] >= '1' && answer[0] < static_cast<char>('1' + kLanguages.size()))
+    if (answer.size() == 1 && answer[0] >= '1' &&
+        answer[0] < static_cast<char>('1' + kLanguages.size()))
         return answer[0] - '1';
     return LanguageIndexByTag(answer);
 }

@@ -17,16 +17,27 @@ struct Transport {
 };
 
 // Order of the transports in the file.
-constexpr Transport kTransports[] = {
-    {kAol, u"AOL"}, {kJabber, u"Jabber"}, {kGoogleTalk, u"Google"}, {kYahoo, u"Yahoo"}, {kMsn, u"MSN"}};
+constexpr Transport kTransports[] = {{kAol, u"AOL"},
+                                     {kJabber, u"Jabber"},
+                                     {kGoogleTalk, u"Google"},
+                                     {kYahoo, u"Yahoo"},
+                                     {kMsn, u"MSN"}};
 
 void AppendEscaped(std::u16string& out, StrView16 text) {
     for (char16_t c : text.Sv()) {
         switch (c) {
-            case u'&': out += u"&amp;"; break;
-            case u'<': out += u"&lt;"; break;
-            case u'>': out += u"&gt;"; break;
-            default: out += c; break;
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
 }
@@ -41,8 +52,8 @@ struct Entry {
 // a transport, depth 3 a status.
 struct ParseState {
     int depth = 0;
-    int32_t service = 0;      // of the current transport, 0 when skipped
-    int32_t kind = 0;         // of the current status, 0 when skipped
+    int32_t service = 0;  // of the current transport, 0 when skipped
+    int32_t kind = 0;     // of the current status, 0 when skipped
     bool in_status = false;
     StrBuf16<CustomStatus::kMaxText> text;
     std::vector<Entry> entries;
@@ -103,17 +114,24 @@ struct ParserDeleter {
 
 StrView16 CustomStatusKindWord(int32_t kind) {
     switch (kind) {
-        case kStatusOnline: return u"ONLINE";
-        case kStatusBusy: return u"DND";
-        case kStatusNotAvailable: return u"NA";
-        case kStatusAway: return u"AWAY";
-        case kStatusInvisible: return u"INVISIBLE";
-        default: return u"";
+        case kStatusOnline:
+            return u"ONLINE";
+        case kStatusBusy:
+            return u"DND";
+        case kStatusNotAvailable:
+            return u"NA";
+        case kStatusAway:
+            return u"AWAY";
+        case kStatusInvisible:
+            return u"INVISIBLE";
+        default:
+            return u"";
     }
 }
 
 int32_t CustomStatusKindFromWord(StrView16 word) {
-    for (int32_t kind : {kStatusOnline, kStatusBusy, kStatusNotAvailable, kStatusAway, kStatusInvisible})
+    for (int32_t kind :
+         {kStatusOnline, kStatusBusy, kStatusNotAvailable, kStatusAway, kStatusInvisible})
         if (word.Equals(CustomStatusKindWord(kind))) return kind;
     return 0;
 }
@@ -154,7 +172,8 @@ bool ParseCustomStatusDocument(std::u16string_view document,
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);
-    if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) != XML_STATUS_OK)
+    if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) !=
+        XML_STATUS_OK)
         return false;
     for (const auto& e : state.entries) add(e.service, e.kind, e.text);
     return true;

@@ -23,7 +23,8 @@ std::u16string BuildCustomStatusDocument(const CustomStatusLists& lists);
 // Parses a document and calls add for each entry of a known transport and kind, in document
 // order. Returns false when the document does not parse (entries seen before the error are
 // not reported: a broken file loads nothing).
-bool ParseCustomStatusDocument(std::u16string_view document,
-                               const std::function<void(int32_t service, int32_t kind, StrView16 text)>& add);
+bool ParseCustomStatusDocument(
+    std::u16string_view document,
+    const std::function<void(int32_t service, int32_t kind, StrView16 text)>& add);
 
 }  // namespace quillo

@@ -23,12 +23,18 @@ CustomStatusStore::CustomStatusStore(std::string folder)
 
 PtrArray<CustomStatus>* CustomStatusStore::MutableList(int32_t service) {
     switch (service) {
-        case kAol: return &aol_;
-        case kMsn: return &msn_;
-        case kYahoo: return &yahoo_;
-        case kJabber: return &jabber_;
-        case kGoogleTalk: return &google_;
-        default: return nullptr;
+        case kAol:
+            return &aol_;
+        case kMsn:
+            return &msn_;
+        case kYahoo:
+            return &yahoo_;
+        case kJabber:
+            return &jabber_;
+        case kGoogleTalk:
+            return &google_;
+        default:
+            return nullptr;
     }
 }
 
@@ -80,7 +86,8 @@ CustomStatusStore::SaveResult CustomStatusStore::Save() const {
     return platform::ReplaceFile(path_, bytes) ? SaveResult::kSaved : SaveResult::kWriteFailed;
 }
 
-CustomStatus* CustomStatusStore::Add(int32_t service, int32_t kind, StrView16 text, int32_t item_id) {
+CustomStatus* CustomStatusStore::Add(int32_t service, int32_t kind, StrView16 text,
+                                     int32_t item_id) {
     auto* list = MutableList(service);
     if (list == nullptr) return nullptr;
     CustomStatus entry;
@@ -93,7 +100,8 @@ CustomStatus* CustomStatusStore::Add(int32_t service, int32_t kind, StrView16 te
 
 std::optional<int32_t> CustomStatusStore::Remove(int32_t service, int32_t item_id) {
     auto* list = MutableList(service);
-    const CustomStatus* e = FindIn(list, [&](const CustomStatus& c) { return c.item_id == item_id; });
+    const CustomStatus* e =
+        FindIn(list, [&](const CustomStatus& c) { return c.item_id == item_id; });
     if (e == nullptr) return std::nullopt;
     const int32_t command = e->command_id;
     for (int32_t i = 0; i < list->Count(); ++i)
@@ -105,13 +113,14 @@ std::optional<int32_t> CustomStatusStore::Remove(int32_t service, int32_t item_i
 }
 
 CustomStatus* CustomStatusStore::FindByItem(int32_t service, int32_t item_id) {
-    return FindIn(MutableList(service), [&](const CustomStatus& e) { return e.item_id == item_id; });
+    return FindIn(MutableList(service),
+                  [&](const CustomStatus& e) { return e.item_id == item_id; });
 }
 
 CustomStatus* CustomStatusStore::FindByCommand(int32_t command_id) {
     for (int32_t service : {kJabber, kGoogleTalk, kAol, kYahoo, kMsn}) {
-        CustomStatus* e =
-            FindIn(MutableList(service), [&](const CustomStatus& c) { return c.command_id == command_id; });
+        CustomStatus* e = FindIn(MutableList(service),
+                                 [&](const CustomStatus& c) { return c.command_id == command_id; });
         if (e != nullptr) return e;
     }
     return nullptr;

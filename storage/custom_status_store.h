@@ -11,10 +11,10 @@
 namespace quillo {
 
 class CustomStatusStore {
-public:
+  public:
     enum class SaveResult {
         kSaved,
-        kTooLarge,    // the document would not fit in its limit; the file is left as it was
+        kTooLarge,  // the document would not fit in its limit; the file is left as it was
         kWriteFailed,
     };
 
@@ -43,7 +43,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     PtrArray<CustomStatus>* MutableList(int32_t service);
 
     std::string folder_;

@@ -21,12 +21,12 @@ struct GlobalDefault {
 };
 
 constexpr GlobalDefault kGlobals[] = {
-    {settings_key::kWithGroups, "0"},      {settings_key::kOnlineOnly, "0"},
-    {settings_key::kAutoconnect, "0"},     {settings_key::kCodepage, "0"},
-    {settings_key::kAttempts, "10"},       {settings_key::kSendByEnter, "0"},
-    {settings_key::kNewMsgSound, "0"},     {settings_key::kUserOnlineSound, "0"},
-    {settings_key::kNewMsgVibrate, "0"},   {settings_key::kUserOnlineVibrate, "0"},
-    {settings_key::kNewMsgSoundFile, ""},  {settings_key::kUserOnlineSoundFile, ""},
+    {settings_key::kWithGroups, "0"},     {settings_key::kOnlineOnly, "0"},
+    {settings_key::kAutoconnect, "0"},    {settings_key::kCodepage, "0"},
+    {settings_key::kAttempts, "10"},      {settings_key::kSendByEnter, "0"},
+    {settings_key::kNewMsgSound, "0"},    {settings_key::kUserOnlineSound, "0"},
+    {settings_key::kNewMsgVibrate, "0"},  {settings_key::kUserOnlineVibrate, "0"},
+    {settings_key::kNewMsgSoundFile, ""}, {settings_key::kUserOnlineSoundFile, ""},
 };
 
 }  // namespace

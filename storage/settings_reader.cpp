@@ -26,7 +26,8 @@ void SettingsReader::Finish() {
 
 void SettingsReader::EndLine() {
     const int32_t colon = line_.FindChar(':');
-    if (colon >= 0) table_.Set(line_.Left(std::min(colon, kMaxText)), line_.From(colon + 1).Left(kMaxText));
+    if (colon >= 0)
+        table_.Set(line_.Left(std::min(colon, kMaxText)), line_.From(colon + 1).Left(kMaxText));
     line_.Zero();
 }
 

@@ -11,9 +11,9 @@
 namespace quillo {
 
 class SettingsReader {
-public:
-    static constexpr int32_t kMaxLine = 200;  // a longer line is cut to this length
-    static constexpr int32_t kMaxText = 100;  // then key and value are each cut to this length
+  public:
+    static constexpr int32_t kMaxLine = 200;     // a longer line is cut to this length
+    static constexpr int32_t kMaxText = 100;     // then key and value are each cut to this length
     static constexpr int32_t kBlockSize = 1024;  // the size of one read from the file
     // The program's own file stays far below this; a larger one is not read at all.
     static constexpr int32_t kMaxFileBytes = 64 * 1024;
@@ -26,7 +26,7 @@ public:
     // The file has ended: a last line without a carriage return counts too.
     void Finish();
 
-private:
+  private:
     void EndLine();
 
     SettingsTable& table_;

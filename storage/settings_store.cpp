@@ -30,8 +30,9 @@ SettingsStore::SettingsStore(std::string folder, SettingsStoreOptions options)
     : folder_(std::move(folder)),
       path_(folder_.empty() ? std::string() : folder_ + "/" + kFileName),
       file_fault_(std::move(options.file_fault)),
-      password_key_(options.password_key ? std::move(options.password_key)
-                                         : MakeUserPasswordKey(folder_, options.use_secret_service)),
+      password_key_(options.password_key
+                        ? std::move(options.password_key)
+                        : MakeUserPasswordKey(folder_, options.use_secret_service)),
       passwords_(*password_key_) {
     PutDefaultSettings(table_);
     Load();
@@ -44,8 +45,8 @@ void SettingsStore::Load() {
     platform::MakePrivateFolder(folder_);
     SettingsReader reader(table_);
     const platform::ReadOutcome outcome = platform::ReadFileInBlocks(
-        path_, true, SettingsReader::kBlockSize, [&](StrView8 block) { reader.Feed(block); }, file_fault_,
-        SettingsReader::kMaxFileBytes);
+        path_, true, SettingsReader::kBlockSize, [&](StrView8 block) { reader.Feed(block); },
+        file_fault_, SettingsReader::kMaxFileBytes);
     reader.Finish();
     loaded_ = outcome == platform::ReadOutcome::kRead || outcome == platform::ReadOutcome::kCreated;
     unreadable_ = outcome == platform::ReadOutcome::kFailed;
@@ -70,7 +71,8 @@ int64_t SettingsStore::GetInt(StrView8 key) const {
     const StrView8 text = Value(key);
     // SetInt writes negative numbers with a sign; everything else reads digit by digit. The
     // negation wraps as the digits do: a file may hold any text.
-    if (text.StartsWith("-")) return static_cast<int64_t>(0 - static_cast<uint64_t>(text.From(1).ParseDecimal()));
+    if (text.StartsWith("-"))
+        return static_cast<int64_t>(0 - static_cast<uint64_t>(text.From(1).ParseDecimal()));
     return text.ParseDecimal();
 }
 
@@ -113,9 +115,9 @@ AccountRecord SettingsStore::LoadAccount(int32_t service) const {
     int64_t status = GetInt(AccountKey(*s, account_field::kStatus));
     if (status == kStatusOffline || !IsValidStatus(ClampToInt32(status))) status = kStatusOnline;
 
-    AccountRecord account(service, host, static_cast<int32_t>(port), Value(AccountKey(*s, account_field::kLogin)),
-                          Value(AccountKey(*s, account_field::kPassword)), static_cast<int32_t>(status),
-                          Attempts());
+    AccountRecord account(
+        service, host, static_cast<int32_t>(port), Value(AccountKey(*s, account_field::kLogin)),
+        Value(AccountKey(*s, account_field::kPassword)), static_cast<int32_t>(status), Attempts());
     if (service == kGoogleTalk) account.secure = 1;
     return account;
 }
@@ -142,8 +144,12 @@ bool SettingsStore::NewMsgVibrate() const { return IsOne(settings_key::kNewMsgVi
 void SettingsStore::SetNewMsgVibrate(bool on) { SetFlag(settings_key::kNewMsgVibrate, on); }
 bool SettingsStore::UserOnlineVibrate() const { return IsOne(settings_key::kUserOnlineVibrate); }
 void SettingsStore::SetUserOnlineVibrate(bool on) { SetFlag(settings_key::kUserOnlineVibrate, on); }
-void SettingsStore::NewMsgSoundFile(EditStr8& out) const { GetText(settings_key::kNewMsgSoundFile, out); }
-void SettingsStore::SetNewMsgSoundFile(StrView8 path) { SetText(settings_key::kNewMsgSoundFile, path); }
+void SettingsStore::NewMsgSoundFile(EditStr8& out) const {
+    GetText(settings_key::kNewMsgSoundFile, out);
+}
+void SettingsStore::SetNewMsgSoundFile(StrView8 path) {
+    SetText(settings_key::kNewMsgSoundFile, path);
+}
 void SettingsStore::UserOnlineSoundFile(EditStr8& out) const {
     GetText(settings_key::kUserOnlineSoundFile, out);
 }

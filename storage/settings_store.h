@@ -29,7 +29,7 @@ struct SettingsStoreOptions {
 };
 
 class SettingsStore final : public SettingsAccess {
-public:
+  public:
     static constexpr char kFileName[] = "quillo.cfg";
 
     // Creates the folder (mode 0700) when needed and loads its settings file, creating an empty
@@ -86,7 +86,7 @@ public:
     void UserOnlineSoundFile(EditStr8& out) const;
     void SetUserOnlineSoundFile(StrView8 path);
 
-private:
+  private:
     void Load();
     StrView8 Value(StrView8 key) const;
     bool IsOne(StrView8 key) const { return GetInt(key) == 1; }

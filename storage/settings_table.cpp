@@ -17,7 +17,8 @@ int32_t SettingsTable::BucketOf(StrView8 key) {
 int32_t SettingsTable::Locate(StrView8 key, int32_t& last) const {
     const StrView8 stored = key.Left(SettingsEntry::kTextCapacity);
     last = kNone;
-    for (int32_t i = heads_[BucketOf(stored)]; i != kNone; i = entries_[static_cast<size_t>(i)].next) {
+    for (int32_t i = heads_[BucketOf(stored)]; i != kNone;
+         i = entries_[static_cast<size_t>(i)].next) {
         if (entries_[static_cast<size_t>(i)].key.Equals(stored)) return i;
         last = i;
     }

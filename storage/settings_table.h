@@ -18,7 +18,7 @@ struct SettingsEntry {
 };
 
 class SettingsTable {
-public:
+  public:
     static constexpr int32_t kBuckets = 200;
 
     SettingsTable();
@@ -53,7 +53,7 @@ public:
             }
     }
 
-private:
+  private:
     static constexpr int32_t kNone = -1;
 
     struct Node : SettingsEntry {

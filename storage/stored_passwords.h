@@ -31,7 +31,7 @@ inline void LimitPasswordLength(EditStr8& password) {
 }
 
 class StoredPasswords {
-public:
+  public:
     explicit StoredPasswords(PasswordKey& key) : key_(key) {}
 
     // Turns the stored forms in table into clear passwords: an encrypted value that does not
@@ -42,7 +42,7 @@ public:
     // when some password could not be encrypted; that one is written empty, never in clear.
     bool Conceal(SettingsTable& table);
 
-private:
+  private:
     struct Origin {
         StrBuf8<SettingsEntry::kTextCapacity> key;
         StrBuf8<kMaxPasswordLength> clear;

@@ -23,7 +23,8 @@ std::string NameOf(int32_t service) {
 
 }  // namespace
 
-CliCommands::CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump)
+CliCommands::CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out,
+                         Pump pump)
     : manager_(manager), settings_(settings), out_(std::move(out)), pump_(std::move(pump)) {}
 
 void CliCommands::Error(std::string_view text) { out_(JsonLine().Text("error", text).Finish()); }
@@ -74,7 +75,9 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
 
 std::optional<std::string> CliCommands::TakeWord(CommandWords& words, std::string_view usage) {
     std::optional<std::string> word = words.Next();
-    if (!word) Error(words.Malformed() ? std::string("unterminated quote") : "usage: " + std::string(usage));
+    if (!word)
+        Error(words.Malformed() ? std::string("unterminated quote")
+                                : "usage: " + std::string(usage));
     return word;
 }
 
@@ -82,7 +85,8 @@ std::optional<int32_t> CliCommands::TakeService(CommandWords& words, std::string
     const std::optional<std::string> word = TakeWord(words, usage);
     if (!word) return std::nullopt;
     const std::optional<int32_t> service = ParseService(*word);
-    if (!service) Error("unknown service \"" + *word + "\" (1-6, icq, aol, msn, yahoo, jabber, google)");
+    if (!service)
+        Error("unknown service \"" + *word + "\" (1-6, icq, aol, msn, yahoo, jabber, google)");
     return service;
 }
 
@@ -92,7 +96,8 @@ bool CliCommands::NoMoreWords(CommandWords& words, std::string_view usage) {
     return false;
 }
 
-bool CliCommands::Fits(std::string_view what, std::string_view value, int32_t capacity, bool one_line) {
+bool CliCommands::Fits(std::string_view what, std::string_view value, int32_t capacity,
+                       bool one_line) {
     if (value.size() > static_cast<size_t>(capacity)) {
         Error(std::string(what) + " is longer than " + std::to_string(capacity) + " bytes");
         return false;
@@ -128,7 +133,8 @@ std::optional<ContactRecord> CliCommands::TakeContact(CommandWords& words, std::
     const std::optional<int32_t> service = TakeService(words, usage);
     if (!service) return std::nullopt;
     const std::optional<std::string> id = TakeWord(words, usage);
-    if (!id || !Fits("the id", *id, decltype(ContactRecord::id)::kCapacity, true)) return std::nullopt;
+    if (!id || !Fits("the id", *id, decltype(ContactRecord::id)::kCapacity, true))
+        return std::nullopt;
     if (const ContactRecord* known = manager_.FindServiceContact(*service, *id)) {
         ContactRecord contact(*known);
         contact.code = 0;
@@ -173,7 +179,8 @@ void CliCommands::Status(CommandWords& words) {
         return;
     }
     const std::string text = words.Rest();
-    if (!Fits("the status text", text, decltype(AccountRecord::status_text)::kCapacity, true)) return;
+    if (!Fits("the status text", text, decltype(AccountRecord::status_text)::kCapacity, true))
+        return;
     if (*status == kStatusOffline) {
         if (RequireRunning(*service)) manager_.Stop(*service);
         return;
@@ -215,7 +222,8 @@ void CliCommands::Add(CommandWords& words) {
     }
     if (!NoMoreWords(words, kUsage)) return;
     if (name && !Fits("the name", *name, decltype(ContactRecord::name)::kCapacity, true)) return;
-    if (group && !Fits("the group", *group, decltype(ContactRecord::group)::kCapacity, true)) return;
+    if (group && !Fits("the group", *group, decltype(ContactRecord::group)::kCapacity, true))
+        return;
     contact->name = name ? StrView8(*name) : StrView8(contact->id);
     if (group) contact->group = StrView8(*group);
     if (!contact->id.IsEmpty() && !RequireRunning(contact->protocol)) return;

@@ -22,7 +22,7 @@
 namespace quillo::cli {
 
 class CliCommands {
-public:
+  public:
     enum class Outcome { kContinue, kQuit };
     // Runs the program's loop for that many milliseconds (the "wait" command).
     using Pump = std::function<void(int32_t ms)>;
@@ -32,7 +32,7 @@ public:
     Outcome Execute(std::string_view line);
     void Error(std::string_view text);
 
-private:
+  private:
     using Handler = void (CliCommands::*)(CommandWords&);
 
     void Start(CommandWords& words);

@@ -11,7 +11,7 @@
 namespace quillo::cli {
 
 class CliEventSink final : public UiEventSink {
-public:
+  public:
     explicit CliEventSink(LineOutput out) : out_(std::move(out)) {}
 
     void OnEvent(const Record& record) override;
@@ -19,7 +19,7 @@ public:
     void OnListRefresh() override {}  // the listing is asked for with "contacts"
     void OnServiceStarting(const AccountRecord& account) override;
 
-private:
+  private:
     void State(int32_t service, StrView8 state);
 
     LineOutput out_;

@@ -14,7 +14,7 @@
 namespace quillo::cli {
 
 class CommandQueue final : public platform::LoopTarget {
-public:
+  public:
     CommandQueue(platform::MainLoop& loop, CliCommands& commands);
     ~CommandQueue() override;
     CommandQueue(const CommandQueue&) = delete;
@@ -28,7 +28,7 @@ public:
     void OnLoopMessage(const platform::LoopMessage& message) override;
     bool Finished() const { return finished_; }
 
-private:
+  private:
     struct Line {
         std::string text;
         bool overlong;

@@ -7,8 +7,8 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-constexpr std::array<std::string_view, 6> kServiceWords = {"icq", "aol", "msn", "yahoo", "jabber",
-                                                           "google"};
+constexpr std::array<std::string_view, 6> kServiceWords = {"icq",   "aol",    "msn",
+                                                           "yahoo", "jabber", "google"};
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -10,7 +10,7 @@
 namespace quillo::cli {
 
 class CommandWords {
-public:
+  public:
     explicit CommandWords(std::string_view line) : line_(line) {}
 
     // The next word, or none at the end of the line. An unterminated quote sets Malformed().
@@ -21,7 +21,7 @@ public:
     bool AtEnd();
     bool Malformed() const { return malformed_; }
 
-private:
+  private:
     void SkipBlanks();
 
     std::string_view line_;

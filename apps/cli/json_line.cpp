@@ -28,14 +28,29 @@ void AppendUtf8(std::string& out, char32_t c) {
 void AppendJsonChar(std::string& out, char32_t c) {
     static constexpr char kHex[] = "0123456789abcdef";
     switch (c) {
-        case '"': out += "\\\""; return;
-        case '\\': out += "\\\\"; return;
-        case '\n': out += "\\n"; return;
-        case '\r': out += "\\r"; return;
-        case '\t': out += "\\t"; return;
-        case '\b': out += "\\b"; return;
-        case '\f': out += "\\f"; return;
-        default: break;
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        default:
+            break;
     }
     if (c < 0x20) {
         out += "\\u00";
@@ -120,7 +135,8 @@ void AppendJsonString(std::string& out, StrView16 utf16) {
     const int32_t n = utf16.Length();
     for (int32_t i = 0; i < n; ++i) {
         const char32_t unit = s[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
             AppendJsonChar(out, 0x10000 + ((unit - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {

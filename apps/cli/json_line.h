@@ -20,7 +20,7 @@ void AppendJsonString(std::string& out, StrView16 utf16);
 bool IsValidUtf8(StrView8 text);
 
 class JsonLine {
-public:
+  public:
     JsonLine& Text(std::string_view key, StrView8 utf8);
     JsonLine& Text(std::string_view key, StrView16 utf16);
     JsonLine& Number(std::string_view key, int64_t value);
@@ -30,7 +30,7 @@ public:
     // The object, without a line end.
     std::string Finish() const { return body_ + "}"; }
 
-private:
+  private:
     void Key(std::string_view key);
 
     std::string body_ = "{";

@@ -62,7 +62,8 @@ void LineReader::Run() {
         const char* piece = buffer;
         const char* const end = buffer + got;
         while (piece < end) {
-            const char* newline = static_cast<const char*>(memchr(piece, '\n', static_cast<size_t>(end - piece)));
+            const char* newline =
+                static_cast<const char*>(memchr(piece, '\n', static_cast<size_t>(end - piece)));
             const char* stop = newline != nullptr ? newline : end;
             const size_t length = static_cast<size_t>(stop - piece);
             if (!overlong && line.size() + length <= kMaxLineBytes) {

@@ -11,7 +11,7 @@
 namespace quillo::cli {
 
 class LineReader {
-public:
+  public:
     static constexpr size_t kMaxLineBytes = 1 << 20;
 
     // Both handlers run on the reader's thread. on_line gets each line without its "\n" (and
@@ -30,7 +30,7 @@ public:
     // Wakes the thread if it still waits for input and joins it; on_end is not called for this.
     void Stop();
 
-private:
+  private:
     void Run();
     void Deliver(std::string& line, bool& overlong);
 

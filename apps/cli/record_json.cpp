@@ -29,7 +29,9 @@ std::string EventJson(const Record& record) {
     if (const ContactRecord* contact = record.As<ContactRecord>()) {
         AddContactFields(line, *contact);
     } else if (const MessageRecord* message = record.As<MessageRecord>()) {
-        line.Text("text", message->text).Number("icon", message->icon).Number("codepage", message->codepage);
+        line.Text("text", message->text)
+            .Number("icon", message->icon)
+            .Number("codepage", message->codepage);
         AddContactFields(line, message->contact);
     } else if (const NoticeRecord* notice = record.As<NoticeRecord>()) {
         line.Text("text", notice->text);

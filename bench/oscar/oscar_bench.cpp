@@ -14,8 +14,9 @@ using namespace quillo;
 namespace frames = quillo::peers::oscar;
 
 void BM_AssembleFrames(benchmark::State& state) {
-    const std::string body = frames::IncomingHeader("COOKIE01", 1, "sender") +
-                             frames::PlainMessageTlv(std::string(static_cast<size_t>(state.range(0)), 'x'));
+    const std::string body =
+        frames::IncomingHeader("COOKIE01", 1, "sender") +
+        frames::PlainMessageTlv(std::string(static_cast<size_t>(state.range(0)), 'x'));
     std::string stream;
     for (int i = 0; i < 64; ++i) stream += frames::Flap(2, body);
     oscar::FlapAssembler assembler;
@@ -24,14 +25,17 @@ void BM_AssembleFrames(benchmark::State& state) {
         for (char c : stream) complete += assembler.Feed(static_cast<uint8_t>(c)) ? 1 : 0;
         benchmark::DoNotOptimize(complete);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(stream.size()));
 }
 BENCHMARK(BM_AssembleFrames)->Arg(16)->Arg(1000)->Arg(8000);
 
 void BM_ParsePlainMessage(benchmark::State& state) {
-    const std::string body = frames::IncomingHeader("COOKIE01", 1, "sender") +
-                             frames::PlainMessageTlv("<b>hello</b> &lt;there&gt; " + std::string(1000, 'y'));
-    for (auto _ : state) benchmark::DoNotOptimize(oscar::ParseIncomingMessage(ByteReader(body), 1252));
+    const std::string body =
+        frames::IncomingHeader("COOKIE01", 1, "sender") +
+        frames::PlainMessageTlv("<b>hello</b> &lt;there&gt; " + std::string(1000, 'y'));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(oscar::ParseIncomingMessage(ByteReader(body), 1252));
 }
 BENCHMARK(BM_ParsePlainMessage);
 

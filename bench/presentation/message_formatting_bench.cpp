@@ -16,7 +16,7 @@ namespace {
 // Words with the service's own picker codes mixed in, emoticons_every characters apart.
 std::u16string Message(int32_t protocol, size_t length, size_t emoticons) {
     static const std::u16string_view words[] = {u"hello ", u"see you <at> 5 ", u"fish & chips ",
-                                                u"ok\n", u"what's up? ", u"a > b "};
+                                                u"ok\n",   u"what's up? ",     u"a > b "};
     std::u16string text;
     const size_t spacing = emoticons == 0 ? length : length / emoticons;
     size_t next_code = spacing / 2;

@@ -16,7 +16,7 @@ namespace quillo::bench {
 namespace {
 
 class BenchChatHost final : public ui::ChatHost {
-public:
+  public:
     const lang::ResourceLibrary& Library() const override { return EnglishLibrary(); }
     QWidget* MainWindow() override { return nullptr; }
     const ContactRecord* FindListContact(StrView8) const override { return &contact; }
@@ -46,7 +46,8 @@ struct ChatOnScreen {
         host.contact.name = "Carol";
         host.contact.status = 1;
         chats.OpenChat(host.contact);
-        for (int64_t i = 1; i < lines; ++i) chats.ReceiveMessage(Line(host.contact, static_cast<int>(i)));
+        for (int64_t i = 1; i < lines; ++i)
+            chats.ReceiveMessage(Line(host.contact, static_cast<int>(i)));
         ProcessEvents();
     }
     size_t Lines() { return chats.FindConversation(host.contact.id)->lines.size(); }

@@ -20,7 +20,7 @@ constexpr int kContacts = 5000;
 constexpr int kGroupsPerService = 10;
 
 class AllConnected final : public ui::ContactListHost {
-public:
+  public:
     bool IsConnected(int32_t) const override { return true; }
     void OpenChat(const ContactRecord&) override {}
 };

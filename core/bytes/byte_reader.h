@@ -13,7 +13,7 @@
 namespace quillo {
 
 class ByteReader {
-public:
+  public:
     ByteReader() = default;
     explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     ByteReader(const void* data, size_t size)
@@ -70,14 +70,14 @@ public:
         return ByteReader(bytes_.subspan(offset, std::min(count, bytes_.size() - offset)));
     }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
 };
 
 // Sequential reads over a ByteReader: each read advances on success and fails (leaving the
 // position) when the bytes are not there.
 class ByteCursor {
-public:
+  public:
     explicit ByteCursor(ByteReader reader, size_t position = 0) : reader_(reader), pos_(position) {}
 
     size_t position() const { return pos_; }
@@ -90,15 +90,19 @@ public:
     bool U16Le(uint16_t& out) { return Take(reader_.U16Le(pos_), 2, out); }
     bool U32Be(uint32_t& out) { return Take(reader_.U32Be(pos_), 4, out); }
     bool U32Le(uint32_t& out) { return Take(reader_.U32Le(pos_), 4, out); }
-    bool Bytes(size_t count, std::span<const uint8_t>& out) { return Take(reader_.Bytes(pos_, count), count, out); }
-    bool Text(size_t count, std::string_view& out) { return Take(reader_.Text(pos_, count), count, out); }
+    bool Bytes(size_t count, std::span<const uint8_t>& out) {
+        return Take(reader_.Bytes(pos_, count), count, out);
+    }
+    bool Text(size_t count, std::string_view& out) {
+        return Take(reader_.Text(pos_, count), count, out);
+    }
     bool Skip(size_t count) {
         if (!reader_.Has(pos_, count)) return false;
         pos_ += count;
         return true;
     }
 
-private:
+  private:
     template <class T>
     bool Take(const std::optional<T>& value, size_t width, T& out) {
         if (!value) return false;

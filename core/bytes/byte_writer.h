@@ -12,7 +12,7 @@
 namespace quillo {
 
 class ByteWriter {
-public:
+  public:
     ByteWriter() = default;
     explicit ByteWriter(size_t reserve) { bytes_.reserve(reserve); }
 
@@ -20,10 +20,18 @@ public:
         bytes_.push_back(v);
         return *this;
     }
-    ByteWriter& U16Be(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
-    ByteWriter& U16Le(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
-    ByteWriter& U32Be(uint32_t v) { return U16Be(static_cast<uint16_t>(v >> 16)).U16Be(static_cast<uint16_t>(v)); }
-    ByteWriter& U32Le(uint32_t v) { return U16Le(static_cast<uint16_t>(v)).U16Le(static_cast<uint16_t>(v >> 16)); }
+    ByteWriter& U16Be(uint16_t v) {
+        return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v));
+    }
+    ByteWriter& U16Le(uint16_t v) {
+        return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8));
+    }
+    ByteWriter& U32Be(uint32_t v) {
+        return U16Be(static_cast<uint16_t>(v >> 16)).U16Be(static_cast<uint16_t>(v));
+    }
+    ByteWriter& U32Le(uint32_t v) {
+        return U16Le(static_cast<uint16_t>(v)).U16Le(static_cast<uint16_t>(v >> 16));
+    }
     ByteWriter& Bytes(std::span<const uint8_t> data) {
         bytes_.insert(bytes_.end(), data.begin(), data.end());
         return *this;
@@ -51,7 +59,7 @@ public:
     }
     void Clear() { bytes_.clear(); }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 

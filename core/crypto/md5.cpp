@@ -26,13 +26,9 @@ constexpr std::array<int, 16> kShift = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 
 
 }  // namespace
 
-Md5::Md5() {
-    Reset();
-}
+Md5::Md5() { Reset(); }
 
-void Md5::Reset() {
-    state_ = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-}
+void Md5::Reset() { state_ = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}; }
 
 void Md5::Compress(const uint8_t* block) {
     std::array<uint32_t, 16> m;
@@ -78,9 +74,7 @@ void Md5::Update(std::span<const uint8_t> data) {
     buffer_.Absorb(data, [this](const uint8_t* block) { Compress(block); });
 }
 
-void Md5::Update(std::string_view text) {
-    Update(AsBytes(text));
-}
+void Md5::Update(std::string_view text) { Update(AsBytes(text)); }
 
 Md5Digest Md5::Final() {
     buffer_.Finish(buffer_.total_bytes() * 8, std::endian::little,
@@ -99,16 +93,10 @@ Md5Digest Md5Raw(std::span<const uint8_t> data) {
     return md5.Final();
 }
 
-Md5Digest Md5Raw(std::string_view text) {
-    return Md5Raw(AsBytes(text));
-}
+Md5Digest Md5Raw(std::string_view text) { return Md5Raw(AsBytes(text)); }
 
-std::string Md5Hex(std::span<const uint8_t> data) {
-    return HexLower(Md5Raw(data));
-}
+std::string Md5Hex(std::span<const uint8_t> data) { return HexLower(Md5Raw(data)); }
 
-std::string Md5Hex(std::string_view text) {
-    return HexLower(Md5Raw(text));
-}
+std::string Md5Hex(std::string_view text) { return HexLower(Md5Raw(text)); }
 
 }  // namespace quillo

@@ -8,13 +8,9 @@
 
 namespace quillo {
 
-Sha1::Sha1() {
-    Reset();
-}
+Sha1::Sha1() { Reset(); }
 
-void Sha1::Reset() {
-    state_ = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0};
-}
+void Sha1::Reset() { state_ = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0}; }
 
 void Sha1::Compress(const uint8_t* block) {
     std::array<uint32_t, 80> w;
@@ -64,9 +60,7 @@ void Sha1::Update(std::span<const uint8_t> data) {
     buffer_.Absorb(data, [this](const uint8_t* block) { Compress(block); });
 }
 
-void Sha1::Update(std::string_view text) {
-    Update(AsBytes(text));
-}
+void Sha1::Update(std::string_view text) { Update(AsBytes(text)); }
 
 Sha1Digest Sha1::Final(std::optional<uint64_t> length_bits_override) {
     const uint64_t length_bits = length_bits_override.value_or(buffer_.total_bytes() * 8);

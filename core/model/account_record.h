@@ -9,15 +9,15 @@ namespace quillo {
 struct AccountRecord : Record {
     static constexpr RecordKind kKind = RecordKind::kAccount;
 
-    uint8_t secure = 0;          // connect with TLS (Google Talk)
-    StrBuf8<35> host;            // an MSN referral replaces it at run time
+    uint8_t secure = 0;  // connect with TLS (Google Talk)
+    StrBuf8<35> host;    // an MSN referral replaces it at run time
     int32_t port = 0;
-    int32_t status = 0;          // the user's chosen status code, saved to the settings
+    int32_t status = 0;  // the user's chosen status code, saved to the settings
     StrBuf8<100> login;
     StrBuf8<35> password;
-    StrBuf8<256> sb_cookie;      // MSN: authentication string of the last switchboard referral
-    int32_t attempts_left = 0;   // remaining automatic reconnections
-    StrBuf8<255> status_text;    // UTF-8, empty when none
+    StrBuf8<256> sb_cookie;     // MSN: authentication string of the last switchboard referral
+    int32_t attempts_left = 0;  // remaining automatic reconnections
+    StrBuf8<255> status_text;   // UTF-8, empty when none
 
     AccountRecord() : Record(kKind) {}
     AccountRecord(int32_t service, StrView8 host_name, int32_t port_number, StrView8 login_name,
@@ -43,7 +43,7 @@ struct AccountRecord : Record {
         return *this;
     }
 
-private:
+  private:
     void CopyFields(const AccountRecord& o) {
         secure = o.secure;
         host = o.host;

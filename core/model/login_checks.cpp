@@ -12,13 +12,20 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 int32_t MaxLoginLength(int32_t service) {
     switch (service) {
-        case kIcq: return 20;
-        case kAol: return 16;
-        case kMsn: return 76;
-        case kYahoo: return 87;
-        case kJabber: return 66;
-        case kGoogleTalk: return 80;
-        default: return 100;
+        case kIcq:
+            return 20;
+        case kAol:
+            return 16;
+        case kMsn:
+            return 76;
+        case kYahoo:
+            return 87;
+        case kJabber:
+            return 66;
+        case kGoogleTalk:
+            return 80;
+        default:
+            return 100;
     }
 }
 
@@ -44,7 +51,11 @@ bool IsValidAddress(StrView8 address) {
                 if (at >= 0) return false;
                 at = i;
                 break;
-            case '/': case '"': case '&': case ':': case '\\':
+            case '/':
+            case '"':
+            case '&':
+            case ':':
+            case '\\':
                 return false;
             default:
                 break;
@@ -57,7 +68,8 @@ bool IsValidAddress(StrView8 address) {
 
 bool HasControlCharacters(StrView8 text) {
     for (int32_t i = 0; i < text.Length(); ++i)
-        if (static_cast<unsigned char>(text.Data()[i]) < 0x20 || text.Data()[i] == 0x7F) return true;
+        if (static_cast<unsigned char>(text.Data()[i]) < 0x20 || text.Data()[i] == 0x7F)
+            return true;
     return false;
 }
 

@@ -13,7 +13,7 @@ struct MessageRecord : Record {
     static constexpr RecordKind kKind = RecordKind::kMessage;
     static constexpr int32_t kInitialTextCapacity = 1500;
 
-    int32_t codepage = 0;   // set by the session manager for incoming messages
+    int32_t codepage = 0;  // set by the session manager for incoming messages
     HeapStr8 text = HeapStr8::New(kInitialTextCapacity);  // UTF-8 unless stated otherwise
     int32_t icon = 0;       // for service texts: the message box icon, 0 = information
     ContactRecord contact;  // the sender (incoming) or the recipient (outgoing)
@@ -21,7 +21,8 @@ struct MessageRecord : Record {
 
     MessageRecord() : Record(kKind) {}
     explicit MessageRecord(int32_t service) : Record(kKind, service) {}
-    explicit MessageRecord(const ContactRecord& from) : Record(kKind, from.protocol), contact(from) {}
+    explicit MessageRecord(const ContactRecord& from)
+        : Record(kKind, from.protocol), contact(from) {}
     MessageRecord(const MessageRecord&) = default;
     MessageRecord& operator=(const MessageRecord&) = default;
 

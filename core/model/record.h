@@ -25,8 +25,9 @@ struct Record {
         return kind_ == T::kKind ? static_cast<const T*>(this) : nullptr;
     }
 
-protected:
-    explicit Record(RecordKind kind, int32_t protocol_value = 0) : protocol(protocol_value), kind_(kind) {}
+  protected:
+    explicit Record(RecordKind kind, int32_t protocol_value = 0)
+        : protocol(protocol_value), kind_(kind) {}
     Record(const Record&) = default;
     Record& operator=(const Record& other) {
         protocol = other.protocol;
@@ -35,7 +36,7 @@ protected:
     }
     ~Record() = default;
 
-private:
+  private:
     RecordKind kind_;
 };
 

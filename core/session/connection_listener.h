@@ -13,7 +13,7 @@ enum CloseReason : int32_t {
 };
 
 class ConnectionListener {
-public:
+  public:
     virtual ~ConnectionListener() = default;
 
     // One received byte; used by connections created with chunk size 0.

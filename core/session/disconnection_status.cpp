@@ -4,10 +4,14 @@ namespace quillo {
 
 StrView8 DisconnectionStatusName(int32_t status) {
     switch (status) {
-        case kDisconnectReconnect: return "DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT";
-        case kDisconnectEnded: return "DISCONNECTION_STATUS_DISCONNECT";
-        case kDisconnectLoginRefused: return "DISCONNECTION_STATUS_AUTHORIZATION_FAILED";
-        default: return "";
+        case kDisconnectReconnect:
+            return "DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT";
+        case kDisconnectEnded:
+            return "DISCONNECTION_STATUS_DISCONNECT";
+        case kDisconnectLoginRefused:
+            return "DISCONNECTION_STATUS_AUTHORIZATION_FAILED";
+        default:
+            return "";
     }
 }
 

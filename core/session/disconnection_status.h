@@ -9,10 +9,10 @@ namespace quillo {
 
 enum DisconnectionStatus : int32_t {
     kNotDisconnected = 0,
-    kDisconnectReconnect = 1,   // connection lost: reconnect while the budget allows
-    kDisconnectEnded = 2,       // orderly end: do not reconnect
+    kDisconnectReconnect = 1,  // connection lost: reconnect while the budget allows
+    kDisconnectEnded = 2,      // orderly end: do not reconnect
     kDisconnectLoginRefused = 3,
-    kDisconnectFailed = 4,      // another fatal failure: do not reconnect
+    kDisconnectFailed = 4,  // another fatal failure: do not reconnect
 };
 
 // The log-line name of a status ("DISCONNECTION_STATUS_..."); empty for 0 and 4.

@@ -14,7 +14,7 @@
 namespace quillo {
 
 class ImSession {
-public:
+  public:
     // The account is the manager's copy; a session writes only the fields its protocol owns
     // (MSN referrals: host, port, sb_cookie).
     ImSession(SessionHost& host, AccountRecord& account) : host_(host), account_(account) {}
@@ -53,14 +53,14 @@ public:
         host_.DisconnectionNoted();
     }
 
-protected:
+  protected:
     SessionHost& host() { return host_; }
     const SessionHost& host() const { return host_; }
     AccountRecord& account() { return account_; }
     const AccountRecord& account() const { return account_; }
     int32_t service() const { return account_.protocol; }
 
-private:
+  private:
     SessionHost& host_;
     AccountRecord& account_;
     int32_t disconnection_status_ = kNotDisconnected;

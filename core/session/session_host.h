@@ -8,7 +8,7 @@
 namespace quillo {
 
 class SessionHost {
-public:
+  public:
     virtual ~SessionHost() = default;
 
     // The single synchronous event entry; the record is borrowed for the call only.

@@ -9,7 +9,7 @@
 namespace quillo {
 
 class SettingsAccess {
-public:
+  public:
     virtual ~SettingsAccess() = default;
 
     // The decimal value of a key; 0 when missing.

@@ -40,8 +40,10 @@ bool EndsService(int32_t code) {
         case kEventError66:
         case kEventError67:
         case kEventError68:
-        case kEventServiceError73: return true;
-        default: return false;
+        case kEventServiceError73:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -85,12 +87,23 @@ void AppContactList::Apply(const Record& record) {
     ContactRecord* stored = FindMutable(reported->protocol, reported->id);
     if (stored == nullptr) return;
     switch (record.code) {
-        case kEventContactStatus: TakePresence(*stored, *reported); break;
-        case kEventContactRenamed: stored->name = reported->name; break;
-        case kEventStatusTextChanged: stored->status_text = reported->status_text; break;
-        case kEventContactBlocked: stored->blocked = 1; break;
-        case kEventContactAllowed: stored->blocked = 0; break;
-        default: break;
+        case kEventContactStatus:
+            TakePresence(*stored, *reported);
+            break;
+        case kEventContactRenamed:
+            stored->name = reported->name;
+            break;
+        case kEventStatusTextChanged:
+            stored->status_text = reported->status_text;
+            break;
+        case kEventContactBlocked:
+            stored->blocked = 1;
+            break;
+        case kEventContactAllowed:
+            stored->blocked = 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -104,8 +117,9 @@ void AppContactList::Remove(int32_t service, StrView8 id) {
     const auto entry = by_id_.find(id.Sv());
     if (entry == by_id_.end()) return;
     std::vector<ContactRecord*>& holders = entry->second;
-    const auto holder = std::find_if(holders.begin(), holders.end(),
-                                     [service](const ContactRecord* c) { return c->protocol == service; });
+    const auto holder =
+        std::find_if(holders.begin(), holders.end(),
+                     [service](const ContactRecord* c) { return c->protocol == service; });
     if (holder == holders.end()) return;
     ContactRecord* const doomed = *holder;
     holders.erase(holder);
@@ -135,7 +149,8 @@ void AppContactList::DropService(int32_t service) {
 
 void AppContactList::RebuildIndex() {
     by_id_.clear();
-    contacts_.ForEach([this](ContactRecord& contact) { by_id_[contact.id.ToStd()].push_back(&contact); });
+    contacts_.ForEach(
+        [this](ContactRecord& contact) { by_id_[contact.id.ToStd()].push_back(&contact); });
 }
 
 }  // namespace quillo

@@ -18,7 +18,7 @@
 namespace quillo {
 
 class AppContactList {
-public:
+  public:
     AppContactList() = default;
     AppContactList(const AppContactList&) = delete;
     AppContactList& operator=(const AppContactList&) = delete;
@@ -42,7 +42,7 @@ public:
 
     void DropService(int32_t service);
 
-private:
+  private:
     struct IdHash {
         using is_transparent = void;
         size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }

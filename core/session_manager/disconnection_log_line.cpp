@@ -9,13 +9,20 @@ namespace {
 
 StrView8 LogPrefix(int32_t service, int32_t status) {
     switch (service) {
-        case kMsn: return "MSN";
-        case kYahoo: return status == kDisconnectLoginRefused ? StrView8("YAHOO") : StrView8("Yahoo");
-        case kIcq: return "ICQ";
-        case kAol: return "AOL";
-        case kJabber: return "Jabber";
-        case kGoogleTalk: return status == kDisconnectReconnect ? StrView8("Googlr") : StrView8("Google");
-        default: return "";
+        case kMsn:
+            return "MSN";
+        case kYahoo:
+            return status == kDisconnectLoginRefused ? StrView8("YAHOO") : StrView8("Yahoo");
+        case kIcq:
+            return "ICQ";
+        case kAol:
+            return "AOL";
+        case kJabber:
+            return "Jabber";
+        case kGoogleTalk:
+            return status == kDisconnectReconnect ? StrView8("Googlr") : StrView8("Google");
+        default:
+            return "";
     }
 }
 

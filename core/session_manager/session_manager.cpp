@@ -16,13 +16,13 @@ constexpr int32_t kVisitOrder[] = {kMsn, kYahoo, kIcq, kAol, kJabber, kGoogleTal
 
 // Counts one call that came from a session for as long as it runs.
 class SessionCallScope {
-public:
+  public:
     explicit SessionCallScope(int32_t& depth) : depth_(depth) { ++depth_; }
     ~SessionCallScope() { --depth_; }
     SessionCallScope(const SessionCallScope&) = delete;
     SessionCallScope& operator=(const SessionCallScope&) = delete;
 
-private:
+  private:
     int32_t& depth_;
 };
 
@@ -31,7 +31,8 @@ private:
 int32_t ReRaisedAs(int32_t code) {
     if (code == kEventLoginRefusedOffline) return kEventLoginRefused;
     if (code == kEventServiceError73) return kEventServiceError74;
-    if (code >= kEventError65 && code <= kEventError68) return code + (kEventError69 - kEventError65);
+    if (code >= kEventError65 && code <= kEventError68)
+        return code + (kEventError69 - kEventError65);
     return 0;
 }
 
@@ -59,11 +60,13 @@ void SessionManager::RegisterFactory(int32_t service, SessionFactory factory) {
 }
 
 SessionManager::Slot* SessionManager::SlotOf(int32_t service) {
-    return IsValidService(service) ? &slots_[static_cast<size_t>(service - kFirstService)] : nullptr;
+    return IsValidService(service) ? &slots_[static_cast<size_t>(service - kFirstService)]
+                                   : nullptr;
 }
 
 const SessionManager::Slot* SessionManager::SlotOf(int32_t service) const {
-    return IsValidService(service) ? &slots_[static_cast<size_t>(service - kFirstService)] : nullptr;
+    return IsValidService(service) ? &slots_[static_cast<size_t>(service - kFirstService)]
+                                   : nullptr;
 }
 
 ImSession* SessionManager::SessionOf(int32_t service) {
@@ -118,7 +121,8 @@ StartResult SessionManager::StartAccount(const AccountRecord& account, bool reus
     Slot* slot = SlotOf(service);
     if (slot == nullptr) return StartResult::kNoSession;
     if (slot->session) Stop(service, /*keep_account=*/true);
-    if (!reuse_kept_copy || !slot->account) slot->account = std::make_shared<AccountRecord>(working);
+    if (!reuse_kept_copy || !slot->account)
+        slot->account = std::make_shared<AccountRecord>(working);
 
     const SessionFactory& factory = factories_[static_cast<size_t>(service - kFirstService)];
     if (factory) slot->session = factory(*this, *slot->account, settings_);
@@ -261,11 +265,14 @@ void SessionManager::VisitForTick(int32_t service) {
             Stop(service, /*keep_account=*/false);
             Raise(service, kEventServiceFailed);
             break;
-        case kDisconnectEnded: Stop(service, /*keep_account=*/false); break;
+        case kDisconnectEnded:
+            Stop(service, /*keep_account=*/false);
+            break;
         case kNotDisconnected:
             if (service == kAol && slot->session->RelogPending()) slot->session->KeepAlive();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -303,8 +310,11 @@ void SessionManager::DisconnectionNoted() {
                 WriteLog(service, status);
                 interval = kIntervalAfterEndMs;
                 break;
-            case kDisconnectFailed: interval = kIntervalAfterEndMs; break;
-            default: break;
+            case kDisconnectFailed:
+                interval = kIntervalAfterEndMs;
+                break;
+            default:
+                break;
         }
     }
     // The last service visited with a status decides the interval.
@@ -328,7 +338,8 @@ void SessionManager::Dispatch(Record& record) {
     const int32_t code = record.code;
     switch (code) {
         case kEventAuthorisationGrant:
-        case kEventAuthorisationDeny: return;  // answers travel through AnswerAuthorisation
+        case kEventAuthorisationDeny:
+            return;  // answers travel through AnswerAuthorisation
         case kEventMessage:
             if (MessageRecord* message = record.As<MessageRecord>()) {
                 message->codepage = SystemAnsiCodePage();
@@ -346,7 +357,8 @@ void SessionManager::Dispatch(Record& record) {
                     contact->name = contact->id;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     UiEvent(record);
     if (code == kEventReconnectsExhausted) {
@@ -379,8 +391,10 @@ void SessionManager::RaiseChained(const Record& cause, int32_t code) {
     // The follow-up names the service of its cause and carries the cause's contact, so that the
     // box it opens can name both.
     MessageRecord chained(cause.protocol);
-    if (const ContactRecord* contact = cause.As<ContactRecord>()) chained.contact = *contact;
-    else if (const MessageRecord* message = cause.As<MessageRecord>()) chained.contact = message->contact;
+    if (const ContactRecord* contact = cause.As<ContactRecord>())
+        chained.contact = *contact;
+    else if (const MessageRecord* message = cause.As<MessageRecord>())
+        chained.contact = message->contact;
     chained.contact.protocol = cause.protocol;
     chained.contact.code = 0;
     chained.code = code;

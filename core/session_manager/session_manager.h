@@ -39,7 +39,7 @@ enum class StartResult {
 };
 
 class SessionManager final : public SessionHost {
-public:
+  public:
     static constexpr int64_t kIntervalMs = 2000;
     static constexpr int64_t kIntervalAfterEndMs = 200;
     // The keep-alive clock advances by 2 a tick; at 60 a keep-alive cycle runs.
@@ -91,7 +91,7 @@ public:
     const ContactRecord* FindContact(const ContactRecord& contact) const override;
     const ContactArray& AppContacts() const override { return contacts_.Contacts(); }
 
-private:
+  private:
     struct Slot {
         // Shared so that a session whose destruction had to wait still sees its account.
         std::shared_ptr<AccountRecord> account;

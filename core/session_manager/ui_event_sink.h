@@ -11,7 +11,7 @@
 namespace quillo {
 
 class UiEventSink {
-public:
+  public:
     virtual ~UiEventSink() = default;
 
     // Every record the manager dispatches, once the manager has prepared it (the code page of an

@@ -17,18 +17,53 @@ struct CodePageName {
 
 // Windows code-page numbers offered to the user, mapped to the names glibc's iconv knows.
 constexpr CodePageName kCodePages[] = {
-    {437, "CP437"},          {708, "ISO-8859-6"},     {709, "ASMO_449"},     {737, "CP737"},
-    {775, "CP775"},          {850, "CP850"},          {852, "CP852"},        {855, "CP855"},
-    {857, "CP857"},          {860, "CP860"},          {861, "CP861"},        {862, "CP862"},
-    {863, "CP863"},          {864, "CP864"},          {865, "CP865"},        {866, "CP866"},
-    {869, "CP869"},          {874, "CP874"},          {932, "CP932"},        {936, "CP936"},
-    {949, "CP949"},          {950, "CP950"},          {1200, "UTF-16LE"},    {1250, "CP1250"},
-    {1251, "CP1251"},        {1252, "CP1252"},        {1253, "CP1253"},      {1254, "CP1254"},
-    {1255, "CP1255"},        {1256, "CP1256"},        {1257, "CP1257"},      {1258, "CP1258"},
-    {1361, "JOHAB"},         {20000, "EUC-TW"},       {20127, "ANSI_X3.4-1968"},
-    {20261, "T.61-8BIT"},    {20269, "ISO_6937"},     {20866, "KOI8-R"},     {21866, "KOI8-U"},
-    {28591, "ISO-8859-1"},   {28592, "ISO-8859-2"},   {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"},
-    {28595, "ISO-8859-5"},   {28596, "ISO-8859-6"},   {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"},
+    {437, "CP437"},
+    {708, "ISO-8859-6"},
+    {709, "ASMO_449"},
+    {737, "CP737"},
+    {775, "CP775"},
+    {850, "CP850"},
+    {852, "CP852"},
+    {855, "CP855"},
+    {857, "CP857"},
+    {860, "CP860"},
+    {861, "CP861"},
+    {862, "CP862"},
+    {863, "CP863"},
+    {864, "CP864"},
+    {865, "CP865"},
+    {866, "CP866"},
+    {869, "CP869"},
+    {874, "CP874"},
+    {932, "CP932"},
+    {936, "CP936"},
+    {949, "CP949"},
+    {950, "CP950"},
+    {1200, "UTF-16LE"},
+    {1250, "CP1250"},
+    {1251, "CP1251"},
+    {1252, "CP1252"},
+    {1253, "CP1253"},
+    {1254, "CP1254"},
+    {1255, "CP1255"},
+    {1256, "CP1256"},
+    {1257, "CP1257"},
+    {1258, "CP1258"},
+    {1361, "JOHAB"},
+    {20000, "EUC-TW"},
+    {20127, "ANSI_X3.4-1968"},
+    {20261, "T.61-8BIT"},
+    {20269, "ISO_6937"},
+    {20866, "KOI8-R"},
+    {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},
+    {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"},
+    {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},
     {28599, "ISO-8859-9"},
 };
 
@@ -38,7 +73,7 @@ const char* WideName() {
 
 // Conversion descriptors are costly to open; each thread keeps the ones it used.
 class IconvCache {
-public:
+  public:
     ~IconvCache() {
         for (auto& [key, cd] : open_) iconv_close(cd);
     }
@@ -53,7 +88,7 @@ public:
         return cd;
     }
 
-private:
+  private:
     std::map<std::pair<int, bool>, iconv_t> open_;
 };
 
@@ -134,7 +169,10 @@ int32_t CodePageFromWide(StrView16 src, EditStr8& dst, int code_page) {
         // A character the code page cannot express (or a lone surrogate): the default character.
         *out++ = '?';
         --out_left;
-        pos += (IsHighSurrogate(units[pos]) && pos + 1 < total_units && IsLowSurrogate(units[pos + 1])) ? 2 : 1;
+        pos +=
+            (IsHighSurrogate(units[pos]) && pos + 1 < total_units && IsLowSurrogate(units[pos + 1]))
+                ? 2
+                : 1;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     const int32_t bytes = static_cast<int32_t>(out_total - out_left);

@@ -50,7 +50,7 @@ using Unsigned = std::make_unsigned_t<Ch>;
 // Read-only operations shared by every kind of string. D provides Data() and Length().
 template <class D, class Ch>
 class ConstStrOps {
-public:
+  public:
     using View = StrView<Ch>;
 
     bool IsEmpty() const { return len() == 0; }
@@ -79,7 +79,8 @@ public:
         const Ch* q = needle.Data();
         const int32_t m = needle.Length();
         for (int32_t i = start; i + m <= n; ++i) {
-            if (p[i] == q[0] && std::char_traits<Ch>::compare(p + i, q, static_cast<size_t>(m)) == 0)
+            if (p[i] == q[0] &&
+                std::char_traits<Ch>::compare(p + i, q, static_cast<size_t>(m)) == 0)
                 return i;
         }
         return -1;
@@ -144,7 +145,7 @@ public:
 
     View AsView() const { return View(ptr(), len()); }
 
-private:
+  private:
     const Ch* ptr() const { return static_cast<const D*>(this)->Data(); }
     int32_t len() const { return static_cast<const D*>(this)->Length(); }
 
@@ -165,7 +166,7 @@ private:
 // is known at compile time.
 template <class Ch>
 class StrView : public ConstStrOps<StrView<Ch>, Ch> {
-public:
+  public:
     constexpr StrView() = default;
     constexpr StrView(const Ch* data, int32_t length)
         : data_(data), length_(data == nullptr || length < 0 ? 0 : length) {}
@@ -183,10 +184,12 @@ public:
     constexpr const Ch* Data() const { return data_ == nullptr ? empty() : data_; }
     constexpr int32_t Length() const { return length_; }
 
-private:
+  private:
     static constexpr const Ch* empty() {
-        if constexpr (std::is_same_v<Ch, char>) return "";
-        else return u"";
+        if constexpr (std::is_same_v<Ch, char>)
+            return "";
+        else
+            return u"";
     }
     const Ch* data_ = nullptr;
     int32_t length_ = 0;
@@ -199,7 +202,7 @@ using StrView16 = StrView<char16_t>;
 // derive from it and hand it their buffer.
 template <class Ch>
 class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
-public:
+  public:
     using View = StrView<Ch>;
 
     EditStr(const EditStr&) = delete;
@@ -277,8 +280,9 @@ public:
     // Signed decimal; refused whole when it does not fit.
     bool AppendDecimal(int64_t value) {
         const bool negative = value < 0;
-        const uint64_t magnitude =
-            negative ? static_cast<uint64_t>(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        const uint64_t magnitude = negative
+                                       ? static_cast<uint64_t>(0) - static_cast<uint64_t>(value)
+                                       : static_cast<uint64_t>(value);
         return AppendDigits(magnitude, 10, false, negative);
     }
 
@@ -298,26 +302,20 @@ public:
     }
 
     // 16-bit: each byte becomes the code unit of the same value, truncated to the capacity.
-    void AssignWidened(StrView8 text)
-        requires std::is_same_v<Ch, char16_t>
-    {
+    void AssignWidened(StrView8 text) requires std::is_same_v<Ch, char16_t> {
         const int32_t n = std::min(text.Length(), capacity_);
         for (int32_t i = 0; i < n; ++i) data_[i] = static_cast<unsigned char>(text.Data()[i]);
         length_ = n;
     }
 
     // 8-bit: each code unit becomes its low byte, truncated to the capacity.
-    void AssignNarrowed(StrView16 text)
-        requires std::is_same_v<Ch, char>
-    {
+    void AssignNarrowed(StrView16 text) requires std::is_same_v<Ch, char> {
         Zero();
         const int32_t n = std::min(text.Length(), capacity_);
         for (int32_t i = 0; i < n; ++i) data_[i] = static_cast<char>(text.Data()[i] & 0xFF);
         length_ = n;
     }
-    bool AppendNarrowed(StrView16 text)
-        requires std::is_same_v<Ch, char>
-    {
+    bool AppendNarrowed(StrView16 text) requires std::is_same_v<Ch, char> {
         if (text.Length() > capacity_ - length_) return false;
         for (int32_t i = 0; i < text.Length(); ++i)
             data_[length_ + i] = static_cast<char>(text.Data()[i] & 0xFF);
@@ -325,7 +323,7 @@ public:
         return true;
     }
 
-protected:
+  protected:
     EditStr(Ch* data, int32_t capacity) : data_(data), length_(0), capacity_(capacity) {}
     ~EditStr() = default;
 
@@ -336,10 +334,11 @@ protected:
     }
     void SetLengthUnchecked(int32_t n) { length_ = n; }
 
-private:
+  private:
     bool AppendDigits(uint64_t value, int base, bool upper_case, bool negative) {
         int32_t digits = 1;
-        for (uint64_t v = value / static_cast<uint64_t>(base); v != 0; v /= static_cast<uint64_t>(base))
+        for (uint64_t v = value / static_cast<uint64_t>(base); v != 0;
+             v /= static_cast<uint64_t>(base))
             ++digits;
         const int32_t total = digits + (negative ? 1 : 0);
         if (total > capacity_ - length_) return false;
@@ -368,7 +367,7 @@ template <class Ch, int32_t N>
 class StrBuf final : public EditStr<Ch> {
     static_assert(N > 0, "a string buffer holds at least one character");
 
-public:
+  public:
     StrBuf() : EditStr<Ch>(buf_, N) {}
     StrBuf(StrView<Ch> text) : EditStr<Ch>(buf_, N) { this->Assign(text); }  // NOLINT
     template <size_t M>
@@ -390,7 +389,7 @@ public:
 
     static constexpr int32_t kCapacity = N;
 
-private:
+  private:
     Ch buf_[N];
 };
 
@@ -403,7 +402,7 @@ using StrBuf16 = StrBuf<char16_t, N>;
 // invokes with its own growth rule; nothing grows by itself.
 template <class Ch>
 class HeapStr final : public EditStr<Ch> {
-public:
+  public:
     HeapStr() : EditStr<Ch>(nullptr, 0) {}
 
     // A string of length 0 and exactly this capacity; a negative capacity or a failed allocation
@@ -433,7 +432,8 @@ public:
         std::unique_ptr<Ch[]> block(new (std::nothrow) Ch[static_cast<size_t>(wanted)]);
         if (!block) return false;
         if (this->Length() > 0)
-            std::memcpy(block.get(), this->Data(), static_cast<size_t>(this->Length()) * sizeof(Ch));
+            std::memcpy(block.get(), this->Data(),
+                        static_cast<size_t>(this->Length()) * sizeof(Ch));
         const int32_t length = this->Length();
         block_ = std::move(block);
         this->Rebind(block_.get(), wanted);
@@ -452,7 +452,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void Allocate(int32_t capacity) {
         block_.reset(new (std::nothrow) Ch[static_cast<size_t>(capacity)]);
         this->Rebind(block_.get(), block_ ? capacity : 0);

@@ -2,7 +2,8 @@
 
 namespace quillo {
 
-void StrFormat(EditStr8& dst, StrView8 format, std::initializer_list<FormatArg> args, FormatMode mode) {
+void StrFormat(EditStr8& dst, StrView8 format, std::initializer_list<FormatArg> args,
+               FormatMode mode) {
     const FormatArg* next = args.begin();
     const FormatArg* end = args.end();
     const char* f = format.Data();
@@ -32,8 +33,10 @@ void StrFormat(EditStr8& dst, StrView8 format, std::initializer_list<FormatArg> 
             case 'x': {
                 if (next == end || next->kind() != FormatArg::Kind::kInteger) return;
                 const int64_t v = (next++)->integer();
-                if (spec == 'd') dst.AppendDecimal(v);
-                else dst.AppendNumber(static_cast<uint64_t>(v), 16);
+                if (spec == 'd')
+                    dst.AppendDecimal(v);
+                else
+                    dst.AppendNumber(static_cast<uint64_t>(v), 16);
                 break;
             }
             default:

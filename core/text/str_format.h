@@ -13,7 +13,7 @@
 namespace quillo {
 
 class FormatArg {
-public:
+  public:
     enum class Kind { kString, kCString, kInteger };
 
     FormatArg(StrView8 s) : kind_(Kind::kString), str_(s) {}  // NOLINT(google-explicit-constructor)
@@ -22,14 +22,14 @@ public:
     FormatArg(const EditStr8& s) : FormatArg(StrView8(s)) {}               // NOLINT
     FormatArg(const char* s) : kind_(Kind::kCString), cstr_(s) {}          // NOLINT
     template <class T>
-        requires std::is_integral_v<T>
-    FormatArg(T v) : kind_(Kind::kInteger), int_(static_cast<int64_t>(v)) {}  // NOLINT
+    requires std::is_integral_v<T> FormatArg(T v)
+        : kind_(Kind::kInteger), int_(static_cast<int64_t>(v)) {}  // NOLINT
 
     Kind kind() const { return kind_; }
     StrView8 str() const { return kind_ == Kind::kCString ? StrView8::FromCString(cstr_) : str_; }
     int64_t integer() const { return int_; }
 
-private:
+  private:
     Kind kind_;
     StrView8 str_;
     const char* cstr_ = nullptr;

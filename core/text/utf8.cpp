@@ -108,8 +108,10 @@ int32_t AppendUtf16FromUtf8(StrView8 src, EditStr16& dst) {
         bool valid = extra >= 0 && extra <= 3 && i + extra < n;
         uint32_t value = valid ? static_cast<uint32_t>(p[i] & kLeadValueMask[extra]) : 0;
         for (int k = 1; valid && k <= extra; ++k) {
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF) valid = false;
-            else value = (value << 6) | (p[i + k] & 0x3F);
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                valid = false;
+            else
+                value = (value << 6) | (p[i + k] & 0x3F);
         }
         if (!valid || value < kSmallestOfForm[extra] || value > 0x10FFFF) {
             ++i;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Utf8FromWide(big_wide, back);
 
     // The first byte picks a buffer size and a code page.
-    constexpr int kCodePages[] = {1252, 932, 936, 949, 950, 1200, 1251, 1255, 1258, 20000, 1361, 437};
+    constexpr int kCodePages[] = {1252, 932,  936,  949,   950,  1200,
+                                  1251, 1255, 1258, 20000, 1361, 437};
     const int32_t room = size > 0 ? data[0] % 32 + 1 : 1;
     const int code_page = kCodePages[(size > 0 ? data[0] / 32 : 0) % std::size(kCodePages)];
     HeapStr16 tight_wide = HeapStr16::New(room);

@@ -9,9 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         if (reader.Feed(data[i]) != quillo::msn::MsnLineReader::Result::kLine) continue;
         const auto word = reader.Token(0);
-        if (word.Sv() == "UBX" || word.Sv() == "MSG") reader.StartPayload(reader.Token(reader.TokenCount() - 1).ParseDecimal());
+        if (word.Sv() == "UBX" || word.Sv() == "MSG")
+            reader.StartPayload(reader.Token(reader.TokenCount() - 1).ParseDecimal());
         for (int32_t t = 0; t < reader.TokenCount(); ++t)
-            if (reader.Token(t).Length() > quillo::msn::MsnLineReader::kLineCapacity) __builtin_trap();
+            if (reader.Token(t).Length() > quillo::msn::MsnLineReader::kLineCapacity)
+                __builtin_trap();
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "protocols/msn/msn_session.h"
 #include "tests/protocols/msn/fake_msn_network.h"
 
-using namespace quillo;             // NOLINT(google-build-using-namespace)
+using namespace quillo;                // NOLINT(google-build-using-namespace)
 using namespace quillo::msn::testing;  // NOLINT(google-build-using-namespace)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,8 +11,8 @@ using namespace quillo::net;
 namespace {
 
 bool Inside(StrView8 part, StrView8 whole) {
-    return part.Length() == 0 ||
-           (part.Data() >= whole.Data() && part.Data() + part.Length() <= whole.Data() + whole.Length());
+    return part.Length() == 0 || (part.Data() >= whole.Data() &&
+                                  part.Data() + part.Length() <= whole.Data() + whole.Length());
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ using namespace quillo;
 struct Host : SessionHost {
     void Notify(Record&) override {}
     void DisconnectionNoted() override {}
-    const ContactRecord* FindContact(const ContactRecord& c) const override { return FindContactById(contacts, c.id); }
+    const ContactRecord* FindContact(const ContactRecord& c) const override {
+        return FindContactById(contacts, c.id);
+    }
     const ContactArray& AppContacts() const override { return contacts; }
     ContactArray contacts;
 };
@@ -31,7 +33,9 @@ struct Settings : SettingsAccess {
     void GetText(StrView8, EditStr8& out) const override { out.Zero(); }
     void SetText(StrView8, StrView8) override {}
     void SaveAccount(const AccountRecord&) override {}
-    AccountRecord LoadAccount(int32_t s) const override { return AccountRecord(s, "", 0, "", "", 0, 0); }
+    AccountRecord LoadAccount(int32_t s) const override {
+        return AccountRecord(s, "", 0, "", "", 0, 0);
+    }
 };
 
 struct Link : oscar::OscarLink {
@@ -42,14 +46,23 @@ struct Link : oscar::OscarLink {
 };
 
 std::string Frame(uint8_t channel, const std::string& body) {
-    std::string f = {0x2A, static_cast<char>(channel), 0, 0, static_cast<char>(body.size() >> 8),
-                     static_cast<char>(body.size() & 0xFF)};
+    std::string f = {
+        0x2A, static_cast<char>(channel),          0,
+        0,    static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)};
     return f + body;
 }
 
 std::string Snac(uint16_t family, uint16_t subtype, const std::string& payload) {
-    std::string b = {static_cast<char>(family >> 8), static_cast<char>(family), static_cast<char>(subtype >> 8),
-                     static_cast<char>(subtype), 0, 0, 0, 0, 0, 0};
+    std::string b = {static_cast<char>(family >> 8),
+                     static_cast<char>(family),
+                     static_cast<char>(subtype >> 8),
+                     static_cast<char>(subtype),
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0};
     return b + payload;
 }
 
@@ -59,7 +72,10 @@ void Feed(oscar::OscarSession& s, const std::string& bytes) {
 }
 
 struct Rig {
-    explicit Rig(int32_t service) : loop(clock), account(service, "h", 1, "123456", "password12", 1, 0) { Restart(); }
+    explicit Rig(int32_t service)
+        : loop(clock), account(service, "h", 1, "123456", "password12", 1, 0) {
+        Restart();
+    }
     // A fresh session brought to the ready state.
     void Restart() {
         session_ptr.reset();
@@ -71,10 +87,12 @@ struct Rig {
         session.reader()->OnConnected();
         const std::string hello = Frame(1, std::string("\0\0\0\1", 4));
         Feed(session, hello);
-        if (account.protocol == kAol) Feed(session, Frame(2, Snac(0x17, 0x07, std::string("\0\1K", 3))));
+        if (account.protocol == kAol)
+            Feed(session, Frame(2, Snac(0x17, 0x07, std::string("\0\1K", 3))));
         std::string cookie(256, 'c');
         std::string reply = std::string("\0\1\0\1x\0\5\0\3h:1\0\6\1\0", 16) + cookie;
-        Feed(session, account.protocol == kIcq ? Frame(4, reply) : Frame(2, Snac(0x17, 0x03, reply)));
+        Feed(session,
+             account.protocol == kIcq ? Frame(4, reply) : Frame(2, Snac(0x17, 0x03, reply)));
         session.reader()->OnConnected();
         Feed(session, hello);
         Feed(session, Frame(2, Snac(0x01, 0x07, "")));
@@ -88,10 +106,10 @@ struct Rig {
     std::unique_ptr<oscar::OscarSession> session_ptr;
 };
 
-constexpr uint16_t kRoutes[][2] = {{0x01, 0x02}, {0x01, 0x03}, {0x01, 0x07}, {0x01, 0x13}, {0x02, 0x06},
-                                   {0x03, 0x0B}, {0x03, 0x0C}, {0x04, 0x07}, {0x04, 0x0A}, {0x13, 0x06},
-                                   {0x13, 0x0E}, {0x13, 0x19}, {0x13, 0x1C}, {0x15, 0x03}, {0x17, 0x03},
-                                   {0x17, 0x07}};
+constexpr uint16_t kRoutes[][2] = {{0x01, 0x02}, {0x01, 0x03}, {0x01, 0x07}, {0x01, 0x13},
+                                   {0x02, 0x06}, {0x03, 0x0B}, {0x03, 0x0C}, {0x04, 0x07},
+                                   {0x04, 0x0A}, {0x13, 0x06}, {0x13, 0x0E}, {0x13, 0x19},
+                                   {0x13, 0x1C}, {0x15, 0x03}, {0x17, 0x03}, {0x17, 0x07}};
 
 }  // namespace
 

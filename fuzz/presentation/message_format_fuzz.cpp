@@ -20,8 +20,10 @@ namespace {
 std::u16string Decode(const uint8_t* data, size_t size) {
     std::u16string text;
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] < 0x80) text += static_cast<char16_t>(data[i]);
-        else if (data[i] == 0x80) text += u'\u202A';
+        if (data[i] < 0x80)
+            text += static_cast<char16_t>(data[i]);
+        else if (data[i] == 0x80)
+            text += u'\u202A';
         else if (i + 1 < size) {
             text += static_cast<char16_t>(data[i] << 8 | data[i + 1]);
             ++i;
@@ -48,7 +50,8 @@ void CheckMarkup(std::u16string_view html) {
             i = close + 1;
         } else {
             Check(html[i] != u'>');
-            if (html[i] == u'&') Check(EscapeEntityLengthAt(StrView16(html), static_cast<int32_t>(i)) == 5);
+            if (html[i] == u'&')
+                Check(EscapeEntityLengthAt(StrView16(html), static_cast<int32_t>(i)) == 5);
             ++i;
         }
     }

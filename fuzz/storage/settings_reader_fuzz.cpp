@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsTable whole;
     ParseSettings(file, whole);
     whole.ForEach([](const SettingsEntry& e) {
-        if (e.key.Length() > SettingsReader::kMaxText || e.value.Length() > SettingsReader::kMaxText ||
-            e.key.FindChar(':') >= 0 || e.key.FindChar('\r') >= 0 || e.value.FindChar('\r') >= 0)
+        if (e.key.Length() > SettingsReader::kMaxText ||
+            e.value.Length() > SettingsReader::kMaxText || e.key.FindChar(':') >= 0 ||
+            e.key.FindChar('\r') >= 0 || e.value.FindChar('\r') >= 0)
             __builtin_trap();
     });
 

@@ -65,7 +65,8 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrEditCustomStatus, u"Edit…"),
     Text(kStrDeleteCustomStatus, u"Delete"),
     Text(kStrPlainStatus, u"Without text"),
-    Text(kStrCustomStatusesTooLarge, u"There are too many custom statuses to save. Remove some and try again."),
+    Text(kStrCustomStatusesTooLarge,
+         u"There are too many custom statuses to save. Remove some and try again."),
     Text(kStrCustomStatusesNotSaved, u"The custom statuses could not be saved."),
 
     // Dialog labels.

@@ -57,7 +57,9 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrEditCustomStatus, u"Modifier…"),
     Text(kStrDeleteCustomStatus, u"Supprimer"),
     Text(kStrPlainStatus, u"Sans texte"),
-    Text(kStrCustomStatusesTooLarge, u"Il y a trop de statuts personnalisés pour les enregistrer. Supprimez-en quelques-uns et réessayez."),
+    Text(kStrCustomStatusesTooLarge,
+         u"Il y a trop de statuts personnalisés pour les enregistrer. Supprimez-en quelques-uns et "
+         u"réessayez."),
     Text(kStrCustomStatusesNotSaved, u"Les statuts personnalisés n'ont pas pu être enregistrés."),
 
     Text(cap::kService, u"Service :"),

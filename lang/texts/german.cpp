@@ -61,7 +61,9 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrEditCustomStatus, u"Bearbeiten…"),
     Text(kStrDeleteCustomStatus, u"Löschen"),
     Text(kStrPlainStatus, u"Ohne Text"),
-    Text(kStrCustomStatusesTooLarge, u"Es gibt zu viele eigene Status zum Speichern. Entfernen Sie einige und versuchen Sie es erneut."),
+    Text(kStrCustomStatusesTooLarge,
+         u"Es gibt zu viele eigene Status zum Speichern. Entfernen Sie einige und versuchen Sie es "
+         u"erneut."),
     Text(kStrCustomStatusesNotSaved, u"Die eigenen Status konnten nicht gespeichert werden."),
 
     Text(cap::kService, u"Dienst:"),

@@ -56,7 +56,8 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrEditCustomStatus, u"Modifica…"),
     Text(kStrDeleteCustomStatus, u"Elimina"),
     Text(kStrPlainStatus, u"Senza testo"),
-    Text(kStrCustomStatusesTooLarge, u"Ci sono troppi stati personalizzati da salvare. Rimuovetene alcuni e riprovate."),
+    Text(kStrCustomStatusesTooLarge,
+         u"Ci sono troppi stati personalizzati da salvare. Rimuovetene alcuni e riprovate."),
     Text(kStrCustomStatusesNotSaved, u"Non è stato possibile salvare gli stati personalizzati."),
 
     Text(cap::kService, u"Servizio:"),

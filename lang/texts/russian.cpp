@@ -57,7 +57,9 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrEditCustomStatus, u"Изменить…"),
     Text(kStrDeleteCustomStatus, u"Удалить"),
     Text(kStrPlainStatus, u"Без текста"),
-    Text(kStrCustomStatusesTooLarge, u"Слишком много собственных статусов для сохранения. Удалите некоторые и попробуйте снова."),
+    Text(kStrCustomStatusesTooLarge,
+         u"Слишком много собственных статусов для сохранения. Удалите некоторые и попробуйте "
+         u"снова."),
     Text(kStrCustomStatusesNotSaved, u"Не удалось сохранить собственные статусы."),
 
     Text(cap::kService, u"Служба:"),

@@ -32,7 +32,8 @@ void HttpRequest::OnTransportEnded() {
         OnFailure();
         return;
     }
-    ParseHttpResponses(answer_, headers_, [this](const HttpHeaderList& headers) { OnResponse(headers); });
+    ParseHttpResponses(answer_, headers_,
+                       [this](const HttpHeaderList& headers) { OnResponse(headers); });
 }
 
 }  // namespace quillo::net

@@ -16,7 +16,7 @@
 namespace quillo::net {
 
 class HttpRequest : private HttpTransportOwner {
-public:
+  public:
     enum RequestState : int32_t { kIdle = 1, kConnecting = 2, kRequestSent = 3, kReceiving = 4 };
 
     static constexpr int32_t kAnswerCapacity = 2500;
@@ -30,7 +30,7 @@ public:
     // Everything collected so far (at most kAnswerCapacity bytes; later bytes are dropped).
     StrView8 Answer() const { return answer_; }
 
-protected:
+  protected:
     explicit HttpRequest(platform::MainLoop& loop = platform::DefaultLoop());
 
     // The endpoint is set on the transport before Start.
@@ -47,7 +47,7 @@ protected:
     // request did not fit.
     virtual void OnFailure() = 0;
 
-private:
+  private:
     void OnTransportByte(uint8_t byte) override;
     void OnTransportConnected() override;
     void OnTransportEnded() override;

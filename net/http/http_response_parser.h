@@ -18,7 +18,7 @@ struct HttpHeader {
 };
 
 class HttpHeaderList {
-public:
+  public:
     static constexpr int32_t kNameCapacity = 300;
     static constexpr int32_t kValueCapacity = 500;
 
@@ -31,7 +31,7 @@ public:
     // Longer names and values are cut to the capacities.
     void Add(StrView8 name, StrView8 value);
 
-private:
+  private:
     std::vector<HttpHeader> headers_;
 };
 

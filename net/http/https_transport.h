@@ -15,7 +15,7 @@ namespace quillo::net {
 
 // The transport's events, implemented by HttpRequest.
 class HttpTransportOwner {
-public:
+  public:
     virtual ~HttpTransportOwner() = default;
     virtual void OnTransportByte(uint8_t byte) = 0;
     virtual void OnTransportConnected() = 0;
@@ -25,7 +25,7 @@ public:
 };
 
 class HttpsTransport final : public ConnectionListener, private platform::LoopTarget {
-public:
+  public:
     static constexpr int32_t kHostCapacity = 255;
     static constexpr int32_t kRequestCapacity = 600;
 
@@ -49,7 +49,7 @@ public:
     bool SendRequest(StrView8 path, StrView8 headers);
     bool IsConnected() const { return !not_connected_; }
 
-private:
+  private:
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
     void OnConnected() override;

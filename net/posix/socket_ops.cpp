@@ -34,7 +34,8 @@ bool ResolveHost(const char* host, Ipv4Address& address) {
     bool ok = false;
     for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
         if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in)) {
-            address.network_order = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr;
+            address.network_order =
+                reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr;
             ok = true;
             break;
         }
@@ -73,7 +74,8 @@ ConnectStart StartConnect(int fd, Ipv4Address address, uint16_t port) {
     target.sin_port = htons(port);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0)
         return ConnectStart::kConnected;
-    return errno == EINPROGRESS || errno == EINTR ? ConnectStart::kInProgress : ConnectStart::kFailed;
+    return errno == EINPROGRESS || errno == EINTR ? ConnectStart::kInProgress
+                                                  : ConnectStart::kFailed;
 }
 
 int PendingError(int fd) {

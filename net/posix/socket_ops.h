@@ -21,7 +21,7 @@ bool ResolveHost(const char* host, Ipv4Address& address);
 
 // An owned socket or event descriptor; closed on destruction.
 class Descriptor {
-public:
+  public:
     Descriptor() = default;
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor();
@@ -33,7 +33,7 @@ public:
     int Fd() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -58,7 +58,7 @@ IoResult SendSome(int fd, const char* bytes, size_t length);
 
 // An event that a poll can wait for, raised from any thread.
 class WakeEvent {
-public:
+  public:
     WakeEvent();
     bool Valid() const { return fd_.Valid(); }
     int Fd() const { return fd_.Fd(); }
@@ -66,7 +66,7 @@ public:
     // Consumes the raised state.
     void Clear();
 
-private:
+  private:
     Descriptor fd_;
 };
 

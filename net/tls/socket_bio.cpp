@@ -17,10 +17,17 @@ int ReadSocket(BIO* bio, char* buffer, size_t capacity, size_t* read) {
     BIO_clear_retry_flags(bio);
     const os::IoResult r = os::Receive(Fd(bio), buffer, capacity);
     switch (r.kind) {
-        case os::IoResult::kBytes: *read = r.bytes; return 1;
-        case os::IoResult::kEnd: BIO_set_flags(bio, BIO_FLAGS_IN_EOF); return 0;
-        case os::IoResult::kWouldBlock: BIO_set_retry_read(bio); return 0;
-        case os::IoResult::kFailed: return 0;
+        case os::IoResult::kBytes:
+            *read = r.bytes;
+            return 1;
+        case os::IoResult::kEnd:
+            BIO_set_flags(bio, BIO_FLAGS_IN_EOF);
+            return 0;
+        case os::IoResult::kWouldBlock:
+            BIO_set_retry_read(bio);
+            return 0;
+        case os::IoResult::kFailed:
+            return 0;
     }
     return 0;
 }
@@ -38,10 +45,13 @@ int WriteSocket(BIO* bio, const char* bytes, size_t length, size_t* written) {
 
 long ControlSocket(BIO* bio, int command, long, void*) {
     switch (command) {
-        case BIO_CTRL_FLUSH: return 1;
+        case BIO_CTRL_FLUSH:
+            return 1;
         // Tells the TLS layer that a read of nothing was the peer's end of the stream.
-        case BIO_CTRL_EOF: return BIO_test_flags(bio, BIO_FLAGS_IN_EOF) != 0 ? 1 : 0;
-        default: return 0;
+        case BIO_CTRL_EOF:
+            return BIO_test_flags(bio, BIO_FLAGS_IN_EOF) != 0 ? 1 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -57,7 +67,8 @@ BIO_METHOD* SocketMethod() {
     std::call_once(once, [] {
         BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "quillo socket");
         if (m == nullptr) return;
-        if (BIO_meth_set_read_ex(m, ReadSocket) != 1 || BIO_meth_set_write_ex(m, WriteSocket) != 1 ||
+        if (BIO_meth_set_read_ex(m, ReadSocket) != 1 ||
+            BIO_meth_set_write_ex(m, WriteSocket) != 1 ||
             BIO_meth_set_ctrl(m, ControlSocket) != 1 || BIO_meth_set_create(m, CreateSocket) != 1) {
             BIO_meth_free(m);
             return;

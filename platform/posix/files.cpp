@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace quillo::platform {
@@ -16,7 +16,7 @@ constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
 class UniqueFd {
-public:
+  public:
     explicit UniqueFd(int fd = -1) : fd_(fd) {}
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
@@ -32,7 +32,7 @@ public:
         return rc == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -79,7 +79,8 @@ bool MakeOneFolder(const std::string& path) {
 
 bool MakePrivateFolder(const std::string& path) {
     if (path.empty()) return false;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
         if (path[slash - 1] == '/') continue;  // "a//b"
         if (!MakeOneFolder(path.substr(0, slash))) return false;
     }
@@ -98,7 +99,8 @@ ReadOutcome ReadBlocks(const std::string& path, bool create_when_absent, size_t 
     if (!fd.valid()) {
         if (errno != ENOENT) return ReadOutcome::kFailed;
         if (!create_when_absent) return ReadOutcome::kAbsent;
-        UniqueFd created(OpenRetrying(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kFileMode));
+        UniqueFd created(
+            OpenRetrying(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kFileMode));
         if (!created.valid()) return ReadOutcome::kNotCreated;
         ::fchmod(created.get(), kFileMode);  // whatever the umask
         return ReadOutcome::kCreated;
@@ -127,8 +129,8 @@ ReadOutcome ReadBlocks(const std::string& path, bool create_when_absent, size_t 
 }  // namespace
 
 ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, size_t block_size,
-                             const std::function<void(StrView8)>& on_block, const FileFaultHook& fault,
-                             size_t max_bytes) {
+                             const std::function<void(StrView8)>& on_block,
+                             const FileFaultHook& fault, size_t max_bytes) {
     return ReadBlocks(
         path, create_when_absent, block_size,
         [&](StrView8 piece) {
@@ -163,7 +165,8 @@ bool ReplaceFile(const std::string& path, StrView8 content, const FileFaultHook&
     if (!WriteAll(fd.get(), content.Data(), size)) return fail();
     if (!Allowed(fault, FileStep::kSyncFile) || ::fsync(fd.get()) != 0) return fail();
     if (!fd.Close()) return fail();
-    if (!Allowed(fault, FileStep::kRename) || ::rename(temp.c_str(), path.c_str()) != 0) return fail();
+    if (!Allowed(fault, FileStep::kRename) || ::rename(temp.c_str(), path.c_str()) != 0)
+        return fail();
 
     // The new name is in place; flushing the folder makes it survive a power loss.
     if (!Allowed(fault, FileStep::kSyncFolder)) return false;
@@ -174,10 +177,12 @@ bool ReplaceFile(const std::string& path, StrView8 content, const FileFaultHook&
 std::optional<std::string> ReadFileLimited(const std::string& path, size_t max_bytes) {
     std::string bytes;
     const auto take = [&](StrView8 block) {
-        bytes.append(block.Data(), std::min(static_cast<size_t>(block.Length()), max_bytes - bytes.size()));
+        bytes.append(block.Data(),
+                     std::min(static_cast<size_t>(block.Length()), max_bytes - bytes.size()));
         return bytes.size() < max_bytes;
     };
-    if (ReadBlocks(path, false, 4096, take, {}, SIZE_MAX) != ReadOutcome::kRead) return std::nullopt;
+    if (ReadBlocks(path, false, 4096, take, {}, SIZE_MAX) != ReadOutcome::kRead)
+        return std::nullopt;
     return bytes;
 }
 

@@ -120,13 +120,9 @@ void MainLoop::SetWakeHook(std::function<void()> hook) {
     wake_hook_ = std::move(shared);
 }
 
-Timers& MainLoop::timers() {
-    return timers_;
-}
+Timers& MainLoop::timers() { return timers_; }
 
-Clock& MainLoop::clock() {
-    return clock_;
-}
+Clock& MainLoop::clock() { return clock_; }
 
 void MainLoop::Wait(int timeout_ms, bool wake_on_quit) {
     std::unique_lock lock(mutex_);

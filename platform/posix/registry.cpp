@@ -17,8 +17,10 @@ std::string Lower(std::string_view s) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -83,7 +85,8 @@ std::optional<std::string> RegistryStore::Get(std::string_view hive, std::string
 
 bool RegistryStore::Set(std::string_view hive, std::string_view key, std::string_view name,
                         std::string_view value) {
-    if (name.find('=') != std::string_view::npos || HasLineBreak(name) || HasLineBreak(value) || name == "@")
+    if (name.find('=') != std::string_view::npos || HasLineBreak(name) || HasLineBreak(value) ||
+        name == "@")
         return false;
     sections_[SectionName(hive, key)][Lower(name)] = {std::string(name), std::string(value)};
     return true;
@@ -99,11 +102,13 @@ bool RegistryStore::Save() const {
     for (const auto& [section, values] : sections_) {
         if (values.empty()) continue;
         text += '[' + section + "]\n";
-        for (const auto& [lower, entry] : values) text += FileName(entry.first) + '=' + entry.second + '\n';
+        for (const auto& [lower, entry] : values)
+            text += FileName(entry.first) + '=' + entry.second + '\n';
         text += '\n';
     }
     const size_t slash = path_.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakePrivateFolder(path_.substr(0, slash))) return false;
+    if (slash != std::string::npos && slash > 0 && !MakePrivateFolder(path_.substr(0, slash)))
+        return false;
     return ReplaceFile(path_, text);
 }
 

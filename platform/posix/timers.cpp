@@ -61,17 +61,11 @@ void Timers::ResumeAll() {
     }
 }
 
-bool Timers::AnyRunning() const {
-    return running_count_ > 0;
-}
+bool Timers::AnyRunning() const { return running_count_ > 0; }
 
-Clock& Timers::clock() {
-    return clock_;
-}
+Clock& Timers::clock() { return clock_; }
 
-std::optional<int64_t> Timers::NextTickDue() const {
-    return next_due_;
-}
+std::optional<int64_t> Timers::NextTickDue() const { return next_due_; }
 
 bool Timers::RunDue() {
     if (!next_due_) return false;
@@ -88,9 +82,7 @@ void Timers::SetActivityHook(std::function<void(bool running)> hook) {
     activity_hook_ = std::move(hook);
 }
 
-void Timers::Register(IntervalTimer* timer) {
-    timers_.push_back(timer);
-}
+void Timers::Register(IntervalTimer* timer) { timers_.push_back(timer); }
 
 void Timers::Unregister(IntervalTimer* timer) {
     SetRunning(*timer, false);
@@ -147,16 +139,10 @@ void IntervalTimer::Disarm() {
     if (timers_ != nullptr) timers_->SetRunning(*this, false);
 }
 
-bool IntervalTimer::Running() const {
-    return running_;
-}
+bool IntervalTimer::Running() const { return running_; }
 
-bool IntervalTimer::Suspended() const {
-    return suspended_;
-}
+bool IntervalTimer::Suspended() const { return suspended_; }
 
-int64_t IntervalTimer::Interval() const {
-    return interval_;
-}
+int64_t IntervalTimer::Interval() const { return interval_; }
 
 }  // namespace quillo::platform

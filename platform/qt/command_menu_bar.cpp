@@ -183,9 +183,7 @@ bool CommandMenuBar::RemoveCommand(uint32_t command) {
     return true;
 }
 
-QString CommandMenuBar::ItemText(const QAction& item) {
-    return UnescapeMnemonics(item.text());
-}
+QString CommandMenuBar::ItemText(const QAction& item) { return UnescapeMnemonics(item.text()); }
 
 void CommandMenuBar::Send(uint32_t command) {
     deferred_.Post([this, command] {

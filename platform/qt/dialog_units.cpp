@@ -27,13 +27,9 @@ DialogUnits::DialogUnits(const QFont& font) {
     base_y_ = std::max(1, metrics.height());
 }
 
-int DialogUnits::X(int units) const {
-    return Scale(units, base_x_, 4);
-}
+int DialogUnits::X(int units) const { return Scale(units, base_x_, 4); }
 
-int DialogUnits::Y(int units) const {
-    return Scale(units, base_y_, 8);
-}
+int DialogUnits::Y(int units) const { return Scale(units, base_y_, 8); }
 
 QRect DialogUnits::ToPixels(const lang::DialogRect& rect) const {
     return QRect(X(rect.x), Y(rect.y), X(rect.width), Y(rect.height));

@@ -13,9 +13,7 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr char kSortedProperty[] = "quilloSorted";
 
-bool IsSorted(const QWidget* list) {
-    return list->property(kSortedProperty).toBool();
-}
+bool IsSorted(const QWidget* list) { return list->property(kSortedProperty).toBool(); }
 
 // Where text goes in a sorted list of count entries read by text_at.
 template <class TextAt>
@@ -141,8 +139,6 @@ void OnListSelectionChanged(QWidget* list, std::function<void(int index)> handle
     }
 }
 
-void SetListSorted(QWidget* list, bool sorted) {
-    list->setProperty(kSortedProperty, sorted);
-}
+void SetListSorted(QWidget* list, bool sorted) { list->setProperty(kSortedProperty, sorted); }
 
 }  // namespace quillo::platform

@@ -9,9 +9,7 @@
 
 namespace quillo::platform {
 
-inline QString ToQString(StrView16 text) {
-    return QString::fromUtf16(text.Data(), text.Length());
-}
+inline QString ToQString(StrView16 text) { return QString::fromUtf16(text.Data(), text.Length()); }
 
 // Replaces out with text, cut to out's capacity.
 inline void AssignFromQString(const QString& text, EditStr16& out) {

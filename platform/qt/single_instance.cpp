@@ -23,9 +23,7 @@ SingleInstance::SingleInstance(QString server_name) : name_(std::move(server_nam
     QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] { AcceptPending(); });
 }
 
-SingleInstance::~SingleInstance() {
-    server_.close();
-}
+SingleInstance::~SingleInstance() { server_.close(); }
 
 QString SingleInstance::DefaultServerName() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -37,7 +37,8 @@ std::string ChallengeAnswer(std::string_view challenge, const ChallengeKeys& key
 
     for (int i = 0; i < 4; ++i) {
         const uint32_t x = static_cast<uint32_t>(i % 2 == 0 ? high : low);
-        for (int b = 0; b < 4; ++b) digest[static_cast<size_t>(4 * i + b)] ^= static_cast<uint8_t>(x >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            digest[static_cast<size_t>(4 * i + b)] ^= static_cast<uint8_t>(x >> (8 * b));
     }
     return HexLower(digest);
 }

@@ -61,7 +61,8 @@ void MsnChats::SendMessage(const MessageRecord& message) {
     slot->queue.push_back(message);
     if (slot->switchboard && slot->switchboard->IsJoined()) Flush(*slot);
     // A request the command gate held back (not yet signed in) is asked again.
-    else if (!slot->switchboard && slot->request_id < 0) RequestSwitchboard(*slot);
+    else if (!slot->switchboard && slot->request_id < 0)
+        RequestSwitchboard(*slot);
 }
 
 void MsnChats::Flush(MsnChatSlot& slot) {
@@ -84,7 +85,8 @@ void MsnChats::OnSwitchboardJoined(MsnSwitchboardSession& switchboard) {
 
 void MsnChats::Attach(MsnChatSlot& slot, const MsnSwitchboardReferral& referral) {
     slot.request_id = -1;
-    slot.switchboard = std::make_unique<MsnSwitchboardSession>(session_, *this, slot.peer_id, referral);
+    slot.switchboard =
+        std::make_unique<MsnSwitchboardSession>(session_, *this, slot.peer_id, referral);
     slot.switchboard->Connect();
 }
 
@@ -104,7 +106,8 @@ void MsnChats::OnReferral(const MsnLineReader& line) {
 
 void MsnChats::RemoveEndedSlots() {
     for (size_t i = slots_.size(); i-- > 0;)
-        if (slots_[i]->switchboard && slots_[i]->switchboard->IsEnded()) slots_.erase(slots_.begin() + static_cast<long>(i));
+        if (slots_[i]->switchboard && slots_[i]->switchboard->IsEnded())
+            slots_.erase(slots_.begin() + static_cast<long>(i));
 }
 
 void MsnChats::OnInvitation(const MsnLineReader& line) {

@@ -28,7 +28,7 @@ struct MsnChatSlot {
 };
 
 class MsnChats final : public MsnSwitchboardOwner {
-public:
+  public:
     // Every invitation opens a switchboard connection; a server cannot make the session hold
     // more conversations than this (further invitations are not answered).
     static constexpr int32_t kMaxSlots = 100;
@@ -45,7 +45,7 @@ public:
 
     void OnSwitchboardJoined(MsnSwitchboardSession& switchboard) override;
 
-private:
+  private:
     MsnChatSlot* FindSlot(StrView8 peer_id) const;
     MsnChatSlot& NewSlot(StrView8 peer_id);
     void RequestSwitchboard(MsnChatSlot& slot);

@@ -2,7 +2,8 @@
 
 namespace quillo::msn {
 
-bool BuildCommandLine(EditStr8& out, StrView8 word, int32_t transaction_id, StrView8 parameters, LineEnd end) {
+bool BuildCommandLine(EditStr8& out, StrView8 word, int32_t transaction_id, StrView8 parameters,
+                      LineEnd end) {
     out.Zero();
     bool ok = out.Append(word);
     if (transaction_id >= 0) ok = out.AppendChar(' ') && out.AppendDecimal(transaction_id) && ok;

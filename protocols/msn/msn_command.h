@@ -9,12 +9,12 @@ namespace quillo::msn {
 
 // Counts transaction ids per connection: 1, 2, 3 ... and back to 1 on a reset.
 class TransactionCounter {
-public:
+  public:
     int32_t Next() { return next_++; }
     int32_t Peek() const { return next_; }
     void Reset() { next_ = 1; }
 
-private:
+  private:
     int32_t next_ = 1;
 };
 

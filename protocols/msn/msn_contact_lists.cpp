@@ -20,10 +20,14 @@ MsnContactLists::MsnContactLists(MsnListSink& sink) : sink_(sink), pending_add_(
 
 StrView8 MsnContactLists::ListName(MsnList list) {
     switch (list) {
-        case MsnList::kForward: return "FL";
-        case MsnList::kAllow: return "AL";
-        case MsnList::kBlock: return "BL";
-        case MsnList::kReverse: return "RL";
+        case MsnList::kForward:
+            return "FL";
+        case MsnList::kAllow:
+            return "AL";
+        case MsnList::kBlock:
+            return "BL";
+        case MsnList::kReverse:
+            return "RL";
     }
     return "";
 }
@@ -157,7 +161,9 @@ void MsnContactLists::AddContact(const ContactRecord& contact) {
     if (!Contains(MsnList::kBlock, contact.id)) Add(MsnList::kAllow, contact);
 }
 
-void MsnContactLists::RemoveContact(const ContactRecord& contact) { Remove(MsnList::kForward, contact); }
+void MsnContactLists::RemoveContact(const ContactRecord& contact) {
+    Remove(MsnList::kForward, contact);
+}
 
 void MsnContactLists::RenameContact(const ContactRecord& contact) {
     const StrView8 guid = GuidOf(contact.id);
@@ -189,8 +195,10 @@ void MsnContactLists::UnblockContact(const ContactRecord& contact) {
 }
 
 void MsnContactLists::AnswerAuthorisation(const ContactRecord& contact) {
-    if (contact.code == kEventAuthorisationGrant) Add(MsnList::kAllow, contact);
-    else if (contact.code == kEventAuthorisationDeny) Add(MsnList::kBlock, contact);
+    if (contact.code == kEventAuthorisationGrant)
+        Add(MsnList::kAllow, contact);
+    else if (contact.code == kEventAuthorisationDeny)
+        Add(MsnList::kBlock, contact);
 }
 
 void MsnContactLists::OnGroupLine(const MsnLineReader& line) {
@@ -285,9 +293,17 @@ void MsnContactLists::OnAddReply(const MsnLineReader& line) {
     }
     int32_t code = 0;
     switch (list) {
-        case MsnList::kForward: code = kEventContactAdded; break;
-        case MsnList::kBlock: contact.blocked = 1; code = kEventContactBlocked; break;
-        case MsnList::kAllow: contact.blocked = 0; code = kEventContactAllowed; break;
+        case MsnList::kForward:
+            code = kEventContactAdded;
+            break;
+        case MsnList::kBlock:
+            contact.blocked = 1;
+            code = kEventContactBlocked;
+            break;
+        case MsnList::kAllow:
+            contact.blocked = 0;
+            code = kEventContactAllowed;
+            break;
         case MsnList::kReverse:
             if (!Contains(MsnList::kBlock, contact.id)) code = kEventAuthorisationRequest;
             break;

@@ -19,7 +19,7 @@ enum class MsnList : int32_t { kForward, kAllow, kBlock, kReverse };
 
 // What the lists need from the notification session.
 class MsnListSink {
-public:
+  public:
     virtual ~MsnListSink() = default;
     // Sends a command with a transaction id through the command gate; the id used, or -1 when
     // the command was not sent.
@@ -34,7 +34,7 @@ struct MsnGuidEntry {
 };
 
 class MsnContactLists {
-public:
+  public:
     static constexpr int32_t kParameterCapacity = 200;
     static constexpr int32_t kGroupNameCapacity = 100;  // encoded, for ADG
     // A server cannot grow the lists without end: entries for a full list (and GUIDs beyond this
@@ -45,12 +45,12 @@ public:
     explicit MsnContactLists(MsnListSink& sink);
 
     // The user's commands (ImSession).
-    void AddContact(const ContactRecord& contact);     // FL, then AL unless blocked
-    void RemoveContact(const ContactRecord& contact);  // FL
-    void RenameContact(const ContactRecord& contact);  // SBP
-    void AddGroup(const ContactRecord& group);         // ADG
-    void BlockContact(const ContactRecord& contact);   // AL out, BL in
-    void UnblockContact(const ContactRecord& contact); // BL out, AL in
+    void AddContact(const ContactRecord& contact);      // FL, then AL unless blocked
+    void RemoveContact(const ContactRecord& contact);   // FL
+    void RenameContact(const ContactRecord& contact);   // SBP
+    void AddGroup(const ContactRecord& group);          // ADG
+    void BlockContact(const ContactRecord& contact);    // AL out, BL in
+    void UnblockContact(const ContactRecord& contact);  // BL out, AL in
     // code 13 allows (AL), 14 blocks (BL); other codes do nothing.
     void AnswerAuthorisation(const ContactRecord& contact);
 
@@ -81,13 +81,15 @@ public:
     // The GUID of a contact id (letter case ignored); empty when none.
     StrView8 GuidOf(StrView8 id) const;
 
-private:
+  private:
     static size_t Index(MsnList list) { return static_cast<size_t>(list); }
     static StrView8 ListName(MsnList list);
     static bool ListFromName(StrView8 name, MsnList& list);
 
     std::vector<ContactRecord>& ListOf(MsnList list) { return lists_[Index(list)]; }
-    bool IsFull(MsnList list) const { return lists_[Index(list)].size() >= static_cast<size_t>(kMaxEntries); }
+    bool IsFull(MsnList list) const {
+        return lists_[Index(list)].size() >= static_cast<size_t>(kMaxEntries);
+    }
     void KeepGuid(StrView8 id, StrView8 guid);
     // False when the groups are full.
     bool KeepGroup(const ContactRecord& group);

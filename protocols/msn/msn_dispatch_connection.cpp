@@ -55,7 +55,8 @@ void MsnDispatchConnection::OnLine() {
         wire_.Send("USR", true, parameters);
     } else if (word.Equals("XFR")) {
         AccountRecord& account = session_.Account();
-        if (!line.Token(2).Equals("NS") || !ParseAddress(line.Token(3), account.host, account.port)) return;
+        if (!line.Token(2).Equals("NS") || !ParseAddress(line.Token(3), account.host, account.port))
+            return;
         HandOver();
     } else if (word.Equals("USR") && line.Token(2).Equals("TWN") && line.Token(3).Equals("S")) {
         // Dispatch and notification on one address: sign in there as on any notification server.

@@ -14,7 +14,7 @@ namespace quillo::msn {
 class MsnSession;
 
 class MsnDispatchConnection final : public ConnectionListener {
-public:
+  public:
     explicit MsnDispatchConnection(MsnSession& session);
 
     // Connects to the configured MSN server (host and port of the session's account).
@@ -29,7 +29,7 @@ public:
     void OnClosed(int32_t reason) override;
     void OnConnected() override;
 
-private:
+  private:
     void OnLine();
     void HandOver();
 

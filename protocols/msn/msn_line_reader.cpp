@@ -6,7 +6,8 @@ MsnLineReader::MsnLineReader(int64_t payload_keep) : payload_keep_(payload_keep)
 
 MsnLineReader::Result MsnLineReader::Feed(uint8_t byte) {
     if (payload_left_ > 0) {
-        if (static_cast<int64_t>(payload_.size()) < payload_keep_) payload_.push_back(static_cast<char>(byte));
+        if (static_cast<int64_t>(payload_.size()) < payload_keep_)
+            payload_.push_back(static_cast<char>(byte));
         if (--payload_left_ > 0) return Result::kMore;
         complete_ = true;
         return Result::kPayload;

@@ -12,7 +12,7 @@
 namespace quillo::msn {
 
 class MsnLineReader {
-public:
+  public:
     static constexpr int32_t kLineCapacity = 600;
 
     enum class Result {
@@ -37,18 +37,20 @@ public:
     // A length of 0 or less does nothing.
     void StartPayload(int64_t length);
     bool InPayload() const { return payload_left_ > 0; }
-    StrView8 Payload() const { return StrView8(payload_.data(), static_cast<int32_t>(payload_.size())); }
+    StrView8 Payload() const {
+        return StrView8(payload_.data(), static_cast<int32_t>(payload_.size()));
+    }
 
     // Forgets the current line, tokens and payload (done by itself when the next line starts).
     void Clear();
 
-private:
+  private:
     void Tokenize();
 
     int64_t payload_keep_;
     StrBuf8<kLineCapacity> line_;
     bool complete_ = false;  // a line or payload was reported; the next byte starts anew
-    bool cut_ = false;  // the line reached the buffer's end: drop bytes up to the LF
+    bool cut_ = false;       // the line reached the buffer's end: drop bytes up to the LF
     struct Span {
         int32_t start;
         int32_t length;

@@ -31,7 +31,8 @@ bool BuildTextMessage(StrView8 text, EditStr8& mime) {
 bool BuildTypingMessage(StrView8 login, EditStr8& mime) {
     mime.Zero();
     return mime.Append("MIME-Version: 1.0\r\nContent-Type: text/x-msmsgscontrol\r\nTypingUser: ") &&
-           mime.Append(login) && mime.Append("\r\n") && mime.Append(kOwnMarker) && mime.Append("\r\n\r\n");
+           mime.Append(login) && mime.Append("\r\n") && mime.Append(kOwnMarker) &&
+           mime.Append("\r\n\r\n");
 }
 
 bool ReadTextMessage(StrView8 payload, StrView8 sender, StrView8& body) {

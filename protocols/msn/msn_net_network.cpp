@@ -7,7 +7,7 @@ namespace quillo::msn {
 namespace {
 
 class NetMsnLink final : public MsnLink {
-public:
+  public:
     NetMsnLink(ConnectionListener& listener, platform::MainLoop& loop)
         : listener_(listener), connection_(listener, 0, loop) {}
 
@@ -20,7 +20,7 @@ public:
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
     void Close() override { connection_.Disconnect(); }
 
-private:
+  private:
     ConnectionListener& listener_;
     net::Connection connection_;
 };
@@ -34,8 +34,8 @@ std::unique_ptr<MsnLink> NetMsnNetwork::NewLink(ConnectionListener& listener) {
     return std::make_unique<NetMsnLink>(listener, loop_);
 }
 
-std::unique_ptr<PassportSignIn> NetMsnNetwork::NewPassport(PassportListener& listener, StrView8 login,
-                                                           StrView8 password) {
+std::unique_ptr<PassportSignIn> NetMsnNetwork::NewPassport(PassportListener& listener,
+                                                           StrView8 login, StrView8 password) {
     return std::make_unique<PassportLogin>(listener, login, password, passport_host_, loop_);
 }
 

@@ -11,16 +11,17 @@
 namespace quillo::msn {
 
 class NetMsnNetwork final : public MsnNetwork {
-public:
+  public:
     // passport_host: a configured Passport login server ("host" or "host:port"); empty for the
     // one the account's domain selects.
-    explicit NetMsnNetwork(platform::MainLoop& loop = platform::DefaultLoop(), StrView8 passport_host = "");
+    explicit NetMsnNetwork(platform::MainLoop& loop = platform::DefaultLoop(),
+                           StrView8 passport_host = "");
 
     std::unique_ptr<MsnLink> NewLink(ConnectionListener& listener) override;
     std::unique_ptr<PassportSignIn> NewPassport(PassportListener& listener, StrView8 login,
                                                 StrView8 password) override;
 
-private:
+  private:
     platform::MainLoop& loop_;
     StrBuf8<255> passport_host_;
 };

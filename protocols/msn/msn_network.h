@@ -12,7 +12,7 @@ namespace quillo::msn {
 
 // One MSN command connection (bytes arrive one by one at its listener).
 class MsnLink {
-public:
+  public:
     virtual ~MsnLink() = default;
     // Starts connecting; OnConnected or OnClosed follows at the listener.
     virtual void Open(StrView8 host, int32_t port) = 0;
@@ -24,7 +24,7 @@ public:
 
 // The outcome of a Passport sign-in, reported to the notification session.
 class PassportListener {
-public:
+  public:
     virtual ~PassportListener() = default;
     virtual void OnPassportTicket(StrView8 ticket) = 0;
     // Refused, or an answer without a usable ticket: the login failed.
@@ -34,14 +34,14 @@ public:
 };
 
 class PassportSignIn {
-public:
+  public:
     virtual ~PassportSignIn() = default;
     // Asks the login server for a ticket for this challenge; every call starts a new request.
     virtual void Start(StrView8 challenge) = 0;
 };
 
 class MsnNetwork {
-public:
+  public:
     virtual ~MsnNetwork() = default;
     virtual std::unique_ptr<MsnLink> NewLink(ConnectionListener& listener) = 0;
     virtual std::unique_ptr<PassportSignIn> NewPassport(PassportListener& listener, StrView8 login,

@@ -33,7 +33,8 @@ MsnNotificationSession::MsnNotificationSession(MsnSession& session, MsnDispatchC
       dispatch_(dispatch),
       wire_(session.Network(), *this, kNotificationPayloadKeep, kNotificationLineCapacity),
       lists_(*this),
-      passport_(session.Network().NewPassport(*this, session.Account().login, session.Account().password)) {}
+      passport_(session.Network().NewPassport(*this, session.Account().login,
+                                              session.Account().password)) {}
 
 MsnNotificationSession::~MsnNotificationSession() = default;
 
@@ -59,11 +60,14 @@ int32_t MsnNotificationSession::SendListCommand(StrView8 word, StrView8 paramete
     return Send(word, parameters);
 }
 
-void MsnNotificationSession::PostContact(ContactRecord& contact, int32_t code) { session_.Post(contact, code); }
+void MsnNotificationSession::PostContact(ContactRecord& contact, int32_t code) {
+    session_.Post(contact, code);
+}
 
 void MsnNotificationSession::SendStatus(int32_t status) {
     // Free for chat has no word of its own; online is the nearest the service knows.
-    const StrView8 word = status == kStatusFreeForChat ? StatusWord(kStatusOnline) : StatusWord(status);
+    const StrView8 word =
+        status == kStatusFreeForChat ? StatusWord(kStatusOnline) : StatusWord(status);
     StrBuf8<64> parameters;
     parameters.Append(word);
     parameters.AppendChar(' ');
@@ -77,7 +81,8 @@ void MsnNotificationSession::SendPersonalMessage(StrView8 text) {
     if (!PassesGate("UUX")) return;
     const StrView8 status_text = text.Left(kStatusTextCapacity);
     StrBuf8<kNotificationLineCapacity> parameters;
-    parameters.AppendDecimal(kPersonalMessageStart.Length() + status_text.Length() + kPersonalMessageEnd.Length());
+    parameters.AppendDecimal(kPersonalMessageStart.Length() + status_text.Length() +
+                             kPersonalMessageEnd.Length());
     parameters.Append("\r\n");
     parameters.Append(kPersonalMessageStart);
     parameters.Append(status_text);
@@ -113,36 +118,62 @@ void MsnNotificationSession::OnClosed(int32_t reason) {
 
 void MsnNotificationSession::OnByte(uint8_t byte) {
     switch (wire_.Reader().Feed(byte)) {
-        case MsnLineReader::Result::kLine: OnLine(); break;
-        case MsnLineReader::Result::kPayload: OnPayload(); break;
-        case MsnLineReader::Result::kMore: break;
+        case MsnLineReader::Result::kLine:
+            OnLine();
+            break;
+        case MsnLineReader::Result::kPayload:
+            OnPayload();
+            break;
+        case MsnLineReader::Result::kMore:
+            break;
     }
 }
 
 void MsnNotificationSession::OnLine() {
     const MsnLineReader& line = wire_.Reader();
     const StrView8 word = line.Token(0);
-    if (word.Equals("VER")) OnVersion();
-    else if (word.Equals("CVR")) OnClientVersion();
-    else if (word.Equals("USR")) OnAuthentication();
-    else if (word.Equals("XFR")) OnTransfer();
-    else if (word.Equals("SYN")) OnListStart();
-    else if (word.Equals("LSG")) lists_.OnGroupLine(line);
-    else if (word.Equals("LST")) OnContactLine();
-    else if (word.Equals("CHG")) OnOwnStatus();
-    else if (word.Equals("CHL")) OnChallenge();
-    else if (word.Equals("ILN")) OnPresence(2);
-    else if (word.Equals("NLN")) OnPresence(1);
-    else if (word.Equals("FLN")) OnSignedOff();
-    else if (word.Equals("REM")) lists_.OnRemoveReply(line);
-    else if (word.Equals("ADC")) lists_.OnAddReply(line);
-    else if (word.Equals("RNG")) session_.OnInvitation(line);
-    else if (word.Equals("ADG")) lists_.OnGroupAdded(line);
-    else if (word.Equals("SBP")) lists_.OnRenamed(line);
-    else if (word.Equals("911")) session_.ReportDisconnection(kDisconnectReconnect);
-    else if (word.Equals("208") || word.Equals("201")) OnListError();
-    else if (word.Equals("OUT")) signed_in_elsewhere_ = signed_in_elsewhere_ || line.Token(1).Equals("OTH");
-    else if (word.Equals("UUX") || word.Equals("UBX")) OnPersonalMessageLine();
+    if (word.Equals("VER"))
+        OnVersion();
+    else if (word.Equals("CVR"))
+        OnClientVersion();
+    else if (word.Equals("USR"))
+        OnAuthentication();
+    else if (word.Equals("XFR"))
+        OnTransfer();
+    else if (word.Equals("SYN"))
+        OnListStart();
+    else if (word.Equals("LSG"))
+        lists_.OnGroupLine(line);
+    else if (word.Equals("LST"))
+        OnContactLine();
+    else if (word.Equals("CHG"))
+        OnOwnStatus();
+    else if (word.Equals("CHL"))
+        OnChallenge();
+    else if (word.Equals("ILN"))
+        OnPresence(2);
+    else if (word.Equals("NLN"))
+        OnPresence(1);
+    else if (word.Equals("FLN"))
+        OnSignedOff();
+    else if (word.Equals("REM"))
+        lists_.OnRemoveReply(line);
+    else if (word.Equals("ADC"))
+        lists_.OnAddReply(line);
+    else if (word.Equals("RNG"))
+        session_.OnInvitation(line);
+    else if (word.Equals("ADG"))
+        lists_.OnGroupAdded(line);
+    else if (word.Equals("SBP"))
+        lists_.OnRenamed(line);
+    else if (word.Equals("911"))
+        session_.ReportDisconnection(kDisconnectReconnect);
+    else if (word.Equals("208") || word.Equals("201"))
+        OnListError();
+    else if (word.Equals("OUT"))
+        signed_in_elsewhere_ = signed_in_elsewhere_ || line.Token(1).Equals("OTH");
+    else if (word.Equals("UUX") || word.Equals("UBX"))
+        OnPersonalMessageLine();
 }
 
 void MsnNotificationSession::OnVersion() {
@@ -182,12 +213,16 @@ void MsnNotificationSession::OnPassportRefused() {
     session_.ReportDisconnection(kDisconnectLoginRefused);
 }
 
-void MsnNotificationSession::OnPassportLost() { session_.ReportDisconnection(kDisconnectReconnect); }
+void MsnNotificationSession::OnPassportLost() {
+    session_.ReportDisconnection(kDisconnectReconnect);
+}
 
 void MsnNotificationSession::OnTransfer() {
     const MsnLineReader& line = wire_.Reader();
-    if (line.Token(2).Equals("NS")) OnRedirect();
-    else if (line.Token(2).Equals("SB")) session_.OnSwitchboardReferral(line);
+    if (line.Token(2).Equals("NS"))
+        OnRedirect();
+    else if (line.Token(2).Equals("SB"))
+        session_.OnSwitchboardReferral(line);
 }
 
 void MsnNotificationSession::OnRedirect() {

@@ -19,8 +19,10 @@ namespace quillo::msn {
 class MsnSession;
 class MsnDispatchConnection;
 
-class MsnNotificationSession final : public ConnectionListener, public MsnListSink, public PassportListener {
-public:
+class MsnNotificationSession final : public ConnectionListener,
+                                     public MsnListSink,
+                                     public PassportListener {
+  public:
     // dispatch: the connection to close once this one is up (null when there is none).
     MsnNotificationSession(MsnSession& session, MsnDispatchConnection* dispatch);
     ~MsnNotificationSession() override;
@@ -57,7 +59,7 @@ public:
     int32_t SendListCommand(StrView8 word, StrView8 parameters) override;
     void PostContact(ContactRecord& contact, int32_t code) override;
 
-private:
+  private:
     bool PassesGate(StrView8 word) const;
     void OnLine();
     void OnPayload();

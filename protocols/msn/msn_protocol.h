@@ -16,10 +16,12 @@ inline constexpr StrView8 kDispatchVersions = "MSNP9 MSNP8 CVR0";
 inline constexpr StrView8 kNotificationVersions = "MSNP11 MSNP10 CVR0";
 // Both end with a space: the login follows directly.
 inline constexpr StrView8 kDispatchClientVersion = "0x0419 winnt 5.1 i386 MSNMSGR 6.0.0602 MSMSGS ";
-inline constexpr StrView8 kNotificationClientVersion = "0x0409 winnt 5.1 i386 MSNMSGR 6.0.0602 MSMSGS ";
+inline constexpr StrView8 kNotificationClientVersion =
+    "0x0409 winnt 5.1 i386 MSNMSGR 6.0.0602 MSMSGS ";
 inline constexpr StrView8 kClientCapabilities = "268435492";
 // Timestamps older than any list, so the server always sends the complete list.
-inline constexpr StrView8 kListTimestamps = "2005-08-31T05:59:34.6470000-07:00 2005-08-31T07:01:44.3470000-07:00";
+inline constexpr StrView8 kListTimestamps =
+    "2005-08-31T05:59:34.6470000-07:00 2005-08-31T07:01:44.3470000-07:00";
 // The personal message; the status text goes between the PSM tags.
 inline constexpr StrView8 kPersonalMessageStart = "<Data><PSM>";
 inline constexpr StrView8 kPersonalMessageEnd = "</PSM><CurrentMedia></CurrentMedia></Data>";

@@ -12,7 +12,8 @@ constexpr int32_t kLoginCapacity = 80;
 
 }  // namespace
 
-MsnSession::MsnSession(SessionHost& host, AccountRecord& account, std::unique_ptr<MsnNetwork> network)
+MsnSession::MsnSession(SessionHost& host, AccountRecord& account,
+                       std::unique_ptr<MsnNetwork> network)
     : ImSession(host, account), account_(account), network_(std::move(network)) {
     account_.protocol = kMsn;
     account_.login.SetLength(std::min(account_.login.Length(), kLoginCapacity));
@@ -65,17 +66,27 @@ void MsnSession::AnswerAuthorisation(const ContactRecord& contact) {
     notification_->Lists().AnswerAuthorisation(contact);
 }
 
-void MsnSession::AddContact(const ContactRecord& contact) { notification_->Lists().AddContact(contact); }
+void MsnSession::AddContact(const ContactRecord& contact) {
+    notification_->Lists().AddContact(contact);
+}
 
-void MsnSession::RemoveContact(const ContactRecord& contact) { notification_->Lists().RemoveContact(contact); }
+void MsnSession::RemoveContact(const ContactRecord& contact) {
+    notification_->Lists().RemoveContact(contact);
+}
 
-void MsnSession::RenameContact(const ContactRecord& contact) { notification_->Lists().RenameContact(contact); }
+void MsnSession::RenameContact(const ContactRecord& contact) {
+    notification_->Lists().RenameContact(contact);
+}
 
 void MsnSession::AddGroup(const ContactRecord& group) { notification_->Lists().AddGroup(group); }
 
-void MsnSession::BlockContact(const ContactRecord& contact) { notification_->Lists().BlockContact(contact); }
+void MsnSession::BlockContact(const ContactRecord& contact) {
+    notification_->Lists().BlockContact(contact);
+}
 
-void MsnSession::UnblockContact(const ContactRecord& contact) { notification_->Lists().UnblockContact(contact); }
+void MsnSession::UnblockContact(const ContactRecord& contact) {
+    notification_->Lists().UnblockContact(contact);
+}
 
 void MsnSession::KeepAlive() { notification_->KeepAlive(); }
 

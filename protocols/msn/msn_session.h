@@ -22,7 +22,7 @@ class MsnDispatchConnection;
 class MsnNotificationSession;
 
 class MsnSession final : public ImSession {
-public:
+  public:
     // The session works on its own copy of the account, with the login cut to 80 bytes and
     // lower-cased; referrals replace host and port in that copy only.
     MsnSession(SessionHost& host, AccountRecord& account, std::unique_ptr<MsnNetwork> network);
@@ -60,7 +60,7 @@ public:
     void OnSwitchboardReferral(const MsnLineReader& line);
     void OnInvitation(const MsnLineReader& line);
 
-private:
+  private:
     AccountRecord account_;
     std::unique_ptr<MsnNetwork> network_;
     std::unique_ptr<MsnDispatchConnection> dispatch_;

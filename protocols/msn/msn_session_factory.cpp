@@ -6,10 +6,12 @@
 namespace quillo::msn {
 
 MsnSessionFactory MakeMsnSessionFactory(platform::MainLoop& loop) {
-    return [&loop](SessionHost& host, AccountRecord& account, SettingsAccess& settings) -> std::unique_ptr<ImSession> {
+    return [&loop](SessionHost& host, AccountRecord& account,
+                   SettingsAccess& settings) -> std::unique_ptr<ImSession> {
         StrBuf8<255> passport_host;
         settings.GetText(kPassportHostKey, passport_host);
-        return std::make_unique<MsnSession>(host, account, std::make_unique<NetMsnNetwork>(loop, passport_host));
+        return std::make_unique<MsnSession>(host, account,
+                                            std::make_unique<NetMsnNetwork>(loop, passport_host));
     };
 }
 

@@ -9,7 +9,8 @@
 
 namespace quillo::msn {
 
-MsnSwitchboardSession::MsnSwitchboardSession(MsnSession& session, MsnSwitchboardOwner& owner, StrView8 peer_id,
+MsnSwitchboardSession::MsnSwitchboardSession(MsnSession& session, MsnSwitchboardOwner& owner,
+                                             StrView8 peer_id,
                                              const MsnSwitchboardReferral& referral)
     : session_(session),
       owner_(owner),
@@ -43,7 +44,8 @@ void MsnSwitchboardSession::Connect() {
 
 int32_t MsnSwitchboardSession::Send(StrView8 word, bool with_id, StrView8 parameters) {
     if (closed_) return -1;
-    return wire_.Send(word, with_id, parameters, word.Equals("MSG") ? LineEnd::kNone : LineEnd::kCrLf);
+    return wire_.Send(word, with_id, parameters,
+                      word.Equals("MSG") ? LineEnd::kNone : LineEnd::kCrLf);
 }
 
 void MsnSwitchboardSession::SendMime(StrView8 mime) {
@@ -56,7 +58,8 @@ void MsnSwitchboardSession::SendMime(StrView8 mime) {
 
 void MsnSwitchboardSession::SendText(StrView8 text) {
     StrBuf8<kMimeCapacity> mime;
-    // A long text goes out in pieces, in order, rather than as one message the MIME limit would empty.
+    // A long text goes out in pieces, in order, rather than as one message the MIME limit would
+    // empty.
     do {
         const int32_t piece = NextTextPiece(text);
         if (BuildTextMessage(text.Left(piece), mime)) SendMime(mime);
@@ -93,9 +96,14 @@ void MsnSwitchboardSession::End() {
 
 void MsnSwitchboardSession::OnByte(uint8_t byte) {
     switch (wire_.Reader().Feed(byte)) {
-        case MsnLineReader::Result::kLine: OnLine(); break;
-        case MsnLineReader::Result::kPayload: OnPayload(); break;
-        case MsnLineReader::Result::kMore: break;
+        case MsnLineReader::Result::kLine:
+            OnLine();
+            break;
+        case MsnLineReader::Result::kPayload:
+            OnPayload();
+            break;
+        case MsnLineReader::Result::kMore:
+            break;
     }
 }
 

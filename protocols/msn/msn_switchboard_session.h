@@ -18,7 +18,7 @@ class MsnSwitchboardSession;
 
 // What a switchboard tells the chat that owns it.
 class MsnSwitchboardOwner {
-public:
+  public:
     virtual ~MsnSwitchboardOwner() = default;
     // The partner is there: queued messages may go.
     virtual void OnSwitchboardJoined(MsnSwitchboardSession& switchboard) = 0;
@@ -36,7 +36,7 @@ struct MsnSwitchboardReferral {
 };
 
 class MsnSwitchboardSession final : public ConnectionListener {
-public:
+  public:
     // peer_id: the partner called after the log-in (outgoing chats).
     MsnSwitchboardSession(MsnSession& session, MsnSwitchboardOwner& owner, StrView8 peer_id,
                           const MsnSwitchboardReferral& referral);
@@ -58,7 +58,7 @@ public:
     void OnClosed(int32_t reason) override;
     void OnConnected() override;
 
-private:
+  private:
     int32_t Send(StrView8 word, bool with_id, StrView8 parameters);
     void SendMime(StrView8 mime);
     void OnLine();

@@ -13,9 +13,28 @@ int HexDigit(char c) {
 bool NeedsEscape(unsigned char c) {
     if (c < 32 || c == 127) return true;
     switch (c) {
-        case ' ': case '{': case '}': case '|': case '\\': case '^': case '~': case '[': case ']':
-        case '`': case '#': case '<': case '>': case '/': case '?': case ':': case '@': case '=':
-        case '&': case ';': case '"': case '%':
+        case ' ':
+        case '{':
+        case '}':
+        case '|':
+        case '\\':
+        case '^':
+        case '~':
+        case '[':
+        case ']':
+        case '`':
+        case '#':
+        case '<':
+        case '>':
+        case '/':
+        case '?':
+        case ':':
+        case '@':
+        case '=':
+        case '&':
+        case ';':
+        case '"':
+        case '%':
             return true;
         default:
             return false;
@@ -29,8 +48,8 @@ struct StatusName {
 
 // The first word of each code is the one sent; the others are only received.
 constexpr StatusName kStatusWords[] = {
-    {0, "FLN"}, {1, "NLN"}, {2, "BSY"}, {2, "PHN"}, {4, "IDL"}, {4, "LUN"},
-    {5, "AWY"}, {5, "BRB"}, {6, "HDN"},
+    {0, "FLN"}, {1, "NLN"}, {2, "BSY"}, {2, "PHN"}, {4, "IDL"},
+    {4, "LUN"}, {5, "AWY"}, {5, "BRB"}, {6, "HDN"},
 };
 
 }  // namespace
@@ -80,7 +99,8 @@ bool ParseAddress(StrView8 token, EditStr8& host, int32_t& port) {
     const StrView8 name = colon < 0 ? token : token.Left(colon);
     int64_t number = kDefaultPort;
     if (colon >= 0) number = ParseCount(token.From(colon + 1));
-    if (name.IsEmpty() || name.Length() > host.Capacity() || number < 1 || number > 65535) return false;
+    if (name.IsEmpty() || name.Length() > host.Capacity() || number < 1 || number > 65535)
+        return false;
     host.Assign(name);
     port = static_cast<int32_t>(number);
     return true;

@@ -12,8 +12,8 @@ namespace quillo::msn {
 // that byte; other '%' signs stay. Cut to out's capacity.
 void DecodeName(StrView8 text, EditStr8& out);
 
-// Replaces out with text where bytes below 32, 127, space and { } | \ ^ ~ [ ] ` # < > / ? : @ = & ; " %
-// are written as %XX; every other byte (UTF-8 included) is copied. An encoded character that no
+// Replaces out with text where bytes below 32, 127, space and { } | \ ^ ~ [ ] ` # < > / ? : @ = & ;
+// " % are written as %XX; every other byte (UTF-8 included) is copied. An encoded character that no
 // longer fits is left out with everything after it.
 void EncodeName(StrView8 text, EditStr8& out);
 

@@ -2,8 +2,12 @@
 
 namespace quillo::msn {
 
-MsnWire::MsnWire(MsnNetwork& network, ConnectionListener& listener, int64_t payload_keep, int32_t line_capacity)
-    : network_(network), listener_(listener), reader_(payload_keep), line_(HeapStr8::New(line_capacity)) {}
+MsnWire::MsnWire(MsnNetwork& network, ConnectionListener& listener, int64_t payload_keep,
+                 int32_t line_capacity)
+    : network_(network),
+      listener_(listener),
+      reader_(payload_keep),
+      line_(HeapStr8::New(line_capacity)) {}
 
 void MsnWire::Open(StrView8 host, int32_t port) {
     Close();

@@ -14,9 +14,10 @@
 namespace quillo::msn {
 
 class MsnWire {
-public:
+  public:
     // line_capacity: the longest command line built for sending.
-    MsnWire(MsnNetwork& network, ConnectionListener& listener, int64_t payload_keep, int32_t line_capacity);
+    MsnWire(MsnNetwork& network, ConnectionListener& listener, int64_t payload_keep,
+            int32_t line_capacity);
     MsnWire(const MsnWire&) = delete;
     MsnWire& operator=(const MsnWire&) = delete;
 
@@ -38,7 +39,7 @@ public:
     MsnLineReader& Reader() { return reader_; }
     TransactionCounter& Ids() { return ids_; }
 
-private:
+  private:
     MsnNetwork& network_;
     ConnectionListener& listener_;
     MsnLineReader reader_;

@@ -10,8 +10,8 @@ constexpr size_t kMaxChallenge = 1000;
 constexpr size_t kMaxTicket = 1000;
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_' || c == '*';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_' || c == '*';
 }
 
 PassportDecision Decision(PassportDecision::Kind kind) {
@@ -24,8 +24,10 @@ PassportDecision Decision(PassportDecision::Kind kind) {
 
 std::string PassportHostFor(std::string_view login) {
     const size_t at = login.find('@');
-    const std::string_view domain = at == std::string_view::npos ? std::string_view() : login.substr(at + 1);
-    if (domain == "msn.com" || domain == "compaqnet.fr" || domain == "webtv.net") return "msnialogin.passport.com";
+    const std::string_view domain =
+        at == std::string_view::npos ? std::string_view() : login.substr(at + 1);
+    if (domain == "msn.com" || domain == "compaqnet.fr" || domain == "webtv.net")
+        return "msnialogin.passport.com";
     if (domain == "hotmail.com") return std::string(kPassportInitialHost);
     return "login.passport.com";
 }
@@ -46,8 +48,8 @@ std::string PassportEscape(std::string_view bytes) {
     return out;
 }
 
-std::string PassportRequestHeaders(std::string_view sign_in, std::string_view password, std::string_view challenge,
-                                   std::string_view host) {
+std::string PassportRequestHeaders(std::string_view sign_in, std::string_view password,
+                                   std::string_view challenge, std::string_view host) {
     std::string h = "Authorization: Passport1.4 OrgVerb=GET,OrgURL=";
     h += kServiceUrl;
     h += ",sign-in=";
@@ -83,7 +85,8 @@ PassportDecision DecidePassportAnswer(const HeaderLookup& header, std::string_vi
         if (slash == std::string_view::npos) return Decision(Kind::kNothing);
         const std::string_view host = rest.substr(0, slash);
         const std::string_view path = rest.substr(slash);
-        if (host.empty() || path.empty() || (host == current_host && path == current_path)) return Decision(Kind::kNothing);
+        if (host.empty() || path.empty() || (host == current_host && path == current_path))
+            return Decision(Kind::kNothing);
         PassportDecision d = Decision(Kind::kRedirect);
         d.host = host;
         d.path = path;
@@ -94,8 +97,10 @@ PassportDecision DecidePassportAnswer(const HeaderLookup& header, std::string_vi
 
     constexpr std::string_view kFrom = "from-PP=";
     const size_t from = info->find(kFrom);
-    if (from == std::string_view::npos || from + kFrom.size() + 1 > info->size()) return Decision(Kind::kFailed);
-    const std::string_view after = info->substr(from + kFrom.size() + 1);  // the opening quote is skipped
+    if (from == std::string_view::npos || from + kFrom.size() + 1 > info->size())
+        return Decision(Kind::kFailed);
+    const std::string_view after =
+        info->substr(from + kFrom.size() + 1);  // the opening quote is skipped
     const size_t end = after.find('\'');
     if (end == std::string_view::npos) return Decision(Kind::kFailed);
     PassportDecision d = Decision(Kind::kTicket);

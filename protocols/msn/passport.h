@@ -21,16 +21,16 @@ std::string PassportEscape(std::string_view bytes);
 
 // The header block of the request, each line ending in CR LF, closed by an empty line.
 // The sign-in name is cut to 80 bytes, the password to 200, the challenge to 1000.
-std::string PassportRequestHeaders(std::string_view sign_in, std::string_view password, std::string_view challenge,
-                                   std::string_view host);
+std::string PassportRequestHeaders(std::string_view sign_in, std::string_view password,
+                                   std::string_view challenge, std::string_view host);
 
 struct PassportDecision {
     enum class Kind {
-        kFailed,        // Passport refused or answered unusably: the login failed
-        kReconnect,     // an answer without a status: report a lost connection
-        kRedirect,      // ask again at host and path
-        kTicket,        // signed in: ticket
-        kNothing,       // nothing to do
+        kFailed,     // Passport refused or answered unusably: the login failed
+        kReconnect,  // an answer without a status: report a lost connection
+        kRedirect,   // ask again at host and path
+        kTicket,     // signed in: ticket
+        kNothing,    // nothing to do
     };
     Kind kind = Kind::kNothing;
     std::string host;

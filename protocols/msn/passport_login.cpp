@@ -9,7 +9,7 @@
 namespace quillo::msn {
 
 class PassportLogin::Request final : public net::HttpRequest {
-public:
+  public:
     Request(PassportLogin& owner, platform::MainLoop& loop) : HttpRequest(loop), owner_(owner) {
         StrBuf16<net::HttpsTransport::kHostCapacity> host;
         host.AssignWidened(owner.host_);
@@ -20,17 +20,19 @@ public:
     // An answer decided the attempt; later responses in it are not looked at.
     bool decided = false;
 
-private:
+  private:
     void BuildPath(EditStr8& path) override { path.Assign(owner_.path_); }
     void BuildHeaders(EditStr8& headers) override { owner_.BuildHeaders(headers); }
-    void OnResponse(const net::HttpHeaderList& headers) override { owner_.OnResponse(*this, headers); }
+    void OnResponse(const net::HttpHeaderList& headers) override {
+        owner_.OnResponse(*this, headers);
+    }
     void OnFailure() override { owner_.OnFailure(*this); }
 
     PassportLogin& owner_;
 };
 
-PassportLogin::PassportLogin(PassportListener& listener, StrView8 login, StrView8 password, StrView8 login_host,
-                             platform::MainLoop& loop)
+PassportLogin::PassportLogin(PassportListener& listener, StrView8 login, StrView8 password,
+                             StrView8 login_host, platform::MainLoop& loop)
     : listener_(listener), loop_(loop), login_(login), password_(password), port_(kPassportPort) {
     if (!login_host.IsEmpty()) {
         const int32_t colon = login_host.FindChar(':');
@@ -66,7 +68,8 @@ void PassportLogin::Launch() {
 }
 
 void PassportLogin::BuildHeaders(EditStr8& headers) const {
-    headers.Assign(PassportRequestHeaders(login_.Sv(), password_.Sv(), challenge_.Sv(), host_.Sv()));
+    headers.Assign(
+        PassportRequestHeaders(login_.Sv(), password_.Sv(), challenge_.Sv(), host_.Sv()));
 }
 
 void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& headers) {
@@ -82,11 +85,18 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
     if (decision.kind == Kind::kNothing) return;
     request.decided = true;
     switch (decision.kind) {
-        case Kind::kTicket: listener_.OnPassportTicket(decision.ticket); break;
-        case Kind::kFailed: listener_.OnPassportRefused(); break;
-        case Kind::kReconnect: listener_.OnPassportLost(); break;
+        case Kind::kTicket:
+            listener_.OnPassportTicket(decision.ticket);
+            break;
+        case Kind::kFailed:
+            listener_.OnPassportRefused();
+            break;
+        case Kind::kReconnect:
+            listener_.OnPassportLost();
+            break;
         case Kind::kRedirect:
-            if (++redirects_ > kMaxRedirects || decision.host.size() > static_cast<size_t>(host_.Capacity()) ||
+            if (++redirects_ > kMaxRedirects ||
+                decision.host.size() > static_cast<size_t>(host_.Capacity()) ||
                 decision.path.size() > static_cast<size_t>(path_.Capacity())) {
                 listener_.OnPassportRefused();
                 break;
@@ -95,7 +105,8 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
             path_ = decision.path;
             Launch();
             break;
-        case Kind::kNothing: break;
+        case Kind::kNothing:
+            break;
     }
 }
 

@@ -16,14 +16,14 @@
 namespace quillo::msn {
 
 class PassportLogin final : public PassportSignIn {
-public:
+  public:
     // A redirect chain longer than this is taken for a broken login service.
     static constexpr int32_t kMaxRedirects = 10;
 
     // login_host: empty for the host that the account's domain selects, otherwise "host" or
     // "host:port" to use instead (a configured login server).
-    PassportLogin(PassportListener& listener, StrView8 login, StrView8 password, StrView8 login_host,
-                  platform::MainLoop& loop = platform::DefaultLoop());
+    PassportLogin(PassportListener& listener, StrView8 login, StrView8 password,
+                  StrView8 login_host, platform::MainLoop& loop = platform::DefaultLoop());
     ~PassportLogin() override;
 
     void Start(StrView8 challenge) override;
@@ -32,7 +32,7 @@ public:
     int32_t Port() const { return port_; }
     StrView8 Path() const { return path_; }
 
-private:
+  private:
     class Request;
 
     void Launch();

@@ -20,7 +20,7 @@ class OscarSession;
 class CAIMWriter;
 
 class CAIMReader : public ConnectionListener {
-public:
+  public:
     explicit CAIMReader(OscarSession& session);
 
     void OnByte(uint8_t byte) override;
@@ -44,7 +44,7 @@ public:
         void (CAIMReader::*handler)(const ByteReader& body);
     };
 
-private:
+  private:
     void OnHello();
     void OnSignOff(const ByteReader& body);
     void HandleLoginReply(const ByteReader& body, size_t start);

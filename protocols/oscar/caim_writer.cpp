@@ -18,8 +18,9 @@ struct FamilyVersion {
 constexpr FamilyVersion kIcqFamilies[] = {{0x01, 3}, {0x13, 4}, {0x02, 1}, {0x03, 1},
                                           {0x15, 1}, {0x04, 1}, {0x09, 1}};
 // The AOL list names family 0x0B twice, as the service's own client does.
-constexpr FamilyVersion kAolFamilies[] = {{0x01, 3}, {0x13, 3}, {0x02, 1}, {0x03, 1}, {0x04, 1}, {0x06, 1},
-                                          {0x08, 1}, {0x09, 1}, {0x0A, 1}, {0x0B, 1}, {0x0B, 1}};
+constexpr FamilyVersion kAolFamilies[] = {{0x01, 3}, {0x13, 3}, {0x02, 1}, {0x03, 1},
+                                          {0x04, 1}, {0x06, 1}, {0x08, 1}, {0x09, 1},
+                                          {0x0A, 1}, {0x0B, 1}, {0x0B, 1}};
 constexpr uint16_t kToolId = 0x0110;
 constexpr uint16_t kToolVersion = 0x0629;
 
@@ -38,7 +39,10 @@ void AppendIdentity(OscarFrame& frame, const ClientIdentity& id) {
 }  // namespace
 
 CAIMWriter::CAIMWriter(int32_t service, int code_page, uint32_t seed, platform::Timers& timers)
-    : service_(service), code_page_(code_page), random_(seed), fetch_timer_(timers, [this] { OnFetchInterval(); }) {}
+    : service_(service),
+      code_page_(code_page),
+      random_(seed),
+      fetch_timer_(timers, [this] { OnFetchInterval(); }) {}
 
 bool CAIMWriter::IsIcq() const { return service_ == kIcq; }
 
@@ -125,7 +129,8 @@ void CAIMWriter::SendLoginCompletion() {
     for (const auto& r : kRequests) {
         OscarFrame frame = OscarFrame::Snac(r.family, r.subtype, r.request_id);
         // A list date and size that never match, so the server always sends the whole list.
-        if (r.family == 0x13 && r.subtype == 0x05) frame.U8(0x3D).U8(0xFC).U8(0x53).U8(0x81).U16(0x0088);
+        if (r.family == 0x13 && r.subtype == 0x05)
+            frame.U8(0x3D).U8(0xFC).U8(0x53).U8(0x81).U16(0x0088);
         Send(frame);
     }
 }
@@ -152,7 +157,8 @@ void CAIMWriter::SendMessageParameters() {
 
 void CAIMWriter::SendClientReady() {
     OscarFrame frame = OscarFrame::Snac(0x01, 0x02, 2, 56);
-    for (const auto& f : kIcqFamilies) frame.U16(f.family).U16(f.version).U16(kToolId).U16(kToolVersion);
+    for (const auto& f : kIcqFamilies)
+        frame.U16(f.family).U16(f.version).U16(kToolId).U16(kToolVersion);
     Send(frame);
 }
 
@@ -191,7 +197,14 @@ void CAIMWriter::SendFullStatus(int32_t status) {
     frame.TlvU16(0x0008, 0);
     // The direct-connection block: no address or port is offered.
     const size_t mark = frame.BeginTlv(0x000C);
-    frame.U32(0).U32(0).U8(4).U16(8).U32(Random()).U16(0).U16(static_cast<uint16_t>(Random())).U32(1);
+    frame.U32(0)
+        .U32(0)
+        .U8(4)
+        .U16(8)
+        .U32(Random())
+        .U16(0)
+        .U16(static_cast<uint16_t>(Random()))
+        .U32(1);
     frame.Text("Qui").U8(3).U32(0).U32(0).U16(0);
     frame.EndTlv(mark);
     Send(frame);

@@ -23,7 +23,7 @@
 namespace quillo::oscar {
 
 class CAIMWriter {
-public:
+  public:
     // The largest message frame sent; longer texts go as several messages.
     static constexpr size_t kMessageFrameLimit = 1600;
 
@@ -77,7 +77,8 @@ public:
     // Messages. Returns the number of messages the text went out as.
     size_t SendPlainMessage(StrView8 recipient, std::string_view utf8_text);
     size_t SendRendezvousMessage(StrView8 recipient, std::string_view utf8_text);
-    void SendAcknowledgement(const std::array<uint8_t, 8>& cookie, StrView8 sender, uint16_t sequence);
+    void SendAcknowledgement(const std::array<uint8_t, 8>& cookie, StrView8 sender,
+                             uint16_t sequence);
     void SendOfflineRequest(uint32_t own_number);
     void SendOfflineDelete(uint32_t own_number);
 
@@ -123,11 +124,12 @@ public:
     bool fetch_busy() const { return fetch_busy_; }
     size_t fetch_queue_size() const { return away_fetch_queue_.size(); }
 
-private:
+  private:
     bool Send(OscarFrame& frame);
     const ContactRecord* FirstGroup(const std::function<bool(const ContactRecord&)>& match) const;
     std::array<uint8_t, 8> NewMessageCookie();
-    OscarFrame MessageHeader(const std::array<uint8_t, 8>& cookie, uint16_t channel, StrView8 recipient);
+    OscarFrame MessageHeader(const std::array<uint8_t, 8>& cookie, uint16_t channel,
+                             StrView8 recipient);
     void SendOfflineCommand(uint32_t request_id, uint32_t own_number, uint16_t command);
     void SendItem(uint16_t subtype, uint32_t request_id, const SsiItem& item);
     void SendAwayTextRequest(StrView8 id);

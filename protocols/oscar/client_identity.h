@@ -19,7 +19,7 @@ struct ClientIdentity {
 };
 
 constexpr ClientIdentity kIcqIdentity{"ICQBasic", 0x010A, 20, 17, 0, 1719, 0, "en", "us"};
-constexpr ClientIdentity kAolIdentity{"AOL Instant Messenger, version 5.9.6089/WIN32", 0x0109, 9, 2, 0, 6089,
-                                      229, "en", "us"};
+constexpr ClientIdentity kAolIdentity{
+    "AOL Instant Messenger, version 5.9.6089/WIN32", 0x0109, 9, 2, 0, 6089, 229, "en", "us"};
 
 }  // namespace quillo::oscar

@@ -13,7 +13,7 @@
 namespace quillo::oscar {
 
 class FlapAssembler {
-public:
+  public:
     // Room kept from the start so that ordinary frames never allocate while they arrive.
     static constexpr size_t kInitialBodyCapacity = 5000;
 
@@ -32,7 +32,7 @@ public:
     uint16_t family() const { return SnacFamily(body()); }
     uint16_t subtype() const { return SnacSubtype(body()); }
 
-private:
+  private:
     std::array<uint8_t, kFlapHeaderSize> header_{};
     size_t header_count_ = 0;
     bool in_body_ = false;

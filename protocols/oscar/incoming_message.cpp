@@ -24,7 +24,8 @@ constexpr size_t kOverlongTextKept = 2048;
 // The bytes of a text whose length field counts a closing zero byte.
 StrView8 ZeroEndedText(const ByteReader& body, size_t offset, uint16_t length_with_zero) {
     if (length_with_zero == 0) return {};
-    return CopyBytes(body, offset, std::min<size_t>(length_with_zero - 1u, kShortTextLimit), kShortTextLimit);
+    return CopyBytes(body, offset, std::min<size_t>(length_with_zero - 1u, kShortTextLimit),
+                     kShortTextLimit);
 }
 
 std::string FinishText(std::string text) {
@@ -99,19 +100,22 @@ IncomingMessage ParseIncomingMessage(const ByteReader& body, int code_page) {
     if (!cookie || !name_length) return message;
     std::ranges::copy(*cookie, message.cookie.begin());
     const StrView8 name = CopyBytes(body, kSenderOffset + 1, *name_length);
-    message.sender = NormaliseScreenName(name.Sv().substr(0, std::min<size_t>(name.Length(), IncomingMessage::kSenderLimit)));
+    message.sender = NormaliseScreenName(
+        name.Sv().substr(0, std::min<size_t>(name.Length(), IncomingMessage::kSenderLimit)));
 
     size_t pos = kSenderOffset + 5 + *name_length;
     while (const auto tlv = TlvAt(body, pos)) {
         const size_t o = pos;
         if (tlv->type == kTlvPlain) {
-            if (!ReadPlain(body, o, code_page, message)) message.form = IncomingMessage::Form::kNone;
+            if (!ReadPlain(body, o, code_page, message))
+                message.form = IncomingMessage::Form::kNone;
             break;
         }
         if (tlv->type == kTlvIcq) {
             const auto sender_number = body.U16Be(o + 4);
-            const bool ok = sender_number && *sender_number != 0 ? ReadShortIcq(body, o, code_page, message)
-                                                                 : ReadRendezvous(body, o, code_page, message);
+            const bool ok = sender_number && *sender_number != 0
+                                ? ReadShortIcq(body, o, code_page, message)
+                                : ReadRendezvous(body, o, code_page, message);
             if (!ok) {
                 message.form = IncomingMessage::Form::kNone;
                 message.acknowledge = false;

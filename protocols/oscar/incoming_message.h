@@ -18,8 +18,8 @@ struct IncomingMessage {
 
     Form form = Form::kNone;
     std::array<uint8_t, 8> cookie{};
-    std::string sender;      // lower case, no spaces, at most kSenderLimit bytes
-    std::string text;        // UTF-8, at most kTextLimit bytes
+    std::string sender;  // lower case, no spaces, at most kSenderLimit bytes
+    std::string text;    // UTF-8, at most kTextLimit bytes
     bool acknowledge = false;
     uint16_t ack_sequence = 0;
 

@@ -55,7 +55,8 @@ LoginReply ParseLoginReply(const ByteReader& body, size_t start) {
     reply.cookie.assign(reinterpret_cast<const char*>(cookie.bytes().data()), cookie.size());
 
     const int32_t colon = address.FindLastChar(':');
-    if (colon <= 0 || colon > reply.host.Capacity() || !ParsePort(address.From(colon + 1), reply.port)) {
+    if (colon <= 0 || colon > reply.host.Capacity() ||
+        !ParsePort(address.From(colon + 1), reply.port)) {
         reply.result = LoginReply::Result::kBadAddress;
         return reply;
     }

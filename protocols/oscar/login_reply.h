@@ -13,10 +13,11 @@ namespace quillo::oscar {
 struct LoginReply {
     enum class Result {
         kOk,
-        kNoLogin,       // no TLV 0x01 in its place
-        kNoAddress,     // no TLV 0x05 right after TLV 0x01
-        kNoCookie,      // no TLV 0x06 right after TLV 0x05
-        kBadAddress,    // TLV 0x05 without a host before its last ':' or without a port 1..65535 after it
+        kNoLogin,     // no TLV 0x01 in its place
+        kNoAddress,   // no TLV 0x05 right after TLV 0x01
+        kNoCookie,    // no TLV 0x06 right after TLV 0x05
+        kBadAddress,  // TLV 0x05 without a host before its last ':' or without a port 1..65535
+                      // after it
     };
     static constexpr size_t kCookieSize = 256;
 

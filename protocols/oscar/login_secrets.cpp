@@ -7,7 +7,8 @@ namespace quillo::oscar {
 std::string RoastIcqPassword(std::string_view password) {
     std::string roasted(password);
     for (size_t i = 0; i < roasted.size(); ++i)
-        roasted[i] = static_cast<char>(static_cast<uint8_t>(roasted[i]) ^ kIcqRoastTable[i % kIcqRoastPeriod]);
+        roasted[i] = static_cast<char>(static_cast<uint8_t>(roasted[i]) ^
+                                       kIcqRoastTable[i % kIcqRoastPeriod]);
     return roasted;
 }
 

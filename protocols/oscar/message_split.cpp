@@ -19,13 +19,15 @@ std::string Convert(StrView16 units, int code_page) {
 
 // Keeps a surrogate pair together; never goes below one unit.
 int32_t BackOffSurrogate(StrView16 wide, int32_t start, int32_t n) {
-    if (n > 1 && start + n < wide.Length() && IsHighSurrogate(wide.CharAt(start + n - 1))) return n - 1;
+    if (n > 1 && start + n < wide.Length() && IsHighSurrogate(wide.CharAt(start + n - 1)))
+        return n - 1;
     return n;
 }
 
 }  // namespace
 
-std::vector<std::string> SplitIntoCodePagePieces(std::string_view utf8, int code_page, size_t budget) {
+std::vector<std::string> SplitIntoCodePagePieces(std::string_view utf8, int code_page,
+                                                 size_t budget) {
     std::vector<std::string> pieces;
     if (budget == 0) return pieces;
     const HeapStr16 wide = WideFromUtf8Text(utf8);

@@ -11,7 +11,8 @@ namespace quillo::oscar {
 
 // The UTF-8 text converted to the code page, in pieces of at most budget bytes each; a cut never
 // falls inside a code-page character (double-byte pages included) or a surrogate pair.
-std::vector<std::string> SplitIntoCodePagePieces(std::string_view utf8, int code_page, size_t budget);
+std::vector<std::string> SplitIntoCodePagePieces(std::string_view utf8, int code_page,
+                                                 size_t budget);
 
 // The UTF-8 text in pieces of at most budget bytes each, never cutting a UTF-8 sequence.
 std::vector<std::string> SplitIntoUtf8Pieces(std::string_view utf8, size_t budget);

@@ -8,7 +8,7 @@
 namespace quillo::oscar {
 
 class NetOscarLink final : public OscarLink {
-public:
+  public:
     NetOscarLink(ConnectionListener& listener, StrView8 host, int32_t port,
                  platform::MainLoop& loop = platform::DefaultLoop());
 
@@ -17,7 +17,7 @@ public:
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
     bool IsConnected() const override { return connection_.IsConnected(); }
 
-private:
+  private:
     net::Connection connection_;
 };
 

@@ -8,7 +8,8 @@ OscarFrame::OscarFrame(uint8_t channel, size_t reserve) : writer_(kFlapHeaderSiz
     writer_.U8(kFlapStart).U8(channel).U16Be(0).U16Be(0);
 }
 
-OscarFrame OscarFrame::Snac(uint16_t family, uint16_t subtype, uint32_t request_id, size_t reserve) {
+OscarFrame OscarFrame::Snac(uint16_t family, uint16_t subtype, uint32_t request_id,
+                            size_t reserve) {
     OscarFrame frame(kChannelSnac, kSnacHeaderSize + reserve);
     frame.U16(family).U16(subtype).U8(0).U8(0).U32(request_id);
     return frame;

@@ -13,21 +13,46 @@
 namespace quillo::oscar {
 
 class OscarFrame {
-public:
+  public:
     // A frame on the given channel with an empty body so far.
     explicit OscarFrame(uint8_t channel, size_t reserve = 64);
     // A channel-2 frame starting with the SNAC header (flags 0).
-    static OscarFrame Snac(uint16_t family, uint16_t subtype, uint32_t request_id, size_t reserve = 64);
+    static OscarFrame Snac(uint16_t family, uint16_t subtype, uint32_t request_id,
+                           size_t reserve = 64);
 
     ByteWriter& body() { return writer_; }
-    OscarFrame& U8(uint8_t v) { writer_.U8(v); return *this; }
-    OscarFrame& U16(uint16_t v) { writer_.U16Be(v); return *this; }
-    OscarFrame& U32(uint32_t v) { writer_.U32Be(v); return *this; }
-    OscarFrame& U16Le(uint16_t v) { writer_.U16Le(v); return *this; }
-    OscarFrame& U32Le(uint32_t v) { writer_.U32Le(v); return *this; }
-    OscarFrame& Bytes(std::span<const uint8_t> data) { writer_.Bytes(data); return *this; }
-    OscarFrame& Text(std::string_view text) { writer_.Text(text); return *this; }
-    OscarFrame& Zeros(size_t n) { writer_.Zeros(n); return *this; }
+    OscarFrame& U8(uint8_t v) {
+        writer_.U8(v);
+        return *this;
+    }
+    OscarFrame& U16(uint16_t v) {
+        writer_.U16Be(v);
+        return *this;
+    }
+    OscarFrame& U32(uint32_t v) {
+        writer_.U32Be(v);
+        return *this;
+    }
+    OscarFrame& U16Le(uint16_t v) {
+        writer_.U16Le(v);
+        return *this;
+    }
+    OscarFrame& U32Le(uint32_t v) {
+        writer_.U32Le(v);
+        return *this;
+    }
+    OscarFrame& Bytes(std::span<const uint8_t> data) {
+        writer_.Bytes(data);
+        return *this;
+    }
+    OscarFrame& Text(std::string_view text) {
+        writer_.Text(text);
+        return *this;
+    }
+    OscarFrame& Zeros(size_t n) {
+        writer_.Zeros(n);
+        return *this;
+    }
     // u8 length, then the text (cut to 255 bytes).
     OscarFrame& ShortString(std::string_view text);
 
@@ -48,7 +73,7 @@ public:
     // than the length field allows gives an empty result (such a frame is never sent).
     std::string_view Finish(uint16_t sequence);
 
-private:
+  private:
     ByteWriter writer_;
 };
 

@@ -13,7 +13,7 @@
 namespace quillo::oscar {
 
 class OscarLink {
-public:
+  public:
     virtual ~OscarLink() = default;
     // Starts connecting; false only when no socket can be made.
     virtual bool Connect() = 0;
@@ -24,7 +24,7 @@ public:
 };
 
 // Makes a connection to host:port that reports to listener one byte at a time.
-using OscarLinkFactory =
-    std::function<std::unique_ptr<OscarLink>(ConnectionListener& listener, StrView8 host, int32_t port)>;
+using OscarLinkFactory = std::function<std::unique_ptr<OscarLink>(ConnectionListener& listener,
+                                                                  StrView8 host, int32_t port)>;
 
 }  // namespace quillo::oscar

@@ -30,13 +30,15 @@ OscarSession::OscarSession(SessionHost& host, AccountRecord& account, SettingsAc
     : ImSession(host, account), settings_(settings), links_(std::move(links)), loop_(loop) {
     const int64_t setting = settings_.GetInt("Codepage");
     settings_.SetInt("Codepage", setting);
-    code_page_ = setting > 0 && setting <= INT32_MAX ? static_cast<int>(setting) : SystemAnsiCodePage();
+    code_page_ =
+        setting > 0 && setting <= INT32_MAX ? static_cast<int>(setting) : SystemAnsiCodePage();
 }
 
 OscarSession::~OscarSession() { TearDown(); }
 
 void OscarSession::TearDown() {
-    if (writer_ && connection_ && connection_->link && connection_->link->IsConnected()) writer_->SendSignOff();
+    if (writer_ && connection_ && connection_->link && connection_->link->IsConnected())
+        writer_->SendSignOff();
     if (writer_) writer_->SetLink(nullptr);
     previous_connections_.clear();
     connection_.reset();
@@ -87,7 +89,8 @@ void OscarSession::SendMessage(const MessageRecord& message) {
     const ContactRecord* listed = FindListed(message.contact);
     const ContactRecord& recipient = listed != nullptr ? *listed : message.contact;
     constexpr int32_t kRendezvousFlags = kFlagServerRelay | kFlagUtf8;
-    const bool rendezvous = service() == kIcq && (recipient.flags & kRendezvousFlags) == kRendezvousFlags &&
+    const bool rendezvous = service() == kIcq &&
+                            (recipient.flags & kRendezvousFlags) == kRendezvousFlags &&
                             recipient.status != kStatusOffline;
     if (rendezvous) {
         writer_->SendRendezvousMessage(message.contact.id, message.text.Sv());
@@ -125,6 +128,8 @@ void OscarSession::AnnounceSignOnStatus() {
     writer_->SetWriterStatus(status);
 }
 
-uint32_t OscarSession::OwnNumber() const { return static_cast<uint32_t>(account().login.ParseDecimal()); }
+uint32_t OscarSession::OwnNumber() const {
+    return static_cast<uint32_t>(account().login.ParseDecimal());
+}
 
 }  // namespace quillo::oscar

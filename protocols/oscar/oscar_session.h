@@ -17,11 +17,11 @@
 namespace quillo::oscar {
 
 class OscarSession final : public ImSession {
-public:
+  public:
     // account.protocol is kIcq or kAol. links makes the connections (the networking layer's in
     // the program, scripted ones in tests).
-    OscarSession(SessionHost& host, AccountRecord& account, SettingsAccess& settings, OscarLinkFactory links,
-                 platform::MainLoop& loop = platform::DefaultLoop());
+    OscarSession(SessionHost& host, AccountRecord& account, SettingsAccess& settings,
+                 OscarLinkFactory links, platform::MainLoop& loop = platform::DefaultLoop());
     ~OscarSession() override;
 
     void Connect() override;
@@ -67,11 +67,11 @@ public:
     // The clock incoming messages are stamped with.
     const platform::Clock& clock() const { return loop_.clock(); }
 
-private:
+  private:
     // A connection and the listener in front of it. Once the connection is replaced the gate is
     // closed, so whatever the old connection still reports never reaches the reader.
     class Gate final : public ConnectionListener {
-    public:
+      public:
         explicit Gate(CAIMReader& reader) : reader_(&reader) {}
         void Close() { reader_ = nullptr; }
         void OnByte(uint8_t byte) override {
@@ -84,7 +84,7 @@ private:
             if (reader_ != nullptr) reader_->OnConnected();
         }
 
-    private:
+      private:
         CAIMReader* reader_;
     };
     struct Line {

@@ -42,7 +42,8 @@ inline int32_t TlvSize(const ByteReader& bytes, size_t offset) {
 }
 
 // n bytes at offset, n first cut to limit; empty when they run past the end.
-inline StrView8 CopyBytes(const ByteReader& bytes, size_t offset, size_t n, size_t limit = kCopyLimit) {
+inline StrView8 CopyBytes(const ByteReader& bytes, size_t offset, size_t n,
+                          size_t limit = kCopyLimit) {
     if (n > limit) n = limit;
     const auto text = bytes.Text(offset, n);
     return text ? StrView8(*text) : StrView8();

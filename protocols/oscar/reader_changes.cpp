@@ -121,8 +121,12 @@ bool CAIMReader::ReadListContact(const ByteReader& body, int32_t code) {
     return true;
 }
 
-void CAIMReader::OnAuthorisationRequest(const ByteReader& body) { ReadListContact(body, kEventAuthorisationRequest); }
+void CAIMReader::OnAuthorisationRequest(const ByteReader& body) {
+    ReadListContact(body, kEventAuthorisationRequest);
+}
 
-void CAIMReader::OnAddedNotice(const ByteReader& body) { ReadListContact(body, kEventAuthorisationGranted); }
+void CAIMReader::OnAddedNotice(const ByteReader& body) {
+    ReadListContact(body, kEventAuthorisationGranted);
+}
 
 }  // namespace quillo::oscar

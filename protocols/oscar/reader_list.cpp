@@ -3,12 +3,12 @@
 #include <array>
 #include <optional>
 
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
 #include "protocols/oscar/caim_reader.h"
 #include "protocols/oscar/caim_writer.h"
 #include "protocols/oscar/oscar_session.h"
 #include "protocols/oscar/oscar_text.h"
-#include "core/model/protocol_id.h"
-#include "core/session/event_codes.h"
 
 namespace quillo::oscar {
 namespace {
@@ -19,7 +19,8 @@ constexpr size_t kShortestOpenListPacket = 25;
 // Bytes 1..12 of the privacy item: name length 0, group 0, any item id, type 4, data length 5,
 // TLV 0x00CA of length 1. Positions 3 and 4 (the item id) match anything.
 std::optional<uint16_t> FindPrivacyItemId(const ByteReader& body) {
-    constexpr std::array<int, 12> kPattern = {0x00, 0x00, -1, -1, 0x00, 0x04, 0x00, 0x05, 0x00, 0xCA, 0x00, 0x01};
+    constexpr std::array<int, 12> kPattern = {0x00, 0x00, -1,   -1,   0x00, 0x04,
+                                              0x00, 0x05, 0x00, 0xCA, 0x00, 0x01};
     const auto bytes = body.bytes();
     for (size_t i = 0; i + 1 + kPattern.size() <= bytes.size(); ++i) {
         bool match = true;
@@ -59,7 +60,8 @@ std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {
     const auto item_id = body.U16Be(a2 + 2);
     const auto type = body.U16Be(a2 + 4);
     const auto data_length = body.U16Be(a2 + 6);
-    if (!group_id || !item_id || !type || !data_length || !body.Has(a2 + 8, *data_length)) return std::nullopt;
+    if (!group_id || !item_id || !type || !data_length || !body.Has(a2 + 8, *data_length))
+        return std::nullopt;
     if (*item_id != 0) contact_.item_type = *type;
     contact_.ref.SetDecimal(*group_id);
     const ContactRecord* group = writer().FindGroup(contact_.ref);
@@ -107,7 +109,8 @@ void CAIMReader::ReadListItems(const ByteReader& body) {
             contact_.status = kStatusOffline;
             contact_.code = kEventContactAdded;
             if (id != "wsjonline") session_.Raise(contact_);
-        } else if (contact_.item_kind == kItemKindGroup && contact_.item_type == kItemGroup && !contact_.group.IsEmpty()) {
+        } else if (contact_.item_kind == kItemKindGroup && contact_.item_type == kItemGroup &&
+                   !contact_.group.IsEmpty()) {
             writer().AddGroupOnce(contact_);
             contact_.code = kEventListGroupFound;
             session_.Raise(contact_);

@@ -39,7 +39,9 @@ void CAIMReader::OnSignOff(const ByteReader& body) {
     session_.SetDisconnectionStatus(kDisconnectFailed);
 }
 
-void CAIMReader::OnAolLoginReply(const ByteReader& body) { HandleLoginReply(body, kSnacHeaderSize); }
+void CAIMReader::OnAolLoginReply(const ByteReader& body) {
+    HandleLoginReply(body, kSnacHeaderSize);
+}
 
 void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
     LoginReply reply = ParseLoginReply(body, start);

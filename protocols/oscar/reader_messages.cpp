@@ -14,7 +14,8 @@ void CAIMReader::OnIncomingMessage(const ByteReader& body) {
     if (incoming.form == IncomingMessage::Form::kNone) return;
     if (!incoming.FromSystem()) RaiseMessage(incoming.sender, incoming.sender, incoming.text);
     if (incoming.acknowledge)
-        writer().SendAcknowledgement(incoming.cookie, StrView8(incoming.sender), incoming.ack_sequence);
+        writer().SendAcknowledgement(incoming.cookie, StrView8(incoming.sender),
+                                     incoming.ack_sequence);
 }
 
 void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text) {

@@ -15,7 +15,8 @@ namespace {
 constexpr uint16_t kAolAwayClass = 0x20;
 
 std::string DottedAddress(std::span<const uint8_t> b) {
-    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+           std::to_string(b[3]);
 }
 
 }  // namespace
@@ -60,10 +61,12 @@ void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
             } else if (tlv->type == 0x000C && value.Has(0, 15)) {
                 contact_.dc_cookie.Assign(CopyBytes(value, 11, 4));
                 contact_.dc_port = static_cast<int32_t>(*value.U32Be(4));
-                if (contact_.dc_address.IsEmpty()) contact_.dc_address.Assign(DottedAddress(*value.Bytes(0, 4)));
+                if (contact_.dc_address.IsEmpty())
+                    contact_.dc_address.Assign(DottedAddress(*value.Bytes(0, 4)));
             } else if (tlv->type == 0x000D) {
                 int32_t flags = 0;
-                for (size_t k = 0; value.Has(k, 16); k += 16) flags |= MatchCapability(*value.Bytes(k, 16));
+                for (size_t k = 0; value.Has(k, 16); k += 16)
+                    flags |= MatchCapability(*value.Bytes(k, 16));
                 contact_.flags = flags;
             }
             pos += tlv->size();
@@ -81,7 +84,8 @@ void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
                 contact_.status_text.Zero();
             }
         } else if (tlv->type == 0x0004 && contact_.status != kStatusOnline && user_information) {
-            const std::string text = CleanReceivedText(CopyBytes(value, 0, value.size(), kMaxFlapBody).Sv(), true);
+            const std::string text =
+                CleanReceivedText(CopyBytes(value, 0, value.size(), kMaxFlapBody).Sv(), true);
             const HeapStr16 wide = WideFromUtf8Text(text);
             contact_.status_text.Assign(wide);
         }

@@ -15,7 +15,9 @@ SsiItem OscarSession::ContactItem(const ContactRecord& contact, bool awaiting_au
     item.type = kItemContact;
     if (service() == kIcq) {
         ByteWriter data;
-        data.U16Be(0x0131).U16Be(static_cast<uint16_t>(contact.name.Length())).Text(contact.name.Sv());
+        data.U16Be(0x0131)
+            .U16Be(static_cast<uint16_t>(contact.name.Length()))
+            .Text(contact.name.Sv());
         if (awaiting_authorisation) data.U16Be(0x0066).U16Be(0);
         item.data = std::string(data.view());
     }

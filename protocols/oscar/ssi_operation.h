@@ -13,8 +13,8 @@ struct SsiItem {
     std::string name;
     uint16_t group_id = 0;
     uint16_t item_id = 0;
-    uint16_t type = 0;   // 0 contact, 1 group, 4 privacy settings
-    std::string data;    // the item's TLVs
+    uint16_t type = 0;  // 0 contact, 1 group, 4 privacy settings
+    std::string data;   // the item's TLVs
 };
 
 constexpr uint16_t kItemContact = 0;

@@ -9,24 +9,36 @@ namespace quillo::oscar {
 
 constexpr uint16_t IcqStatusValue(int32_t status) {
     switch (status) {
-        case kStatusBusy: return 0x0013;
-        case kStatusFreeForChat: return 0x0020;
-        case kStatusNotAvailable: return 0x0005;
-        case kStatusAway: return 0x0001;
-        case kStatusInvisible: return 0x0100;
-        default: return 0x0000;
+        case kStatusBusy:
+            return 0x0013;
+        case kStatusFreeForChat:
+            return 0x0020;
+        case kStatusNotAvailable:
+            return 0x0005;
+        case kStatusAway:
+            return 0x0001;
+        case kStatusInvisible:
+            return 0x0100;
+        default:
+            return 0x0000;
     }
 }
 
 constexpr int32_t StatusFromIcqValue(uint16_t value) {
     switch (value) {
-        case 1: return kStatusAway;
-        case 5: return kStatusNotAvailable;
+        case 1:
+            return kStatusAway;
+        case 5:
+            return kStatusNotAvailable;
         case 17:
-        case 19: return kStatusBusy;
-        case 32: return kStatusFreeForChat;
-        case 256: return kStatusInvisible;
-        default: return kStatusOnline;
+        case 19:
+            return kStatusBusy;
+        case 32:
+            return kStatusFreeForChat;
+        case 256:
+            return kStatusInvisible;
+        default:
+            return kStatusOnline;
     }
 }
 

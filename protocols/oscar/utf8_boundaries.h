@@ -26,7 +26,8 @@ inline size_t Utf8CutAtMost(std::string_view text, size_t limit) {
     // A low surrogate (ED B0..BF) must follow its high surrogate (ED A0..AF).
     const auto is_surrogate = [&](size_t at, unsigned char lo, unsigned char hi) {
         return at + 1 < text.size() && static_cast<unsigned char>(text[at]) == 0xED &&
-               static_cast<unsigned char>(text[at + 1]) >= lo && static_cast<unsigned char>(text[at + 1]) <= hi;
+               static_cast<unsigned char>(text[at + 1]) >= lo &&
+               static_cast<unsigned char>(text[at + 1]) <= hi;
     };
     if (cut >= 3 && is_surrogate(cut, 0xB0, 0xBF) && is_surrogate(cut - 3, 0xA0, 0xAF)) cut -= 3;
     return cut;

@@ -30,7 +30,8 @@ std::string MemberListTlv(const ByteWriter& ids) {
 
 }  // namespace
 
-const ContactRecord* CAIMWriter::FirstGroup(const std::function<bool(const ContactRecord&)>& match) const {
+const ContactRecord* CAIMWriter::FirstGroup(
+    const std::function<bool(const ContactRecord&)>& match) const {
     const ContactRecord* found = nullptr;
     groups_.ForEach([&](const ContactRecord& g) {
         if (found == nullptr && match(g)) found = &g;
@@ -43,7 +44,8 @@ const ContactRecord* CAIMWriter::FindGroup(StrView8 ref) const {
 }
 
 const ContactRecord* CAIMWriter::FindGroupByName(StrView8 name) const {
-    return FirstGroup([&](const ContactRecord& g) { return name.IsEmpty() || g.group.Equals(name); });
+    return FirstGroup(
+        [&](const ContactRecord& g) { return name.IsEmpty() || g.group.Equals(name); });
 }
 
 void CAIMWriter::AddGroupOnce(const ContactRecord& group) {
@@ -73,7 +75,8 @@ std::optional<uint16_t> CAIMWriter::NewGroupId() {
 }
 
 void CAIMWriter::SendItem(uint16_t subtype, uint32_t request_id, const SsiItem& item) {
-    OscarFrame frame = OscarFrame::Snac(0x13, subtype, request_id, 10 + item.name.size() + item.data.size());
+    OscarFrame frame =
+        OscarFrame::Snac(0x13, subtype, request_id, 10 + item.name.size() + item.data.size());
     frame.U16(static_cast<uint16_t>(item.name.size())).Text(item.name);
     frame.U16(item.group_id).U16(item.item_id).U16(item.type);
     frame.U16(static_cast<uint16_t>(item.data.size())).Text(item.data);
@@ -92,7 +95,9 @@ void CAIMWriter::SendEditEnd() {
 
 void CAIMWriter::SendAddItem(const SsiItem& item) { SendItem(0x08, 8, item); }
 
-void CAIMWriter::SendUpdateItem(uint32_t request_id, const SsiItem& item) { SendItem(0x09, request_id, item); }
+void CAIMWriter::SendUpdateItem(uint32_t request_id, const SsiItem& item) {
+    SendItem(0x09, request_id, item);
+}
 
 void CAIMWriter::SendDeleteItem(const SsiItem& item) { SendItem(0x0A, 0x0002000A, item); }
 
@@ -115,13 +120,15 @@ void CAIMWriter::SendAuthorisationAnswer(StrView8 id, bool grant) {
     Send(frame);
 }
 
-bool CAIMWriter::SendGroupMembers(StrView8 ref, const ContactArray& contacts, const ContactRecord* added,
-                                  const ContactRecord* removed) {
+bool CAIMWriter::SendGroupMembers(StrView8 ref, const ContactArray& contacts,
+                                  const ContactRecord* added, const ContactRecord* removed) {
     const ContactRecord* group = FindGroup(ref);
     if (group == nullptr) return false;
     bool list_filled = removed != nullptr;
     ByteWriter members;
-    const auto is = [](const ContactRecord* a, const ContactRecord& b) { return a != nullptr && a->id.Equals(b.id); };
+    const auto is = [](const ContactRecord* a, const ContactRecord& b) {
+        return a != nullptr && a->id.Equals(b.id);
+    };
     contacts.ForEach([&](const ContactRecord& c) {
         if (c.protocol != service_) return;
         list_filled = true;
@@ -141,7 +148,8 @@ bool CAIMWriter::SendGroupMembers(StrView8 ref, const ContactArray& contacts, co
 
 void CAIMWriter::SendMasterGroup() {
     ByteWriter ids;
-    groups_.ForEach([&](const ContactRecord& g) { ids.U16Be(static_cast<uint16_t>(g.ref.ParseDecimal())); });
+    groups_.ForEach(
+        [&](const ContactRecord& g) { ids.U16Be(static_cast<uint16_t>(g.ref.ParseDecimal())); });
     SsiItem item;
     item.type = kItemGroup;
     item.data = MemberListTlv(ids);

@@ -25,19 +25,22 @@ std::array<uint8_t, 8> CAIMWriter::NewMessageCookie() {
     std::array<uint8_t, 8> cookie{};
     for (size_t half = 0; half < 2; ++half) {
         const uint32_t r = Random();
-        for (size_t i = 0; i < 4; ++i) cookie[half * 4 + i] = static_cast<uint8_t>(r >> (24 - 8 * i));
+        for (size_t i = 0; i < 4; ++i)
+            cookie[half * 4 + i] = static_cast<uint8_t>(r >> (24 - 8 * i));
     }
     return cookie;
 }
 
-OscarFrame CAIMWriter::MessageHeader(const std::array<uint8_t, 8>& cookie, uint16_t channel, StrView8 recipient) {
+OscarFrame CAIMWriter::MessageHeader(const std::array<uint8_t, 8>& cookie, uint16_t channel,
+                                     StrView8 recipient) {
     OscarFrame frame = OscarFrame::Snac(0x04, 0x06, message_counter_, kMessageFrameLimit);
     frame.Bytes(cookie).U16(channel).ShortString(recipient.Sv());
     return frame;
 }
 
 size_t CAIMWriter::SendPlainMessage(StrView8 recipient, std::string_view utf8_text) {
-    const auto pieces = SplitIntoCodePagePieces(utf8_text, code_page_, TextBudget(kPlainOverhead, recipient));
+    const auto pieces =
+        SplitIntoCodePagePieces(utf8_text, code_page_, TextBudget(kPlainOverhead, recipient));
     for (const std::string& text : pieces) {
         ++message_counter_;
         OscarFrame frame = MessageHeader(NewMessageCookie(), 1, recipient);
@@ -78,7 +81,8 @@ size_t CAIMWriter::SendRendezvousMessage(StrView8 recipient, std::string_view ut
     return pieces.size();
 }
 
-void CAIMWriter::SendAcknowledgement(const std::array<uint8_t, 8>& cookie, StrView8 sender, uint16_t sequence) {
+void CAIMWriter::SendAcknowledgement(const std::array<uint8_t, 8>& cookie, StrView8 sender,
+                                     uint16_t sequence) {
     OscarFrame frame = OscarFrame::Snac(0x04, 0x0B, message_counter_, 96);
     frame.Bytes(cookie).U16(2).ShortString(sender.Sv()).U16(3);
     frame.U8(0x00).U8(0x33).U8(0x00).U8(0x08).Zeros(16).U16(0).U32(3).U8(0).U16Le(sequence);
@@ -92,8 +96,12 @@ void CAIMWriter::SendOfflineCommand(uint32_t request_id, uint32_t own_number, ui
     Send(frame);
 }
 
-void CAIMWriter::SendOfflineRequest(uint32_t own_number) { SendOfflineCommand(0x00020001, own_number, 60); }
+void CAIMWriter::SendOfflineRequest(uint32_t own_number) {
+    SendOfflineCommand(0x00020001, own_number, 60);
+}
 
-void CAIMWriter::SendOfflineDelete(uint32_t own_number) { SendOfflineCommand(0x00020002, own_number, 62); }
+void CAIMWriter::SendOfflineDelete(uint32_t own_number) {
+    SendOfflineCommand(0x00020002, own_number, 62);
+}
 
 }  // namespace quillo::oscar

@@ -7,7 +7,8 @@
 namespace quillo::oscar {
 namespace {
 
-constexpr std::string_view kDefaultAolAwayText = "I'm away right now.\nConnected from mobile with Quillo";
+constexpr std::string_view kDefaultAolAwayText =
+    "I'm away right now.\nConnected from mobile with Quillo";
 constexpr std::string_view kAolHtmlPrefix = "<HTML><BODY BGCOLOR=\"#ffffff\"><FONT LANG=\"0\">";
 constexpr std::string_view kAolHtmlSuffix = "</FONT></BODY></HTML>";
 constexpr int kUsAsciiCodePage = 20127;

@@ -33,9 +33,7 @@ size_t BlockSize(void* block) {
     return size;
 }
 
-XML_Parser AsParser(void* p) {
-    return static_cast<XML_Parser>(p);
-}
+XML_Parser AsParser(void* p) { return static_cast<XML_Parser>(p); }
 
 }  // namespace
 

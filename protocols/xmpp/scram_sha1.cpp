@@ -47,9 +47,7 @@ StrView8 AsText(const Key& key) {
     return StrView8(reinterpret_cast<const char*>(key.data()), static_cast<int32_t>(key.size()));
 }
 
-bool IsNonceChar(char c) {
-    return c >= 0x21 && c <= 0x7E && c != ',';
-}
+bool IsNonceChar(char c) { return c >= 0x21 && c <= 0x7E && c != ','; }
 
 bool IsValidNonce(StrView8 nonce) {
     for (int32_t i = 0; i < nonce.Length(); ++i)

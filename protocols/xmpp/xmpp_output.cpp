@@ -37,9 +37,7 @@ Escape EscapeOf(char c) {
     }
 }
 
-bool IsPlain(const Escape& e) {
-    return e.entity.IsEmpty() && !e.dropped;
-}
+bool IsPlain(const Escape& e) { return e.entity.IsEmpty() && !e.dropped; }
 
 int32_t EscapedSize(char c) {
     const Escape e = EscapeOf(c);

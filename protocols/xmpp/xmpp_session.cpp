@@ -19,13 +19,9 @@ XmppSession::XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFact
 
 XmppSession::~XmppSession() = default;
 
-StrView8 XmppSession::UserPart() const {
-    return SplitLogin(account().login, account().host).user;
-}
+StrView8 XmppSession::UserPart() const { return SplitLogin(account().login, account().host).user; }
 
-StrView8 XmppSession::Domain() const {
-    return SplitLogin(account().login, account().host).domain;
-}
+StrView8 XmppSession::Domain() const { return SplitLogin(account().login, account().host).domain; }
 
 void XmppSession::Connect() {
     if (!link_ && link_factory_) link_ = link_factory_(*this, kChunkSize);

@@ -3,9 +3,7 @@
 namespace quillo::xmpp {
 namespace {
 
-bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -30,12 +28,8 @@ int32_t Utf16Length(StrView8 text) {
     return units;
 }
 
-void AssignUtf8Cut(EditStr8& dst, StrView8 text) {
-    dst.Assign(Utf8Prefix(text, dst.Capacity()));
-}
+void AssignUtf8Cut(EditStr8& dst, StrView8 text) { dst.Assign(Utf8Prefix(text, dst.Capacity())); }
 
-void AppendUtf8Cut(EditStr8& dst, StrView8 text) {
-    dst.Append(Utf8Prefix(text, dst.Free()));
-}
+void AppendUtf8Cut(EditStr8& dst, StrView8 text) { dst.Append(Utf8Prefix(text, dst.Free())); }
 
 }  // namespace quillo::xmpp

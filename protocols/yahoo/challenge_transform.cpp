@@ -41,9 +41,7 @@ uint32_t Permute(uint32_t row_id, uint32_t x) {
     return out;
 }
 
-bool IsStep(uint32_t type) {
-    return type >= kStepXor && type <= kStepPermuteAlt;
-}
+bool IsStep(uint32_t type) { return type >= kStepXor && type <= kStepPermuteAlt; }
 
 uint32_t ByteHash(uint32_t x) {
     uint32_t h = (x & 0xFF) * kHashMultiplier;

@@ -77,9 +77,7 @@ void YahooSession::Connect() {
     if (!link_.connection->Connect()) OnLinkClosed();
 }
 
-void YahooSession::OnLinkByte(uint8_t byte) {
-    receiver_.Feed(byte);
-}
+void YahooSession::OnLinkByte(uint8_t byte) { receiver_.Feed(byte); }
 
 void YahooSession::OnLinkClosed() {
     if (!connect_wanted_) return;
@@ -211,9 +209,7 @@ void YahooSession::RemoveContact(const ContactRecord& contact) {
     SendContactChange(kYmsgRemoveContact, contact.id, "65", group);
 }
 
-void YahooSession::KeepAlive() {
-    Send("", kYmsgKeepAlive, 0);
-}
+void YahooSession::KeepAlive() { Send("", kYmsgKeepAlive, 0); }
 
 void YahooSession::RaiseContact(const ContactRecord& contact, int32_t code) {
     ContactRecord event(contact);
@@ -221,8 +217,6 @@ void YahooSession::RaiseContact(const ContactRecord& contact, int32_t code) {
     host().Notify(event);
 }
 
-void YahooSession::RaiseServiceEvent(int32_t code) {
-    RaiseContact(ContactRecord(kYahoo), code);
-}
+void YahooSession::RaiseServiceEvent(int32_t code) { RaiseContact(ContactRecord(kYahoo), code); }
 
 }  // namespace quillo

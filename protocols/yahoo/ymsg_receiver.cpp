@@ -19,9 +19,7 @@ void SplitYmsgBody(StrView8 body, YmsgPairList& pairs) {
     }
 }
 
-YmsgReceiver::YmsgReceiver(YmsgPacketHandler& handler) : handler_(handler) {
-    body_.reserve(2048);
-}
+YmsgReceiver::YmsgReceiver(YmsgPacketHandler& handler) : handler_(handler) { body_.reserve(2048); }
 
 void YmsgReceiver::Feed(StrView8 bytes) {
     for (int32_t i = 0; i < bytes.Length(); ++i) Feed(static_cast<uint8_t>(bytes.Data()[i]));

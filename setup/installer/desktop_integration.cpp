@@ -69,9 +69,13 @@ std::string DesktopEntryText(std::string_view install_folder) {
            "Name=Quillo\n"
            "GenericName=Instant Messenger\n"
            "Comment=Chat on ICQ, AOL, MSN, Yahoo, Jabber and Google Talk\n"
-           "Exec=" + EscapedValue(QuotedArgument(program)) + "\n"
+           "Exec=" +
+           EscapedValue(QuotedArgument(program)) +
+           "\n"
            // Menus hide the entry while the window program is not installed.
-           "TryExec=" + EscapedValue(program) + "\n"
+           "TryExec=" +
+           EscapedValue(program) +
+           "\n"
            "Icon=quillo\n"
            "Terminal=false\n"
            "Categories=Network;InstantMessaging;\n" +

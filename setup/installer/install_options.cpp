@@ -13,7 +13,8 @@ std::string Absolute(std::string_view path, const std::string& current_folder) {
 }  // namespace
 
 std::optional<InstallOptions> ParseInstallOptions(const std::vector<std::string_view>& arguments,
-                                                  const std::string& current_folder, std::string& error) {
+                                                  const std::string& current_folder,
+                                                  std::string& error) {
     InstallOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -32,7 +33,8 @@ std::optional<InstallOptions> ParseInstallOptions(const std::vector<std::string_
         // The options that take a value, as "--name VALUE" or "--name=VALUE".
         std::string_view name = argument;
         std::optional<std::string_view> value;
-        if (const size_t eq = argument.find('='); argument.starts_with("--") && eq != std::string_view::npos) {
+        if (const size_t eq = argument.find('=');
+            argument.starts_with("--") && eq != std::string_view::npos) {
             name = argument.substr(0, eq);
             value = argument.substr(eq + 1);
         }
@@ -62,7 +64,8 @@ std::optional<InstallOptions> ParseInstallOptions(const std::vector<std::string_
             options.language = std::string(*value);
         }
     }
-    if (options.action == InstallerAction::kUninstall && (!options.language.empty() || !options.package.empty())) {
+    if (options.action == InstallerAction::kUninstall &&
+        (!options.language.empty() || !options.package.empty())) {
         error = "--uninstall takes only --prefix or --system";
         return std::nullopt;
     }

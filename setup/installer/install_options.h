@@ -12,10 +12,10 @@ enum class InstallerAction { kInstall, kUninstall, kHelp };
 
 struct InstallOptions {
     InstallerAction action = InstallerAction::kInstall;
-    std::string prefix;     // --prefix, made absolute; empty when not given
-    bool system = false;    // --system
-    std::string language;   // --language tag; empty: the setup library asks
-    std::string package;    // --from, made absolute; empty: the installer's own folder
+    std::string prefix;    // --prefix, made absolute; empty when not given
+    bool system = false;   // --system
+    std::string language;  // --language tag; empty: the setup library asks
+    std::string package;   // --from, made absolute; empty: the installer's own folder
 };
 
 inline constexpr std::string_view kInstallerUsageText =
@@ -29,6 +29,7 @@ inline constexpr std::string_view kInstallerUsageText =
 // None, with the reason in error, for arguments that do not fit the usage. Relative folders are
 // taken from current_folder.
 std::optional<InstallOptions> ParseInstallOptions(const std::vector<std::string_view>& arguments,
-                                                  const std::string& current_folder, std::string& error);
+                                                  const std::string& current_folder,
+                                                  std::string& error);
 
 }  // namespace quillo::setup

@@ -34,7 +34,8 @@ bool MakeInstallFolder(const std::string& folder) {
 }
 
 // The setup library of the first folder that has one.
-std::unique_ptr<SetupLibrary> LoadSetupLibrary(std::initializer_list<std::string> folders, std::ostream& err) {
+std::unique_ptr<SetupLibrary> LoadSetupLibrary(std::initializer_list<std::string> folders,
+                                               std::ostream& err) {
     std::string error;
     for (const std::string& folder : folders) {
         const std::string path = JoinPath(folder, QUILLO_SETUP_LIBRARY_NAME);
@@ -58,7 +59,8 @@ std::optional<std::u16string> InterfaceText(const std::string& folder, std::ostr
 int RunInstall(const InstallerSettings& settings, std::ostream& out, std::ostream& err) {
     const FolderCheck folder = CheckInstallFolder(settings.folder);
     if (!folder) {
-        err << kName << "cannot install into \"" << settings.folder << "\": " << RefusalReason(folder.refusal) << '\n';
+        err << kName << "cannot install into \"" << settings.folder
+            << "\": " << RefusalReason(folder.refusal) << '\n';
         return kInstallerFailed;
     }
     const std::optional<std::u16string> folder_text = InterfaceText(folder.folder, err);
@@ -73,7 +75,8 @@ int RunInstall(const InstallerSettings& settings, std::ostream& out, std::ostrea
     const std::unique_ptr<SetupLibrary> library = LoadSetupLibrary({settings.package}, err);
     if (!library) return kInstallerFailed;
     if (!settings.language.empty() && library->SetLanguage(settings.language) < 0) {
-        err << kName << "the setup library does not know the language " << settings.language << '\n';
+        err << kName << "the setup library does not know the language " << settings.language
+            << '\n';
         return kInstallerUsage;
     }
 
@@ -104,9 +107,11 @@ int RunInstall(const InstallerSettings& settings, std::ostream& out, std::ostrea
         ++failures.reg_vals;
         err << kName << "cannot record the install folder in " << settings.registry << '\n';
     }
-    if (!InstallDesktopEntry(settings.desktop, folder.folder, JoinPath(settings.package, kIconFile))) {
+    if (!InstallDesktopEntry(settings.desktop, folder.folder,
+                             JoinPath(settings.package, kIconFile))) {
         ++failures.shortcuts;
-        err << kName << "cannot write the menu entry " << settings.desktop.entry << " or its icon\n";
+        err << kName << "cannot write the menu entry " << settings.desktop.entry
+            << " or its icon\n";
     }
     if (library->InstallExit(*folder_text, failures) == QUILLO_INSTALL_EXIT_UNINSTALL) {
         err << kName << "the setup library asked to undo the installation\n";
@@ -143,7 +148,8 @@ int RunUninstall(const InstallerSettings& settings, std::ostream& out, std::ostr
     const FolderCheck folder = CheckExistingInstallFolder(wanted);
     if (!folder) {
         if (folder.refusal != FolderRefusal::kMissing) {
-            err << kName << "will not uninstall from \"" << wanted << "\": " << RefusalReason(folder.refusal) << '\n';
+            err << kName << "will not uninstall from \"" << wanted
+                << "\": " << RefusalReason(folder.refusal) << '\n';
             return kInstallerFailed;
         }
         // Nothing left to empty; the menu entry and the record go.
@@ -154,7 +160,8 @@ int RunUninstall(const InstallerSettings& settings, std::ostream& out, std::ostr
     }
     const std::optional<std::u16string> folder_text = InterfaceText(folder.folder, err);
     if (!folder_text) return kInstallerFailed;
-    const std::unique_ptr<SetupLibrary> library = LoadSetupLibrary({folder.folder, settings.own_folder}, err);
+    const std::unique_ptr<SetupLibrary> library =
+        LoadSetupLibrary({folder.folder, settings.own_folder}, err);
     if (!library) return kInstallerFailed;
     // The setup library goes by the record, which must name the folder emptied here.
     if (!recorded && !RecordInstallDir(registry, folder.folder)) {
@@ -166,7 +173,8 @@ int RunUninstall(const InstallerSettings& settings, std::ostream& out, std::ostr
         if (!recorded) ForgetInstallDir(registry);
         return kInstallerFailed;
     }
-    for (const PackageFile& file : PackageFiles()) ::unlink(JoinPath(folder.folder, file.name).c_str());
+    for (const PackageFile& file : PackageFiles())
+        ::unlink(JoinPath(folder.folder, file.name).c_str());
     RemoveDesktopEntry(settings.desktop, written.folder);
     library->UninstallExit();
     int result = kInstallerDone;
@@ -174,7 +182,8 @@ int RunUninstall(const InstallerSettings& settings, std::ostream& out, std::ostr
         out << "  (" << folder.folder << " still holds folders of its own and stays)\n";
     }
     if (!ForgetInstallDir(registry)) {
-        err << kName << "cannot remove the install folder's record from " << settings.registry << '\n';
+        err << kName << "cannot remove the install folder's record from " << settings.registry
+            << '\n';
         result = kInstallerFailed;
     }
     out << "Quillo is removed from " << folder.folder << '\n';

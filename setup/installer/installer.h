@@ -18,7 +18,7 @@ struct InstallerSettings {
     std::string language;       // a language tag, or empty to let the setup library ask
     std::string registry;       // the registry store's file
     DesktopPaths desktop;
-    std::string own_folder;     // the running installer's folder
+    std::string own_folder;  // the running installer's folder
 };
 
 inline constexpr int kInstallerDone = 0;

@@ -30,7 +30,8 @@ std::string CurrentFolder() {
 int main(int argc, char** argv) {
     std::string error;
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const std::optional<InstallOptions> options = ParseInstallOptions(arguments, CurrentFolder(), error);
+    const std::optional<InstallOptions> options =
+        ParseInstallOptions(arguments, CurrentFolder(), error);
     if (!options) {
         std::cerr << "quillo-install: " << error << '\n' << kInstallerUsageText;
         return kInstallerUsage;
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     settings.language = options->language;
     settings.registry = quillo::platform::RegistryStore::DefaultPath();
     settings.desktop = options->system ? SystemDesktopPaths() : UserDesktopPaths();
-    return options->action == InstallerAction::kUninstall ? RunUninstall(settings, std::cout, std::cerr)
-                                                          : RunInstall(settings, std::cout, std::cerr);
+    return options->action == InstallerAction::kUninstall
+               ? RunUninstall(settings, std::cout, std::cerr)
+               : RunInstall(settings, std::cout, std::cerr);
 }

@@ -11,13 +11,12 @@ namespace quillo::setup {
 const std::vector<PackageFile>& PackageFiles() {
     static const std::vector<PackageFile> files = [] {
         std::vector<PackageFile> list = {
-            {std::string(kWindowProgram), false},
-            {"quillo-cli", true},
-            {std::string(kInstallerProgram), true},
-            {QUILLO_SETUP_LIBRARY_NAME, true},
+            {std::string(kWindowProgram), false},   {"quillo-cli", true},
+            {std::string(kInstallerProgram), true}, {QUILLO_SETUP_LIBRARY_NAME, true},
             {std::string(kIconFile), true},
         };
-        for (const LanguageRow& row : kLanguages) list.push_back({std::string(row.file_name), true});
+        for (const LanguageRow& row : kLanguages)
+            list.push_back({std::string(row.file_name), true});
         return list;
     }();
     return files;
@@ -27,8 +26,8 @@ std::vector<std::string> MissingPackageFiles(const std::string& package) {
     std::vector<std::string> missing;
     for (const PackageFile& file : PackageFiles()) {
         struct stat status {};
-        if (file.required &&
-            (::stat(JoinPath(package, file.name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)))
+        if (file.required && (::stat(JoinPath(package, file.name).c_str(), &status) != 0 ||
+                              !S_ISREG(status.st_mode)))
             missing.push_back(file.name);
     }
     return missing;

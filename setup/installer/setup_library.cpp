@@ -29,7 +29,8 @@ std::unique_ptr<SetupLibrary> SetupLibrary::Load(const std::string& path, std::s
     library->install_exit_ = Find<QuilloInstallExit>(handle, QUILLO_INSTALL_EXIT_SYMBOL);
     library->uninstall_init_ = Find<QuilloUninstallInit>(handle, QUILLO_UNINSTALL_INIT_SYMBOL);
     library->uninstall_exit_ = Find<QuilloUninstallExit>(handle, QUILLO_UNINSTALL_EXIT_SYMBOL);
-    library->set_language_ = Find<QuilloInstallSetLanguage>(handle, QUILLO_INSTALL_SET_LANGUAGE_SYMBOL);
+    library->set_language_ =
+        Find<QuilloInstallSetLanguage>(handle, QUILLO_INSTALL_SET_LANGUAGE_SYMBOL);
     if (library->install_init_ == nullptr || library->install_exit_ == nullptr ||
         library->uninstall_init_ == nullptr || library->uninstall_exit_ == nullptr) {
         error = path + " is not a setup library: an entry point is missing";
@@ -44,7 +45,8 @@ int32_t SetupLibrary::InstallInit(bool previously_installed, const std::u16strin
     return install_init_(nullptr, 1, previously_installed ? 1 : 0, folder.c_str());
 }
 
-int32_t SetupLibrary::InstallExit(const std::u16string& folder, const InstallFailures& failures) const {
+int32_t SetupLibrary::InstallExit(const std::u16string& folder,
+                                  const InstallFailures& failures) const {
     return install_exit_(nullptr, folder.c_str(), failures.dirs, failures.files, failures.reg_keys,
                          failures.reg_vals, failures.shortcuts);
 }

@@ -35,7 +35,8 @@ int named_language = -1;
 int ChooseLanguage(QuilloSetupWindow parent) {
     if (named_language >= 0) return named_language;
     if (HasDisplay()) {
-        if (const std::optional<int> answer = AskLanguageInDialog(reinterpret_cast<uintptr_t>(parent)))
+        if (const std::optional<int> answer =
+                AskLanguageInDialog(reinterpret_cast<uintptr_t>(parent)))
             return *answer;
     }
     return AskLanguageOnTerminal(std::cin, std::cout);
@@ -59,7 +60,8 @@ QUILLO_SETUP_EXPORT int32_t Install_Exit(QuilloSetupWindow parent, const char16_
 }
 
 QUILLO_SETUP_EXPORT int32_t Uninstall_Init(QuilloSetupWindow, const char16_t*) {
-    EmptyRecordedInstallFolder(quillo::platform::RegistryStore::DefaultPath(), DefaultUserInstallFolder());
+    EmptyRecordedInstallFolder(quillo::platform::RegistryStore::DefaultPath(),
+                               DefaultUserInstallFolder());
     return QUILLO_UNINSTALL_INIT_CONTINUE;
 }
 

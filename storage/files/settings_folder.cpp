@@ -20,7 +20,8 @@ std::string HomeFromPasswordDatabase() {
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
     struct passwd entry {};
     struct passwd* result = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || result == nullptr)
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 ||
+        result == nullptr)
         return {};
     return IsAbsolute(result->pw_dir) ? std::string(result->pw_dir) : std::string();
 }

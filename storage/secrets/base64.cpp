@@ -38,7 +38,8 @@ bool Base64Decode(StrView8 text, std::vector<uint8_t>& out) {
     }
     if (n == 0) return true;
     out.resize(static_cast<size_t>(n / 4 * 3));
-    const int decoded = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.Data()), n);
+    const int decoded =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.Data()), n);
     if (decoded < 0 || decoded < padding) {
         out.clear();
         return false;

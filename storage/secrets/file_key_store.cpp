@@ -14,9 +14,8 @@ KeyLookup FileKeyStore::Lookup(SecretKey& key) {
     // One byte more than a key, to tell a longer file from a key.
     uint8_t buffer[kSecretKeySize + 1];
     size_t size = 0;
-    const platform::ReadOutcome outcome = platform::ReadFileInBlocks(
-        path_, false, sizeof buffer,
-        [&](StrView8 block) {
+    const platform::ReadOutcome outcome =
+        platform::ReadFileInBlocks(path_, false, sizeof buffer, [&](StrView8 block) {
             const size_t n = std::min(static_cast<size_t>(block.Length()), sizeof buffer - size);
             std::memcpy(buffer + size, block.Data(), n);
             size += n;
@@ -33,7 +32,8 @@ KeyLookup FileKeyStore::Lookup(SecretKey& key) {
 }
 
 bool FileKeyStore::Store(const SecretKey& key) {
-    return platform::ReplaceFile(path_, StrView8(reinterpret_cast<const char*>(key.data()), kSecretKeySize));
+    return platform::ReplaceFile(
+        path_, StrView8(reinterpret_cast<const char*>(key.data()), kSecretKeySize));
 }
 
 }  // namespace quillo

@@ -9,7 +9,7 @@
 namespace quillo {
 
 class FileKeyStore final : public KeyStore {
-public:
+  public:
     static constexpr char kFileName[] = "quillo.key";
 
     explicit FileKeyStore(std::string path);
@@ -18,7 +18,7 @@ public:
     KeyLookup Lookup(SecretKey& key) override;
     bool Store(const SecretKey& key) override;
 
-private:
+  private:
     std::string path_;
 };
 

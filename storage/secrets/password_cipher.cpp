@@ -81,7 +81,8 @@ bool DecryptPassword(const SecretKey& key, StrView8 key_name, StrView8 stored, s
     int total = 0;
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1 ||
         !AddAssociatedData(ctx.get(), key_name, false) ||
-        EVP_DecryptUpdate(ctx.get(), plain.bytes.data(), &n, body, static_cast<int>(body_size)) != 1)
+        EVP_DecryptUpdate(ctx.get(), plain.bytes.data(), &n, body, static_cast<int>(body_size)) !=
+            1)
         return false;
     total = n;
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kPasswordTagSize, tag) != 1 ||

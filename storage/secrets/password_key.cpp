@@ -41,7 +41,8 @@ const SecretKey* PasswordKey::FindOrCreate() {
     return key_ ? &*key_ : nullptr;
 }
 
-std::unique_ptr<PasswordKey> MakeUserPasswordKey(const std::string& folder, bool use_secret_service) {
+std::unique_ptr<PasswordKey> MakeUserPasswordKey(const std::string& folder,
+                                                 bool use_secret_service) {
     std::vector<std::unique_ptr<KeyStore>> stores;
     if (use_secret_service) stores.push_back(std::make_unique<SecretServiceKeyStore>());
     stores.push_back(std::make_unique<FileKeyStore>(folder + "/" + FileKeyStore::kFileName));

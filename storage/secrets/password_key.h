@@ -13,7 +13,7 @@
 namespace quillo {
 
 class PasswordKey {
-public:
+  public:
     // stores in order of preference.
     explicit PasswordKey(std::vector<std::unique_ptr<KeyStore>> stores);
     ~PasswordKey();
@@ -26,7 +26,7 @@ public:
     // The existing key, or a new random one once a store has kept it; null when neither works.
     const SecretKey* FindOrCreate();
 
-private:
+  private:
     std::vector<std::unique_ptr<KeyStore>> stores_;
     std::vector<bool> unreachable_;
     std::optional<SecretKey> key_;
@@ -34,6 +34,7 @@ private:
 
 // The stores for a settings folder: the Secret Service (unless use_secret_service is false),
 // then the key file "quillo.key" in the folder.
-std::unique_ptr<PasswordKey> MakeUserPasswordKey(const std::string& folder, bool use_secret_service);
+std::unique_ptr<PasswordKey> MakeUserPasswordKey(const std::string& folder,
+                                                 bool use_secret_service);
 
 }  // namespace quillo

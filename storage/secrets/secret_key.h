@@ -16,7 +16,7 @@ enum class KeyLookup {
 };
 
 class KeyStore {
-public:
+  public:
     virtual ~KeyStore() = default;
     virtual KeyLookup Lookup(SecretKey& key) = 0;
     // Keeps key in place of any earlier one; false when it could not be kept.

@@ -110,7 +110,8 @@ struct SecretServiceKeyStore::Loop {
 
 bool SessionBusAddressKnown() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && address[0] != '\0') return std::strncmp(address, "autolaunch:", 11) != 0;
+    if (address != nullptr && address[0] != '\0')
+        return std::strncmp(address, "autolaunch:", 11) != 0;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || runtime[0] != '/') return false;
     const std::string socket_path = std::string(runtime) + "/bus";
@@ -147,8 +148,9 @@ bool SecretServiceKeyStore::Store(const SecretKey& key) {
     std::string text = Base64Encode(key);
     Call* call = nullptr;
     const bool answered = loop_->Run(timeout_ms_, call, [&](Call* c, GCancellable* cancellable) {
-        secret_password_store(KeySchema(), SECRET_COLLECTION_DEFAULT, kLabel, text.c_str(), cancellable,
-                              OnStore, c, kAttribute, kAttributeValue, static_cast<const char*>(nullptr));
+        secret_password_store(KeySchema(), SECRET_COLLECTION_DEFAULT, kLabel, text.c_str(),
+                              cancellable, OnStore, c, kAttribute, kAttributeValue,
+                              static_cast<const char*>(nullptr));
     });
     OPENSSL_cleanse(text.data(), text.size());
     if (!answered) return false;

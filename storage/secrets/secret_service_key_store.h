@@ -10,7 +10,7 @@
 namespace quillo {
 
 class SecretServiceKeyStore final : public KeyStore {
-public:
+  public:
     static constexpr int kDefaultTimeoutMs = 3000;
 
     explicit SecretServiceKeyStore(int timeout_ms = kDefaultTimeoutMs);
@@ -19,7 +19,7 @@ public:
     KeyLookup Lookup(SecretKey& key) override;
     bool Store(const SecretKey& key) override;
 
-private:
+  private:
     struct Loop;
     int timeout_ms_;
     std::unique_ptr<Loop> loop_;

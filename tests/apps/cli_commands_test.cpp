@@ -13,13 +13,13 @@
 namespace quillo::cli {
 namespace {
 
+using quillo::testing::SessionManagerTest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using quillo::testing::SessionManagerTest;
 
 class CliCommandsTest : public SessionManagerTest {
-protected:
+  protected:
     CliCommandsTest() {
         manager.SetUi(&sink);
         for (int32_t service = kFirstService; service <= kLastService; ++service)
@@ -36,7 +36,8 @@ protected:
     std::vector<std::string> out;
     std::vector<int32_t> pumped;
     CliEventSink sink{[this](std::string_view line) { out.emplace_back(line); }};
-    CliCommands commands{manager, settings, [this](std::string_view line) { out.emplace_back(line); },
+    CliCommands commands{manager, settings,
+                         [this](std::string_view line) { out.emplace_back(line); },
                          [this](int32_t ms) { pumped.push_back(ms); }};
 };
 
@@ -60,22 +61,42 @@ TEST_F(CliCommandsTest, StartTakesTheSavedAccountByNumberOrName) {
 
 TEST_F(CliCommandsTest, StartWithoutASessionForTheServiceSaysSo) {
     SessionManager bare(settings, timers);
-    CliCommands bare_commands(bare, settings, [this](std::string_view l) { out.emplace_back(l); },
-                              [](int32_t) {});
+    CliCommands bare_commands(
+        bare, settings, [this](std::string_view l) { out.emplace_back(l); }, [](int32_t) {});
     bare_commands.Execute("start yahoo");
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0], "{\"error\": \"cannot start Yahoo: this program has no Yahoo session built in\"}");
+    EXPECT_EQ(out[0],
+              "{\"error\": \"cannot start Yahoo: this program has no Yahoo session built in\"}");
 }
 
 TEST_F(CliCommandsTest, BadCommandsPrintOneErrorAndChangeNothing) {
     manager.Start(Complete(kMsn));
     log.clear();
-    for (std::string_view line :
-         {"bogus", "start", "start foo", "start 7", "start 0", "stop jabber", "stop msn now",
-          "status msn", "status msn x", "status msn 7", "send", "send msn", "send \"unterminated",
-          "add msn a b c d", "rename", "authorize msn bob maybe", "authorize msn bob", "wait",
-          "wait -1", "wait 10 20", "contacts 9", "quit now", "block icq x",
-          "add msn \"bad\tid\"", "send msn \"a\\\"b"}) {
+    for (std::string_view line : {"bogus",
+                                  "start",
+                                  "start foo",
+                                  "start 7",
+                                  "start 0",
+                                  "stop jabber",
+                                  "stop msn now",
+                                  "status msn",
+                                  "status msn x",
+                                  "status msn 7",
+                                  "send",
+                                  "send msn",
+                                  "send \"unterminated",
+                                  "add msn a b c d",
+                                  "rename",
+                                  "authorize msn bob maybe",
+                                  "authorize msn bob",
+                                  "wait",
+                                  "wait -1",
+                                  "wait 10 20",
+                                  "contacts 9",
+                                  "quit now",
+                                  "block icq x",
+                                  "add msn \"bad\tid\"",
+                                  "send msn \"a\\\"b"}) {
         SCOPED_TRACE(std::string(line));
         const std::vector<std::string> printed = Run({line});
         ASSERT_EQ(printed.size(), 1u);
@@ -91,9 +112,11 @@ TEST_F(CliCommandsTest, FieldsLongerThanTheRecordsHoldAreRefused) {
     log.clear();
     const std::string long_id(81, 'i');
     const std::string long_name(101, 'n');
-    EXPECT_THAT(Run({"add msn " + long_id}), ElementsAre(HasSubstr("the id is longer than 80 bytes")));
+    EXPECT_THAT(Run({"add msn " + long_id}),
+                ElementsAre(HasSubstr("the id is longer than 80 bytes")));
     EXPECT_THAT(Run({"rename msn bob " + long_name}), ElementsAre(HasSubstr("longer than 100")));
-    EXPECT_THAT(Run({"status msn 1 " + std::string(256, 's')}), ElementsAre(HasSubstr("longer than 255")));
+    EXPECT_THAT(Run({"status msn 1 " + std::string(256, 's')}),
+                ElementsAre(HasSubstr("longer than 255")));
     EXPECT_THAT(log, IsEmpty());
 }
 
@@ -104,7 +127,8 @@ TEST_F(CliCommandsTest, TextsThatAreNotUtf8OrHoldControlCharactersAreRefused) {
     log.clear();
     for (const std::string& line : {
              std::string("send msn bob a") + '\0' + "b",
-             std::string("send msn bob a\x01" "b"),
+             std::string("send msn bob a\x01"
+                         "b"),
              std::string("send msn bob caf\xe9"),           // Latin-1, not UTF-8
              std::string("send msn bob \xc0\x80"),          // an overlong NUL
              std::string("send msn bob \xed\xa0\x80"),      // a surrogate half
@@ -113,7 +137,8 @@ TEST_F(CliCommandsTest, TextsThatAreNotUtf8OrHoldControlCharactersAreRefused) {
              std::string("status msn 1 \xff"),
              std::string("add msn bob \xc3"),
              std::string("rename msn bob \xfe"),
-             std::string("remove msn b\xff" "b"),
+             std::string("remove msn b\xff"
+                         "b"),
          }) {
         SCOPED_TRACE(line);
         const std::vector<std::string> printed = Run({line});
@@ -137,9 +162,9 @@ TEST_F(CliCommandsTest, ContactCommandsReachTheSession) {
     const std::vector<std::string> printed =
         Run({"send msn bob@example.com hello there", "add 3 ann@example.com \"Ann Smith\" Friends",
              "add msn cy@example.com", "rename msn bob@example.com Bobby Tables",
-             "remove msn bob@example.com", "block msn bob@example.com", "unblock msn bob@example.com",
-             "authorize msn bob@example.com yes", "authorize msn eve@example.com no",
-             "send msn \"x y\" \"quoted text\""});
+             "remove msn bob@example.com", "block msn bob@example.com",
+             "unblock msn bob@example.com", "authorize msn bob@example.com yes",
+             "authorize msn eve@example.com no", "send msn \"x y\" \"quoted text\""});
     EXPECT_THAT(printed, IsEmpty());
     EXPECT_THAT(log, ElementsAre("3:send bob@example.com hello there", "3:add ann@example.com",
                                  "3:add cy@example.com", "3:rename bob@example.com Bobby Tables",
@@ -173,7 +198,8 @@ TEST_F(CliCommandsTest, StatusStartsChangesOrStops) {
     EXPECT_THAT(log, ElementsAre("1:status 2"));
     const std::vector<std::string> printed = Run({"status icq 0"});
     EXPECT_FALSE(manager.IsRunning(kIcq));
-    EXPECT_THAT(printed, ElementsAre(HasSubstr("\"code\": 11"), "{\"service\": 1, \"state\": \"offline\"}"));
+    EXPECT_THAT(printed,
+                ElementsAre(HasSubstr("\"code\": 11"), "{\"service\": 1, \"state\": \"offline\"}"));
 }
 
 TEST_F(CliCommandsTest, EventsPrintTheirRecordsFields) {
@@ -192,10 +218,12 @@ TEST_F(CliCommandsTest, EventsPrintTheirRecordsFields) {
     message.SetText("line1\nline2");
     Session(kMsn)->Raise(message);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_THAT(out[0], ::testing::StartsWith("{\"code\": 2, \"service\": 3, \"id\": \"bob@example.com\", "
-                                              "\"name\": \"Bob \\\"B\\\"\", \"group\": \"Work\", \"ref\": \"\", "
-                                              "\"status\": 0, \"status_text\": \"caf\xc3\xa9\", \"blocked\": 1"));
-    EXPECT_THAT(out[1], ::testing::StartsWith("{\"code\": 4, \"service\": 3, \"text\": \"line1\\nline2\""));
+    EXPECT_THAT(out[0], ::testing::StartsWith(
+                            "{\"code\": 2, \"service\": 3, \"id\": \"bob@example.com\", "
+                            "\"name\": \"Bob \\\"B\\\"\", \"group\": \"Work\", \"ref\": \"\", "
+                            "\"status\": 0, \"status_text\": \"caf\xc3\xa9\", \"blocked\": 1"));
+    EXPECT_THAT(out[1],
+                ::testing::StartsWith("{\"code\": 4, \"service\": 3, \"text\": \"line1\\nline2\""));
     EXPECT_THAT(out[1], HasSubstr("\"id\": \"bob@example.com\""));
     EXPECT_THAT(out[1], HasSubstr("\"group\": \"Work\""));
 }
@@ -206,8 +234,9 @@ TEST_F(CliCommandsTest, ContactsListsWhatTheSessionsReported) {
     Session(kMsn)->RaiseContact(kEventContactAdded, "bob@example.com", "Bob");
     Session(kIcq)->RaiseContact(kEventContactAdded, "12345", "Icq");
     EXPECT_THAT(Run({"contacts icq"}),
-                ElementsAre(::testing::AllOf(::testing::StartsWith("{\"contacts\": [{\"service\": 1, \"id\": \"12345\""),
-                                             ::testing::EndsWith("}], \"count\": 1}"))));
+                ElementsAre(::testing::AllOf(
+                    ::testing::StartsWith("{\"contacts\": [{\"service\": 1, \"id\": \"12345\""),
+                    ::testing::EndsWith("}], \"count\": 1}"))));
     const std::vector<std::string> all = Run({"contacts"});
     ASSERT_EQ(all.size(), 1u);
     EXPECT_THAT(all[0], HasSubstr("bob@example.com"));

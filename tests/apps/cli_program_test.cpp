@@ -94,7 +94,7 @@ Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
 }
 
 class CliProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quillo-cli-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -17,18 +17,19 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class CommandQueueTest : public ::testing::Test {
-protected:
+  protected:
     platform::ManualClock clock;
     platform::MainLoop loop{clock};
     quillo::testing::FakeSettings settings;
     SessionManager manager{settings, loop.timers()};
     std::vector<std::string> out;
-    CliCommands commands{manager, settings, [this](std::string_view line) { out.emplace_back(line); },
-                         [this](int32_t) {
-                             out.emplace_back("wait begins");
-                             loop.ProcessPending();  // as the real wait does, while lines are queued
-                             out.emplace_back("wait ends");
-                         }};
+    CliCommands commands{
+        manager, settings, [this](std::string_view line) { out.emplace_back(line); },
+        [this](int32_t) {
+            out.emplace_back("wait begins");
+            loop.ProcessPending();  // as the real wait does, while lines are queued
+            out.emplace_back("wait ends");
+        }};
     CommandQueue queue{loop, commands};
 };
 

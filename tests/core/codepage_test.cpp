@@ -25,13 +25,14 @@ TEST_P(CodePageRoundTrip, BothDirections) {
     EXPECT_EQ(bytes.ToStd(), c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CodePageRoundTrip,
-    testing::Values(CodePageCase{1251, "\xCF\xF0\xE8\xE2\xE5\xF2", u"\u041F\u0440\u0438\u0432\u0435\u0442"},
-                    CodePageCase{1252, "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
-                    CodePageCase{437, "\x82\xB0", u"\u00E9\u2591"},
-                    CodePageCase{932, "\x93\xFA\x96\x7B", u"\u65E5\u672C"},
-                    CodePageCase{20866, "\xF0\xD2\xC9", u"\u041F\u0440\u0438"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CodePageRoundTrip,
+                         testing::Values(CodePageCase{1251, "\xCF\xF0\xE8\xE2\xE5\xF2",
+                                                      u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+                                         CodePageCase{1252, "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
+                                         CodePageCase{437, "\x82\xB0", u"\u00E9\u2591"},
+                                         CodePageCase{932, "\x93\xFA\x96\x7B", u"\u65E5\u672C"},
+                                         CodePageCase{20866, "\xF0\xD2\xC9",
+                                                      u"\u041F\u0440\u0438"}));
 
 TEST(CodePage, UnknownPageFallsBackToSystemAnsi) {
     StrBuf16<8> wide;
@@ -68,7 +69,8 @@ TEST(CodePage, MarkerAfterAFullBufferWritesNothingPastIt) {
     for (const char* bytes : {"abcd\x81", "abcd\x81z", "abc\x93\xFA\xFF"}) {
         SCOPED_TRACE(bytes);
         const auto wide = std::make_unique<StrBuf16<4>>();
-        EXPECT_EQ(WideFromCodePage(StrView8::FromCString(bytes), *wide, bytes[3] == 'd' ? 1252 : 932), 4);
+        EXPECT_EQ(
+            WideFromCodePage(StrView8::FromCString(bytes), *wide, bytes[3] == 'd' ? 1252 : 932), 4);
     }
     for (int code_page : {1252, 932, 950}) {
         SCOPED_TRACE(code_page);
@@ -79,7 +81,8 @@ TEST(CodePage, MarkerAfterAFullBufferWritesNothingPastIt) {
 }
 
 TEST(CodePage, TableNamesPagesThisSystemConverts) {
-    for (int cp : {437, 866, 932, 936, 949, 950, 1250, 1251, 1252, 1257, 20127, 20866, 21866, 28591, 28599})
+    for (int cp :
+         {437, 866, 932, 936, 949, 950, 1250, 1251, 1252, 1257, 20127, 20866, 21866, 28591, 28599})
         EXPECT_TRUE(IsCodePageSupported(cp)) << cp;
     EXPECT_FALSE(IsCodePageSupported(710));
     EXPECT_FALSE(IsCodePageSupported(29001));

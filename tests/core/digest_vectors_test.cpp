@@ -22,9 +22,7 @@ struct DigestCase {
 };
 
 // Names each case by its expected result; the messages can be long.
-void PrintTo(const DigestCase& c, std::ostream* os) {
-    *os << c.hex;
-}
+void PrintTo(const DigestCase& c, std::ostream* os) { *os << c.hex; }
 
 DigestCase Md5Case(std::string message, std::string hex) {
     return {Algorithm::kMd5, std::move(message), std::move(hex)};

@@ -17,10 +17,11 @@ TEST_P(PercentDecodeTest, Decodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PercentDecodeTest,
-                         testing::Values(Case{"a%20b", "a b"}, Case{"%2F", "/"}, Case{"%2541", "%41"},
-                                         Case{"%z2", std::string("\x02", 1)}, Case{"%4", "%4"},
-                                         Case{"%", "%"}, Case{"%2z", std::string("\0", 1)},
-                                         Case{"%41%42%", "AB%"}, Case{"", ""}, Case{"plain", "plain"},
+                         testing::Values(Case{"a%20b", "a b"}, Case{"%2F", "/"},
+                                         Case{"%2541", "%41"}, Case{"%z2", std::string("\x02", 1)},
+                                         Case{"%4", "%4"}, Case{"%", "%"},
+                                         Case{"%2z", std::string("\0", 1)}, Case{"%41%42%", "AB%"},
+                                         Case{"", ""}, Case{"plain", "plain"},
                                          Case{"%e9t%C3%A9", "\xE9t\xC3\xA9"}));
 
 }  // namespace

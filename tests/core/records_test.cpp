@@ -125,8 +125,9 @@ TEST(ServiceNames, TableAndUnknown) {
 }
 
 TEST(LoginChecks, MaximumLengths) {
-    const std::pair<int32_t, int32_t> table[] = {{kIcq, 20}, {kAol, 16},    {kMsn, 76}, {kYahoo, 87},
-                                                 {kJabber, 66}, {kGoogleTalk, 80}, {0, 100}};
+    const std::pair<int32_t, int32_t> table[] = {{kIcq, 20},   {kAol, 16},    {kMsn, 76},
+                                                 {kYahoo, 87}, {kJabber, 66}, {kGoogleTalk, 80},
+                                                 {0, 100}};
     for (auto [service, max] : table) EXPECT_EQ(MaxLoginLength(service), max) << service;
 }
 
@@ -139,16 +140,18 @@ struct ScreenNameCase {
 class ScreenNameTest : public testing::TestWithParam<ScreenNameCase> {};
 
 TEST_P(ScreenNameTest, Rules) {
-    EXPECT_EQ(IsValidScreenName(StrView8::FromCString(GetParam().name), kAol, GetParam().free_chars),
-              GetParam().valid);
+    EXPECT_EQ(
+        IsValidScreenName(StrView8::FromCString(GetParam().name), kAol, GetParam().free_chars),
+        GetParam().valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenNameTest,
-                         testing::Values(ScreenNameCase{"abc", true, true}, ScreenNameCase{"abc", false, false},
-                                         ScreenNameCase{"abcd", false, true}, ScreenNameCase{"ab", true, false},
-                                         ScreenNameCase{"1abc", true, false}, ScreenNameCase{"ab cd", false, false},
-                                         ScreenNameCase{"ab cd", true, true}, ScreenNameCase{"a_b9", false, true},
-                                         ScreenNameCase{"abcdefghijklmnopq", true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenNameTest,
+    testing::Values(ScreenNameCase{"abc", true, true}, ScreenNameCase{"abc", false, false},
+                    ScreenNameCase{"abcd", false, true}, ScreenNameCase{"ab", true, false},
+                    ScreenNameCase{"1abc", true, false}, ScreenNameCase{"ab cd", false, false},
+                    ScreenNameCase{"ab cd", true, true}, ScreenNameCase{"a_b9", false, true},
+                    ScreenNameCase{"abcdefghijklmnopq", true, false}));
 
 struct AddressCase {
     const char* text;
@@ -161,14 +164,15 @@ TEST_P(AddressTest, Rules) {
     EXPECT_EQ(IsValidAddress(StrView8::FromCString(GetParam().text)), GetParam().valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AddressTest,
-                         testing::Values(AddressCase{"alice@example.com", true}, AddressCase{"alice@example", false},
-                                         AddressCase{"alice@.com", false}, AddressCase{"alice@.ex.com", true},
-                                         AddressCase{"alice@example.com/", false},
-                                         AddressCase{"a@b@example.com", false}, AddressCase{"a:b@example.com", false},
-                                         AddressCase{"alice@example.c-", false}, AddressCase{"", false},
-                                         AddressCase{"a\"b@example.com", false}, AddressCase{"a&b@x.com", false},
-                                         AddressCase{"a\\b@x.com", false}, AddressCase{"@x.com", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddressTest,
+    testing::Values(AddressCase{"alice@example.com", true}, AddressCase{"alice@example", false},
+                    AddressCase{"alice@.com", false}, AddressCase{"alice@.ex.com", true},
+                    AddressCase{"alice@example.com/", false}, AddressCase{"a@b@example.com", false},
+                    AddressCase{"a:b@example.com", false}, AddressCase{"alice@example.c-", false},
+                    AddressCase{"", false}, AddressCase{"a\"b@example.com", false},
+                    AddressCase{"a&b@x.com", false}, AddressCase{"a\\b@x.com", false},
+                    AddressCase{"@x.com", true}));
 
 TEST(LoginChecks, ControlCharacters) {
     EXPECT_TRUE(HasControlCharacters("bob\r\nOUT"));

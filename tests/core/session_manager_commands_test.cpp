@@ -214,7 +214,8 @@ struct SetStatusCase {
 
 void PrintTo(const SetStatusCase& c, std::ostream* out) { *out << "service " << c.service; }
 
-class SetStatusTest : public SessionManagerTest, public ::testing::WithParamInterface<SetStatusCase> {};
+class SetStatusTest : public SessionManagerTest,
+                      public ::testing::WithParamInterface<SetStatusCase> {};
 
 TEST_P(SetStatusTest, ReachesTheSessionAndSavesTheStatus) {
     const SetStatusCase& c = GetParam();
@@ -230,11 +231,11 @@ TEST_P(SetStatusTest, ReachesTheSessionAndSavesTheStatus) {
 }
 
 // ICQ sends no status text, every other service does.
-INSTANTIATE_TEST_SUITE_P(Services, SetStatusTest,
-                         ::testing::Values(SetStatusCase{kIcq, "status 5", ""},
-                                           SetStatusCase{kAol, "status_text 5 gone fishing", "gone fishing"},
-                                           SetStatusCase{kGoogleTalk, "status_text 5 gone fishing",
-                                                         "gone fishing"}));
+INSTANTIATE_TEST_SUITE_P(
+    Services, SetStatusTest,
+    ::testing::Values(SetStatusCase{kIcq, "status 5", ""},
+                      SetStatusCase{kAol, "status_text 5 gone fishing", "gone fishing"},
+                      SetStatusCase{kGoogleTalk, "status_text 5 gone fishing", "gone fishing"}));
 
 TEST_F(SessionManagerTest, ServiceNames) {
     EXPECT_TRUE(manager.ServiceName(kGoogleTalk).Equals(u"Google Talk"));

@@ -24,7 +24,7 @@ const ContactRecord* Lookup(const SessionManager& manager, StrView8 id) {
 }
 
 class AppContactsTest : public SessionManagerTest {
-protected:
+  protected:
     void SetUp() override {
         for (int32_t service : {kIcq, kMsn}) manager.Start(Complete(service));
     }
@@ -48,7 +48,8 @@ TEST_F(AppContactsTest, AddsInReportOrderAndFindsTheFirstOfAnyService) {
     Report(kIcq, kEventContactAdded, Contact("shared", "icq one"));
     Report(kIcq, kEventContactAdded, Contact("111"));
     Report(kIcq, kEventContactAdded, Contact(""));  // no id: never stored
-    EXPECT_THAT(Ids(manager.AppContacts()), ::testing::ElementsAre("3:shared", "1:shared", "1:111"));
+    EXPECT_THAT(Ids(manager.AppContacts()),
+                ::testing::ElementsAre("3:shared", "1:shared", "1:111"));
     ASSERT_NE(Lookup(manager, "shared"), nullptr);
     EXPECT_EQ(Lookup(manager, "shared")->name.ToStd(), "msn one");
     EXPECT_EQ(Lookup(manager, "SHARED"), nullptr);  // exact comparison
@@ -92,7 +93,7 @@ TEST_F(AppContactsTest, PresenceRenameStatusTextAndBlockingUpdateTheStoredCopy) 
     Report(kMsn, kEventContactStatus, presence);
     const ContactRecord* stored = manager.FindServiceContact(kMsn, "a@b.c");
     EXPECT_EQ(stored->status, kStatusBusy);
-    EXPECT_EQ(stored->group.ToStd(), "G");    // a presence record has no group: kept
+    EXPECT_EQ(stored->group.ToStd(), "G");  // a presence record has no group: kept
     EXPECT_EQ(stored->name.ToStd(), "A");
     EXPECT_EQ(stored->dc_port, -1);
 
@@ -153,7 +154,8 @@ TEST_F(AppContactsTest, BigListsStayConsistentThroughRemovalsAndADrop) {
         const std::string id = "c" + std::to_string(i);
         Report(i % 2 == 0 ? kMsn : kIcq, kEventContactAdded, Contact(id, id));
     }
-    for (int i = 0; i < kCount; i += 10) Report(kMsn, kEventContactRemoved, Contact("c" + std::to_string(i)));
+    for (int i = 0; i < kCount; i += 10)
+        Report(kMsn, kEventContactRemoved, Contact("c" + std::to_string(i)));
     EXPECT_EQ(manager.AppContacts().Count(), kCount - kCount / 10);
     manager.Stop(kMsn);
     EXPECT_EQ(manager.AppContacts().Count(), kCount / 2);

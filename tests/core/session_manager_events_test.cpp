@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class SessionManagerEventsTest : public SessionManagerTest {
-protected:
+  protected:
     void SetUp() override {
         manager.Start(Complete(kAol));
         session = Session(kAol);
@@ -66,10 +66,11 @@ TEST_F(SessionManagerEventsTest, SignOffMarksTheServiceOffline) {
 }
 
 TEST_F(SessionManagerEventsTest, ErrorsSixtyFiveToSixtyEightAndSeventyThreeAreReRaised) {
-    const std::pair<int32_t, int32_t> mapping[] = {
-        {kEventError65, kEventError69}, {kEventError66, kEventError70},
-        {kEventError67, kEventError71}, {kEventError68, kEventError72},
-        {kEventServiceError73, kEventServiceError74}};
+    const std::pair<int32_t, int32_t> mapping[] = {{kEventError65, kEventError69},
+                                                   {kEventError66, kEventError70},
+                                                   {kEventError67, kEventError71},
+                                                   {kEventError68, kEventError72},
+                                                   {kEventServiceError73, kEventServiceError74}};
     for (const auto& [raised, shown] : mapping) {
         ui.calls.clear();
         // Any record may carry them; the follow-up still names the service.

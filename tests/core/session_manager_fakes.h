@@ -24,7 +24,7 @@ namespace quillo::testing {
 using CallLog = std::vector<std::string>;
 
 class FakeSession final : public ImSession {
-public:
+  public:
     FakeSession(SessionHost& host, AccountRecord& account, CallLog& log,
                 std::set<const FakeSession*>& live)
         : ImSession(host, account), log_(log), live_(live) {
@@ -71,10 +71,8 @@ public:
     bool relog_pending = false;
     ContactRecord last_contact;  // the argument of the last contact operation
 
-private:
-    void Log(const std::string& what) {
-        log_.push_back(std::to_string(service()) + ":" + what);
-    }
+  private:
+    void Log(const std::string& what) { log_.push_back(std::to_string(service()) + ":" + what); }
     void Log(const std::string& what, const ContactRecord& contact) {
         last_contact = contact;
         Log(what);
@@ -84,12 +82,14 @@ private:
 };
 
 class FakeSettings final : public SettingsAccess {
-public:
+  public:
     int64_t GetInt(StrView8 key) const override {
         const auto it = values.find(key.ToStd());
         return it == values.end() ? 0 : std::stoll(it->second);
     }
-    void SetInt(StrView8 key, int64_t value) override { values[key.ToStd()] = std::to_string(value); }
+    void SetInt(StrView8 key, int64_t value) override {
+        values[key.ToStd()] = std::to_string(value);
+    }
     void GetText(StrView8 key, EditStr8& out) const override {
         const auto it = values.find(key.ToStd());
         out.Assign(it == values.end() ? StrView8() : StrView8(it->second));
@@ -134,7 +134,7 @@ inline UiCall Refresh() { return UiCall{"refresh", 0, 0, ""}; }
 inline UiCall Starting(int32_t service) { return UiCall{"starting", 0, service, ""}; }
 
 class RecordingUi final : public UiEventSink {
-public:
+  public:
     void OnEvent(const Record& r) override {
         UiCall call{"event", r.code, r.protocol, ""};
         if (const ContactRecord* c = r.As<ContactRecord>()) call.text = c->name.ToStd();
@@ -179,11 +179,12 @@ public:
 };
 
 class SessionManagerTest : public ::testing::Test {
-protected:
+  protected:
     SessionManagerTest() {
         for (int32_t service = kFirstService; service <= kLastService; ++service) {
             manager.RegisterFactory(
-                service, [this, service](SessionHost& host, AccountRecord& account, SettingsAccess&) {
+                service,
+                [this, service](SessionHost& host, AccountRecord& account, SettingsAccess&) {
                     auto session = std::make_unique<FakeSession>(host, account, log, live);
                     sessions[service] = session.get();
                     ++created[service];
@@ -200,7 +201,7 @@ protected:
     // The session now in the service's slot (null when it was never made or is gone).
     FakeSession* Session(int32_t service) {
         return live.count(sessions[service]) != 0 && manager.IsRunning(service) ? sessions[service]
-                                                                            : nullptr;
+                                                                                : nullptr;
     }
 
     // Real time passing on the system timer: one 100 ms period at a time.

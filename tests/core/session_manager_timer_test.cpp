@@ -11,7 +11,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // After an arming at a period boundary the handler runs one period after the interval is over.
-constexpr int64_t kUntilNormalTick = SessionManager::kIntervalMs + platform::Timers::kSystemPeriodMs;
+constexpr int64_t kUntilNormalTick =
+    SessionManager::kIntervalMs + platform::Timers::kSystemPeriodMs;
 constexpr int64_t kUntilShortTick =
     SessionManager::kIntervalAfterEndMs + platform::Timers::kSystemPeriodMs;
 
@@ -33,10 +34,9 @@ TEST_F(SessionManagerTest, ElevenLossesWithTenAttemptsAreRetriedTenTimesThenRepo
     EXPECT_EQ(created[kMsn], 11);
     EXPECT_FALSE(manager.IsRunning(kMsn));
     EXPECT_EQ(manager.Account(kMsn), nullptr);
-    EXPECT_THAT(ui.WithoutLog(),
-                ElementsAre(Event(kEventServiceOffline, kMsn), Offline(kMsn),
-                            Event(kEventReconnectsExhausted, kMsn), Offline(kMsn), Refresh(),
-                            Event(kEventConnectionLost, kMsn)));
+    EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(kEventServiceOffline, kMsn), Offline(kMsn),
+                                             Event(kEventReconnectsExhausted, kMsn), Offline(kMsn),
+                                             Refresh(), Event(kEventConnectionLost, kMsn)));
     EXPECT_TRUE(live.empty());
 }
 
@@ -135,10 +135,9 @@ TEST_F(SessionManagerTest, TheLastServiceVisitedDecidesTheInterval) {
     // The note visits MSN (reconnect, 2000) before Jabber (ended, 200): Jabber decides.
     Session(kMsn)->SetDisconnectionStatus(kDisconnectReconnect);
     EXPECT_EQ(manager.Timer()->Interval(), SessionManager::kIntervalAfterEndMs);
-    EXPECT_THAT(ui.LogLines(),
-                ElementsAre("Jabber: DISCONNECTION_STATUS_DISCONNECT",
-                            "MSN: DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT",
-                            "Jabber: DISCONNECTION_STATUS_DISCONNECT"));
+    EXPECT_THAT(ui.LogLines(), ElementsAre("Jabber: DISCONNECTION_STATUS_DISCONNECT",
+                                           "MSN: DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT",
+                                           "Jabber: DISCONNECTION_STATUS_DISCONNECT"));
     RunFor(kUntilShortTick);
     EXPECT_FALSE(manager.IsRunning(kJabber));
     EXPECT_EQ(created[kMsn], 2);  // reconnected in the same tick
@@ -241,7 +240,7 @@ TEST_F(SessionManagerTest, EachManagerHasItsOwnKeepAliveClock) {
 
 // A session whose own callback leads to a stop must survive until its call has returned.
 class StoppingUi final : public UiEventSink {
-public:
+  public:
     explicit StoppingUi(SessionManager& manager) : manager_(manager) {}
     void OnEvent(const Record& r) override {
         if (r.code == kEventContactStatus) manager_.Stop(r.protocol);
@@ -250,7 +249,7 @@ public:
     void OnListRefresh() override {}
     void OnServiceStarting(const AccountRecord&) override {}
 
-private:
+  private:
     SessionManager& manager_;
 };
 

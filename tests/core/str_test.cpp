@@ -83,8 +83,10 @@ TEST_P(CompareTest, LengthFirstThenUnsignedCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompareTest,
-                         testing::Values(CompareCase{"zz", "aaa", -1, -1}, CompareCase{"abc", "abd", -1, -1},
-                                         CompareCase{"ABC", "abc", -1, 0}, CompareCase{"abc", "abc", 0, 0},
+                         testing::Values(CompareCase{"zz", "aaa", -1, -1},
+                                         CompareCase{"abc", "abd", -1, -1},
+                                         CompareCase{"ABC", "abc", -1, 0},
+                                         CompareCase{"abc", "abc", 0, 0},
                                          CompareCase{"\xE9", "a", 1, 1}, CompareCase{"", "", 0, 0},
                                          CompareCase{"b", "", 1, 1}));
 
@@ -138,8 +140,8 @@ TEST(EditStr, DeleteReplaceRanges) {
     StrBuf8<8> r("abcdef");
     EXPECT_TRUE(r.Replace(1, 2, "XYZ"));
     EXPECT_EQ(r.Sv(), "aXYZdef");
-    EXPECT_FALSE(r.Replace(0, 1, "123"));  // would exceed 8
-    EXPECT_FALSE(r.Replace(5, 3, "q"));    // range past the end
+    EXPECT_FALSE(r.Replace(0, 1, "123"));     // would exceed 8
+    EXPECT_FALSE(r.Replace(5, 3, "q"));       // range past the end
     EXPECT_TRUE(r.Replace(0, 3, r.From(4)));  // replacement taken from the string itself
     EXPECT_EQ(r.Sv(), "defZdef");
 }
@@ -170,7 +172,8 @@ TEST(EditStr, WideningAndNarrowing) {
     EXPECT_EQ(w.Sv(), std::u16string_view(u"\u00E9xyz"));
     StrBuf8<3> n;
     n.AssignNarrowed(u"\u0441ab!");
-    EXPECT_EQ(n.Sv(), std::string_view("\x41" "ab"));
+    EXPECT_EQ(n.Sv(), std::string_view("\x41"
+                                       "ab"));
     EXPECT_FALSE(n.AppendNarrowed(u"x"));
 }
 

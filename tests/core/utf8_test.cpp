@@ -55,11 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Decode,
     testing::Values(DecodeCase{"\xC3\x28", u"("}, DecodeCase{"\x41\xC3\xA9\x42", u"A\u00E9B"},
                     DecodeCase{"\xE2\x82\xAC", u"\u20AC"},
-                    DecodeCase{"\xC0\xAF", u""},              // overlong '/' rejected, continuation skipped
-                    DecodeCase{"\xE0\x80\xAFx", u"x"},        // overlong three-byte form
-                    DecodeCase{"\xE2\x82", u""},              // truncated at the end of the input
-                    DecodeCase{"\x80\xBFz", u"z"},            // stray continuation bytes
-                    DecodeCase{"\xF0\x9F\x98\x80", u"\xF600"},  // above U+FFFF keeps its low 16 bits
+                    DecodeCase{"\xC0\xAF", u""},  // overlong '/' rejected, continuation skipped
+                    DecodeCase{"\xE0\x80\xAFx", u"x"},  // overlong three-byte form
+                    DecodeCase{"\xE2\x82", u""},        // truncated at the end of the input
+                    DecodeCase{"\x80\xBFz", u"z"},      // stray continuation bytes
+                    DecodeCase{"\xF0\x9F\x98\x80",
+                               u"\xF600"},  // above U+FFFF keeps its low 16 bits
                     DecodeCase{"\xFE\xFF!", u"!"}));
 
 TEST(Utf8Decode, StopsAtDestinationCapacity) {
@@ -86,11 +87,15 @@ namespace {
 
 TEST(Utf16FromUtf8, SurrogatePairsForCharactersAboveTheBasicPlane) {
     StrBuf16<8> out;
-    EXPECT_EQ(AppendUtf16FromUtf8("a\xF0\x9F\x98\x80" "b", out), 4);
+    EXPECT_EQ(AppendUtf16FromUtf8("a\xF0\x9F\x98\x80"
+                                  "b",
+                                  out),
+              4);
     EXPECT_EQ(out.ToStd(), u"a\U0001F600b");
     StrBuf16<2> tight;
     tight.AppendChar(u'x');
-    EXPECT_EQ(AppendUtf16FromUtf8("\xF0\x9F\x98\x80", tight), 0);  // the pair does not fit: dropped whole
+    EXPECT_EQ(AppendUtf16FromUtf8("\xF0\x9F\x98\x80", tight),
+              0);  // the pair does not fit: dropped whole
     EXPECT_EQ(tight.ToStd(), u"x");
     StrBuf16<8> bad;
     AppendUtf16FromUtf8("\xC3\x28\xF4\x90\x80\x80z", bad);  // invalid lead, above U+10FFFF
@@ -111,7 +116,8 @@ TEST(Utf8FromUtf16, PairsBecomeOneSequenceAndLoneHalvesAreReplaced) {
     AppendUtf8FromUtf16(std::u16string_view(u"\xD800x\xDC00", 3), lone);
     EXPECT_EQ(lone.Sv(), "\xEF\xBF\xBDx\xEF\xBF\xBD");
     StrBuf8<4> tight("ab");
-    EXPECT_EQ(AppendUtf8FromUtf16(u"\u20AC", tight), 0);  // three bytes do not fit in two: dropped whole
+    EXPECT_EQ(AppendUtf8FromUtf16(u"\u20AC", tight),
+              0);  // three bytes do not fit in two: dropped whole
     EXPECT_EQ(tight.Sv(), "ab");
     // Round trip through the parser-side decoder.
     StrBuf16<8> back;

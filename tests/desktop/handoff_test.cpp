@@ -33,7 +33,7 @@ std::string ReadAll(const fs::path& p) {
 
 // A folder with a registry pointing at a stand-in installer that records how it was started.
 class HandOffTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quillo-deskferry-XXXXXX";
         root_ = ::mkdtemp(pattern);
@@ -73,8 +73,9 @@ TEST_F(HandOffTest, PreparesComponentFolderAndRunsInstallerWithOneArgument) {
     const fs::path folder = installer_dir_ / "BigGame";
     EXPECT_EQ(ReadAll(folder / "BigGame.1.CAB"), "MSCF package bytes");
     const std::string ini = ReadAll(folder / "BigGame.ini");
-    EXPECT_EQ(ini, "[CEAppManager]\r\nVersion = 1.0\r\nComponent = BigGame\r\n\r\n[BigGame]\r\n"
-                   "Description = BigGame\r\nCabFiles = BigGame.1.CAB");
+    EXPECT_EQ(ini,
+              "[CEAppManager]\r\nVersion = 1.0\r\nComponent = BigGame\r\n\r\n[BigGame]\r\n"
+              "Description = BigGame\r\nCabFiles = BigGame.1.CAB");
     EXPECT_EQ(ReadAll(installer_dir_ / "record.ini"), ini);
     // Started in the component folder with the description file as its single argument, even
     // though the installer's own folder name has a blank in it.
@@ -86,22 +87,28 @@ TEST_F(HandOffTest, RefusesFilesThatAreNotCabinets) {
     RecordingUi ui;
     QProcessRunner runner;
     const RegistryStore registry(RegistryStore::DefaultPath());
-    EXPECT_EQ(HandOffPackage(Package("notes.txt").string(), registry, runner, ui), HandOffResult::kNotCab);
+    EXPECT_EQ(HandOffPackage(Package("notes.txt").string(), registry, runner, ui),
+              HandOffResult::kNotCab);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"It's not WinCE CAB file."});
     EXPECT_FALSE(fs::exists(installer_dir_ / "record.txt"));
-    EXPECT_EQ(HandOffPackage(Package("archivecab").string(), registry, runner, ui), HandOffResult::kHandedOver);
+    EXPECT_EQ(HandOffPackage(Package("archivecab").string(), registry, runner, ui),
+              HandOffResult::kHandedOver);
 }
 
 TEST_F(HandOffTest, MissingInstallerIsReported) {
     RecordingUi ui;
     QProcessRunner runner;
     RegistryStore empty((root_ / "none.ini").string());
-    EXPECT_EQ(HandOffPackage(Package("a.cab").string(), empty, runner, ui), HandOffResult::kNoInstaller);
+    EXPECT_EQ(HandOffPackage(Package("a.cab").string(), empty, runner, ui),
+              HandOffResult::kNoInstaller);
     fs::remove(installer_);
     const RegistryStore registry(RegistryStore::DefaultPath());
-    EXPECT_EQ(HandOffPackage(Package("a.cab").string(), registry, runner, ui), HandOffResult::kNoInstaller);
-    EXPECT_EQ(ui.messages, std::vector<std::string>(2, "Can't find Application Manager, Please install "
-                                                       "Microsoft ActiveSync."));
+    EXPECT_EQ(HandOffPackage(Package("a.cab").string(), registry, runner, ui),
+              HandOffResult::kNoInstaller);
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>(2,
+                                       "Can't find Application Manager, Please install "
+                                       "Microsoft ActiveSync."));
 }
 
 TEST_F(HandOffTest, WindowTakesOnlyTheFirstDroppedFile) {
@@ -111,25 +118,30 @@ TEST_F(HandOffTest, WindowTakesOnlyTheFirstDroppedFile) {
     QApplication app(argc, argv);
     RecordingUi ui;
     QProcessRunner runner;
-    DeskferryWindow window("/nonexistent/deskferry", {(root_ / "bin/deskferry").string(),
-                                                      (root_ / "apps/deskferry.desktop").string()},
-                           runner, &ui);
-    window.HandleDroppedUrls({QUrl::fromLocalFile(QString::fromStdString(Package("first.cab").string())),
-                              QUrl::fromLocalFile(QString::fromStdString(Package("second.cab").string()))});
-    EXPECT_TRUE(fs::exists(installer_dir_ / "first" / "first.ini")) << (ui.messages.empty() ? "" : ui.messages[0]);
+    DeskferryWindow window(
+        "/nonexistent/deskferry",
+        {(root_ / "bin/deskferry").string(), (root_ / "apps/deskferry.desktop").string()}, runner,
+        &ui);
+    window.HandleDroppedUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(Package("first.cab").string())),
+         QUrl::fromLocalFile(QString::fromStdString(Package("second.cab").string()))});
+    EXPECT_TRUE(fs::exists(installer_dir_ / "first" / "first.ini"))
+        << (ui.messages.empty() ? "" : ui.messages[0]);
     EXPECT_FALSE(fs::exists(installer_dir_ / "second"));
 
     // Self-install: a copy and a desktop entry for cabinet files, then Install is disabled.
     EXPECT_TRUE(window.installAction()->isEnabled());
     const fs::path program = root_ / "fake-deskferry";
     std::ofstream(program) << "binary";
-    DeskferryWindow installer_window(program.string(), {(root_ / "bin/deskferry").string(),
-                                                        (root_ / "apps/deskferry.desktop").string()},
-                                     runner, &ui);
+    DeskferryWindow installer_window(
+        program.string(),
+        {(root_ / "bin/deskferry").string(), (root_ / "apps/deskferry.desktop").string()}, runner,
+        &ui);
     installer_window.installAction()->trigger();
     EXPECT_FALSE(installer_window.installAction()->isEnabled());
     EXPECT_EQ(ReadAll(root_ / "bin/deskferry"), "binary");
-    EXPECT_NE(ReadAll(root_ / "apps/deskferry.desktop").find("MimeType=application/vnd.ms-cab-compressed;"),
+    EXPECT_NE(ReadAll(root_ / "apps/deskferry.desktop")
+                  .find("MimeType=application/vnd.ms-cab-compressed;"),
               std::string::npos);
     EXPECT_EQ(ui.messages.back(), kInstalledMessage);
     EXPECT_FALSE(CanSelfInstall(program.string(), {(root_ / "bin/deskferry").string(), ""}));
@@ -137,8 +149,8 @@ TEST_F(HandOffTest, WindowTakesOnlyTheFirstDroppedFile) {
 
 TEST_F(HandOffTest, ProgramProcessesItsArgumentAndExitsWithZero) {
     const fs::path package = Package("Tool Kit.cab");
-    const std::string command = std::string("QT_QPA_PLATFORM=offscreen '") + DESKFERRY_BINARY + "' '" +
-                                package.string() + "'";
+    const std::string command = std::string("QT_QPA_PLATFORM=offscreen '") + DESKFERRY_BINARY +
+                                "' '" + package.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -19,11 +19,11 @@ TEST_P(PackageNames, PackedNameAndStem) {
     EXPECT_EQ(PackageStem(packed), GetParam().stem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PackageNames,
-                         testing::Values(NameCase{"/home/u/Big Game.1.CAB", "BigGame.1.CAB", "BigGame"},
-                                         NameCase{"archivecab", "archivecab", "archivecab"},
-                                         NameCase{"a b c.cab", "abc.cab", "abc"},
-                                         NameCase{".cab", ".cab", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackageNames,
+    testing::Values(NameCase{"/home/u/Big Game.1.CAB", "BigGame.1.CAB", "BigGame"},
+                    NameCase{"archivecab", "archivecab", "archivecab"},
+                    NameCase{"a b c.cab", "abc.cab", "abc"}, NameCase{".cab", ".cab", ""}));
 
 TEST(PackageFile, CabTestOnLastThreeCharacters) {
     EXPECT_TRUE(IsCabFileName("Big Game.1.CAB"));

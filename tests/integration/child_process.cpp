@@ -36,9 +36,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& output_file
     return rc == 0 ? pid : -1;
 }
 
-int OpenPidFd(pid_t pid) {
-    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-}
+int OpenPidFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 // Waits for the child to end; true (and its exit code) when it did within timeout_ms.
 bool WaitForChild(pid_t pid, int pidfd, int timeout_ms, int* exit_code) {
@@ -118,9 +116,7 @@ void ChildProcess::Stop(int timeout_ms) {
     WaitForExit(timeout_ms);
 }
 
-LineProcess::~LineProcess() {
-    Finish(5000);
-}
+LineProcess::~LineProcess() { Finish(5000); }
 
 bool LineProcess::Start(const std::vector<std::string>& argv,
                         const std::vector<std::string>& set_env,

@@ -64,9 +64,7 @@ std::string Line(int32_t service, const std::string& event) {
 
 }  // namespace
 
-ProsodyServer* SharedProsody() {
-    return g_started ? g_server.get() : nullptr;
-}
+ProsodyServer* SharedProsody() { return g_started ? g_server.get() : nullptr; }
 
 std::string Address(const std::string& user) {
     const ProsodyUser* u = UserOf(user);

@@ -55,9 +55,7 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-ProsodyServer::~ProsodyServer() {
-    Stop();
-}
+ProsodyServer::~ProsodyServer() { Stop(); }
 
 bool ProsodyServer::Fail(std::string reason) {
     if (failure_.empty()) failure_ = std::move(reason);

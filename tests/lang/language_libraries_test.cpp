@@ -67,9 +67,7 @@ class LanguageLibraryTest : public ::testing::TestWithParam<LanguageFile> {
     ResourceLibrary english;
 };
 
-TEST_P(LanguageLibraryTest, NamesItsLanguage) {
-    EXPECT_EQ(library.Language(), GetParam().tag);
-}
+TEST_P(LanguageLibraryTest, NamesItsLanguage) { EXPECT_EQ(library.Language(), GetParam().tag); }
 
 TEST_P(LanguageLibraryTest, HasEveryStringInItsOwnLanguage) {
     for (uint32_t id : kRequiredStrings) {

@@ -30,16 +30,12 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000) 
 }
 
 // Delivers everything queued now (deferred commands, posted calls).
-inline void DrainEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+inline void DrainEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 inline std::string LanguageLibraryPath(const char* file) {
     return std::string(QUILLO_LANG_DIR) + "/" + file;
 }
 
-inline QString ToQ(StrView16 text) {
-    return QString::fromUtf16(text.Data(), text.Length());
-}
+inline QString ToQ(StrView16 text) { return QString::fromUtf16(text.Data(), text.Length()); }
 
 }  // namespace quillo::testing

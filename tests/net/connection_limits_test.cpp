@@ -50,8 +50,9 @@ int CountEntries(const char* folder) {
 }
 
 class ConnectionLimitsTest : public LoopTest {
-protected:
-    std::unique_ptr<Connection> Open(RecordingListener& listener, uint16_t port, int32_t chunk_size) {
+  protected:
+    std::unique_ptr<Connection> Open(RecordingListener& listener, uint16_t port,
+                                     int32_t chunk_size) {
         auto connection = std::make_unique<Connection>(listener, chunk_size, loop_);
         connection->SetHost("127.0.0.1");
         connection->SetPort(port);
@@ -79,7 +80,9 @@ TEST_F(ConnectionLimitsTest, PeerSendingWhileTheLoopIsBusyIsHeldBackNotBuffered)
 TEST_F(ConnectionLimitsTest, PeerSendingDuringANestedLoopInsideADeliveryIsHeldBackNotBuffered) {
     const std::string flood = Pattern(kFloodBytes);
     ScriptedServer server;
-    server.Serve([&](PeerConnection& c) { return c.Send("1") && c.Expect("go") && c.Send(flood) && c.WaitForClose(); });
+    server.Serve([&](PeerConnection& c) {
+        return c.Send("1") && c.Expect("go") && c.Send(flood) && c.WaitForClose();
+    });
     RecordingListener listener;
     auto connection = Open(listener, server.Port(), 1024);
     bool read_ahead = true;

@@ -15,9 +15,10 @@ using peers::PeerConnection;
 using peers::ScriptedServer;
 
 class ConnectionTest : public LoopTest {
-protected:
-    std::unique_ptr<Connection> Open(RecordingListener& listener, uint16_t port, int32_t chunk_size = 0,
-                                     StrView8 host = "127.0.0.1", bool secure = false) {
+  protected:
+    std::unique_ptr<Connection> Open(RecordingListener& listener, uint16_t port,
+                                     int32_t chunk_size = 0, StrView8 host = "127.0.0.1",
+                                     bool secure = false) {
         auto connection = std::make_unique<Connection>(listener, chunk_size, loop_);
         connection->SetHost(host);
         connection->SetPort(port);
@@ -153,9 +154,8 @@ TEST_F(ConnectionTest, EmptyHostFailsToResolve) {
 
 TEST_F(ConnectionTest, ConnectionDestroyedWithDataQueuedDeliversNothing) {
     ScriptedServer server;
-    server.Serve([](PeerConnection& c) {
-        return c.Expect("go") && c.Send("late") && c.WaitForClose();
-    });
+    server.Serve(
+        [](PeerConnection& c) { return c.Expect("go") && c.Send("late") && c.WaitForClose(); });
     auto listener = std::make_unique<RecordingListener>();
     auto connection = Open(*listener, server.Port());
     ASSERT_TRUE(PumpUntil([&] { return listener->connected == 1; }));
@@ -225,7 +225,8 @@ TEST_F(ConnectionTest, ChunksArrivingDuringANestedLoopFollowTheCurrentOneInOrder
 // What a listener does to its connection inside the delivery of the first byte.
 enum class Reaction { kDisconnect, kDestroy };
 
-class EndInsideDeliveryTest : public ConnectionTest, public ::testing::WithParamInterface<Reaction> {};
+class EndInsideDeliveryTest : public ConnectionTest,
+                              public ::testing::WithParamInterface<Reaction> {};
 
 TEST_P(EndInsideDeliveryTest, StopsDeliveringTheRestOfTheChunk) {
     ScriptedServer server;
@@ -234,8 +235,10 @@ TEST_P(EndInsideDeliveryTest, StopsDeliveringTheRestOfTheChunk) {
     auto connection = Open(listener, server.Port());
     listener.on_received = [&] {
         if (listener.received.size() != 1) return;
-        if (GetParam() == Reaction::kDisconnect) connection->Disconnect();
-        else connection.reset();
+        if (GetParam() == Reaction::kDisconnect)
+            connection->Disconnect();
+        else
+            connection.reset();
     };
     ASSERT_TRUE(PumpUntil([&] { return !listener.received.empty(); }));
     Settle();

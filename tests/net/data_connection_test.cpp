@@ -21,7 +21,7 @@ using peers::PeerConnection;
 using peers::ScriptedServer;
 
 class RecordingReporter final : public ConnectionErrorReporter {
-public:
+  public:
     struct Report {
         uint32_t status;
         std::string parameters;
@@ -41,7 +41,7 @@ public:
         return reports_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Report> reports_;
@@ -53,7 +53,8 @@ void ServeClients(ScriptedServer& server, int count) {
         std::vector<std::unique_ptr<PeerConnection>> clients;
         for (int i = 0; i < count; ++i) {
             clients.push_back(s.Accept());
-            if (!clients.back() || !clients.back()->Send("hi")) return s.Fail("client " + std::to_string(i));
+            if (!clients.back() || !clients.back()->Send("hi"))
+                return s.Fail("client " + std::to_string(i));
         }
         for (auto& client : clients) {
             if (!client->WaitForClose()) return s.Fail(client->Failure());
@@ -63,7 +64,7 @@ void ServeClients(ScriptedServer& server, int count) {
 }
 
 class DataConnectionTest : public LoopTest {
-protected:
+  protected:
     struct Client {
         RecordingListener listener;
         std::unique_ptr<Connection> connection;
@@ -206,8 +207,8 @@ TEST_F(DataConnectionTest, ProxyWishIsPassedOn) {
 struct StatusCase {
     const char* name;
     std::vector<uint32_t> statuses;
-    bool starts;           // the waiting socket starts
-    const char* report;    // the report's parameters, or null for none
+    bool starts;         // the waiting socket starts
+    const char* report;  // the report's parameters, or null for none
 };
 
 class StatusTest : public DataConnectionTest, public ::testing::WithParamInterface<StatusCase> {};
@@ -234,13 +235,14 @@ TEST_P(StatusTest, IsClassifiedFailureFirstThenConnectedThenWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StatusTest,
-    ::testing::Values(StatusCase{"Connected", {0x10}, true, nullptr},
-                      StatusCase{"WaitingThenConnected", {0x40, 0x42, 0x10}, true, nullptr},
-                      StatusCase{"OtherValuesChangeNothing", {0x01, 0x11, 0x80, 0x10}, true, nullptr},
-                      StatusCase{"Disconnected", {0x20}, false, nullptr},
-                      StatusCase{"Failed", {0x21}, false, "-CMERROR 0x21 -report"},
-                      StatusCase{"FailureBitBeforeWaitingBit", {0x60}, false, "-CMERROR 0x60 -report"},
-                      StatusCase{"WaitingThenFailed", {0x40, 0x2B}, false, "-CMERROR 0x2b -report"}),
+    ::testing::Values(
+        StatusCase{"Connected", {0x10}, true, nullptr},
+        StatusCase{"WaitingThenConnected", {0x40, 0x42, 0x10}, true, nullptr},
+        StatusCase{"OtherValuesChangeNothing", {0x01, 0x11, 0x80, 0x10}, true, nullptr},
+        StatusCase{"Disconnected", {0x20}, false, nullptr},
+        StatusCase{"Failed", {0x21}, false, "-CMERROR 0x21 -report"},
+        StatusCase{"FailureBitBeforeWaitingBit", {0x60}, false, "-CMERROR 0x60 -report"},
+        StatusCase{"WaitingThenFailed", {0x40, 0x2B}, false, "-CMERROR 0x2b -report"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,7 +19,7 @@ using peers::TestCertificateAuthority;
 
 // A request to localhost:port for "/login2.srf" that records what it is told.
 class TestRequest final : public HttpRequest {
-public:
+  public:
     TestRequest(platform::MainLoop& loop, uint16_t port) : HttpRequest(loop) {
         Transport().SetHost(u"localhost");
         Transport().SetPort(port);
@@ -31,7 +31,7 @@ public:
     int failures = 0;
     std::function<void()> after_response;
 
-private:
+  private:
     void BuildPath(EditStr8& path) override { path.Assign("/login2.srf"); }
     void BuildHeaders(EditStr8& block) override { block.Assign(headers); }
     void OnResponse(const HttpHeaderList& list) override {
@@ -46,7 +46,7 @@ private:
 const char kExpectedRequest[] = "GET /login2.srf HTTP/1.1\r\nHost: localhost\r\n\r\n";
 
 class HttpRequestTest : public LoopTest {
-protected:
+  protected:
     // A TLS server that reads the request and answers with these bytes, then closes.
     void Answer(ScriptedServer& server, std::string answer) {
         server.Serve([answer = std::move(answer)](PeerConnection& c) {
@@ -56,9 +56,12 @@ protected:
         });
     }
     bool Ended(const TestRequest& request, size_t responses = 1) {
-        return PumpUntil([&] { return request.failures > 0 || request.responses.size() >= responses; });
+        return PumpUntil(
+            [&] { return request.failures > 0 || request.responses.size() >= responses; });
     }
-    static const peers::TlsIdentity& Trusted() { return TestCertificateAuthority::Shared().Trusted(); }
+    static const peers::TlsIdentity& Trusted() {
+        return TestCertificateAuthority::Shared().Trusted();
+    }
 };
 
 TEST_F(HttpRequestTest, WritesTheRequestAndHandsOverTheResponse) {

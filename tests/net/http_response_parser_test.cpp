@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HttpParseTest,
     ::testing::Values(
         ParseCase{"HeadersInOrder", kRedirect + "<html>", {{{"Location", "x"}, {"Server", "s"}}}},
-        ParseCase{"LeadingLineEnds", "\r\n\r\n  " + kRedirect, {{{"Location", "x"}, {"Server", "s"}}}},
+        ParseCase{
+            "LeadingLineEnds", "\r\n\r\n  " + kRedirect, {{{"Location", "x"}, {"Server", "s"}}}},
         ParseCase{"TwoResponsesFirstWithoutBody",
                   kRedirect + "HTTP/1.1 200 OK\r\nA: 1\r\n\r\n",
                   {{{"Location", "x"}, {"Server", "s"}}, {{"A", "1"}}}},
@@ -50,19 +51,24 @@ INSTANTIATE_TEST_SUITE_P(
                   kRedirect + "body\r\nHTTP/1.1 200 OK\r\nA: 1\r\n\r\n",
                   {{{"Location", "x"}, {"Server", "s"}}}},
         ParseCase{"NoHeaders", "HTTP/1.0 204 No Content\r\n\r\n", {{}}},
-        ParseCase{"EmptyAndSpacedValues", "HTTP/1.1 200 OK\r\nA: \r\nB:  two words \r\n\r\n",
+        ParseCase{"EmptyAndSpacedValues",
+                  "HTTP/1.1 200 OK\r\nA: \r\nB:  two words \r\n\r\n",
                   {{{"A", ""}, {"B", " two words "}}}},
         ParseCase{"LineWithoutSeparatorRunsIntoTheNext",
-                  "HTTP/1.1 200 OK\r\nBroken\r\nA: 1\r\n\r\n", {{{"Broken\r\nA", "1"}}}},
-        ParseCase{"ColonWithoutSpaceIsNoSeparator", "HTTP/1.1 200 OK\r\nA:1\r\nB: 2\r\n\r\n",
+                  "HTTP/1.1 200 OK\r\nBroken\r\nA: 1\r\n\r\n",
+                  {{{"Broken\r\nA", "1"}}}},
+        ParseCase{"ColonWithoutSpaceIsNoSeparator",
+                  "HTTP/1.1 200 OK\r\nA:1\r\nB: 2\r\n\r\n",
                   {{{"A:1\r\nB", "2"}}}},
-        ParseCase{"BareLineFeedsKeepNamesWhole", "HTTP/1.1 200 OK\r\nA: 1\nB: 2\n\r\n",
+        ParseCase{"BareLineFeedsKeepNamesWhole",
+                  "HTTP/1.1 200 OK\r\nA: 1\nB: 2\n\r\n",
                   {{{"A", "1"}, {"B", "2"}}}},
-        ParseCase{"CutOffBlockKeepsWhatWasRead", "HTTP/1.1 200 OK\r\nA: 1\r\nB: tr", {{{"A", "1"}, {"B", "tr"}}}},
+        ParseCase{"CutOffBlockKeepsWhatWasRead",
+                  "HTTP/1.1 200 OK\r\nA: 1\r\nB: tr",
+                  {{{"A", "1"}, {"B", "tr"}}}},
         ParseCase{"CutOffAfterTheName", "HTTP/1.1 200 OK\r\nA: 1\r\nLocat", {{{"A", "1"}}}},
         ParseCase{"StatusLineWithoutEnd", "HTTP/1.1 200 OK", {}},
-        ParseCase{"NotHttp", "SMTP ready\r\n\r\n", {}},
-        ParseCase{"TooShort", "\r\nHTT", {}},
+        ParseCase{"NotHttp", "SMTP ready\r\n\r\n", {}}, ParseCase{"TooShort", "\r\nHTT", {}},
         ParseCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -74,7 +80,8 @@ TEST(HttpParse, CutsNamesAndValuesToTheirCapacities) {
     ASSERT_EQ(responses.size(), 1u);
     ASSERT_EQ(responses[0].size(), 2u);
     EXPECT_EQ(responses[0][0].first, std::string(300, 'n'));
-    EXPECT_EQ(responses[0][1], (std::pair<std::string, std::string>{"Location", std::string(500, 'v')}));
+    EXPECT_EQ(responses[0][1],
+              (std::pair<std::string, std::string>{"Location", std::string(500, 'v')}));
 }
 
 TEST(HttpParse, FindReturnsTheFirstHeaderOfExactlyThatName) {

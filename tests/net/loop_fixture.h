@@ -1,5 +1,6 @@
-// A test's own main loop (and the test certificate authority trusted), with a count of posts (the loop's wake hook runs after each one) so that
-// a test can wait for a worker thread to have posted without delivering the message.
+// A test's own main loop (and the test certificate authority trusted), with a count of posts (the
+// loop's wake hook runs after each one) so that a test can wait for a worker thread to have posted
+// without delivering the message.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace quillo::net {
 inline constexpr int kWaitMs = 5000;
 
 class LoopTest : public ::testing::Test {
-protected:
+  protected:
     LoopTest() {
         // The process's TLS trust store is read at the first TLS use, whichever test makes it.
         peers::TestCertificateAuthority::Shared();
@@ -46,7 +47,7 @@ protected:
 
     platform::MainLoop loop_;
 
-private:
+  private:
     std::mutex posts_mutex_;
     std::condition_variable posts_changed_;
     int posts_ = 0;

@@ -18,7 +18,7 @@ using peers::TestCertificateAuthority;
 using peers::TlsIdentity;
 
 class StartTlsTest : public LoopTest {
-protected:
+  protected:
     // The server answers the client's STARTTLS with PROCEED and, in the same write, bytes that an
     // attacker could have slipped into the clear stream; then it switches to TLS.
     static inline const std::string kAnswer = "PROCEED\r\n" + std::string(300, 'I');

@@ -18,7 +18,7 @@ using peers::TestCertificateAuthority;
 using peers::TlsIdentity;
 
 class TlsTest : public LoopTest {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(Authority().Ready()); }
     static TestCertificateAuthority& Authority() { return TestCertificateAuthority::Shared(); }
 

@@ -7,9 +7,11 @@ namespace quillo::peers {
 namespace {
 
 constexpr std::string_view kCapabilities = "268435492";
-constexpr std::string_view kTimestamps = "2005-08-31T05:59:34.6470000-07:00 2005-08-31T07:01:44.3470000-07:00";
+constexpr std::string_view kTimestamps =
+    "2005-08-31T05:59:34.6470000-07:00 2005-08-31T07:01:44.3470000-07:00";
 constexpr std::string_view kPassportChallenge =
-    "lc=1033,id=507,tw=40,fs=1,ru=http%3A%2F%2Fmessenger%2Emsn%2Ecom,ct=1062764229,kpp=1,kv=5,ver=2.1.0173.1,"
+    "lc=1033,id=507,tw=40,fs=1,ru=http%3A%2F%2Fmessenger%2Emsn%2Ecom,ct=1062764229,kpp=1,kv=5,ver="
+    "2.1.0173.1,"
     "tpf=43f8a4c8ed940c04e3740be46c4d1619";
 // A challenge with its published answer for product id PROD0090YUAUV{2B.
 constexpr std::string_view kChallenge = "13038318816579321232";
@@ -19,8 +21,8 @@ std::string Encode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if (c <= ' ' || c == '%' || c == '&' || c == '=' || c == '/' || c == '?' || c == ':' || c == '@' ||
-            c == '#' || c == '<' || c == '>') {
+        if (c <= ' ' || c == '%' || c == '&' || c == '=' || c == '/' || c == '?' || c == ':' ||
+            c == '@' || c == '#' || c == '<' || c == '>') {
             out += '%';
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
@@ -51,7 +53,8 @@ std::string Join(const std::vector<std::string>& t, size_t from) {
 std::string PsmOf(std::string_view payload) {
     const size_t open = payload.find("<PSM>");
     const size_t close = payload.find("</PSM>");
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open + 5) return "";
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open + 5)
+        return "";
     return std::string(payload.substr(open + 5, close - open - 5));
 }
 
@@ -78,7 +81,9 @@ void MsnPeer::Client::Send(std::string_view line) {
     output_ += "\r\n";
 }
 
-void MsnPeer::Client::Fail(const std::string& text) { peer_.Fail((login_.empty() ? "?" : login_) + ": " + text); }
+void MsnPeer::Client::Fail(const std::string& text) {
+    peer_.Fail((login_.empty() ? "?" : login_) + ": " + text);
+}
 
 void MsnPeer::Client::Receive(std::string_view bytes) {
     input_.append(bytes);
@@ -105,11 +110,14 @@ void MsnPeer::Client::OnLine(const std::vector<std::string>& t, const std::strin
         const std::string expected = std::to_string(++last_id_);
         if (t.size() < 2 || t[1] != expected) Fail(t[0] + " should carry id " + expected);
     }
-    if (port_ == Port::kSwitchboard) OnSwitchboardLine(t, payload);
-    else OnNotificationLine(t, payload);
+    if (port_ == Port::kSwitchboard)
+        OnSwitchboardLine(t, payload);
+    else
+        OnNotificationLine(t, payload);
 }
 
-void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t, const std::string& payload) {
+void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t,
+                                         const std::string& payload) {
     const std::string& word = t[0];
     if (!login_.empty()) peer_.commands_[login_].push_back(word);
     if (!authenticated_ && word != "VER" && word != "CVR" && word != "USR") {
@@ -125,7 +133,8 @@ void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t, cons
         Send("VER " + id + " " + versions.substr(0, versions.rfind(' ')) + " CVR0");
     } else if (word == "CVR") {
         const std::string expected = std::string(dispatch_ ? "0x0419" : "0x0409") +
-                                     " winnt 5.1 i386 MSNMSGR 6.0.0602 MSMSGS " + (t.size() > 9 ? t[9] : "");
+                                     " winnt 5.1 i386 MSNMSGR 6.0.0602 MSMSGS " +
+                                     (t.size() > 9 ? t[9] : "");
         if (Join(t, 2) != expected || id != "2") Fail("CVR: " + Join(t, 1));
         Send("CVR " + id + " 7.0.0813 7.0.0813 7.0.0813 http://download.test/ http://www.test/");
     } else if (word == "USR" && t.size() == 5 && t[2] == "TWN" && t[3] == "I") {
@@ -137,7 +146,8 @@ void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t, cons
         } else if (dispatch_ && !peer_.answer_on_dispatch_) {
             Send("XFR " + id + " NS " + peer_.notification_address_ + " 0 127.0.0.1:1863");
             closed_ = true;
-        } else if (!dispatch_ && peer_.redirect_first_ && !peer_.redirected_once_ && port_ == Port::kNotification) {
+        } else if (!dispatch_ && peer_.redirect_first_ && !peer_.redirected_once_ &&
+                   port_ == Port::kNotification) {
             peer_.redirected_once_ = true;
             Send("XFR " + id + " NS " + peer_.redirected_address_ + " U D");
         } else {
@@ -156,8 +166,8 @@ void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t, cons
     } else if (word == "SYN") {
         if (Join(t, 2) != kTimestamps) Fail("SYN: " + Join(t, 2));
         const Account& account = *peer_.Find(login_);
-        Send("SYN " + id + " " + std::string(kTimestamps) + " " + std::to_string(account.contacts.size()) + " " +
-             std::to_string(account.groups.size()));
+        Send("SYN " + id + " " + std::string(kTimestamps) + " " +
+             std::to_string(account.contacts.size()) + " " + std::to_string(account.groups.size()));
         for (const Group& g : account.groups) Send("LSG " + Encode(g.name) + " " + g.id);
         for (const Contact& c : account.contacts) {
             std::string line = "LST N=" + c.id;
@@ -176,23 +186,28 @@ void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t, cons
             peer_.AnnouncePresence(*this);
             if (peer_.challenge_) Send("CHL 0 " + std::string(kChallenge));
         }
-        peer_.Broadcast(*this, "NLN " + status_ + " " + login_ + " " + Encode(peer_.Find(login_)->name) + " " +
+        peer_.Broadcast(*this, "NLN " + status_ + " " + login_ + " " +
+                                   Encode(peer_.Find(login_)->name) + " " +
                                    std::string(kCapabilities));
     } else if (word == "UUX") {
         const std::string expected = PersonalPayload(PsmOf(payload));
         if (payload != expected) Fail("UUX payload: " + payload);
         personal_message_ = PsmOf(payload);
         Send("UUX " + id + " 0");
-        peer_.Broadcast(*this, "UBX " + login_ + " " + std::to_string(payload.size()) + "\r\n" + payload);
+        peer_.Broadcast(*this,
+                        "UBX " + login_ + " " + std::to_string(payload.size()) + "\r\n" + payload);
     } else if (word == "QRY") {
-        if (t[2] != "PROD0090YUAUV{2B" || t[3] != "32" || payload != kChallengeAnswer) Fail("QRY: " + Join(t, 1) + " " + payload);
-        else peer_.answered_[login_] = true;
+        if (t[2] != "PROD0090YUAUV{2B" || t[3] != "32" || payload != kChallengeAnswer)
+            Fail("QRY: " + Join(t, 1) + " " + payload);
+        else
+            peer_.answered_[login_] = true;
         Send("QRY " + id);
     } else if (word == "PNG") {
         Send("QNG 50");
     } else if (word == "ADC" && t.size() >= 4) {
         std::string reply = "ADC " + id + " " + Join(t, 2);
-        if (t[2] == "FL" && t[3].rfind("N=", 0) == 0) reply += " C=guid-" + std::to_string(peer_.next_guid_++);
+        if (t[2] == "FL" && t[3].rfind("N=", 0) == 0)
+            reply += " C=guid-" + std::to_string(peer_.next_guid_++);
         Send(reply);
     } else if (word == "REM" && t.size() == 4) {
         Send("REM " + id + " " + t[2] + " " + t[3]);
@@ -207,7 +222,8 @@ void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t, cons
     }
 }
 
-void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t, const std::string& payload) {
+void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t,
+                                        const std::string& payload) {
     const std::string& word = t[0];
     const std::string id = t.size() > 1 ? t[1] : "";
     if (word == "USR" && t.size() == 4) {
@@ -234,8 +250,8 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t, const
         c.invitee_cookie = "ans." + std::to_string(peer_.next_cookie_++);
         const std::string session = std::to_string(1000 + conversation_);
         Send("CAL " + id + " RINGING " + session);
-        invitee->Send("RNG " + session + " " + peer_.switchboard_address_ + " CKI " + c.invitee_cookie + " " + login_ +
-                      " " + Encode(peer_.Find(login_)->name));
+        invitee->Send("RNG " + session + " " + peer_.switchboard_address_ + " CKI " +
+                      c.invitee_cookie + " " + login_ + " " + Encode(peer_.Find(login_)->name));
         ++peer_.invitations_;
     } else if (word == "ANS" && t.size() == 5) {
         const size_t index = static_cast<size_t>(std::strtoul(t[4].c_str(), nullptr, 10) - 1000);
@@ -254,7 +270,8 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t, const
              std::string(kCapabilities));
         Send("ANS " + id + " OK");
         for (Client* member : c.members)
-            member->Send("JOI " + login_ + " " + Encode(peer_.Find(login_)->name) + " " + std::string(kCapabilities));
+            member->Send("JOI " + login_ + " " + Encode(peer_.Find(login_)->name) + " " +
+                         std::string(kCapabilities));
         c.members.push_back(this);
     } else if (word == "MSG" && t.size() == 4 && conversation_ >= 0) {
         if (t[2] != "U" && t[2] != "N" && t[2] != "A") Fail("MSG mode " + t[2]);
@@ -277,9 +294,12 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t, const
     }
 }
 
-void MsnPeer::AddAccount(std::string login, Account account) { accounts_[std::move(login)] = std::move(account); }
+void MsnPeer::AddAccount(std::string login, Account account) {
+    accounts_[std::move(login)] = std::move(account);
+}
 
-void MsnPeer::SetAddresses(std::string notification, std::string redirected, std::string switchboard) {
+void MsnPeer::SetAddresses(std::string notification, std::string redirected,
+                           std::string switchboard) {
     notification_address_ = std::move(notification);
     redirected_address_ = std::move(redirected);
     switchboard_address_ = std::move(switchboard);
@@ -304,7 +324,9 @@ MsnPeer::Account* MsnPeer::Find(std::string_view login) {
 
 MsnPeer::Client* MsnPeer::Notification(std::string_view login) const {
     for (Client* c : clients_)
-        if (c->port_ != Port::kSwitchboard && c->authenticated_ && !c->closed_ && c->login_ == login) return c;
+        if (c->port_ != Port::kSwitchboard && c->authenticated_ && !c->closed_ &&
+            c->login_ == login)
+            return c;
     return nullptr;
 }
 
@@ -313,13 +335,16 @@ void MsnPeer::AnnouncePresence(Client& client) {
     for (const Contact& contact : account.contacts) {
         if (!(contact.lists & 1)) continue;
         const Client* online = Notification(contact.id);
-        const std::string status = online != nullptr && online->announced_ ? online->status_ : contact.status;
+        const std::string status =
+            online != nullptr && online->announced_ ? online->status_ : contact.status;
         if (status.empty() || status == "FLN" || status == "HDN") continue;
         client.Send("ILN 0 " + status + " " + contact.id + " " + Encode(contact.name) + " " +
                     std::string(kCapabilities));
-        const std::string psm = online != nullptr ? online->personal_message_ : contact.personal_message;
+        const std::string psm =
+            online != nullptr ? online->personal_message_ : contact.personal_message;
         const std::string payload = PersonalPayload(psm);
-        client.output_ += "UBX " + contact.id + " " + std::to_string(payload.size()) + "\r\n" + payload;
+        client.output_ +=
+            "UBX " + contact.id + " " + std::to_string(payload.size()) + "\r\n" + payload;
     }
 }
 

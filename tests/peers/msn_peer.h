@@ -19,16 +19,16 @@
 namespace quillo::peers {
 
 class MsnPeer {
-public:
+  public:
     enum class Port { kDispatch, kNotification, kRedirected, kSwitchboard };
 
     struct Contact {
         std::string id;
-        std::string name;  // plain text; sent percent-encoded
-        std::string guid;  // empty: the LST line has no C= field
-        int lists = 1;     // 1 FL, 2 AL, 4 BL, 8 RL
-        std::string groups;  // comma-separated ids
-        std::string status;  // presence sent after the client's first CHG ("" none)
+        std::string name;              // plain text; sent percent-encoded
+        std::string guid;              // empty: the LST line has no C= field
+        int lists = 1;                 // 1 FL, 2 AL, 4 BL, 8 RL
+        std::string groups;            // comma-separated ids
+        std::string status;            // presence sent after the client's first CHG ("" none)
         std::string personal_message;  // sent as UBX with the presence
     };
     struct Group {
@@ -48,7 +48,7 @@ public:
     };
 
     class Client {
-    public:
+      public:
         Client(MsnPeer& peer, Port port) : peer_(peer), port_(port) {}
         ~Client();
         void Receive(std::string_view bytes);
@@ -58,7 +58,7 @@ public:
         bool Closed() const { return closed_; }
         const std::string& login() const { return login_; }
 
-    private:
+      private:
         friend class MsnPeer;
         void OnLine(const std::vector<std::string>& t, const std::string& payload);
         void OnNotificationLine(const std::vector<std::string>& t, const std::string& payload);
@@ -73,9 +73,9 @@ public:
         std::string output_;
         std::string login_;
         bool closed_ = false;
-        bool dispatch_ = false;      // negotiated the dispatch versions
+        bool dispatch_ = false;  // negotiated the dispatch versions
         bool authenticated_ = false;
-        bool announced_ = false;     // first CHG seen
+        bool announced_ = false;  // first CHG seen
         std::string status_;
         std::string personal_message_;
         int last_id_ = 0;
@@ -110,7 +110,7 @@ public:
     const std::vector<std::string>& failures() const { return failures_; }
     int invitations() const { return invitations_; }
 
-private:
+  private:
     struct Conversation {
         std::vector<Client*> members;
         std::string caller;

@@ -26,7 +26,9 @@ MsnPeerServer::MsnPeerServer() {
         listeners_[i] = ListenOnLoopback(ports_[i]);
         listening_ = listening_ && listeners_[i] >= 0;
     }
-    const auto address = [this](MsnPeer::Port p) { return "127.0.0.1:" + std::to_string(PortOf(p)); };
+    const auto address = [this](MsnPeer::Port p) {
+        return "127.0.0.1:" + std::to_string(PortOf(p));
+    };
     peer_.SetAddresses(address(MsnPeer::Port::kNotification), address(MsnPeer::Port::kRedirected),
                        address(MsnPeer::Port::kSwitchboard));
     stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -64,7 +66,8 @@ void MsnPeerServer::Run() {
         fds.push_back({wake_fd_, POLLIN, 0});
         for (int fd : listeners_) fds.push_back({fd, POLLIN, 0});
         for (const auto& c : connections_)
-            fds.push_back({c->fd, static_cast<short>(POLLIN | (c->unsent.empty() ? 0 : POLLOUT)), 0});
+            fds.push_back(
+                {c->fd, static_cast<short>(POLLIN | (c->unsent.empty() ? 0 : POLLOUT)), 0});
         if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
         if (fds[0].revents != 0) return;
         if (fds[1].revents != 0) Drain(wake_fd_);

@@ -17,7 +17,7 @@
 namespace quillo::peers {
 
 class MsnPeerServer {
-public:
+  public:
     // Listens on four ports of the system's choice and tells the service its addresses.
     MsnPeerServer();
     // Stops the thread and closes every socket.
@@ -39,7 +39,7 @@ public:
         return f(peer_);
     }
 
-private:
+  private:
     struct Connection {
         int fd = -1;
         std::unique_ptr<MsnPeer::Client> client;

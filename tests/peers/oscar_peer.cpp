@@ -23,15 +23,20 @@ std::string Digest(std::string_view text) {
     return std::string(d.begin(), d.end());
 }
 
-uint32_t Number(std::string_view login) { return static_cast<uint32_t>(std::strtoul(std::string(login).c_str(), nullptr, 10)); }
+uint32_t Number(std::string_view login) {
+    return static_cast<uint32_t>(std::strtoul(std::string(login).c_str(), nullptr, 10));
+}
 
 }  // namespace
 
-OscarPeer::Client::Client(OscarPeer& peer, bool main_server) : peer_(peer), main_server_(main_server) {
+OscarPeer::Client::Client(OscarPeer& peer, bool main_server)
+    : peer_(peer), main_server_(main_server) {
     Send(1, U32(1));
 }
 
-void OscarPeer::Client::Send(uint8_t channel, std::string_view body) { output_ += Flap(channel, body, sequence_++); }
+void OscarPeer::Client::Send(uint8_t channel, std::string_view body) {
+    output_ += Flap(channel, body, sequence_++);
+}
 
 std::string OscarPeer::Client::TakeOutput() { return std::exchange(output_, {}); }
 
@@ -61,14 +66,21 @@ void OscarPeer::Client::Receive(std::string_view bytes) {
 void OscarPeer::Client::OnFrame(uint8_t channel, const std::string& body) {
     if (closed_) return;
     switch (channel) {
-        case 1: OnSignOn(body); break;
-        case 2: OnSnac(body); break;
+        case 1:
+            OnSignOn(body);
+            break;
+        case 2:
+            OnSnac(body);
+            break;
         case 4:
             closed_ = true;
             peer_.SignedOff(*this);
             break;
-        case 5: ++keep_alives_; break;
-        default: peer_.Fail("frame on channel " + std::to_string(channel));
+        case 5:
+            ++keep_alives_;
+            break;
+        default:
+            peer_.Fail("frame on channel " + std::to_string(channel));
     }
 }
 
@@ -81,7 +93,8 @@ void OscarPeer::Client::OnSignOn(const std::string& body) {
         for (const auto& [login, account] : peer_.accounts_) {
             if (cookie != tlvs.end() && cookie->second == peer_.CookieFor(login)) {
                 login_ = login;
-                Send(2, SnacBody(0x01, 0x03, U16(1) + U16(2) + U16(3) + U16(4) + U16(0x13) + U16(0x15)));
+                Send(2, SnacBody(0x01, 0x03,
+                                 U16(1) + U16(2) + U16(3) + U16(4) + U16(0x13) + U16(0x15)));
                 return;
             }
         }
@@ -91,11 +104,13 @@ void OscarPeer::Client::OnSignOn(const std::string& body) {
     }
     const auto login = tlvs.find(0x01);
     const auto roasted = tlvs.find(0x02);
-    if (login == tlvs.end() || roasted == tlvs.end()) return peer_.Fail("ICQ login without login or password");
+    if (login == tlvs.end() || roasted == tlvs.end())
+        return peer_.Fail("ICQ login without login or password");
     login_ = NormaliseName(login->second);
     const Account* account = peer_.Find(login_);
     std::string password = roasted->second;
-    for (size_t i = 0; i < password.size(); ++i) password[i] = static_cast<char>(password[i] ^ kRoast[i % 15]);
+    for (size_t i = 0; i < password.size(); ++i)
+        password[i] = static_cast<char>(password[i] ^ kRoast[i % 15]);
     const bool ok = account != nullptr && account->icq && password == account->password &&
                     tlvs.count(0x03) == 1 && tlvs.at(0x03) == "ICQBasic";
     SendLoginReply(ok, true);
@@ -103,7 +118,8 @@ void OscarPeer::Client::OnSignOn(const std::string& body) {
 
 void OscarPeer::Client::SendLoginReply(bool ok, bool icq) {
     std::string tlvs = Tlv(0x01, login_);
-    tlvs += ok ? Tlv(0x05, peer_.main_address_) + Tlv(0x06, peer_.CookieFor(login_)) : Tlv(0x08, U16(5));
+    tlvs += ok ? Tlv(0x05, peer_.main_address_) + Tlv(0x06, peer_.CookieFor(login_))
+               : Tlv(0x08, U16(5));
     if (icq) {
         Send(4, tlvs);
     } else {
@@ -131,8 +147,9 @@ void OscarPeer::Client::OnSnac(const std::string& body) {
         case 0x00170002: {
             const auto tlvs = ReadTlvs(body, 10);
             const Account* account = peer_.Find(login_);
-            const bool ok = account != nullptr && !account->icq && tlvs.count(0x25) == 1 &&
-                            tlvs.at(0x25) == Digest(key_ + Digest(account->password) + std::string(kAolText));
+            const bool ok =
+                account != nullptr && !account->icq && tlvs.count(0x25) == 1 &&
+                tlvs.at(0x25) == Digest(key_ + Digest(account->password) + std::string(kAolText));
             SendLoginReply(ok, false);
             return;
         }
@@ -145,34 +162,50 @@ void OscarPeer::Client::OnSnac(const std::string& body) {
             // The service checks the client right after handing out the rates.
             Send(2, SnacBody(0x01, 0x02));
             return;
-        case 0x00010020: return OnClientCheck(body);
+        case 0x00010020:
+            return OnClientCheck(body);
         case 0x00130005: {
             const Account* account = peer_.Find(login_);
             if (account == nullptr) return;
-            for (const std::string& packet : account->list.Packets(peer_.list_packet_items_)) Send(2, packet);
+            for (const std::string& packet : account->list.Packets(peer_.list_packet_items_))
+                Send(2, packet);
             return;
         }
         case 0x00130008:
         case 0x00130009:
-        case 0x0013000A: return OnListChange(subtype, body);
-        case 0x00130018: return OnAuthorisationRequest(body);
-        case 0x0013001A: return OnAuthorisationAnswer(body);
+        case 0x0013000A:
+            return OnListChange(subtype, body);
+        case 0x00130018:
+            return OnAuthorisationRequest(body);
+        case 0x0013001A:
+            return OnAuthorisationAnswer(body);
         case 0x00130012: {
             ++peer_.edit_ends_;
             const Account* account = peer_.Find(login_);
-            const std::string problems = account != nullptr ? account->list.CheckMembers() : std::string();
+            const std::string problems =
+                account != nullptr ? account->list.CheckMembers() : std::string();
             if (!problems.empty()) peer_.Fail("after the edit of " + login_ + ": " + problems);
             return;
         }
-        case 0x00010002: return FinishSignOn();
-        case 0x0001001E: return OnStatus(body);
-        case 0x00020004: return OnLocation(body);
-        case 0x00020005: return OnUserInfoRequest(body);
-        case 0x00030004: return OnClientSideAdd(body);
-        case 0x00150002: return OnOfflineCommand(body);
-        case 0x00040006: return OnMessage(body);
-        case 0x0004000B: ++peer_.acknowledgements_; return;
-        default: return;  // requests this service answers with silence
+        case 0x00010002:
+            return FinishSignOn();
+        case 0x0001001E:
+            return OnStatus(body);
+        case 0x00020004:
+            return OnLocation(body);
+        case 0x00020005:
+            return OnUserInfoRequest(body);
+        case 0x00030004:
+            return OnClientSideAdd(body);
+        case 0x00150002:
+            return OnOfflineCommand(body);
+        case 0x00040006:
+            return OnMessage(body);
+        case 0x0004000B:
+            ++peer_.acknowledgements_;
+            return;
+        default:
+            return;  // requests this service answers with silence
     }
 }
 
@@ -209,7 +242,8 @@ void OscarPeer::Client::OnMessage(const std::string& body) {
     const auto cookie = r.Text(10, 8);
     const auto channel = r.U16Be(18);
     const auto length = r.U8(20);
-    if (!cookie || !channel || !length || !r.Has(21, *length)) return peer_.Fail("short message frame");
+    if (!cookie || !channel || !length || !r.Has(21, *length))
+        return peer_.Fail("short message frame");
     const std::string to = NormaliseName(*r.Text(21, *length));
     const auto tlvs = ReadTlvs(body, 21u + *length);
     std::string text;
@@ -226,7 +260,8 @@ void OscarPeer::Client::OnMessage(const std::string& body) {
         if (rendezvous.size() < 2 + 8 + 16) return peer_.Fail("rendezvous shorter than its header");
         if (rendezvous.substr(0, 2) != U16(0) || rendezvous.substr(2, 8) != *cookie ||
             rendezvous.substr(10, 16) != kServerRelayCap)
-            peer_.Fail("rendezvous header without the request, the cookie or the server-relay capability");
+            peer_.Fail(
+                "rendezvous header without the request, the cookie or the server-relay capability");
         const auto inner = ReadTlvs(rendezvous, 2 + 8 + 16);
         if (!inner.count(0x2711)) return peer_.Fail("rendezvous without data");
         const ByteReader m(inner.at(0x2711));
@@ -262,10 +297,13 @@ OscarPeerList* OscarPeer::ListOf(std::string_view login) {
     return a != nullptr ? &a->list : nullptr;
 }
 
-const OscarPeerList* OscarPeer::ListOf(std::string_view login) const { return const_cast<OscarPeer*>(this)->ListOf(login); }
+const OscarPeerList* OscarPeer::ListOf(std::string_view login) const {
+    return const_cast<OscarPeer*>(this)->ListOf(login);
+}
 
 void OscarPeer::QueueOfflineMessage(std::string to, uint32_t from_number, std::string text) {
-    if (Account* a = Find(NormaliseName(to))) a->offline.push_back(OfflineMessageBody(Number(to), from_number, text));
+    if (Account* a = Find(NormaliseName(to)))
+        a->offline.push_back(OfflineMessageBody(Number(to), from_number, text));
 }
 
 void OscarPeer::QueueMissedNotice(std::string to, std::string from) {
@@ -274,7 +312,8 @@ void OscarPeer::QueueMissedNotice(std::string to, std::string from) {
 
 void OscarPeer::QueueSystemMessage(std::string to, std::string text) {
     if (Account* a = Find(NormaliseName(to)))
-        a->after_sign_on.push_back(IncomingHeader("SYSTEM01", 1, "aolsystemmsg") + PlainMessageTlv(text));
+        a->after_sign_on.push_back(IncomingHeader("SYSTEM01", 1, "aolsystemmsg") +
+                                   PlainMessageTlv(text));
 }
 
 std::unique_ptr<OscarPeer::Client> OscarPeer::Accept(bool main_server) {
@@ -290,7 +329,9 @@ void OscarPeer::Forget(const Client* client) {
     clients_.erase(it);
 }
 
-bool OscarPeer::SignedIn(std::string_view login) const { return Online(NormaliseName(login)) != nullptr; }
+bool OscarPeer::SignedIn(std::string_view login) const {
+    return Online(NormaliseName(login)) != nullptr;
+}
 
 bool OscarPeer::SignOnSettled(std::string_view login) const {
     const Client* c = Online(NormaliseName(login));

@@ -26,7 +26,7 @@
 namespace quillo::peers {
 
 class OscarPeer {
-public:
+  public:
     struct Relayed {
         std::string from;
         std::string to;
@@ -35,7 +35,7 @@ public:
     };
 
     class Client {
-    public:
+      public:
         Client(OscarPeer& peer, bool main_server);
         void Receive(std::string_view bytes);
         std::string TakeOutput();
@@ -46,7 +46,7 @@ public:
         bool SignedIn() const { return signed_in_; }
         int keep_alives() const { return keep_alives_; }
 
-    private:
+      private:
         friend class OscarPeer;
         void OnFrame(uint8_t channel, const std::string& body);
         void OnSignOn(const std::string& body);
@@ -79,9 +79,9 @@ public:
         uint16_t sequence_ = 0;
         uint16_t next_received_sequence_ = 0;
         // What the client announced of itself.
-        uint32_t status_ = 0;        // ICQ: flags << 16 | status value
-        std::string capabilities_;   // 16 bytes each
-        std::string dc_block_;       // TLV 0x000C of the full status
+        uint32_t status_ = 0;       // ICQ: flags << 16 | status value
+        std::string capabilities_;  // 16 bytes each
+        std::string dc_block_;      // TLV 0x000C of the full status
         std::string away_type_;
         std::string away_text_;
         std::set<std::string> client_side_;  // ids added to the client-side list
@@ -127,7 +127,7 @@ public:
     std::string AwayTextOf(std::string_view login) const;
     int KeepAlivesOf(std::string_view login) const;
 
-private:
+  private:
     struct Account {
         std::string screen_name;
         std::string password;
@@ -148,7 +148,8 @@ private:
     // Presence (oscar_peer_presence.cpp).
     bool Visible(const Client& client) const;
     bool Watches(const Client& watcher, std::string_view login) const;
-    std::string PresenceBody(const Client& subject, uint16_t family, uint16_t subtype, bool with_away_text) const;
+    std::string PresenceBody(const Client& subject, uint16_t family, uint16_t subtype,
+                             bool with_away_text) const;
     std::string DepartureBody(const Client& subject) const;
     // Tells the subject's watchers what changed; nothing when they already know it.
     void PresenceChanged(Client& subject);

@@ -56,7 +56,8 @@ void OscarPeer::Client::OnListChange(uint16_t subtype, const std::string& body) 
         peer_.StartedWatching(*this, c.watched_before, c.name);
         Client* added = c.tell_added ? peer_.Online(c.name) : nullptr;
         if (added != nullptr)
-            added->Send(2, SnacBodyWithTlvBlock(0x13, 0x1C, kNoticeBlock, ShortString(peer_.ScreenName(login_))));
+            added->Send(2, SnacBodyWithTlvBlock(0x13, 0x1C, kNoticeBlock,
+                                                ShortString(peer_.ScreenName(login_))));
     }
 }
 
@@ -68,9 +69,10 @@ void OscarPeer::Client::OnAuthorisationRequest(const std::string& body) {
     const auto reason = reason_length ? r.Text(13u + length, *reason_length) : std::nullopt;
     if (!name || !reason) return peer_.Fail("authorisation request that does not fit");
     if (Client* target = peer_.Online(NormaliseName(*name))) {
-        target->Send(2, SnacBodyWithTlvBlock(0x13, 0x19, kNoticeBlock,
-                                             ShortString(peer_.ScreenName(login_)) + U16(*reason_length) +
-                                                 std::string(*reason) + U16(0)));
+        target->Send(
+            2, SnacBodyWithTlvBlock(0x13, 0x19, kNoticeBlock,
+                                    ShortString(peer_.ScreenName(login_)) + U16(*reason_length) +
+                                        std::string(*reason) + U16(0)));
     }
 }
 
@@ -88,7 +90,8 @@ void OscarPeer::Client::OnAuthorisationAnswer(const std::string& body) {
         if (asking != nullptr) peer_.StartedWatching(*asking, watched_before, login_);
     }
     if (asking != nullptr)
-        asking->Send(2, SnacBody(0x13, 0x1B, ShortString(peer_.ScreenName(login_)) + U8(*granted) + U16(0)));
+        asking->Send(
+            2, SnacBody(0x13, 0x1B, ShortString(peer_.ScreenName(login_)) + U8(*granted) + U16(0)));
 }
 
 }  // namespace quillo::peers

@@ -48,8 +48,9 @@ std::string WithoutTlv(const std::string& data, uint16_t type) {
 bool HasTlv(const std::string& data, uint16_t type) { return ReadTlvs(data, 0).count(type) != 0; }
 
 std::string Encode(const OscarPeerList::Item& item) {
-    return U16(static_cast<uint16_t>(item.name.size())) + item.name + U16(item.group_id) + U16(item.item_id) +
-           U16(item.type) + U16(static_cast<uint16_t>(item.data.size())) + item.data;
+    return U16(static_cast<uint16_t>(item.name.size())) + item.name + U16(item.group_id) +
+           U16(item.item_id) + U16(item.type) + U16(static_cast<uint16_t>(item.data.size())) +
+           item.data;
 }
 
 bool IsGroupItem(const OscarPeerList::Item& item) {
@@ -69,8 +70,9 @@ OscarPeerList::OscarPeerList() {
 }
 
 OscarPeerList::Item* OscarPeerList::Find(uint16_t group_id, uint16_t item_id) {
-    const auto it = std::find_if(items_.begin(), items_.end(),
-                                 [&](const Item& i) { return i.group_id == group_id && i.item_id == item_id; });
+    const auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) {
+        return i.group_id == group_id && i.item_id == item_id;
+    });
     return it == items_.end() ? nullptr : &*it;
 }
 
@@ -94,7 +96,9 @@ uint16_t OscarPeerList::FreeItemId() const {
     // Above the ids the client draws (its mask admits at most 0x03E8), so seeded items never
     // collide with new ones by accident.
     uint16_t id = 0x0400;
-    while (std::any_of(items_.begin(), items_.end(), [&](const Item& i) { return i.item_id == id; })) ++id;
+    while (
+        std::any_of(items_.begin(), items_.end(), [&](const Item& i) { return i.item_id == id; }))
+        ++id;
     return id;
 }
 
@@ -113,8 +117,8 @@ uint16_t OscarPeerList::AddGroup(std::string_view name) {
     return id;
 }
 
-uint16_t OscarPeerList::AddContact(std::string_view group, std::string_view name, std::string_view alias,
-                                   bool awaiting) {
+uint16_t OscarPeerList::AddContact(std::string_view group, std::string_view name,
+                                   std::string_view alias, bool awaiting) {
     const Item* g = FindGroup(group);
     const uint16_t group_id = g != nullptr ? g->group_id : AddGroup(group);
     const uint16_t id = FreeItemId();
@@ -132,19 +136,22 @@ std::optional<OscarPeerList::Item> OscarPeerList::ParseItem(std::string_view bod
     const size_t fields = offset + 2 + *name_length;
     const auto data_length = r.U16Be(fields + 6);
     if (!r.Has(fields, 8) || !data_length || !r.Has(fields + 8, *data_length)) return std::nullopt;
-    return Item{std::string(*r.Text(offset + 2, *name_length)), *r.U16Be(fields), *r.U16Be(fields + 2),
-                *r.U16Be(fields + 4), std::string(*r.Text(fields + 8, *data_length))};
+    return Item{std::string(*r.Text(offset + 2, *name_length)), *r.U16Be(fields),
+                *r.U16Be(fields + 2), *r.U16Be(fields + 4),
+                std::string(*r.Text(fields + 8, *data_length))};
 }
 
 uint16_t OscarPeerList::Add(const Item& item, bool needs_authorisation) {
     if (Find(item.group_id, item.item_id) != nullptr) return kAlreadyThere;
     if (item.type == kContact) {
         const Item* group = Find(item.group_id, 0);
-        if (item.group_id == 0 || item.item_id == 0 || item.name.empty() || group == nullptr || !IsGroupItem(*group))
+        if (item.group_id == 0 || item.item_id == 0 || item.name.empty() || group == nullptr ||
+            !IsGroupItem(*group))
             return kInvalid;
         const std::string name = NormaliseName(item.name);
         for (const Item& other : items_)
-            if (other.type == kContact && other.group_id == item.group_id && NormaliseName(other.name) == name)
+            if (other.type == kContact && other.group_id == item.group_id &&
+                NormaliseName(other.name) == name)
                 return kAlreadyThere;
         if (needs_authorisation && !HasTlv(item.data, kTlvAwaiting)) return kAuthorisationRequired;
     } else if (item.type == kGroup && (!IsGroupItem(item) || item.name.empty())) {
@@ -173,7 +180,8 @@ uint16_t OscarPeerList::Delete(const Item& item) {
 
 void OscarPeerList::Authorised(std::string_view name) {
     for (Item& item : items_)
-        if (item.type == kContact && NormaliseName(item.name) == name) item.data = WithoutTlv(item.data, kTlvAwaiting);
+        if (item.type == kContact && NormaliseName(item.name) == name)
+            item.data = WithoutTlv(item.data, kTlvAwaiting);
 }
 
 std::vector<std::string> OscarPeerList::Packets(size_t items_per_packet) const {
@@ -192,8 +200,9 @@ std::vector<std::string> OscarPeerList::Packets(size_t items_per_packet) const {
         std::string items;
         for (size_t i = first; i < first + count; ++i) items += Encode(*order[i]);
         const bool last = first + count >= order.size();
-        packets.push_back(SnacBody(0x13, 0x06, U8(0) + U16(static_cast<uint16_t>(count)) + items +
-                                                   U32(last ? 0x4A5B6C7Du : 0u)));
+        packets.push_back(SnacBody(
+            0x13, 0x06,
+            U8(0) + U16(static_cast<uint16_t>(count)) + items + U32(last ? 0x4A5B6C7Du : 0u)));
     }
     return packets;
 }
@@ -206,7 +215,8 @@ std::vector<OscarPeerList::Contact> OscarPeerList::Contacts() const {
         const auto tlvs = ReadTlvs(item.data, 0);
         const auto alias = tlvs.find(kTlvAlias);
         contacts.push_back({item.name, group != nullptr ? group->name : std::string(), item.item_id,
-                            alias != tlvs.end() ? alias->second : std::string(), tlvs.count(kTlvAwaiting) != 0});
+                            alias != tlvs.end() ? alias->second : std::string(),
+                            tlvs.count(kTlvAwaiting) != 0});
     }
     return contacts;
 }
@@ -228,12 +238,14 @@ uint8_t OscarPeerList::PrivacyMode() const {
     if (privacy == nullptr) return 0;
     const auto tlvs = ReadTlvs(privacy->data, 0);
     const auto mode = tlvs.find(kTlvPrivacyMode);
-    return mode != tlvs.end() && mode->second.size() == 1 ? static_cast<uint8_t>(mode->second[0]) : 0;
+    return mode != tlvs.end() && mode->second.size() == 1 ? static_cast<uint8_t>(mode->second[0])
+                                                          : 0;
 }
 
 bool OscarPeerList::Watches(std::string_view name) const {
     return std::any_of(items_.begin(), items_.end(), [&](const Item& item) {
-        return item.type == kContact && NormaliseName(item.name) == name && !HasTlv(item.data, kTlvAwaiting);
+        return item.type == kContact && NormaliseName(item.name) == name &&
+               !HasTlv(item.data, kTlvAwaiting);
     });
 }
 
@@ -244,11 +256,13 @@ std::string OscarPeerList::CheckMembers() const {
         group_ids.push_back(group.id);
         std::vector<uint16_t> contacts;
         for (const Item& item : items_)
-            if (item.type == kContact && item.group_id == group.id) contacts.push_back(item.item_id);
+            if (item.type == kContact && item.group_id == group.id)
+                contacts.push_back(item.item_id);
         if (Sorted(group.members) != Sorted(contacts))
             problems += "group " + group.name + " lists other members than it holds; ";
     }
-    if (Sorted(MasterMembers()) != Sorted(group_ids)) problems += "the master group lists other groups; ";
+    if (Sorted(MasterMembers()) != Sorted(group_ids))
+        problems += "the master group lists other groups; ";
     return problems;
 }
 

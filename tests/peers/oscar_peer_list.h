@@ -13,7 +13,7 @@
 namespace quillo::peers {
 
 class OscarPeerList {
-public:
+  public:
     // Result codes of a change (SNAC 0x13, 0x0E).
     static constexpr uint16_t kOk = 0x0000;
     static constexpr uint16_t kNotFound = 0x0002;
@@ -81,7 +81,7 @@ public:
     // exactly the groups; otherwise what is out of step.
     std::string CheckMembers() const;
 
-private:
+  private:
     Item* Find(uint16_t group_id, uint16_t item_id);
     const Item* Find(uint16_t group_id, uint16_t item_id) const;
     const Item* FindGroup(std::string_view name) const;

@@ -23,7 +23,8 @@ bool OscarPeer::Client::Invisible() const { return (status_ & kInvisibleBit) != 
 void OscarPeer::Client::OnStatus(const std::string& body) {
     const auto tlvs = ReadTlvs(body, 10);
     if (const auto status = tlvs.find(0x0006); status != tlvs.end()) {
-        if (status->second.size() != 4) return peer_.Fail("status TLV of " + std::to_string(status->second.size()) + " bytes");
+        if (status->second.size() != 4)
+            return peer_.Fail("status TLV of " + std::to_string(status->second.size()) + " bytes");
         status_ = *ByteReader(status->second).U32Be(0);
     }
     if (const auto dc = tlvs.find(0x000C); dc != tlvs.end()) dc_block_ = dc->second;
@@ -75,7 +76,8 @@ bool OscarPeer::Visible(const Client& client) const {
 
 bool OscarPeer::Watches(const Client& watcher, std::string_view login) const {
     const Account* account = Find(watcher.login_);
-    return (account != nullptr && account->list.Watches(login)) || watcher.client_side_.count(std::string(login)) != 0;
+    return (account != nullptr && account->list.Watches(login)) ||
+           watcher.client_side_.count(std::string(login)) != 0;
 }
 
 std::string OscarPeer::PresenceBody(const Client& subject, uint16_t family, uint16_t subtype,
@@ -83,7 +85,9 @@ std::string OscarPeer::PresenceBody(const Client& subject, uint16_t family, uint
     const Account* account = Find(subject.login_);
     const bool icq = account != nullptr && account->icq;
     const uint16_t user_class =
-        icq ? kIcqUserClass : static_cast<uint16_t>(kAolUserClass | (subject.away_text_.empty() ? 0 : kAolAwayClass));
+        icq ? kIcqUserClass
+            : static_cast<uint16_t>(kAolUserClass |
+                                    (subject.away_text_.empty() ? 0 : kAolAwayClass));
     std::string tlvs = Tlv(0x0001, U16(user_class));
     uint16_t count = 1;
     const auto add = [&](uint16_t type, std::string_view value) {
@@ -109,18 +113,21 @@ std::string OscarPeer::DepartureBody(const Client& subject) const {
 
 void OscarPeer::PresenceChanged(Client& subject) {
     if (!subject.signed_in_) return;
-    const std::string now = Visible(subject) ? PresenceBody(subject, 0x03, 0x0B, false) : std::string();
+    const std::string now =
+        Visible(subject) ? PresenceBody(subject, 0x03, 0x0B, false) : std::string();
     if (now == subject.presence_sent_) return;
     const std::string told = now.empty() ? DepartureBody(subject) : now;
     for (Client* c : clients_)
-        if (c != &subject && c->signed_in_ && !c->closed_ && Watches(*c, subject.login_)) c->Send(2, told);
+        if (c != &subject && c->signed_in_ && !c->closed_ && Watches(*c, subject.login_))
+            c->Send(2, told);
     subject.presence_sent_ = now;
 }
 
 void OscarPeer::StartedWatching(Client& watcher, bool watched_before, std::string_view login) {
     if (watched_before || !watcher.signed_in_ || !Watches(watcher, login)) return;
     const Client* subject = Online(login);
-    if (subject != nullptr && Visible(*subject)) watcher.Send(2, PresenceBody(*subject, 0x03, 0x0B, false));
+    if (subject != nullptr && Visible(*subject))
+        watcher.Send(2, PresenceBody(*subject, 0x03, 0x0B, false));
 }
 
 void OscarPeer::SignedOn(Client& client) {
@@ -135,7 +142,8 @@ void OscarPeer::SignedOff(Client& client) {
     if (!client.presence_sent_.empty()) {
         const std::string departure = DepartureBody(client);
         for (Client* c : clients_)
-            if (c != &client && c->signed_in_ && !c->closed_ && Watches(*c, client.login_)) c->Send(2, departure);
+            if (c != &client && c->signed_in_ && !c->closed_ && Watches(*c, client.login_))
+                c->Send(2, departure);
     }
     client.presence_sent_.clear();
     client.signed_in_ = false;

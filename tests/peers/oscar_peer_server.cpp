@@ -59,7 +59,8 @@ void OscarPeerServer::Wake() {
 
 bool OscarPeerServer::WaitUntil(const std::function<bool(OscarPeer&)>& done, int timeout_ms) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return done(peer_); });
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                             [&] { return done(peer_); });
 }
 
 void OscarPeerServer::SetOnChange(std::function<void()> hook) {
@@ -116,10 +117,14 @@ void OscarPeerServer::Collect() {
 void OscarPeerServer::Serve() {
     std::vector<pollfd> fds;
     for (;;) {
-        fds.assign({{auth_fd_, POLLIN, 0}, {main_fd_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}});
+        fds.assign({{auth_fd_, POLLIN, 0},
+                    {main_fd_, POLLIN, 0},
+                    {stop_.Fd(), POLLIN, 0},
+                    {wake_fd_, POLLIN, 0}});
         constexpr size_t kFirstLink = 4;
         for (const auto& link : links_)
-            fds.push_back({link->fd, static_cast<short>(POLLIN | (link->out.empty() ? 0 : POLLOUT)), 0});
+            fds.push_back(
+                {link->fd, static_cast<short>(POLLIN | (link->out.empty() ? 0 : POLLOUT)), 0});
         if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
         if (stop_.Raised()) return;
         uint64_t wakes = 0;

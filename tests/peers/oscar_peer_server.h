@@ -26,7 +26,7 @@
 namespace quillo::peers {
 
 class OscarPeerServer {
-public:
+  public:
     OscarPeerServer();
     // Stops the thread and closes every connection.
     ~OscarPeerServer();
@@ -66,7 +66,7 @@ public:
     // test wake the loop it pumps. Set it before clients connect.
     void SetOnChange(std::function<void()> hook);
 
-private:
+  private:
     struct Link;
 
     void Serve();

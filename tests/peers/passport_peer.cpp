@@ -9,8 +9,8 @@ std::string Escape(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                           c == '-' || c == '_' || c == '*';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' || c == '*';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -31,16 +31,19 @@ std::string Response(const std::string& headers) {
 PassportPeer::PassportPeer(std::string login, std::string password, std::string challenge)
     : login_(std::move(login)), password_(std::move(password)), challenge_(std::move(challenge)) {}
 
-bool PassportPeer::Check(PeerConnection& c, const Exchange& exchange, ScriptedServer& server) const {
+bool PassportPeer::Check(PeerConnection& c, const Exchange& exchange,
+                         ScriptedServer& server) const {
     std::string request;
     if (!c.ReadUntil("\r\n\r\n", request)) return server.Fail("Passport request: " + c.Failure());
-    const std::string expected =
-        "GET " + exchange.path + " HTTP/1.1\r\n"
-        "Authorization: Passport1.4 OrgVerb=GET,OrgURL=http%3A%2F%2Fmessenger%2Emsn%2Ecom,sign-in=" +
-        Escape(login_) + ",pwd=" + Escape(password_) + "," + challenge_ +
-        "\r\nUser-Agent: MSMSGS\r\nHost:" + exchange.host +
-        "\r\nConnection: Keep-Alive\r\nCache-Control: no-cache\r\n\r\n";
-    if (request != expected) return server.Fail("Passport request was\n" + request + "\nexpected\n" + expected);
+    const std::string expected = "GET " + exchange.path +
+                                 " HTTP/1.1\r\n"
+                                 "Authorization: Passport1.4 "
+                                 "OrgVerb=GET,OrgURL=http%3A%2F%2Fmessenger%2Emsn%2Ecom,sign-in=" +
+                                 Escape(login_) + ",pwd=" + Escape(password_) + "," + challenge_ +
+                                 "\r\nUser-Agent: MSMSGS\r\nHost:" + exchange.host +
+                                 "\r\nConnection: Keep-Alive\r\nCache-Control: no-cache\r\n\r\n";
+    if (request != expected)
+        return server.Fail("Passport request was\n" + request + "\nexpected\n" + expected);
     return true;
 }
 
@@ -59,25 +62,31 @@ void PassportPeer::Serve(ScriptedServer& server, std::vector<Exchange> exchanges
 }
 
 std::string PassportPeer::Ticket(const std::string& ticket) {
-    return Response("Authentication-Info: Passport1.4 da-status=success,tname=MSPAuth,tname=MSPProf,"
-                    "tname=MSPSec,from-PP='" + ticket + "',ru=http://messenger.msn.com\r\n");
+    return Response(
+        "Authentication-Info: Passport1.4 da-status=success,tname=MSPAuth,tname=MSPProf,"
+        "tname=MSPSec,from-PP='" +
+        ticket + "',ru=http://messenger.msn.com\r\n");
 }
 
 std::string PassportPeer::Redirect(const std::string& location) {
-    return "HTTP/1.1 302 Found\r\nAuthentication-Info: Passport1.4 da-status=redir\r\nLocation: " + location +
-           "\r\nContent-Length: 0\r\n\r\n";
+    return "HTTP/1.1 302 Found\r\nAuthentication-Info: Passport1.4 da-status=redir\r\nLocation: " +
+           location + "\r\nContent-Length: 0\r\n\r\n";
 }
 
 std::string PassportPeer::Refused() {
-    return "HTTP/1.1 401 Unauthorized\r\nAuthentication-Info: Passport1.4 da-status=faild,srealm=Passport.NET\r\n"
+    return "HTTP/1.1 401 Unauthorized\r\nAuthentication-Info: Passport1.4 "
+           "da-status=faild,srealm=Passport.NET\r\n"
            "Content-Length: 0\r\n\r\n";
 }
 
 std::string PassportPeer::WithoutAuthenticationInfo() {
-    return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Passport1.4 da-status=failed\r\nContent-Length: 0\r\n\r\n";
+    return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Passport1.4 "
+           "da-status=failed\r\nContent-Length: 0\r\n\r\n";
 }
 
-std::string PassportPeer::WithoutStatus() { return Response("Authentication-Info: Passport1.4 tname=MSPAuth\r\n"); }
+std::string PassportPeer::WithoutStatus() {
+    return Response("Authentication-Info: Passport1.4 tname=MSPAuth\r\n");
+}
 
 std::string PassportPeer::SuccessWithoutTicket() {
     return Response("Authentication-Info: Passport1.4 da-status=success,tname=MSPAuth\r\n");

@@ -12,7 +12,7 @@
 namespace quillo::peers {
 
 class PassportPeer {
-public:
+  public:
     struct Exchange {
         std::string path = "/login2.srf";
         std::string host;    // the Host header the request must carry
@@ -27,12 +27,12 @@ public:
     // Answers, each a complete response without a body.
     static std::string Ticket(const std::string& ticket);
     static std::string Redirect(const std::string& location);
-    static std::string Refused();                // da-status=faild
+    static std::string Refused();  // da-status=faild
     static std::string WithoutAuthenticationInfo();
-    static std::string WithoutStatus();          // Authentication-Info without da-status
+    static std::string WithoutStatus();  // Authentication-Info without da-status
     static std::string SuccessWithoutTicket();
 
-private:
+  private:
     bool Check(PeerConnection& c, const Exchange& exchange, ScriptedServer& server) const;
 
     std::string login_;

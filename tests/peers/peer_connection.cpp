@@ -19,7 +19,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 class Deadline {
-public:
+  public:
     explicit Deadline(int timeout_ms)
         : end_(SteadyClock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms)) {}
     int LeftMs() const {
@@ -28,7 +28,7 @@ public:
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
 
-private:
+  private:
     SteadyClock::time_point end_;
 };
 
@@ -36,8 +36,10 @@ std::string Printable(std::string_view bytes) {
     std::string out;
     for (const char c : bytes.substr(0, 200)) {
         const auto b = static_cast<unsigned char>(c);
-        if (b == '\r') out += "\\r";
-        else if (b == '\n') out += "\\n";
+        if (b == '\r')
+            out += "\\r";
+        else if (b == '\n')
+            out += "\\n";
         else if (b < 0x20 || b >= 0x7F) {
             char hex[8];
             snprintf(hex, sizeof hex, "\\x%02x", b);
@@ -78,11 +80,16 @@ bool PeerConnection::Fail(std::string text) {
 
 const char* PeerConnection::Describe(Io io) {
     switch (io) {
-        case Io::kDone: return "done";
-        case Io::kTimedOut: return "timed out";
-        case Io::kStopped: return "server stopped";
-        case Io::kClosed: return "client closed the connection";
-        case Io::kFailed: return "receive failed";
+        case Io::kDone:
+            return "done";
+        case Io::kTimedOut:
+            return "timed out";
+        case Io::kStopped:
+            return "server stopped";
+        case Io::kClosed:
+            return "client closed the connection";
+        case Io::kFailed:
+            return "receive failed";
     }
     return "?";
 }
@@ -109,11 +116,12 @@ PeerConnection::Io PeerConnection::Fill(int timeout_ms) {
             }
             const int error = SSL_get_error(ssl_.get(), n);
             if (error == SSL_ERROR_ZERO_RETURN) return Io::kClosed;
-            if (error == SSL_ERROR_WANT_WRITE) wait_events = POLLOUT;
+            if (error == SSL_ERROR_WANT_WRITE)
+                wait_events = POLLOUT;
             else if (error != SSL_ERROR_WANT_READ) {
                 // The client may end the stream without a close notification.
                 return error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL ? Io::kClosed
-                                                                              : Io::kFailed;
+                                                                            : Io::kFailed;
             }
         } else {
             const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
@@ -139,15 +147,17 @@ bool PeerConnection::Send(std::string_view bytes) {
         if (fd_ < 0) return Fail("send on a closed connection");
         short wait_events = POLLOUT;
         if (ssl_) {
-            const int n = SSL_write(ssl_.get(), bytes.data() + sent,
-                                    static_cast<int>(bytes.size() - sent));
+            const int n =
+                SSL_write(ssl_.get(), bytes.data() + sent, static_cast<int>(bytes.size() - sent));
             if (n > 0) {
                 sent += static_cast<size_t>(n);
                 continue;
             }
             const int error = SSL_get_error(ssl_.get(), n);
-            if (error == SSL_ERROR_WANT_READ) wait_events = POLLIN;
-            else if (error != SSL_ERROR_WANT_WRITE) return Fail("TLS send failed");
+            if (error == SSL_ERROR_WANT_READ)
+                wait_events = POLLIN;
+            else if (error != SSL_ERROR_WANT_WRITE)
+                return Fail("TLS send failed");
         } else {
             const ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n > 0) {
@@ -239,8 +249,10 @@ bool PeerConnection::StartTls(const TlsIdentity& identity, int timeout_ms) {
         if (n == 1) return true;
         const int error = SSL_get_error(ssl_.get(), n);
         short events = 0;
-        if (error == SSL_ERROR_WANT_READ) events = POLLIN;
-        else if (error == SSL_ERROR_WANT_WRITE) events = POLLOUT;
+        if (error == SSL_ERROR_WANT_READ)
+            events = POLLIN;
+        else if (error == SSL_ERROR_WANT_WRITE)
+            events = POLLOUT;
         if (events == 0 || deadline.LeftMs() == 0 || !WaitFor(events, deadline.LeftMs())) {
             ssl_.reset();
             return Fail("TLS handshake failed");

@@ -19,7 +19,7 @@ class TlsIdentity;
 
 // Wakes every wait of a server and its connections when the server stops.
 class StopSignal {
-public:
+  public:
     StopSignal();
     ~StopSignal();
     StopSignal(const StopSignal&) = delete;
@@ -29,13 +29,13 @@ public:
     bool Raised() const { return raised_.load(); }
     int Fd() const { return fd_; }
 
-private:
+  private:
     int fd_ = -1;
     std::atomic<bool> raised_{false};
 };
 
 class PeerConnection {
-public:
+  public:
     PeerConnection(int fd, const StopSignal& stop);
     // Closes in order (Close) unless closed already.
     ~PeerConnection();
@@ -68,7 +68,7 @@ public:
     bool Fail(std::string text);
     const std::string& Failure() const { return failure_; }
 
-private:
+  private:
     enum class Io { kDone, kTimedOut, kStopped, kClosed, kFailed };
 
     // Moves newly arrived bytes into pending_; waits up to timeout_ms for them.

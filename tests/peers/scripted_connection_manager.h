@@ -14,7 +14,7 @@
 namespace quillo::peers {
 
 class ScriptedConnectionManager final : public net::ConnectionManager {
-public:
+  public:
     // The next status the watching thread sees.
     void Play(uint32_t status);
     // The next status query fails with this code.
@@ -39,7 +39,7 @@ public:
     int32_t QueryStatus(uint32_t& status) override;
     void Release(bool cache) override;
 
-private:
+  private:
     struct Answer {
         uint32_t status;
         int32_t error;

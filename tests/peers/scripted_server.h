@@ -3,7 +3,8 @@
 // talks to them with the helpers of PeerConnection; every wait is bounded.
 //
 //   peers::ScriptedServer server;
-//   server.Serve([](peers::PeerConnection& c) { return c.Expect("HELLO\r\n") && c.Send("OK\r\n"); });
+//   server.Serve([](peers::PeerConnection& c) { return c.Expect("HELLO\r\n") && c.Send("OK\r\n");
+//   });
 //   ... connect the client to 127.0.0.1:server.Port() and pump its loop ...
 //   EXPECT_TRUE(server.Finish());
 #pragma once
@@ -25,7 +26,7 @@ namespace quillo::peers {
 class TlsIdentity;
 
 class ScriptedServer {
-public:
+  public:
     // Plain TCP.
     ScriptedServer();
     // Direct TLS: Accept performs the server side of the handshake with this identity.
@@ -57,7 +58,7 @@ public:
     // True once the script has returned.
     bool Done() const;
 
-private:
+  private:
     void Stop();
 
     const TlsIdentity* identity_ = nullptr;

@@ -60,7 +60,8 @@ net::X509Ptr NewCertificate(const char* common_name, const char* alt_names, EVP_
              AddExtension(x, signer, NID_ext_key_usage, "serverAuth") &&
              AddExtension(x, signer, NID_subject_alt_name, alt_names);
     }
-    if (issuer != nullptr) ok = ok && AddExtension(x, signer, NID_authority_key_identifier, "keyid");
+    if (issuer != nullptr)
+        ok = ok && AddExtension(x, signer, NID_authority_key_identifier, "keyid");
     if (!ok || X509_sign(x, signer_key, EVP_sha256()) == 0) return nullptr;
     return certificate;
 }
@@ -95,11 +96,10 @@ TestCertificateAuthority::TestCertificateAuthority() {
         net::EvpPkeyPtr key = NewKey();
         net::X509Ptr certificate;
         if (key) {
-            certificate = self_signed ? NewCertificate(name, alt_names, key.get(), nullptr,
-                                                       nullptr, validity)
-                                      : NewCertificate(name, alt_names, key.get(),
-                                                       ca_certificate_.get(), ca_key_.get(),
-                                                       validity);
+            certificate =
+                self_signed ? NewCertificate(name, alt_names, key.get(), nullptr, nullptr, validity)
+                            : NewCertificate(name, alt_names, key.get(), ca_certificate_.get(),
+                                             ca_key_.get(), validity);
         }
         return std::make_unique<TlsIdentity>(std::move(certificate), std::move(key));
     };
@@ -114,7 +114,8 @@ TestCertificateAuthority::TestCertificateAuthority() {
     }
 
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/quillo-ca-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/quillo-ca-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return;
     folder_ = pattern;
     ca_file_ = folder_ + "/ca.pem";

@@ -13,7 +13,7 @@ namespace quillo::peers {
 
 // A server certificate with its private key, ready for use by a TLS server.
 class TlsIdentity {
-public:
+  public:
     TlsIdentity(net::X509Ptr certificate, net::EvpPkeyPtr key);
     TlsIdentity(const TlsIdentity&) = delete;
     TlsIdentity& operator=(const TlsIdentity&) = delete;
@@ -22,14 +22,14 @@ public:
     SSL_CTX* ServerContext() const { return server_context_.get(); }
     X509* Certificate() const { return certificate_.get(); }
 
-private:
+  private:
     net::X509Ptr certificate_;
     net::EvpPkeyPtr key_;
     net::SslCtxPtr server_context_;
 };
 
 class TestCertificateAuthority {
-public:
+  public:
     static TestCertificateAuthority& Shared();
 
     ~TestCertificateAuthority();
@@ -49,7 +49,7 @@ public:
     // Issued by the authority for other.invalid and 10.9.8.7 only.
     const TlsIdentity& OtherHost() const { return *other_host_; }
 
-private:
+  private:
     TestCertificateAuthority();
 
     bool ready_ = false;

@@ -19,9 +19,7 @@ std::string StreamHeader(std::string_view domain) {
            std::string(domain) + "\" version=\"1.0\">";
 }
 
-std::string StartTls() {
-    return "<starttls xmlns=\"urn:ietf:params:xml:ns:xmpp-tls\"/>";
-}
+std::string StartTls() { return "<starttls xmlns=\"urn:ietf:params:xml:ns:xmpp-tls\"/>"; }
 
 std::string Bind() {
     return "<iq type=\"set\" id=\"Quillobind\"><bind xmlns=\"urn:ietf:params:xml:ns:xmpp-bind\">"

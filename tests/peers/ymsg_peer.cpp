@@ -21,9 +21,7 @@ void YmsgScriptedServer::Receive(std::string_view bytes) {
     }
 }
 
-std::string YmsgScriptedServer::TakeOutput() {
-    return std::exchange(output_, std::string());
-}
+std::string YmsgScriptedServer::TakeOutput() { return std::exchange(output_, std::string()); }
 
 std::vector<YmsgPeerPacket> YmsgScriptedServer::ReceivedOf(uint16_t service) const {
     std::vector<YmsgPeerPacket> out;

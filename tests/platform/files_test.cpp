@@ -12,7 +12,7 @@ namespace {
 // The fault steps of ReplaceFile are exercised through the settings store's tests; these cover
 // the helpers' own contract.
 class FilesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quillo-files-XXXXXX";
         folder_ = ::mkdtemp(pattern);
@@ -29,7 +29,8 @@ TEST_F(FilesTest, ReplaceLeavesOnlyTheNewContentWithMode0600) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}),
+              1);  // no temporary left
 }
 
 TEST_F(FilesTest, FoldersAndLimitedReads) {

@@ -9,7 +9,7 @@ namespace quillo::platform {
 namespace {
 
 class RegistryTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quillo-registry-XXXXXX";
         folder_ = ::mkdtemp(pattern);
@@ -22,19 +22,24 @@ protected:
 
 TEST_F(RegistryTest, ValuesSurviveSaveAndReload) {
     RegistryStore r(path_);
-    EXPECT_FALSE(r.Get(RegistryStore::kLocalMachine, "Software\\Apps\\Brindlecor Quillo", "InstallDir"));
-    ASSERT_TRUE(r.Set(RegistryStore::kLocalMachine, "Software\\Apps\\Brindlecor Quillo", "InstallDir",
-                      "/opt/quillo with space"));
+    EXPECT_FALSE(
+        r.Get(RegistryStore::kLocalMachine, "Software\\Apps\\Brindlecor Quillo", "InstallDir"));
+    ASSERT_TRUE(r.Set(RegistryStore::kLocalMachine, "Software\\Apps\\Brindlecor Quillo",
+                      "InstallDir", "/opt/quillo with space"));
     ASSERT_TRUE(r.Set(RegistryStore::kLocalMachine,
-                      "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe", "", "/x/inst=1"));
+                      "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe", "",
+                      "/x/inst=1"));
     ASSERT_TRUE(r.Save());
     RegistryStore again(path_);
-    EXPECT_EQ(again.Get(RegistryStore::kLocalMachine, "\\software\\apps\\brindlecor quillo", "installdir"),
+    EXPECT_EQ(again.Get(RegistryStore::kLocalMachine, "\\software\\apps\\brindlecor quillo",
+                        "installdir"),
               "/opt/quillo with space");
-    EXPECT_EQ(again.Get(RegistryStore::kLocalMachine,
-                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe", ""),
-              "/x/inst=1");
-    EXPECT_FALSE(again.Get(RegistryStore::kCurrentUser, "Software\\Apps\\Brindlecor Quillo", "InstallDir"));
+    EXPECT_EQ(
+        again.Get(RegistryStore::kLocalMachine,
+                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe", ""),
+        "/x/inst=1");
+    EXPECT_FALSE(
+        again.Get(RegistryStore::kCurrentUser, "Software\\Apps\\Brindlecor Quillo", "InstallDir"));
 }
 
 TEST_F(RegistryTest, RefusesTextThatWouldChangeTheFileStructure) {

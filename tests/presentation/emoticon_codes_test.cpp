@@ -56,14 +56,15 @@ TEST(EmoticonCodes, CodesWithHtmlCharactersAreStoredEscaped) {
         int32_t picture;
     };
     const Stored cases[] = {
-        {kIcq, 10, u":-&#60;", kAblushSmile},      {kIcq, 14, u"&#62;:o", kWickedSmile},
-        {kIcq, 22, u"@}-&#62;--", kRoseSmile},     {kAol, 6, u"&#62;:o", kWickedSmile},
-        {kYahoo, 5, u":\"&#62;", kAblushSmile},    {kYahoo, 19, u":-&amp;", kBadillSmile},
-        {kYahoo, 21, u"=D&#62;", kFingerupSmile},  {kYahoo, 22, u"&#62;:P", kFingerdownSmile},
+        {kIcq, 10, u":-&#60;", kAblushSmile},     {kIcq, 14, u"&#62;:o", kWickedSmile},
+        {kIcq, 22, u"@}-&#62;--", kRoseSmile},    {kAol, 6, u"&#62;:o", kWickedSmile},
+        {kYahoo, 5, u":\"&#62;", kAblushSmile},   {kYahoo, 19, u":-&amp;", kBadillSmile},
+        {kYahoo, 21, u"=D&#62;", kFingerupSmile}, {kYahoo, 22, u"&#62;:P", kFingerdownSmile},
         {0, 30, u"@}-&#62;--", kRoseSmile},
     };
     for (const Stored& c : cases) {
-        const auto table = c.protocol == 0 ? CommonEmoticonCodes() : ServiceEmoticonCodes(c.protocol);
+        const auto table =
+            c.protocol == 0 ? CommonEmoticonCodes() : ServiceEmoticonCodes(c.protocol);
         ASSERT_LT(c.index, table.size());
         EXPECT_EQ(Str(table[c.index].code), c.code);
         EXPECT_EQ(table[c.index].picture, c.picture);
@@ -74,7 +75,8 @@ TEST(EmoticonCodes, CodesWithHtmlCharactersAreStoredEscaped) {
 // later match, and no code can meet raw markup characters in escaped text.
 TEST(EmoticonCodes, NoCodeCanMatchInsideOrAcrossAnImageTag) {
     std::vector<std::u16string> tags;
-    for (int32_t id = 0; id < kEmoticonFaceCount; ++id) tags.push_back(ImageTag(EmoticonName(id).Sv()));
+    for (int32_t id = 0; id < kEmoticonFaceCount; ++id)
+        tags.push_back(ImageTag(EmoticonName(id).Sv()));
     for (int32_t protocol = 0; protocol <= kLastService; ++protocol) {
         for (const auto table : {ServiceEmoticonCodes(protocol), CommonEmoticonCodes()}) {
             for (const EmoticonCode& pair : table) {

@@ -34,8 +34,9 @@ TEST(EmoticonStore, FindsByExactCaseSensitiveName) {
         int32_t resource_id;  // 0: not found
     };
     const Case cases[] = {
-        {u"AmusedSmile", 13108}, {u"MartiniSmile", 13133}, {u"WinkSmile", 13130},
-        {u"EmptyBitmap", 13136}, {u"amusedsmile", 0},      {u"AmusedSmil", 0},
+        {u"AmusedSmile", 13108}, {u"MartiniSmile", 13133},
+        {u"WinkSmile", 13130},   {u"EmptyBitmap", 13136},
+        {u"amusedsmile", 0},     {u"AmusedSmil", 0},
         {u"AmusedSmile ", 0},    {u"", 0},
     };
     for (const Case& c : cases) {
@@ -51,8 +52,8 @@ TEST(EmoticonStore, FindsByExactCaseSensitiveName) {
 }
 
 uint32_t BigEndian32(std::span<const uint8_t> bytes, size_t at) {
-    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
-           bytes[at + 3];
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+           uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

@@ -19,7 +19,7 @@ using testing::ReferenceSubstitute;
 using testing::Str;
 
 class Substitution : public ::testing::Test {
-protected:
+  protected:
     std::u16string Substitute(std::u16string_view text, int32_t protocol) {
         GrowingText16 out;
         EXPECT_TRUE(store_.substitute(text, protocol, out));
@@ -81,7 +81,8 @@ TEST_F(Substitution, JabberDropsLeftToRightEmbeddingMarks) {
     EXPECT_EQ(Substitute(u"\u202Ahi\u202A", kJabber), u"hi");
     // Dropping the marks brings a code together.
     EXPECT_EQ(Substitute(u":\u202A)", kJabber), ImageTag(u"AmusedSmile"));
-    for (const int32_t protocol : {int32_t{kIcq}, int32_t{kAol}, int32_t{kMsn}, int32_t{kYahoo}, int32_t{kGoogleTalk}, 0}) {
+    for (const int32_t protocol :
+         {int32_t{kIcq}, int32_t{kAol}, int32_t{kMsn}, int32_t{kYahoo}, int32_t{kGoogleTalk}, 0}) {
         EXPECT_EQ(Substitute(u"\u202Ahi\u202A", protocol), u"\u202Ahi\u202A") << protocol;
         EXPECT_EQ(Substitute(u":\u202A)", protocol), u":\u202A)") << protocol;
     }
@@ -97,7 +98,8 @@ TEST_F(Substitution, CodesNeverSplitAnEscapedCharacter) {
         {"& before -)", kIcq, u"&-)", u"&amp;-)"},
         {"< before ;)", kYahoo, u"<;)", u"&#60;" + ImageTag(u"WinkSmile")},
         {"a code right after an entity", kMsn, u">:)", u"&#62;" + ImageTag(u"AmusedSmile")},
-        {"a code ending with a whole entity", kYahoo, u"x:\">y", u"x" + ImageTag(u"AblushSmile") + u"y"},
+        {"a code ending with a whole entity", kYahoo, u"x:\">y",
+         u"x" + ImageTag(u"AblushSmile") + u"y"},
     };
     for (const Case& c : cases) EXPECT_EQ(Show(c.plain, c.protocol), c.expected) << c.what;
 }
@@ -105,10 +107,11 @@ TEST_F(Substitution, CodesNeverSplitAnEscapedCharacter) {
 // Texts built from the characters codes are made of, so that codes meet, overlap and nest.
 std::u16string RandomText(std::mt19937& random, size_t length) {
     static const std::u16string_view pieces[] = {
-        u":", u";", u"-", u"(", u")", u"'", u"*", u"8", u"|", u"@", u"#", u"$", u"^", u"o",
-        u"O", u"D", u"P", u"x", u"X", u"B", u"=", u"[", u"{", u"}", u"\\", u"/", u"?", u"!",
-        u"&", u"<", u">", u"\"", u" ", u"a", u"h", u"l", u"\u202A", u"\n", u"&amp;", u"&#62;",
-        u"STOP", u"lol", u"TIRED", u"*", u"-@", u":-", u"(:|", u"o(", u"8o|", u"}-"};
+        u":",    u";",   u"-",     u"(", u")",  u"'",  u"*",      u"8",  u"|",     u"@",
+        u"#",    u"$",   u"^",     u"o", u"O",  u"D",  u"P",      u"x",  u"X",     u"B",
+        u"=",    u"[",   u"{",     u"}", u"\\", u"/",  u"?",      u"!",  u"&",     u"<",
+        u">",    u"\"",  u" ",     u"a", u"h",  u"l",  u"\u202A", u"\n", u"&amp;", u"&#62;",
+        u"STOP", u"lol", u"TIRED", u"*", u"-@", u":-", u"(:|",    u"o(", u"8o|",   u"}-"};
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
     std::u16string text;
     while (text.size() < length) text += pieces[pick(random)];
@@ -124,7 +127,8 @@ TEST_F(Substitution, SameResultAsReplacingPairByPair) {
             // Both as escaped message text and as arbitrary text handed to the store.
             GrowingText16 escaped;
             ASSERT_TRUE(AppendEscapedHtml(text, escaped));
-            ASSERT_EQ(Substitute(Str(escaped), protocol), ReferenceSubstitute(Str(escaped), protocol))
+            ASSERT_EQ(Substitute(Str(escaped), protocol),
+                      ReferenceSubstitute(Str(escaped), protocol))
                 << protocol << " round " << round;
             ASSERT_EQ(Substitute(text, protocol), ReferenceSubstitute(text, protocol))
                 << protocol << " round " << round;

@@ -15,7 +15,7 @@ using testing::Str;
 
 // Records what the view asks of the display, one line per call.
 class RecordingControl : public DisplayControl {
-public:
+  public:
     explicit RecordingControl(bool appends = false) : appends_(appends) {}
 
     void ClearContent() override { calls.push_back(u"clear"); }
@@ -32,7 +32,7 @@ public:
 
     std::vector<std::u16string> calls;
 
-private:
+  private:
     bool appends_;
 };
 

@@ -14,7 +14,7 @@ using testing::ImageTag;
 using testing::Str;
 
 class FragmentTest : public ::testing::Test {
-protected:
+  protected:
     std::u16string Fragment(std::u16string_view text, FragmentStyle style = {},
                             int32_t protocol = kMsn) {
         GrowingText16 out;
@@ -42,11 +42,10 @@ TEST_F(FragmentTest, ColourIsRedGreenBlueFromTheLowByteUp) {
         ColorRef colour;
         std::u16string_view hex;
     };
-    for (const Case& c : {Case{0x00FF64FF, u"FF64FF"}, Case{0x00FF0000, u"0000FF"},
-                          Case{0x000000FF, u"FF0000"}, Case{0x00ABCDEF, u"EFCDAB"},
-                          Case{0xFF010203, u"030201"}}) {
-        EXPECT_EQ(Fragment(u"", {c.colour}),
-                  u"<font color=#" + std::u16string(c.hex) + u"></font>")
+    for (const Case& c :
+         {Case{0x00FF64FF, u"FF64FF"}, Case{0x00FF0000, u"0000FF"}, Case{0x000000FF, u"FF0000"},
+          Case{0x00ABCDEF, u"EFCDAB"}, Case{0xFF010203, u"030201"}}) {
+        EXPECT_EQ(Fragment(u"", {c.colour}), u"<font color=#" + std::u16string(c.hex) + u"></font>")
             << std::hex << c.colour;
     }
 }
@@ -57,12 +56,12 @@ TEST(HtmlEscape, EscapesEachCharacterExactlyOnce) {
         std::u16string_view escaped;
     };
     const Case cases[] = {
-        {u"&#38;", u"&amp;#38;"},           // an entity typed by the user stays visible
+        {u"&#38;", u"&amp;#38;"},  // an entity typed by the user stays visible
         {u"&amp;", u"&amp;amp;"},
-        {u"a&b>c", u"a&amp;b&#62;c"},       // no entity escaped twice
+        {u"a&b>c", u"a&amp;b&#62;c"},  // no entity escaped twice
         {u"<>&", u"&#60;&#62;&amp;"},
         {u"one\n\ntwo", u"one<br><br>two"},
-        {u"cr\r\nlf", u"cr\r<br>lf"},       // a carriage return passes unchanged
+        {u"cr\r\nlf", u"cr\r<br>lf"},  // a carriage return passes unchanged
         {u"\"quoted\" 'x' \u00e9\u4e2d", u"\"quoted\" 'x' \u00e9\u4e2d"},
         {u"", u""},
     };

@@ -19,14 +19,14 @@ using testing::ImageTag;
 using testing::Str;
 
 class RecordingTarget : public TextInsertTarget {
-public:
+  public:
     void insertText(StrView16 text) override { inserted.push_back(Str(text)); }
     std::vector<std::u16string> inserted;
 };
 
 // The picker without a window: showing only starts the model.
 class WindowlessPicker : public SmilePicker {
-public:
+  public:
     using SmilePicker::SmilePicker;
     void show(int32_t protocol) override { Open(protocol); }
 };
@@ -42,9 +42,8 @@ TEST(PickerCodes, EveryCodeShowsItsOwnPictureAgain) {
             ASSERT_TRUE(AppendEscapedHtml(code, escaped));
             ASSERT_TRUE(store.substitute(escaped, protocol, shown));
             // Jabber's own table reads its picker code for WickedSmile as CryingSmile.
-            const int32_t picture = protocol == kJabber && cell == kWickedSmile
-                                        ? kCryingSmile
-                                        : PickerPicture(cell);
+            const int32_t picture =
+                protocol == kJabber && cell == kWickedSmile ? kCryingSmile : PickerPicture(cell);
             EXPECT_EQ(Str(shown), ImageTag(EmoticonName(picture).Sv()))
                 << protocol << " cell " << cell << " code " << code.Length();
         }
@@ -94,7 +93,7 @@ TEST(PickerLayout, WindowIsCentredOverTheOwner) {
 }
 
 class SmilePickerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { picker_.show(kIcq); }
     void Press(PickerKey key, int times = 1) {
         for (int i = 0; i < times; ++i) EXPECT_EQ(picker_.KeyDown(key), PickerAction::kRepaint);
@@ -111,9 +110,9 @@ TEST_F(SmilePickerTest, SelectionMovesAndWrapsAroundTheGrid) {
         int32_t to;
     };
     const Case cases[] = {
-        {0, PickerKey::kLeft, 24}, {2, PickerKey::kUp, 22},    {24, PickerKey::kRight, 0},
-        {22, PickerKey::kDown, 2}, {7, PickerKey::kRight, 8},  {7, PickerKey::kLeft, 6},
-        {7, PickerKey::kUp, 2},    {7, PickerKey::kDown, 12},  {4, PickerKey::kRight, 5},
+        {0, PickerKey::kLeft, 24}, {2, PickerKey::kUp, 22},   {24, PickerKey::kRight, 0},
+        {22, PickerKey::kDown, 2}, {7, PickerKey::kRight, 8}, {7, PickerKey::kLeft, 6},
+        {7, PickerKey::kUp, 2},    {7, PickerKey::kDown, 12}, {4, PickerKey::kRight, 5},
         {7, PickerKey::kOther, 7},
     };
     for (const Case& c : cases) {
@@ -163,11 +162,11 @@ TEST_F(SmilePickerTest, ClickChoosesTheCellUnderItAndEdgesChooseNothing) {
         int32_t cell;  // kNoCell: nothing inserted
     };
     const Case cases[] = {
-        {0, 10, PickerLayout::kNoCell},   // left edge pixel column
-        {10, 0, PickerLayout::kNoCell},   // top edge pixel row
+        {0, 10, PickerLayout::kNoCell},  // left edge pixel column
+        {10, 0, PickerLayout::kNoCell},  // top edge pixel row
         {0, 0, PickerLayout::kNoCell},
         {1, 1, 0},
-        {20, 20, 0},                      // 20 / 20 rounded up is still the first column
+        {20, 20, 0},  // 20 / 20 rounded up is still the first column
         {21, 1, 1},
         {45, 30, 7},
         {100, 100, 24},

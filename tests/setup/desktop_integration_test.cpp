@@ -8,8 +8,8 @@
 namespace quillo::setup {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::Exists;
+using ::testing::HasSubstr;
 using testing::ReadText;
 using testing::WriteText;
 
@@ -22,9 +22,11 @@ TEST(DesktopIntegration, TheEntryStartsTheInstalledProgramWhateverItsFolderIsCal
         {"/opt/quillo", "Exec=\"/opt/quillo/quillo\"\n", "TryExec=/opt/quillo/quillo\n"},
         {"/opt/my apps/q", "Exec=\"/opt/my apps/q/quillo\"\n", "TryExec=/opt/my apps/q/quillo\n"},
         {"/opt/100%/q", "Exec=\"/opt/100%%/q/quillo\"\n", "TryExec=/opt/100%/q/quillo\n"},
-        {"/opt/$HOME/`x`", "Exec=\"/opt/\\\\$HOME/\\\\`x\\\\`/quillo\"\n", "TryExec=/opt/$HOME/`x`/quillo\n"},
+        {"/opt/$HOME/`x`", "Exec=\"/opt/\\\\$HOME/\\\\`x\\\\`/quillo\"\n",
+         "TryExec=/opt/$HOME/`x`/quillo\n"},
         {"/opt/a\"b", "Exec=\"/opt/a\\\\\"b/quillo\"\n", "TryExec=/opt/a\"b/quillo\n"},
-        {"/opt/back\\slash", "Exec=\"/opt/back\\\\\\\\slash/quillo\"\n", "TryExec=/opt/back\\\\slash/quillo\n"},
+        {"/opt/back\\slash", "Exec=\"/opt/back\\\\\\\\slash/quillo\"\n",
+         "TryExec=/opt/back\\\\slash/quillo\n"},
     };
     for (const auto& c : cases) {
         const std::string entry = DesktopEntryText(c.folder);
@@ -41,7 +43,8 @@ TEST(DesktopIntegration, TheEntryStartsTheInstalledProgramWhateverItsFolderIsCal
 TEST(DesktopIntegration, UserEntriesFollowXdgDataHome) {
     testing::TestHome home;
     EXPECT_EQ(UserDesktopPaths().entry, home.Path(".local/share/applications/quillo.desktop"));
-    EXPECT_EQ(UserDesktopPaths().icon, home.Path(".local/share/icons/hicolor/48x48/apps/quillo.png"));
+    EXPECT_EQ(UserDesktopPaths().icon,
+              home.Path(".local/share/icons/hicolor/48x48/apps/quillo.png"));
     ::setenv("XDG_DATA_HOME", "relative/data", 1);  // not absolute: ignored
     EXPECT_EQ(UserDesktopPaths().entry, home.Path(".local/share/applications/quillo.desktop"));
 }

@@ -49,7 +49,8 @@ TEST_F(FolderEmptying, TheRecordedFolderIsEmptied) {
     Populate(folder);
     WriteText(home_.DefaultInstallFolder() + "/other", "x");
     Record(folder);
-    const Emptying emptying = EmptyRecordedInstallFolder(home_.RegistryPath(), home_.DefaultInstallFolder());
+    const Emptying emptying =
+        EmptyRecordedInstallFolder(home_.RegistryPath(), home_.DefaultInstallFolder());
     EXPECT_TRUE(emptying.from_registry);
     EXPECT_EQ(emptying.removed, 3);
     EXPECT_EQ(ListFolder(folder), "cache");
@@ -58,7 +59,8 @@ TEST_F(FolderEmptying, TheRecordedFolderIsEmptied) {
 
 TEST_F(FolderEmptying, WithoutARecordTheDefaultFolderIsEmptied) {
     Populate(home_.DefaultInstallFolder());
-    const Emptying emptying = EmptyRecordedInstallFolder(home_.RegistryPath(), home_.DefaultInstallFolder());
+    const Emptying emptying =
+        EmptyRecordedInstallFolder(home_.RegistryPath(), home_.DefaultInstallFolder());
     EXPECT_FALSE(emptying.from_registry);
     EXPECT_EQ(emptying.folder.folder, home_.DefaultInstallFolder());
     EXPECT_EQ(ListFolder(home_.DefaultInstallFolder()), "cache");
@@ -71,9 +73,11 @@ TEST_F(FolderEmptying, ARecordNamingNoSafeInstallFolderDeletesNothing) {
     Populate(home_.DefaultInstallFolder());
     for (const std::string& recorded :
          {std::string(""), std::string("/"), std::string("relative/folder"), home_.Root(),
-          home_.Root() + "/", home_.Path("apps/quillo/.."), home_.Path("apps/home-link"), std::string("/tmp")}) {
+          home_.Root() + "/", home_.Path("apps/quillo/.."), home_.Path("apps/home-link"),
+          std::string("/tmp")}) {
         Record(recorded);
-        const Emptying emptying = EmptyRecordedInstallFolder(home_.RegistryPath(), home_.DefaultInstallFolder());
+        const Emptying emptying =
+            EmptyRecordedInstallFolder(home_.RegistryPath(), home_.DefaultInstallFolder());
         EXPECT_FALSE(emptying.folder) << recorded;
         EXPECT_EQ(emptying.removed, 0) << recorded;
     }

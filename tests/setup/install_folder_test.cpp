@@ -58,8 +58,10 @@ TEST(InstallFolder, ExistingFoldersAreCheckedWhereTheirLinksLead) {
 
     EXPECT_EQ(CheckExistingInstallFolder(home.Path("to-real")).folder, real);
     EXPECT_EQ(CheckExistingInstallFolder(home.Path("to-root")).refusal, FolderRefusal::kTooHigh);
-    EXPECT_EQ(CheckExistingInstallFolder(home.Path("real/to-home")).refusal, FolderRefusal::kHomeOrAbove);
-    EXPECT_EQ(CheckExistingInstallFolder(home.Path("absent/quillo")).refusal, FolderRefusal::kMissing);
+    EXPECT_EQ(CheckExistingInstallFolder(home.Path("real/to-home")).refusal,
+              FolderRefusal::kHomeOrAbove);
+    EXPECT_EQ(CheckExistingInstallFolder(home.Path("absent/quillo")).refusal,
+              FolderRefusal::kMissing);
 }
 
 TEST(InstallFolder, TheDefaultFolderLiesInTheHomeFolder) {

@@ -10,8 +10,8 @@
 namespace quillo::setup {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::Exists;
+using ::testing::HasSubstr;
 using testing::ListFolder;
 using testing::ProgramRun;
 using testing::ReadText;
@@ -31,7 +31,9 @@ class InstallerProgram : public ::testing::Test {
         return RecordedInstallDir(platform::RegistryStore(home_.RegistryPath()));
     }
     std::string Entry() const { return home_.Path(".local/share/applications/quillo.desktop"); }
-    std::string Icon() const { return home_.Path(".local/share/icons/hicolor/48x48/apps/quillo.png"); }
+    std::string Icon() const {
+        return home_.Path(".local/share/icons/hicolor/48x48/apps/quillo.png");
+    }
 
     testing::TestHome home_;
 };
@@ -45,14 +47,17 @@ TEST_F(InstallerProgram, InstallsAWorkingMessengerWithTheChosenLanguage) {
     EXPECT_EQ(ReadText(folder + "/resourcelib.dll"), ReadText(RESLIB_IT_PATH));
     EXPECT_THAT(ListFolder(folder), ::testing::Not(HasSubstr("reslib_")));
     for (const char* name : {"quillo-cli", "quillo-install", "langpick.so", "quillo.png"})
-        EXPECT_EQ(ReadText(folder + "/" + name), ReadText(std::string(QUILLO_PACKAGE_DIR) + "/" + name)) << name;
+        EXPECT_EQ(ReadText(folder + "/" + name),
+                  ReadText(std::string(QUILLO_PACKAGE_DIR) + "/" + name))
+            << name;
     EXPECT_EQ(Recorded(), folder);
     EXPECT_THAT(ReadText(Entry()), HasSubstr("\nExec=\"" + folder + "/quillo\"\n"));
     EXPECT_EQ(ReadText(Icon()), ReadText(std::string(QUILLO_PACKAGE_DIR) + "/quillo.png"));
 
     // The installed client starts and ends at the end of its input.
-    const ProgramRun cli = RunProgram(folder + "/quillo-cli", {"--config", home_.Path("cli-config")}, "quit\n",
-                                      {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+    const ProgramRun cli =
+        RunProgram(folder + "/quillo-cli", {"--config", home_.Path("cli-config")}, "quit\n",
+                   {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
     EXPECT_EQ(cli.exit_code, 0) << cli.err;
 }
 
@@ -78,7 +83,8 @@ TEST_F(InstallerProgram, UninstallRemovesTheFolderTheMenuEntryAndTheRecord) {
     const std::string folder = home_.Path("opt/quillo");
     ASSERT_EQ(Run({"--prefix", folder, "--language", "eng"}).exit_code, 0);
     WriteText(folder + "/written-by-the-messenger.txt", "later");
-    const ProgramRun run = RunProgram(folder + "/quillo-install", {"--uninstall"}, "", WithoutDisplay());
+    const ProgramRun run =
+        RunProgram(folder + "/quillo-install", {"--uninstall"}, "", WithoutDisplay());
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_FALSE(Exists(folder));
     EXPECT_FALSE(Exists(Entry()));
@@ -117,7 +123,8 @@ TEST_F(InstallerProgram, AnIncompletePackageInstallsNothing) {
     const std::string package = home_.Path("package");
     for (const char* name : {"quillo-cli", "langpick.so", "quillo.png", "reslib_eng.dll"})
         WriteText(package + "/" + name, "x");
-    const ProgramRun run = Run({"--from", package, "--prefix", home_.Path("opt/quillo"), "--language", "eng"});
+    const ProgramRun run =
+        Run({"--from", package, "--prefix", home_.Path("opt/quillo"), "--language", "eng"});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_THAT(run.err, HasSubstr("lacks: quillo-install reslib_it.dll"));
     EXPECT_FALSE(Exists(home_.Path("opt/quillo")));

@@ -42,7 +42,9 @@ class LangpickLibrary : public ::testing::Test {
         WriteText(folder_ + "/quillo-cli", "program");
     }
     std::u16string Folder() const { return *Utf16FromUtf8(folder_); }
-    int32_t InstallExit(const std::u16string& folder) const { return library_->InstallExit(folder, {}); }
+    int32_t InstallExit(const std::u16string& folder) const {
+        return library_->InstallExit(folder, {});
+    }
     void Record(const std::string& folder) {
         platform::RegistryStore registry(home_.RegistryPath());
         ASSERT_TRUE(RecordInstallDir(registry, folder));
@@ -62,12 +64,14 @@ TEST_F(LangpickLibrary, ExportsTheEntryPointsAndNothingElse) {
     while (std::fgets(line, sizeof line, listing.get()) != nullptr) {
         std::istringstream fields(line);
         std::string address, kind, name;
-        if (fields >> address >> kind >> name && (kind == "T" || kind == "W")) functions.insert(name);
+        if (fields >> address >> kind >> name && (kind == "T" || kind == "W"))
+            functions.insert(name);
     }
     functions.erase("_init");
     functions.erase("_fini");
-    EXPECT_EQ(functions, (std::set<std::string>{"Install_Init", "Install_Exit", "Install_SetLanguage",
-                                                "Uninstall_Init", "Uninstall_Exit"}));
+    EXPECT_EQ(functions,
+              (std::set<std::string>{"Install_Init", "Install_Exit", "Install_SetLanguage",
+                                     "Uninstall_Init", "Uninstall_Exit"}));
 }
 
 TEST_F(LangpickLibrary, InstallInitContinuesAndTouchesNothing) {
@@ -101,8 +105,9 @@ TEST_F(LangpickLibrary, WithoutADisplayOrAnAnswerEnglishIsPlaced) {
 TEST_F(LangpickLibrary, InstallExitLeavesFoldersItMustNotTouchAlone) {
     library_->SetLanguage("it");
     const char16_t lone_surrogate[] = {u'/', u'o', u'/', 0xD800, 0};
-    for (const std::u16string& folder : {std::u16string(u""), std::u16string(u"/"), std::u16string(u"opt/quillo"),
-                                         std::u16string(lone_surrogate), Folder() + u"/.."}) {
+    for (const std::u16string& folder :
+         {std::u16string(u""), std::u16string(u"/"), std::u16string(u"opt/quillo"),
+          std::u16string(lone_surrogate), Folder() + u"/.."}) {
         EXPECT_EQ(InstallExit(folder), QUILLO_INSTALL_EXIT_DONE);
     }
     EXPECT_EQ(library_->InstallExit(std::u16string(), {}), QUILLO_INSTALL_EXIT_DONE);

@@ -56,7 +56,8 @@ class LanguageDialog : public ::testing::Test {
         static char* argv[] = {name, nullptr};
         application_ = std::make_unique<QApplication>(argc, argv);
         std::string error;
-        library_ = SetupLibrary::Load(std::string(QUILLO_PACKAGE_DIR) + "/" + QUILLO_SETUP_LIBRARY_NAME, error);
+        library_ = SetupLibrary::Load(
+            std::string(QUILLO_PACKAGE_DIR) + "/" + QUILLO_SETUP_LIBRARY_NAME, error);
         ASSERT_TRUE(library_) << error;
         folder_ = home_.Path("opt/quillo");
         testing::WriteLanguageFiles(folder_);
@@ -86,14 +87,17 @@ TEST_F(LanguageDialog, OkWithoutTouchingTheListPlacesEnglish) {
     EXPECT_EQ(ListFolder(folder_), "resourcelib.dll");
 }
 
-TEST_F(LanguageDialog, RightOnceThenOkPlacesItalian) { EXPECT_EQ(InstallPressing({Qt::Key_Right}), "it"); }
+TEST_F(LanguageDialog, RightOnceThenOkPlacesItalian) {
+    EXPECT_EQ(InstallPressing({Qt::Key_Right}), "it");
+}
 
 TEST_F(LanguageDialog, TheListWrapsAroundBothEnds) {
     EXPECT_EQ(InstallPressing({Qt::Key_Left}), "ger");
 }
 
 TEST_F(LanguageDialog, FiveRightsComeBackToEnglish) {
-    EXPECT_EQ(InstallPressing({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}),
+    EXPECT_EQ(InstallPressing(
+                  {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}),
               "eng");
 }
 

@@ -42,7 +42,8 @@ TEST_F(LanguagePlacement, TheChosenLibraryBecomesResourcelibAndNoLanguageFileRem
 }
 
 TEST_F(LanguagePlacement, AnOldResourcelibIsOverwritten) {
-    WriteText(folder_ + "/resourcelib.dll", "left from an earlier install, and longer than the new one");
+    WriteText(folder_ + "/resourcelib.dll",
+              "left from an earlier install, and longer than the new one");
     PlaceLanguageLibrary(folder_, 2);
     EXPECT_EQ(Placed(), "fr");
 }
@@ -63,8 +64,9 @@ TEST_F(LanguagePlacement, ACopyThatFailsKeepsTheLanguageFilesAndTheOldLibrary) {
     EXPECT_EQ(placement.removed, 0);
     EXPECT_EQ(Placed(), "old");
     EXPECT_TRUE(Exists(folder_ + "/reslib_eng.dll"));
-    EXPECT_EQ(ListFolder(folder_),
-              "quillo-cli reslib_eng.dll reslib_fr.dll reslib_ger.dll reslib_rus.dll resourcelib.dll");
+    EXPECT_EQ(
+        ListFolder(folder_),
+        "quillo-cli reslib_eng.dll reslib_fr.dll reslib_ger.dll reslib_rus.dll resourcelib.dll");
 }
 
 TEST_F(LanguagePlacement, ThePlacedLibraryKeepsItsPermissions) {

@@ -10,8 +10,11 @@ TEST(LanguageTable, TagsNameTheRowsInDialogOrder) {
         const char* tag;
         int row;
         const char* file;
-    } cases[] = {{"eng", 0, "reslib_eng.dll"}, {"it", 1, "reslib_it.dll"}, {"fr", 2, "reslib_fr.dll"},
-                 {"rus", 3, "reslib_rus.dll"}, {"ger", 4, "reslib_ger.dll"}};
+    } cases[] = {{"eng", 0, "reslib_eng.dll"},
+                 {"it", 1, "reslib_it.dll"},
+                 {"fr", 2, "reslib_fr.dll"},
+                 {"rus", 3, "reslib_rus.dll"},
+                 {"ger", 4, "reslib_ger.dll"}};
     for (const auto& c : cases) {
         ASSERT_EQ(LanguageIndexByTag(c.tag), c.row) << c.tag;
         EXPECT_EQ(kLanguages[c.row].file_name, c.file);
@@ -22,7 +25,8 @@ TEST(LanguageTable, TagsNameTheRowsInDialogOrder) {
 }
 
 TEST(LanguageTable, AnIndexOutsideTheTableMeansEnglish) {
-    for (const int index : {-1, 5, 1000, -1000}) EXPECT_EQ(LanguageOrEnglish(index), kEnglish) << index;
+    for (const int index : {-1, 5, 1000, -1000})
+        EXPECT_EQ(LanguageOrEnglish(index), kEnglish) << index;
     for (int index = 0; index < 5; ++index) EXPECT_EQ(LanguageOrEnglish(index), index);
 }
 

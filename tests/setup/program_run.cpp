@@ -101,7 +101,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 }
 
 EnvironmentChanges WithoutDisplay() {
-    return {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+    return {{"QT_QPA_PLATFORM", std::nullopt},
+            {"DISPLAY", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt}};
 }
 
 }  // namespace quillo::setup::testing

@@ -21,12 +21,11 @@ TEST(TerminalChoice, AnswersNameARowByNumberOrTag) {
         const char* input;
         int row;
     } cases[] = {
-        {"", 0},           // the input ends: English, as OK without touching the list
-        {"\n", 0},         // just Enter
-        {"1\n", 0},        {"2\n", 1}, {" 3 \r\n", 2}, {"4", 3}, {"5\n", 4},
-        {"rus\n", 3},      {"it\n", 1},
-        {"0\n6\nx\n2\n", 1},  // asked again until an answer fits
-        {"9\n", 0},        // and the input ending after a bad answer is English
+        {"", 0},    // the input ends: English, as OK without touching the list
+        {"\n", 0},  // just Enter
+        {"1\n", 0},   {"2\n", 1},  {" 3 \r\n", 2},      {"4", 3}, {"5\n", 4},
+        {"rus\n", 3}, {"it\n", 1}, {"0\n6\nx\n2\n", 1},  // asked again until an answer fits
+        {"9\n", 0},  // and the input ending after a bad answer is English
         {"12\n", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Ask(c.input), c.row) << '"' << c.input << '"';

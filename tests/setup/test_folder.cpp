@@ -58,7 +58,8 @@ std::string ListFolder(const std::string& folder) {
 }
 
 void WriteLanguageFiles(const std::string& folder) {
-    for (const LanguageRow& row : kLanguages) WriteText(folder + "/" + std::string(row.file_name), row.tag);
+    for (const LanguageRow& row : kLanguages)
+        WriteText(folder + "/" + std::string(row.file_name), row.tag);
 }
 
 }  // namespace quillo::setup::testing

@@ -16,7 +16,9 @@ class TestHome {
     TestHome& operator=(const TestHome&) = delete;
 
     const std::string& Root() const { return root_; }
-    std::string Path(std::string_view relative) const { return root_ + "/" + std::string(relative); }
+    std::string Path(std::string_view relative) const {
+        return root_ + "/" + std::string(relative);
+    }
     std::string RegistryPath() const { return Path(".config/Quillo/registry.ini"); }
     std::string DefaultInstallFolder() const { return Path(".local/opt/quillo"); }
 
@@ -26,8 +28,8 @@ class TestHome {
 
 // Small file helpers for the tests.
 void WriteText(const std::string& path, std::string_view text);  // makes missing folders
-std::string ReadText(const std::string& path);                    // empty when unreadable
-bool Exists(const std::string& path);                             // also a dangling link
+std::string ReadText(const std::string& path);                   // empty when unreadable
+bool Exists(const std::string& path);                            // also a dangling link
 // The names of the entries directly in folder, sorted.
 std::string ListFolder(const std::string& folder);
 // The five language libraries of an install folder before Install_Exit, each holding its tag.

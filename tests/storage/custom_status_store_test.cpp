@@ -16,7 +16,7 @@ namespace quillo {
 namespace {
 
 class CustomStatusStoreTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quillo-custom-XXXXXX";
         folder_ = ::mkdtemp(pattern);
@@ -90,11 +90,12 @@ TEST_F(CustomStatusStoreTest, RoundTripKeepsOrderPerServiceAndTransportOrder) {
 }
 
 TEST_F(CustomStatusStoreTest, UnknownTransportsAndKindsAreSkipped) {
-    WriteUnits(u"<?xml version='1.0' encoding='UTF-16'?><statuses>"
-               u"<transport name = 'ICQ'><status id = 'AWAY'>icq</status></transport>"
-               u"<transport name = 'msn'><status id = 'AWAY'>lower</status></transport>"
-               u"<transport name = 'MSN'><status id = 'away'>x</status><status id = 'NA'>kept</status>"
-               u"<status id = ''>empty</status><other id = 'NA'>no</other></transport></statuses>");
+    WriteUnits(
+        u"<?xml version='1.0' encoding='UTF-16'?><statuses>"
+        u"<transport name = 'ICQ'><status id = 'AWAY'>icq</status></transport>"
+        u"<transport name = 'msn'><status id = 'AWAY'>lower</status></transport>"
+        u"<transport name = 'MSN'><status id = 'away'>x</status><status id = 'NA'>kept</status>"
+        u"<status id = ''>empty</status><other id = 'NA'>no</other></transport></statuses>");
     CustomStatusStore store(folder_);
     store.Load();
     EXPECT_EQ(store.Count(kIcq), 0);
@@ -106,8 +107,9 @@ TEST_F(CustomStatusStoreTest, BrokenOrMissingFileLoadsNothing) {
     CustomStatusStore store(folder_);
     store.Load();
     EXPECT_EQ(store.Count(kMsn), 0);
-    WriteUnits(u"<?xml version='1.0' encoding='UTF-16'?><statuses><transport name = 'MSN'>"
-               u"<status id = 'NA'>a</status>");
+    WriteUnits(
+        u"<?xml version='1.0' encoding='UTF-16'?><statuses><transport name = 'MSN'>"
+        u"<status id = 'NA'>a</status>");
     store.Load();
     EXPECT_EQ(store.Count(kMsn), 0);
     WriteUnits(u"");
@@ -118,8 +120,9 @@ TEST_F(CustomStatusStoreTest, BrokenOrMissingFileLoadsNothing) {
 // Only the first 5000 units count, as in the fixed buffer the file was read into; what follows a
 // zero unit is not looked at, however much of it there is.
 TEST_F(CustomStatusStoreTest, HostileFilesLoadWhatTheFirstUnitsHoldOrNothing) {
-    const std::u16string doc = u"<?xml version='1.0' encoding='UTF-16'?><statuses><transport name = 'MSN'>"
-                               u"<status id = 'NA'>a</status></transport></statuses>";
+    const std::u16string doc =
+        u"<?xml version='1.0' encoding='UTF-16'?><statuses><transport name = 'MSN'>"
+        u"<status id = 'NA'>a</status></transport></statuses>";
     const std::string file = folder_ + "/CustomStatuses.xml";
     struct Case {
         const char* what;
@@ -127,16 +130,21 @@ TEST_F(CustomStatusStoreTest, HostileFilesLoadWhatTheFirstUnitsHoldOrNothing) {
         int32_t count;
     };
     const Case cases[] = {
-        {"document, zero unit, then megabytes", [&] { WriteUnits(doc + u'\0' + std::u16string(1 << 20, u'x')); }, 1},
-        {"document without its end, then megabytes", [&] { WriteUnits(doc.substr(0, 60) + std::u16string(1 << 20, u'<')); }, 0},
+        {"document, zero unit, then megabytes",
+         [&] { WriteUnits(doc + u'\0' + std::u16string(1 << 20, u'x')); }, 1},
+        {"document without its end, then megabytes",
+         [&] { WriteUnits(doc.substr(0, 60) + std::u16string(1 << 20, u'<')); }, 0},
         {"an odd number of bytes", [&] { std::ofstream(file, std::ios::binary) << "<\0s"; }, 0},
-        {"binary garbage", [&] {
+        {"binary garbage",
+         [&] {
              std::u16string garbage;
              for (int i = 0; i < 4000; ++i) garbage.push_back(static_cast<char16_t>(i * 7919 + 1));
              WriteUnits(garbage);
-         }, 0},
+         },
+         0},
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, 0},
-        {"a symlink to an endless device", [&] { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); }, 0},
+        {"a symlink to an endless device",
+         [&] { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,8 +157,10 @@ TEST_F(CustomStatusStoreTest, HostileFilesLoadWhatTheFirstUnitsHoldOrNothing) {
 }
 
 TEST_F(CustomStatusStoreTest, LongTextIsCutTo255Units) {
-    WriteUnits(u"<?xml version='1.0' encoding='UTF-16'?><statuses><transport name = 'Jabber'>"
-               u"<status id = 'ONLINE'>" + std::u16string(300, u'x') + u"</status></transport></statuses>");
+    WriteUnits(
+        u"<?xml version='1.0' encoding='UTF-16'?><statuses><transport name = 'Jabber'>"
+        u"<status id = 'ONLINE'>" +
+        std::u16string(300, u'x') + u"</status></transport></statuses>");
     CustomStatusStore store(folder_);
     store.Load();
     ASSERT_EQ(store.Count(kJabber), 1);

@@ -10,12 +10,19 @@
 namespace quillo {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 TEST(Base64, Rfc4648Vectors) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(Base64Encode(Bytes(plain)), encoded);
@@ -34,7 +41,7 @@ TEST(Base64, RefusesAnythingButWholePaddedGroups) {
 }
 
 class PasswordCipherTest : public ::testing::Test {
-protected:
+  protected:
     PasswordCipherTest() {
         for (size_t i = 0; i < key_.size(); ++i) key_[i] = static_cast<uint8_t>(i * 7 + 1);
     }
@@ -42,11 +49,13 @@ protected:
 };
 
 TEST_F(PasswordCipherTest, RoundTripAndStoredForm) {
-    for (const std::string& clear : std::vector<std::string>{"", "p", "pass:word\xff", std::string(kMaxPasswordLength, 'x')}) {
+    for (const std::string& clear :
+         std::vector<std::string>{"", "p", "pass:word\xff", std::string(kMaxPasswordLength, 'x')}) {
         std::string stored;
         ASSERT_TRUE(EncryptPassword(key_, "MSN_passwd", clear, stored));
         EXPECT_TRUE(stored.starts_with("enc1:"));
-        EXPECT_EQ(static_cast<int32_t>(stored.size()), EncryptedPasswordLength(static_cast<int32_t>(clear.size())));
+        EXPECT_EQ(static_cast<int32_t>(stored.size()),
+                  EncryptedPasswordLength(static_cast<int32_t>(clear.size())));
         std::string back = "junk";
         ASSERT_TRUE(DecryptPassword(key_, "MSN_passwd", stored, back));
         EXPECT_EQ(back, clear);

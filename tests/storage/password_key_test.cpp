@@ -17,7 +17,7 @@ namespace {
 
 // A key store with a scripted answer that counts its calls.
 class FakeStore final : public KeyStore {
-public:
+  public:
     FakeStore(KeyLookup answer, bool accepts) : answer_(answer), accepts_(accepts) {}
     KeyLookup Lookup(SecretKey& key) override {
         ++lookups;
@@ -35,7 +35,7 @@ public:
     int lookups = 0;
     int stores = 0;
 
-private:
+  private:
     KeyLookup answer_;
     bool accepts_;
 };
@@ -125,7 +125,7 @@ TEST(FileKeyStore, FileOfAnotherSizeHoldsNoKey) {
 
 // Each test runs in a process of its own, so changing the environment here is contained.
 class SecretServiceWithoutBus : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("XDG_RUNTIME_DIR", temp_.root().c_str(), 1);
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");

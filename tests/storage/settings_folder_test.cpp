@@ -16,12 +16,14 @@ TEST(SettingsFolder, XdgConfigHomeThenHome) {
              FolderCase{"/x/config", "/home/u", "/x/config/Quillo"},
              FolderCase{nullptr, "/home/u", "/home/u/.config/Quillo"},
              FolderCase{"", "/home/u", "/home/u/.config/Quillo"},
-             FolderCase{"relative/config", "/home/u", "/home/u/.config/Quillo"},  // not absolute: ignored
+             FolderCase{"relative/config", "/home/u",
+                        "/home/u/.config/Quillo"},  // not absolute: ignored
              FolderCase{nullptr, nullptr, ""},
              FolderCase{nullptr, "relative", ""},
          }) {
         EXPECT_EQ(SettingsFolderFor(c.xdg_config_home, c.home), c.expected)
-            << (c.xdg_config_home ? c.xdg_config_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
+            << (c.xdg_config_home ? c.xdg_config_home : "(unset)") << " "
+            << (c.home ? c.home : "(unset)");
     }
 }
 

@@ -20,7 +20,7 @@ using testing::ReadAll;
 using testing::WriteAll;
 
 class SettingsHostileFileTest : public ::testing::Test {
-protected:
+  protected:
     SettingsHostileFileTest() { EXPECT_TRUE(platform::MakePrivateFolder(Folder())); }
 
     std::string Folder() const { return temp_.Path("Quillo"); }
@@ -35,9 +35,10 @@ protected:
 };
 
 TEST_F(SettingsHostileFileTest, NumbersBeyondAnyRangeReadAsSomeNumberWithoutOverflow) {
-    WriteAll(File(),
-             "Attempts:-9223372036854775808\rCodepage:-99999999999999999999\r"
-             "MSN_port:-9223372036854775808\rMSN_status:-9223372036854775808\rOnlineOnly:-\xff\xff\r");
+    WriteAll(
+        File(),
+        "Attempts:-9223372036854775808\rCodepage:-99999999999999999999\r"
+        "MSN_port:-9223372036854775808\rMSN_status:-9223372036854775808\rOnlineOnly:-\xff\xff\r");
     auto store = Open();
     ASSERT_TRUE(store->Loaded());
     EXPECT_EQ(store->Attempts(), 0);
@@ -52,7 +53,8 @@ TEST_F(SettingsHostileFileTest, NumbersBeyondAnyRangeReadAsSomeNumberWithoutOver
 // line by line into the table would take time and memory without bound.
 TEST_F(SettingsHostileFileTest, FileLargerThanAnySettingsFileIsNotReadNorOverwritten) {
     std::string huge = "Attempts:3\r";
-    while (huge.size() <= static_cast<size_t>(SettingsReader::kMaxFileBytes)) huge += "k" + std::to_string(huge.size()) + ":v\r";
+    while (huge.size() <= static_cast<size_t>(SettingsReader::kMaxFileBytes))
+        huge += "k" + std::to_string(huge.size()) + ":v\r";
     WriteAll(File(), huge);
     {
         auto store = Open();
@@ -66,7 +68,9 @@ TEST_F(SettingsHostileFileTest, FileLargerThanAnySettingsFileIsNotReadNorOverwri
 
 TEST_F(SettingsHostileFileTest, FileAtTheLimitIsRead) {
     std::string full = "Attempts:3\r";
-    full += "filler:" + std::string(static_cast<size_t>(SettingsReader::kMaxFileBytes) - full.size() - 8, 'x') + "\r";
+    full += "filler:" +
+            std::string(static_cast<size_t>(SettingsReader::kMaxFileBytes) - full.size() - 8, 'x') +
+            "\r";
     ASSERT_EQ(full.size(), static_cast<size_t>(SettingsReader::kMaxFileBytes));
     WriteAll(File(), full);
     auto store = Open();

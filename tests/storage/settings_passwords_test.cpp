@@ -16,7 +16,7 @@ using testing::ReadAll;
 using testing::WriteAll;
 
 class SettingsPasswordsTest : public ::testing::Test {
-protected:
+  protected:
     std::string Folder() const { return temp_.root(); }
     std::string File() const { return Folder() + "/quillo.cfg"; }
     std::string KeyFile() const { return Folder() + "/quillo.key"; }
@@ -84,10 +84,8 @@ TEST_F(SettingsPasswordsTest, DamagedStoredPasswordReadsEmpty) {
     std::string flipped = good;
     flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
     for (const std::string& line : std::vector<std::string>{
-             "MSN_passwd:" + flipped,
-             "MSN_passwd:" + good.substr(0, good.size() - 4),
-             "MSN_passwd:" + std::string(kEncryptedPasswordMarker.Sv()),
-             "MSN_passwd:enc1:!!!!",
+             "MSN_passwd:" + flipped, "MSN_passwd:" + good.substr(0, good.size() - 4),
+             "MSN_passwd:" + std::string(kEncryptedPasswordMarker.Sv()), "MSN_passwd:enc1:!!!!",
              "MSN_passwd:enc1:AAAA",
              "MSN_passwd:\rICQ_passwd:" + good,  // moved to another account's key
          }) {
@@ -138,7 +136,7 @@ TEST_F(SettingsPasswordsTest, LongestPasswordSurvivesTheFile) {
 
 // A store that cannot be reached and cannot keep a key.
 class UnreachableStore final : public KeyStore {
-public:
+  public:
     KeyLookup Lookup(SecretKey&) override { return KeyLookup::kUnavailable; }
     bool Store(const SecretKey&) override { return false; }
 };

@@ -14,7 +14,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 Entries EntriesOf(const SettingsTable& table) {
     Entries out;
-    table.ForEach([&](const SettingsEntry& e) { out.emplace_back(e.key.ToStd(), e.value.ToStd()); });
+    table.ForEach(
+        [&](const SettingsEntry& e) { out.emplace_back(e.key.ToStd(), e.value.ToStd()); });
     return out;
 }
 
@@ -42,19 +43,21 @@ TEST_P(SettingsReaderCases, ReadsTheLines) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, SettingsReaderCases,
     ::testing::Values(
-        ReadCase{"ColonsInValueJunkAndNoFinalCr", "MSN_login:a:b\rjunk\rAttempts:3",
+        ReadCase{"ColonsInValueJunkAndNoFinalCr",
+                 "MSN_login:a:b\rjunk\rAttempts:3",
                  {{"MSN_login", "a:b"}, {"Attempts", "3"}}},
-        ReadCase{"ValueOf150BytesKeeps100", "K:" + std::string(150, 'v') + "\r",
+        ReadCase{"ValueOf150BytesKeeps100",
+                 "K:" + std::string(150, 'v') + "\r",
                  {{"K", std::string(100, 'v')}}},
         // 250 bytes: cut to 200 (120 + ':' + 79), then the key to 100.
-        ReadCase{"LineOf250Bytes", std::string(120, 'k') + ":" + std::string(129, 'v') + "\rA:1\r",
+        ReadCase{"LineOf250Bytes",
+                 std::string(120, 'k') + ":" + std::string(129, 'v') + "\rA:1\r",
                  {{std::string(100, 'k'), std::string(79, 'v')}, {"A", "1"}}},
         ReadCase{"ColonOnlyBeyondByte200", std::string(210, 'x') + ":v\rA:1", {{"A", "1"}}},
         // A line feed after the carriage return starts the next key.
         ReadCase{"CrLfLines", "A:1\r\nB:2\r\n", {{"A", "1"}, {"\nB", "2"}}},
         ReadCase{"EmptyLinesEmptyKeyEmptyValue", "\r\r:v\rk:\r", {{"", "v"}, {"k", ""}}},
-        ReadCase{"LaterLineWins", "k:1\rk:2\r", {{"k", "2"}}},
-        ReadCase{"NothingAtAll", "", {}}),
+        ReadCase{"LaterLineWins", "k:1\rk:2\r", {{"k", "2"}}}, ReadCase{"NothingAtAll", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The file is read in blocks of 1024 bytes; a line that crosses a block boundary is read whole.
@@ -71,8 +74,8 @@ TEST(SettingsReader, LineAcrossBlockBoundaryIsWhole) {
 }
 
 TEST(SettingsReader, PiecesOfAnySizeGiveTheSameTable) {
-    std::string file = "MSN_login:a:b\rjunk\r" + std::string(230, 'z') + ":x\r\nA:1\rB:" +
-                       std::string(150, 'b') + "\rC:3";
+    std::string file = "MSN_login:a:b\rjunk\r" + std::string(230, 'z') +
+                       ":x\r\nA:1\rB:" + std::string(150, 'b') + "\rC:3";
     SettingsTable whole;
     ParseSettings(file, whole);
     for (size_t piece : {1u, 7u, 199u, 200u, 201u}) {
@@ -87,7 +90,8 @@ TEST(SettingsReader, PiecesOfAnySizeGiveTheSameTable) {
 
 TEST(SettingsReader, WhatItReadsIsWrittenBackAsRead) {
     SettingsTable first;
-    ParseSettings("A:1\r\nB:2\r:only value\r" + std::string(99, 'k') + ":" + std::string(120, 'v'), first);
+    ParseSettings("A:1\r\nB:2\r:only value\r" + std::string(99, 'k') + ":" + std::string(120, 'v'),
+                  first);
     SettingsTable second;
     ParseSettings(WriteSettings(first), second);
     EXPECT_EQ(EntriesOf(second), EntriesOf(first));

@@ -15,7 +15,7 @@ using testing::ReadAll;
 using testing::WriteAll;
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     // A folder two levels below the temporary one, so that creating it is part of the test.
     std::string Folder() const { return temp_.Path("config/Quillo"); }
     std::string File() const { return Folder() + "/quillo.cfg"; }
@@ -125,9 +125,11 @@ struct AccountFixup {
 
 TEST_F(SettingsStoreTest, AccountValuesOutOfRangeBecomeDefaults) {
     for (const AccountFixup& c : {
-             AccountFixup{"MSN_status:0\rMSN_port:0\rMSN_host:\r", 1863, 1, "messenger.hotmail.com"},
+             AccountFixup{"MSN_status:0\rMSN_port:0\rMSN_host:\r", 1863, 1,
+                          "messenger.hotmail.com"},
              AccountFixup{"MSN_status:9\rMSN_port:70000\r", 1863, 1, "messenger.hotmail.com"},
-             AccountFixup{"MSN_status:5\rMSN_port:1864\rMSN_host:m.example\r", 1864, 5, "m.example"},
+             AccountFixup{"MSN_status:5\rMSN_port:1864\rMSN_host:m.example\r", 1864, 5,
+                          "m.example"},
          }) {
         SCOPED_TRACE(c.file);
         Prepare(c.file);
@@ -299,7 +301,8 @@ TEST_F(SettingsStoreTest, DestructionSaves) {
 // A crash or a full disk at any step before the rename leaves the old file as it was.
 TEST_F(SettingsStoreTest, InterruptedSaveLeavesTheOldFile) {
     const std::string original = "Attempts:3\rMSN_login:someone\r";
-    for (platform::FileStep step : {platform::FileStep::kCreateTemp, platform::FileStep::kWrite, platform::FileStep::kSyncFile, platform::FileStep::kRename}) {
+    for (platform::FileStep step : {platform::FileStep::kCreateTemp, platform::FileStep::kWrite,
+                                    platform::FileStep::kSyncFile, platform::FileStep::kRename}) {
         SCOPED_TRACE(static_cast<int>(step));
         Prepare(original);
         auto store = Open([step](platform::FileStep s) { return s != step; });

@@ -19,9 +19,10 @@ TEST(SettingsTable, BucketIsTheUnsignedByteSumModulo200) {
     EXPECT_EQ(SettingsTable::BucketOf(""), 0);
     EXPECT_EQ(SettingsTable::BucketOf("a"), 97);
     EXPECT_EQ(SettingsTable::BucketOf("ab"), 195);
-    EXPECT_EQ(SettingsTable::BucketOf("zz"), 44);      // 244
-    EXPECT_EQ(SettingsTable::BucketOf("\xff"), 55);    // bytes count as 0..255
-    EXPECT_EQ(SettingsTable::BucketOf("MSN_port"), (77 + 83 + 78 + 95 + 112 + 111 + 114 + 116) % 200);
+    EXPECT_EQ(SettingsTable::BucketOf("zz"), 44);    // 244
+    EXPECT_EQ(SettingsTable::BucketOf("\xff"), 55);  // bytes count as 0..255
+    EXPECT_EQ(SettingsTable::BucketOf("MSN_port"),
+              (77 + 83 + 78 + 95 + 112 + 111 + 114 + 116) % 200);
 }
 
 // Bucket order first, then the order in which keys of one bucket arrived.

@@ -13,9 +13,10 @@
 namespace quillo::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillo-storage-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillo-storage-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
     }
     ~TempFolder() {
@@ -28,7 +29,7 @@ public:
     const std::string& root() const { return root_; }
     std::string Path(const std::string& name) const { return root_ + "/" + name; }
 
-private:
+  private:
     std::string root_;
 };
 

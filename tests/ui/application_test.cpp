@@ -33,8 +33,9 @@ TEST_F(ApplicationTest, StartShowsTheWindowAndAppliesOnlineOnlyBeforeWithGroups)
 
 TEST_F(ApplicationTest, AutoconnectAsksEveryServiceForItsSavedStatusWithoutPrompting) {
     CompleteAccounts({kIcq, kMsn});
-    for (const auto& [service, status] : {std::pair{kIcq, kStatusAway}, std::pair{kMsn, kStatusOffline},
-                                          std::pair{kYahoo, kStatusOnline}}) {
+    for (const auto& [service, status] :
+         {std::pair{kIcq, kStatusAway}, std::pair{kMsn, kStatusOffline},
+          std::pair{kYahoo, kStatusOnline}}) {
         AccountRecord account = app_->Settings().LoadAccount(service);
         account.status = status;
         app_->Settings().SaveAccount(account);

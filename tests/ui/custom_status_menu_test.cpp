@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class CustomStatusMenuTest : public UiFixture {
-protected:
+  protected:
     ui::CustomStatusItems& Items() { return *app_->CustomStatuses(); }
     QAction* StatusItem(int32_t service, int32_t kind) {
         return app_->StatusMenu()->StatusItem(service, kind);

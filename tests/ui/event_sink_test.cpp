@@ -9,12 +9,12 @@
 namespace quillo::testing {
 namespace {
 
+using platform::MessageIcon;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using platform::MessageIcon;
 
 class EventSinkTest : public UiFixture {
-protected:
+  protected:
     void Notify(Record& record) { app_->Manager().Notify(record); }
 
     QString Around(uint32_t before, const char* service, uint32_t after) const {
@@ -29,12 +29,12 @@ TEST_F(EventSinkTest, ContactEventsReachTheListTheChatsAndTheNotifications) {
     Raise(kJabber, kEventContactRenamed, "ann@x");
     Raise(kJabber, kEventAuthorisationRequest, "bob@x");
     Raise(kJabber, kEventContactRemoved, "ann@x");
-    EXPECT_THAT(Take(), ElementsAre("list add 5 ann@x",                           //
+    EXPECT_THAT(Take(), ElementsAre("list add 5 ann@x",                              //
                                     "list status 5 ann@x 5", "chat status 5 ann@x",  //
-                                    "notify online",                               //
+                                    "notify online",                                 //
                                     "list status 5 ann@x 0", "chat status 5 ann@x",  //
-                                    "list rename 5 ann@x", "chat rename 5 ann@x",  //
-                                    "dialog authorise 5 bob@x",                    //
+                                    "list rename 5 ann@x", "chat rename 5 ann@x",    //
+                                    "dialog authorise 5 bob@x",                      //
                                     "list remove 5 ann@x"));
 }
 
@@ -118,9 +118,8 @@ TEST_F(EventSinkTest, MissedMessagesNameTheServiceAndTheContact) {
     contact.code = kEventMissedMessages;
     contact.id = "777111";
     Notify(contact);
-    EXPECT_THAT(presenter_.Texts(),
-                ElementsAre("ICQ" + Text(res::kStrMissedMessagesMiddle) + "777111" +
-                            Text(res::kStrMissedMessagesAfter)));
+    EXPECT_THAT(presenter_.Texts(), ElementsAre("ICQ" + Text(res::kStrMissedMessagesMiddle) +
+                                                "777111" + Text(res::kStrMissedMessagesAfter)));
 }
 
 TEST_F(EventSinkTest, AnUndeliveredMessageAddsTheOfflineSentenceForAnOfflineContact) {
@@ -130,9 +129,9 @@ TEST_F(EventSinkTest, AnUndeliveredMessageAddsTheOfflineSentenceForAnOfflineCont
     Notify(contact);
     contact.status = kStatusOffline;
     Notify(contact);
-    EXPECT_THAT(presenter_.Texts(),
-                ElementsAre(Text(res::kStrMessageNotDelivered),
-                            Text(res::kStrMessageNotDelivered) + " " + Text(res::kStrContactOffline)));
+    EXPECT_THAT(presenter_.Texts(), ElementsAre(Text(res::kStrMessageNotDelivered),
+                                                Text(res::kStrMessageNotDelivered) + " " +
+                                                    Text(res::kStrContactOffline)));
 }
 
 TEST_F(EventSinkTest, ServiceTextsShowTheirOwnIconOrInformation) {
@@ -150,9 +149,9 @@ TEST_F(EventSinkTest, ServiceTextsShowTheirOwnIconOrInformation) {
 
 TEST_F(EventSinkTest, AnIncompleteAccountPromptsOnlyWhileThePromptIsOn) {
     app_->Requests().Request(kGoogleTalk, kStatusOnline);
-    EXPECT_THAT(presenter_.Texts(), ElementsAre(Around(res::kStrIncompleteAccountBefore,
-                                                       "Google Talk",
-                                                       res::kStrIncompleteAccountAfter)));
+    EXPECT_THAT(presenter_.Texts(),
+                ElementsAre(Around(res::kStrIncompleteAccountBefore, "Google Talk",
+                                   res::kStrIncompleteAccountAfter)));
     EXPECT_THAT(Take("dialog"), ElementsAre("dialog account 6"));
 
     app_->Sink().SetPromptOnIncompleteAccount(false);
@@ -162,9 +161,9 @@ TEST_F(EventSinkTest, AnIncompleteAccountPromptsOnlyWhileThePromptIsOn) {
 }
 
 TEST_F(EventSinkTest, QuietEventsShowNothing) {
-    for (int32_t code : std::initializer_list<int32_t>{kEventLogLine, 7, kEventGroupAdded, kEventContactBlocked,
-                         kEventContactAllowed, 30, 31, kEventEmptyMessageText,
-                         kEventListRemoveFailed}) {
+    for (int32_t code : std::initializer_list<int32_t>{
+             kEventLogLine, 7, kEventGroupAdded, kEventContactBlocked, kEventContactAllowed, 30, 31,
+             kEventEmptyMessageText, kEventListRemoveFailed}) {
         Raise(kMsn, code, "x@y");
     }
     EXPECT_THAT(presenter_.shown, IsEmpty());

@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 constexpr int kWaitMs = 10000;
 
 class JabberSignInTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         app_loop_ = &system_loop_;
         sessions_ = [this](SessionManager& m) { xmpp::RegisterXmppSessions(m, system_loop_); };

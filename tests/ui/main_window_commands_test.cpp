@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class CommandTest : public UiFixture {
-protected:
+  protected:
     void Select(int32_t service, StrView8 id) {
         ContactRecord contact(service);
         contact.id = id;
@@ -28,13 +28,20 @@ struct DialogCase {
 
 TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
     const DialogCase cases[] = {
-        {res::kCmdAbout, "dialog about"},         {res::kCmdOptions, "dialog options"},
-        {res::kCmdSounds, "dialog sounds"},       {res::kCmdAccountIcq, "dialog account 1"},
-        {res::kCmdAccountAol, "dialog account 2"}, {res::kCmdAccountMsn, "dialog account 3"},
-        {res::kCmdAccountYahoo, "dialog account 4"}, {res::kCmdAccountJabber, "dialog account 5"},
-        {res::kCmdAccountGoogle, "dialog account 6"}, {res::kCmdCustomMsn, "dialog custom 3"},
-        {res::kCmdCustomAol, "dialog custom 2"},   {res::kCmdCustomYahoo, "dialog custom 4"},
-        {res::kCmdCustomJabber, "dialog custom 5"}, {res::kCmdCustomGoogle, "dialog custom 6"},
+        {res::kCmdAbout, "dialog about"},
+        {res::kCmdOptions, "dialog options"},
+        {res::kCmdSounds, "dialog sounds"},
+        {res::kCmdAccountIcq, "dialog account 1"},
+        {res::kCmdAccountAol, "dialog account 2"},
+        {res::kCmdAccountMsn, "dialog account 3"},
+        {res::kCmdAccountYahoo, "dialog account 4"},
+        {res::kCmdAccountJabber, "dialog account 5"},
+        {res::kCmdAccountGoogle, "dialog account 6"},
+        {res::kCmdCustomMsn, "dialog custom 3"},
+        {res::kCmdCustomAol, "dialog custom 2"},
+        {res::kCmdCustomYahoo, "dialog custom 4"},
+        {res::kCmdCustomJabber, "dialog custom 5"},
+        {res::kCmdCustomGoogle, "dialog custom 6"},
     };
     for (const DialogCase& c : cases) {
         Run(c.command);
@@ -44,8 +51,8 @@ TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
 
 TEST_F(CommandTest, ContactCommandsAndChatsNeedAConnectedService) {
     Select(kMsn, "bob@x");
-    for (uint32_t command : {res::kCmdAddContact, res::kCmdRenameContact, res::kCmdRemoveContact,
-                             res::kCmdChats}) {
+    for (uint32_t command :
+         {res::kCmdAddContact, res::kCmdRenameContact, res::kCmdRemoveContact, res::kCmdChats}) {
         Run(command);
     }
     EXPECT_THAT(Take(), IsEmpty());

@@ -17,7 +17,7 @@ namespace {
 constexpr int kProcessTimeoutMs = 30000;
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* sub : {"cfg", "run", "bin"}) {
             std::filesystem::create_directory(folder_.Path(sub));

@@ -15,15 +15,15 @@ namespace quillo::testing {
 namespace {
 
 class ScreenshotTest : public UiFixture, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     const char* LibraryFile() const override { return GetParam(); }
 
     void Save(QWidget& widget, const QString& name) {
         const QString folder = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
         QDir().mkpath(folder);
-        const QString language = QString::fromUtf8(library_.Language().data(),
-                                                   static_cast<qsizetype>(library_.Language().size()));
+        const QString language = QString::fromUtf8(
+            library_.Language().data(), static_cast<qsizetype>(library_.Language().size()));
         const QString path = folder + "/" + name + "_" + language + ".png";
         EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
     }
@@ -49,9 +49,9 @@ TEST_P(ScreenshotTest, TheMainWindowShowsTheLibrarysMenusAndTheServiceIcons) {
     const QString status_caption = window.menuBar()->actions()[0]->text();
     EXPECT_FALSE(status_caption.isEmpty());
     if (library_.Language() == "rus") {
-        EXPECT_TRUE(std::any_of(status_caption.begin(), status_caption.end(),
-                                [](QChar c) { return c.script() == QChar::Script_Cyrillic; }))
-            << status_caption.toStdString();
+        EXPECT_TRUE(std::any_of(status_caption.begin(), status_caption.end(), [](QChar c) {
+            return c.script() == QChar::Script_Cyrillic;
+        })) << status_caption.toStdString();
     }
     const std::array<int, kServiceCount> icons = {231, 237, 246, 248, 254, 272};
     EXPECT_EQ(window.ServiceBar()->ShownIcons(), icons);
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ScreenshotTest,
                          ::testing::Values("reslib_eng.dll", "reslib_rus.dll"),
                          [](const auto& info) {
                              return std::string(info.param).substr(7, 3) == "eng" ? "English"
-                                                                                   : "Russian";
+                                                                                  : "Russian";
                          });
 
 }  // namespace

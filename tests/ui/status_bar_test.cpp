@@ -20,9 +20,9 @@ struct LayoutCase {
 
 TEST(StatusIconLayoutTest, IconsStandAtTheSeventhsOfTheWidthLessNinetySix) {
     const LayoutCase cases[] = {
-        {320, 22, {32, 80, 128, 176, 224, 272}, 3},   // W = 224, W / 7 = 32
-        {240, 27, {20, 56, 92, 128, 164, 200}, 5},    // W = 144, W / 7 = 20 (integer division)
-        {103, 16, {1, 18, 35, 52, 69, 86}, 0},        // W = 7
+        {320, 22, {32, 80, 128, 176, 224, 272}, 3},  // W = 224, W / 7 = 32
+        {240, 27, {20, 56, 92, 128, 164, 200}, 5},   // W = 144, W / 7 = 20 (integer division)
+        {103, 16, {1, 18, 35, 52, 69, 86}, 0},       // W = 7
     };
     for (const LayoutCase& c : cases) {
         for (int i = 0; i < kServiceCount; ++i) {
@@ -33,7 +33,7 @@ TEST(StatusIconLayoutTest, IconsStandAtTheSeventhsOfTheWidthLessNinetySix) {
 }
 
 class StatusBarTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         app_->Start();

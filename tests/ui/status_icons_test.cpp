@@ -19,14 +19,14 @@ TEST(StatusIconsTest, OwnAndContactIconsFollowTheTable) {
         {kIcq, kStatusOffline, 230, 230},
         {kIcq, kStatusInvisible, 236, 236},
         {kAol, kStatusAway, 239, 239},
-        {kAol, kStatusBusy, 232, 232},                // AOL has no busy icon: ICQ's
+        {kAol, kStatusBusy, 232, 232},  // AOL has no busy icon: ICQ's
         {kMsn, kStatusFreeForChat, 244, 244},
         {kYahoo, kStatusNotAvailable, 251, 251},
-        {kYahoo, kStatusInvisible, 253, 236},         // 253 only for the user's own status
+        {kYahoo, kStatusInvisible, 253, 236},  // 253 only for the user's own status
         {kJabber, kStatusAway, 259, 259},
         {kGoogleTalk, kStatusOnline, 273, 273},
         {kGoogleTalk, kStatusInvisible, 236, 236},
-        {7, kStatusAway, 235, 235},                   // unknown services use ICQ's icons
+        {7, kStatusAway, 235, 235},  // unknown services use ICQ's icons
     };
     for (const IconCase& c : cases) {
         ContactRecord contact(c.service);

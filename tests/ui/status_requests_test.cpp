@@ -111,9 +111,8 @@ TEST_F(StatusRequestTest, AllServicesSkipIncompleteAccountsSilentlyAndPromptAgai
 
     // A single-service request for an incomplete account is reported, with its dialog.
     Run(res::kCmdYahooOnline);
-    EXPECT_THAT(presenter_.Texts(),
-                ElementsAre(Text(res::kStrIncompleteAccountBefore) + "Yahoo!" +
-                            Text(res::kStrIncompleteAccountAfter)));
+    EXPECT_THAT(presenter_.Texts(), ElementsAre(Text(res::kStrIncompleteAccountBefore) + "Yahoo!" +
+                                                Text(res::kStrIncompleteAccountAfter)));
     EXPECT_THAT(Take("dialog"), ElementsAre("dialog account 4"));
 }
 

@@ -20,7 +20,7 @@ namespace quillo::testing {
 using UiLog = std::vector<std::string>;
 
 class LoggingSession final : public ImSession {
-public:
+  public:
     LoggingSession(SessionHost& host, AccountRecord& account, UiLog& log)
         : ImSession(host, account), log_(log) {}
     void Connect() override {
@@ -39,17 +39,18 @@ public:
         log_.push_back("remove " + std::to_string(service()) + " " + contact.id.ToStd());
     }
 
-private:
+  private:
     UiLog& log_;
 };
 
 // Every service gets a LoggingSession.
 inline void RegisterLoggingSessions(SessionManager& manager, UiLog& log) {
     for (int32_t service = kFirstService; service <= kLastService; ++service) {
-        manager.RegisterFactory(service, [&log](SessionHost& host, AccountRecord& account,
-                                                SettingsAccess&) -> std::unique_ptr<ImSession> {
-            return std::make_unique<LoggingSession>(host, account, log);
-        });
+        manager.RegisterFactory(service,
+                                [&log](SessionHost& host, AccountRecord& account,
+                                       SettingsAccess&) -> std::unique_ptr<ImSession> {
+                                    return std::make_unique<LoggingSession>(host, account, log);
+                                });
     }
 }
 
@@ -61,7 +62,7 @@ struct ShownMessage {
 };
 
 class RecordingPresenter final : public ui::MessagePresenter {
-public:
+  public:
     platform::MessageAnswer Present(const QString& text, const QString& caption,
                                     platform::MessageIcon icon,
                                     platform::MessageButtons buttons) override {
@@ -84,7 +85,7 @@ inline std::string Line(const char* what, const ContactRecord& contact) {
 }
 
 class LoggingContactList final : public ui::EmptyContactListPane {
-public:
+  public:
     explicit LoggingContactList(UiLog& log) : log_(log) {}
     bool Create(QWidget& parent) override {
         return create_result && ui::EmptyContactListPane::Create(parent);
@@ -102,25 +103,33 @@ public:
         log_.push_back("list clear " + std::to_string(service));
     }
     void RefreshList() override { log_.push_back("list refresh"); }
-    void SetOnlineOnly(bool on) override { log_.push_back(std::string("list online only ") + (on ? "1" : "0")); }
-    void SetWithGroups(bool on) override { log_.push_back(std::string("list groups ") + (on ? "1" : "0")); }
-    const ContactRecord* SelectedContact() const override { return selected ? &*selected : nullptr; }
+    void SetOnlineOnly(bool on) override {
+        log_.push_back(std::string("list online only ") + (on ? "1" : "0"));
+    }
+    void SetWithGroups(bool on) override {
+        log_.push_back(std::string("list groups ") + (on ? "1" : "0"));
+    }
+    const ContactRecord* SelectedContact() const override {
+        return selected ? &*selected : nullptr;
+    }
 
     bool create_result = true;
     std::optional<ContactRecord> selected;
 
-private:
+  private:
     UiLog& log_;
 };
 
 class LoggingChats final : public ui::EmptyChatPane {
-public:
+  public:
     explicit LoggingChats(UiLog& log) : log_(log) {}
     void ReceiveMessage(const MessageRecord& m) override {
         log_.push_back(Line("chat message", m.contact) + " " + m.text.ToStd());
     }
     void ShowChats() override { log_.push_back("chat show"); }
-    void ContactStatusChanged(const ContactRecord& c) override { log_.push_back(Line("chat status", c)); }
+    void ContactStatusChanged(const ContactRecord& c) override {
+        log_.push_back(Line("chat status", c));
+    }
     void ContactRenamed(const ContactRecord& c) override { log_.push_back(Line("chat rename", c)); }
     void ServiceDisconnected(int32_t service) override {
         log_.push_back("chat disconnected " + std::to_string(service));
@@ -132,12 +141,12 @@ public:
 
     bool open = false;
 
-private:
+  private:
     UiLog& log_;
 };
 
 class LoggingDialogs final : public ui::EmptyDialogLauncher {
-public:
+  public:
     explicit LoggingDialogs(UiLog& log) : log_(log) {}
     void About() override { log_.push_back("dialog about"); }
     void AccountSettings(int32_t service) override {
@@ -146,7 +155,9 @@ public:
     void AddContact(const ContactRecord* c) override {
         log_.push_back(c != nullptr ? Line("dialog add", *c) : std::string("dialog add"));
     }
-    void RenameContact(const ContactRecord& c) override { log_.push_back(Line("dialog rename", c)); }
+    void RenameContact(const ContactRecord& c) override {
+        log_.push_back(Line("dialog rename", c));
+    }
     void AuthorisationQuestion(const ContactRecord& c) override {
         log_.push_back(Line("dialog authorise", c));
     }
@@ -159,17 +170,17 @@ public:
         return false;
     }
 
-private:
+  private:
     UiLog& log_;
 };
 
 class LoggingNotifier final : public ui::EmptyNotifier {
-public:
+  public:
     explicit LoggingNotifier(UiLog& log) : log_(log) {}
     void UserOnline() override { log_.push_back("notify online"); }
     void SoundsDialog() override { log_.push_back("dialog sounds"); }
 
-private:
+  private:
     UiLog& log_;
 };
 

@@ -27,7 +27,7 @@
 namespace quillo::testing {
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     UiFixture() : loop_(clock_) {}
     ~UiFixture() override { app_.reset(); }
 

@@ -15,7 +15,7 @@ namespace quillo::testing {
 namespace {
 
 class ChatScreenshotTest : public MessengerFixture {
-protected:
+  protected:
     static void Save(QWidget& widget, const char* name) {
         const QString folder = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
@@ -36,30 +36,50 @@ TEST_F(ChatScreenshotTest, ContactListWithGroupsAndAChatWithEmoticons) {
     app_->Settings().SetWithGroups(true);
     app_->Start();
     for (int32_t service : {kIcq, kMsn, kJabber, kYahoo}) Connect(service);
-    const ContactRecord ann = MakeContact({.service = kJabber, .id = "ann@example.com",
-                                           .name = "Ann", .group = "Friends", .ref = "Friends",
+    const ContactRecord ann = MakeContact({.service = kJabber,
+                                           .id = "ann@example.com",
+                                           .name = "Ann",
+                                           .group = "Friends",
+                                           .ref = "Friends",
                                            .status = kStatusOnline});
     Report(ann);
-    Report(MakeContact({.service = kJabber, .id = "ben@example.com", .name = "Ben",
-                        .group = "Friends", .ref = "Friends", .status = kStatusAway}));
-    Report(MakeContact({.service = kJabber, .id = "cy@example.com", .name = "",
-                        .group = "Work", .ref = "Work"}));
-    const ContactRecord carol = MakeContact({.service = kMsn, .id = "carol@example.com",
-                                             .name = "Carol", .group = "~", .ref = "0",
+    Report(MakeContact({.service = kJabber,
+                        .id = "ben@example.com",
+                        .name = "Ben",
+                        .group = "Friends",
+                        .ref = "Friends",
+                        .status = kStatusAway}));
+    Report(MakeContact(
+        {.service = kJabber, .id = "cy@example.com", .name = "", .group = "Work", .ref = "Work"}));
+    const ContactRecord carol = MakeContact({.service = kMsn,
+                                             .id = "carol@example.com",
+                                             .name = "Carol",
+                                             .group = "~",
+                                             .ref = "0",
                                              .status = kStatusBusy});
     Report(carol);
-    ContactRecord blocked = MakeContact({.service = kMsn, .id = "dan@example.com", .name = "Dan",
-                                         .group = "~", .ref = "0", .status = kStatusOnline});
+    ContactRecord blocked = MakeContact({.service = kMsn,
+                                         .id = "dan@example.com",
+                                         .name = "Dan",
+                                         .group = "~",
+                                         .ref = "0",
+                                         .status = kStatusOnline});
     blocked.blocked = 1;
     Report(blocked);
-    Report(MakeContact({.service = kIcq, .id = "12345", .name = "Ida", .group = "General",
-                        .ref = "1", .status = kStatusNotAvailable}));
-    Report(MakeContact({.service = kYahoo, .id = "yul", .name = "Yul", .status = kStatusInvisible}));
+    Report(MakeContact({.service = kIcq,
+                        .id = "12345",
+                        .name = "Ida",
+                        .group = "General",
+                        .ref = "1",
+                        .status = kStatusNotAvailable}));
+    Report(
+        MakeContact({.service = kYahoo, .id = "yul", .name = "Yul", .status = kStatusInvisible}));
     Report(MakeContact({.service = kYahoo, .id = "zoe", .name = "Zoe", .status = kStatusOffline}));
     Status(ann, kStatusOnline, u"Reading a very long book about the history of instant messaging");
 
     ui::ContactListView& list = List();
-    list.Tree()->setCurrentItem(const_cast<QTreeWidgetItem*>(list.ItemOf(kJabber, "ann@example.com")));
+    list.Tree()->setCurrentItem(
+        const_cast<QTreeWidgetItem*>(list.ItemOf(kJabber, "ann@example.com")));
     clock_.Advance(ui::ContactListView::kPopupDelayMs + 1);
     loop_.timers().Tick();
     DrainEvents();

@@ -27,7 +27,7 @@ using testing::MakeContact;
 using testing::MakeMessage;
 
 class ChatTest : public ::testing::Test {
-protected:
+  protected:
     ChatTest() {
         for (const ContactRecord* c : {&alice, &bob, &carol, &dave}) host.List(*c);
     }
@@ -56,9 +56,12 @@ protected:
 
     testing::RecordingChatHost host;
     ChatManager chats{host};
-    ContactRecord alice = MakeContact({.service = kJabber, .id = "alice@x", .name = "Alice", .status = 1});
-    ContactRecord bob = MakeContact({.service = kJabber, .id = "bob@x", .name = "Bob", .status = 1});
-    ContactRecord carol = MakeContact({.service = kMsn, .id = "carol@x", .name = "Carol", .status = 1});
+    ContactRecord alice =
+        MakeContact({.service = kJabber, .id = "alice@x", .name = "Alice", .status = 1});
+    ContactRecord bob =
+        MakeContact({.service = kJabber, .id = "bob@x", .name = "Bob", .status = 1});
+    ContactRecord carol =
+        MakeContact({.service = kMsn, .id = "carol@x", .name = "Carol", .status = 1});
     ContactRecord dave = MakeContact({.service = kAol, .id = "dave", .name = "", .status = 5});
 };
 
@@ -96,9 +99,9 @@ TEST_F(ChatTest, MessageForAnotherChatLeavesANoticeInTheChatOnScreen) {
     EXPECT_EQ(Entries(), (QStringList{"Alice", "Bob"}));
     ASSERT_EQ(chats.FindConversation("bob@x")->lines.size(), 1u);
     EXPECT_EQ(chats.FindConversation("bob@x")->lines[0].text, QStringLiteral("psst"));
-    EXPECT_TRUE(Document().endsWith(QStringLiteral(
-        "<font color=#FF64FF><b><i>*** Quillo</i></b></font>"
-        "<font color=#FF64FF><b><i>: new message from Bob ***<br></i></b></font>")));
+    EXPECT_TRUE(Document().endsWith(
+        QStringLiteral("<font color=#FF64FF><b><i>*** Quillo</i></b></font>"
+                       "<font color=#FF64FF><b><i>: new message from Bob ***<br></i></b></font>")));
 
     // The notice stays in Alice's conversation.
     Window().SwitchTo("bob@x");
@@ -115,9 +118,9 @@ TEST_F(ChatTest, OwnLinesStartWithYouAndTheTimeInBlueBoldItalics) {
     EXPECT_EQ(host.sent[0].contact.id.ToStd(), "alice@x");
     EXPECT_EQ(host.sent[0].text.ToStd(), "hello");
     EXPECT_EQ(host.sent[0].codepage, SystemAnsiCodePage());
-    EXPECT_TRUE(Document().endsWith(QStringLiteral(
-        "<font color=#0000FF><b><i>You (14:3 ): </i></b></font>"
-        "<font color=#000000>hello<br></font>")));
+    EXPECT_TRUE(
+        Document().endsWith(QStringLiteral("<font color=#0000FF><b><i>You (14:3 ): </i></b></font>"
+                                           "<font color=#000000>hello<br></font>")));
     EXPECT_TRUE(Window().ComposeBox()->toPlainText().isEmpty());
 
     host.now.hour = 9;
@@ -138,14 +141,26 @@ struct Refusal {
 TEST_F(ChatTest, SendingIsRefusedToOfflineMsnAndAolContactsAndWhileInvisibleOnMsn) {
     using platform::MessageIcon;
     const Refusal cases[] = {
-        {{.service = kMsn, .id = "m@x", .status = 0}, 1, false, res::kStrContactOffline,
+        {{.service = kMsn, .id = "m@x", .status = 0},
+         1,
+         false,
+         res::kStrContactOffline,
          MessageIcon::kInformation},
-        {{.service = kAol, .id = "aol", .status = 0}, 1, false, res::kStrContactOffline,
+        {{.service = kAol, .id = "aol", .status = 0},
+         1,
+         false,
+         res::kStrContactOffline,
          MessageIcon::kInformation},
         {{.service = kJabber, .id = "j@x", .status = 0}, 1, true, 0, MessageIcon::kNone},
-        {{.service = kMsn, .id = "m2@x", .status = 1}, kStatusInvisible, false,
-         res::kStrInvisibleCannotSend, MessageIcon::kStop},
-        {{.service = kJabber, .id = "j2@x", .status = 1}, kStatusInvisible, true, 0,
+        {{.service = kMsn, .id = "m2@x", .status = 1},
+         kStatusInvisible,
+         false,
+         res::kStrInvisibleCannotSend,
+         MessageIcon::kStop},
+        {{.service = kJabber, .id = "j2@x", .status = 1},
+         kStatusInvisible,
+         true,
+         0,
          MessageIcon::kNone},
     };
     for (const Refusal& c : cases) {

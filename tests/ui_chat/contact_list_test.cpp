@@ -22,7 +22,7 @@ using testing::ContactSpec;
 using testing::MakeContact;
 
 class FakeListHost final : public ContactListHost {
-public:
+  public:
     bool IsConnected(int32_t service) const override { return connected.count(service) != 0; }
     void OpenChat(const ContactRecord& contact) override { opened.push_back(contact); }
 
@@ -35,7 +35,7 @@ QImage ImageOf(const QIcon& icon) {
 }
 
 class ContactListTest : public ::testing::Test {
-protected:
+  protected:
     ContactListTest() {
         window.resize(240, 320);
         view.Create(window);
@@ -69,8 +69,7 @@ protected:
     }
     bool NodeImageIs(int32_t service, const char* key, int bitmap) const {
         const QTreeWidgetItem* node = view.GroupNodeOf(service, StrView8::FromCString(key));
-        return node != nullptr &&
-               ImageOf(node->icon(0)) == ImageOf(platform::ProgramIcon(bitmap));
+        return node != nullptr && ImageOf(node->icon(0)) == ImageOf(platform::ProgramIcon(bitmap));
     }
     void Select(int32_t service, const char* id) {
         view.Tree()->setCurrentItem(const_cast<QTreeWidgetItem*>(Item(service, id)));
@@ -155,7 +154,7 @@ TEST_F(ContactListTest, CollapsedGroupShowsItsClosedImageAndReopensForAContactCo
     EXPECT_TRUE(node->isExpanded());
     EXPECT_TRUE(NodeImageIs(kMsn, "1", 285));  // MSN open
 
-    view.Tree()->collapseItem(node);  // as the user does
+    view.Tree()->collapseItem(node);           // as the user does
     EXPECT_TRUE(NodeImageIs(kMsn, "1", 284));  // MSN closed
     EXPECT_FALSE(view.ShowsOpenImage(kMsn, "1"));
 
@@ -166,10 +165,10 @@ TEST_F(ContactListTest, CollapsedGroupShowsItsClosedImageAndReopensForAContactCo
 
 TEST_F(ContactListTest, LastContactLeavingAnOpenGroupShowsItsClosedImage) {
     view.SetWithGroups(true);
-    const ContactRecord ann =
-        Add({.service = kIcq, .id = "100", .name = "Ann", .group = "Pals", .ref = "7", .status = 1});
-    const ContactRecord bob =
-        Add({.service = kIcq, .id = "200", .name = "Bob", .group = "Pals", .ref = "7", .status = 1});
+    const ContactRecord ann = Add(
+        {.service = kIcq, .id = "100", .name = "Ann", .group = "Pals", .ref = "7", .status = 1});
+    const ContactRecord bob = Add(
+        {.service = kIcq, .id = "200", .name = "Bob", .group = "Pals", .ref = "7", .status = 1});
     ASSERT_TRUE(view.ShowsOpenImage(kIcq, "7"));
     view.RemoveContact(ann);
     EXPECT_TRUE(NodeImageIs(kIcq, "7", 283));  // ICQ open: one contact is left
@@ -250,8 +249,7 @@ TEST_F(ContactListTest, ItemsShowTheStatusIconOfTheirContact) {
     Add({.service = kYahoo, .id = "hid", .status = kStatusInvisible});
     Add({.service = kGoogleTalk, .id = "g@x", .status = kStatusBusy});
     const auto icon_is = [this](int32_t service, const char* id, int number) {
-        return ImageOf(Item(service, id)->icon(0)) ==
-               ImageOf(platform::ProgramIcon(number));
+        return ImageOf(Item(service, id)->icon(0)) == ImageOf(platform::ProgramIcon(number));
     };
     EXPECT_TRUE(icon_is(kMsn, "b@x", 271));
     EXPECT_TRUE(icon_is(kYahoo, "hid", 236));
@@ -290,10 +288,10 @@ struct PopupCase {
 TEST_F(ContactListTest, StatusPopupAppearsTwoSecondsAfterTheSelectionForTheRightContacts) {
     window.show();
     const PopupCase cases[] = {
-        {kIcq, kStatusAway, u"at lunch", false},       // ICQ never
-        {kJabber, kStatusOnline, u"", false},          // nothing to show
+        {kIcq, kStatusAway, u"at lunch", false},  // ICQ never
+        {kJabber, kStatusOnline, u"", false},     // nothing to show
         {kJabber, kStatusOnline, u"reading", true},
-        {kAol, kStatusOnline, u"here", false},         // AOL only while away
+        {kAol, kStatusOnline, u"here", false},  // AOL only while away
         {kAol, kStatusAway, u"back soon", true},
         {kMsn, kStatusOffline, u"stale text", false},  // offline
         {kYahoo, kStatusBusy, u"busy busy", true},
@@ -301,8 +299,8 @@ TEST_F(ContactListTest, StatusPopupAppearsTwoSecondsAfterTheSelectionForTheRight
     int n = 0;
     for (const PopupCase& c : cases) {
         const std::string id = "c" + std::to_string(n++);
-        ContactRecord contact = MakeContact({.service = c.service, .id = id.c_str(), .name = "X",
-                                             .status = c.status});
+        ContactRecord contact =
+            MakeContact({.service = c.service, .id = id.c_str(), .name = "X", .status = c.status});
         contact.status_text = StrView16::FromCString(c.text);
         view.AddContact(contact);
         Select(c.service, id.c_str());

@@ -34,7 +34,7 @@ QStringList ImageNames(const QTextDocument& document) {
 }
 
 class MessageAreaTest : public ::testing::Test {
-protected:
+  protected:
     MessageAreaTest() { parent.resize(300, 200); }
 
     void Line(const char16_t* text, int32_t protocol = 3) {
@@ -60,8 +60,7 @@ TEST_F(MessageAreaTest, AppendedLinesShowWhatTheWholeDocumentShows) {
 
     EXPECT_EQ(appended, whole.toPlainText());
     EXPECT_EQ(appended_images, ImageNames(*whole.document()));
-    EXPECT_EQ(appended_images,
-              (QStringList{"AmusedSmile", "HeartSmile", "SadSmile"}));
+    EXPECT_EQ(appended_images, (QStringList{"AmusedSmile", "HeartSmile", "SadSmile"}));
     EXPECT_TRUE(appended.contains(QStringLiteral("a<b & c>d")));
 }
 
@@ -79,7 +78,8 @@ TEST_F(MessageAreaTest, PicturesKeepTheColourOfTheirText) {
     const QTextDocument& document = *Display().document();
     for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
-        EXPECT_EQ(format.foreground().color(), QColor(0xFF, 0, 0)) << it.fragment().text().toStdString();
+        EXPECT_EQ(format.foreground().color(), QColor(0xFF, 0, 0))
+            << it.fragment().text().toStdString();
     }
 }
 
@@ -91,12 +91,11 @@ TEST_F(MessageAreaTest, PicturesComeFromTheStoreByExactName) {
     ASSERT_TRUE(found.canConvert<QImage>());
     EXPECT_EQ(found.value<QImage>().size(), QSize(16, 16));
     // Nothing else is ever read: not another spelling, not a file, not a data URL.
-    for (const char* name : {"winksmile", "NoSuchSmile", "/etc/passwd", "file:///etc/passwd",
-                             "qrc:/quillo/icons/icon_231.png",
-                             "data:image/png;base64,iVBORw0KGgo="}) {
-        EXPECT_TRUE(document.resource(QTextDocument::ImageResource, QUrl(name))
-                        .value<QImage>()
-                        .isNull())
+    for (const char* name :
+         {"winksmile", "NoSuchSmile", "/etc/passwd", "file:///etc/passwd",
+          "qrc:/quillo/icons/icon_231.png", "data:image/png;base64,iVBORw0KGgo="}) {
+        EXPECT_TRUE(
+            document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull())
             << name;
     }
     EXPECT_TRUE(document.resource(QTextDocument::StyleSheetResource, QUrl("/etc/passwd"))

@@ -16,7 +16,7 @@ namespace {
 constexpr int kWaitMs = 10000;
 
 class JabberChatTest : public MessengerFixture {
-protected:
+  protected:
     void SetUp() override {
         app_loop_ = &system_loop_;
         sessions_ = [this](SessionManager& m) { xmpp::RegisterXmppSessions(m, system_loop_); };
@@ -31,13 +31,17 @@ TEST_F(JabberChatTest, RosterMessageAndReplyTravelBetweenTheServerAndTheWindows)
     peers::ScriptedServer server;
     server.Serve([](peers::PeerConnection& c) {
         peers::XmppPeer peer(c);
-        return peer.SignIn("example.com", "me", "secret",
-                           "<item jid='ann@example.com' name='Ann'><group>Friends</group></item>") &&
-               peer.Expect("<presence><status>Logged in</status><priority>5</priority></presence>") &&
-               peer.Send("<presence from='ann@example.com/home'><status>at home</status></presence>"
-                         "<message from='ann@example.com/home' type='chat'>"
-                         "<body>hi :) &amp; welcome</body></message>") &&
-               peer.Expect(peers::xmpp_client::Message("ann@example.com", "hello (l) &amp; thanks")) &&
+        return peer.SignIn(
+                   "example.com", "me", "secret",
+                   "<item jid='ann@example.com' name='Ann'><group>Friends</group></item>") &&
+               peer.Expect(
+                   "<presence><status>Logged in</status><priority>5</priority></presence>") &&
+               peer.Send(
+                   "<presence from='ann@example.com/home'><status>at home</status></presence>"
+                   "<message from='ann@example.com/home' type='chat'>"
+                   "<body>hi :) &amp; welcome</body></message>") &&
+               peer.Expect(
+                   peers::xmpp_client::Message("ann@example.com", "hello (l) &amp; thanks")) &&
                c.WaitForClose(kWaitMs);
     });
     app_->Settings().SetWithGroups(true);
@@ -46,8 +50,8 @@ TEST_F(JabberChatTest, RosterMessageAndReplyTravelBetweenTheServerAndTheWindows)
     app_->Commands().Run(res::kCmdJabberOnline);
 
     ui::ContactListView& list = List();
-    ASSERT_TRUE(WaitUntil([&] { return list.ItemOf(kJabber, "ann@example.com") != nullptr; },
-                          kWaitMs));
+    ASSERT_TRUE(
+        WaitUntil([&] { return list.ItemOf(kJabber, "ann@example.com") != nullptr; }, kWaitMs));
     EXPECT_EQ(list.ItemOf(kJabber, "ann@example.com")->parent(),
               list.GroupNodeOf(kJabber, "Friends"));
     ASSERT_TRUE(WaitUntil([&] { return ChatWindow().Exists(); }, kWaitMs));

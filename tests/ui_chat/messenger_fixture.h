@@ -28,7 +28,7 @@
 namespace quillo::testing {
 
 class SendingSession final : public ImSession {
-public:
+  public:
     SendingSession(SessionHost& host, AccountRecord& account, std::vector<std::string>& sent)
         : ImSession(host, account), sent_(sent) {}
     void Connect() override {}
@@ -38,12 +38,12 @@ public:
         sent_.push_back(message.contact.id.ToStd() + " " + message.text.ToStd());
     }
 
-private:
+  private:
     std::vector<std::string>& sent_;
 };
 
 class MessengerFixture : public ::testing::Test {
-protected:
+  protected:
     MessengerFixture() : loop_(clock_) {}
 
     void SetUp() override {
@@ -56,10 +56,10 @@ protected:
         setup.register_sessions = [this](SessionManager& manager) {
             if (sessions_) return sessions_(manager);
             for (int32_t service = kFirstService; service <= kLastService; ++service) {
-                manager.RegisterFactory(service, [this](SessionHost& host, AccountRecord& account,
-                                                        SettingsAccess&) {
-                    return std::make_unique<SendingSession>(host, account, sent_);
-                });
+                manager.RegisterFactory(
+                    service, [this](SessionHost& host, AccountRecord& account, SettingsAccess&) {
+                        return std::make_unique<SendingSession>(host, account, sent_);
+                    });
             }
         };
         setup.presenter = &presenter_;

@@ -19,9 +19,12 @@ TEST_F(MessengerPartsTest, ContactsAndChatsFollowTheServicesEvents) {
     app_->Settings().SetWithGroups(true);
     app_->Start();
     Connect(kJabber);
-    const ContactRecord ann =
-        MakeContact({.service = kJabber, .id = "ann@x", .name = "Ann", .group = "Friends",
-                     .ref = "Friends", .status = kStatusOnline});
+    const ContactRecord ann = MakeContact({.service = kJabber,
+                                           .id = "ann@x",
+                                           .name = "Ann",
+                                           .group = "Friends",
+                                           .ref = "Friends",
+                                           .status = kStatusOnline});
     const ContactRecord bob = MakeContact({.service = kJabber, .id = "bob@x", .name = "Bob"});
     Report(ann);
     Report(bob);

@@ -22,7 +22,7 @@ constexpr int kWaitMs = 15000;
 const std::string kDomain = integration::ProsodyServer::kDomain;
 
 class ProsodyChatTest : public MessengerFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(prosody_.Start({{"rosa", "rosa-pw"}, {"tom", "tom-pw"}})) << prosody_.Failure();
         app_loop_ = &system_loop_;
@@ -30,7 +30,8 @@ protected:
         MessengerFixture::SetUp();
     }
     void TearDown() override {
-        if (HasFailure()) std::cerr << "tom's events:" << tom_.Pending() << "\n" << prosody_.LogTail();
+        if (HasFailure())
+            std::cerr << "tom's events:" << tom_.Pending() << "\n" << prosody_.LogTail();
         MessengerFixture::TearDown();
     }
 

@@ -17,13 +17,13 @@ namespace quillo::ui {
 namespace {
 
 class RecordingTarget final : public TextInsertTarget {
-public:
+  public:
     void insertText(StrView16 text) override { inserted.push_back(text.ToStd()); }
     std::vector<std::u16string> inserted;
 };
 
 class SmilePickerPopupTest : public ::testing::Test {
-protected:
+  protected:
     SmilePickerPopupTest() {
         owner.setGeometry(100, 100, 300, 200);
         owner.show();
@@ -68,7 +68,7 @@ TEST_F(SmilePickerPopupTest, DrawsThePicturesAndABlueFrameAroundTheSelection) {
             .convertToFormat(QImage::Format_RGB32);
     // Cell 0's picture sits 2 pixels inside its cell, the cell 1 pixel inside the border.
     EXPECT_EQ(drawn.copy(3, 3, 16, 16), picture);
-    EXPECT_EQ(drawn.pixelColor(1, 1), QColor(Qt::blue));  // the frame's corner
+    EXPECT_EQ(drawn.pixelColor(1, 1), QColor(Qt::blue));    // the frame's corner
     EXPECT_EQ(drawn.pixelColor(0, 50), QColor(Qt::black));  // the border
     EXPECT_EQ(drawn.pixelColor(21, 1), QColor(Qt::white));  // no frame around cell 1
 }

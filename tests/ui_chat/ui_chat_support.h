@@ -34,9 +34,7 @@ inline const lang::ResourceLibrary& EnglishLibrary() {
     return *library;
 }
 
-inline QString LibraryString(uint32_t id) {
-    return ui::LibraryText(EnglishLibrary(), id);
-}
+inline QString LibraryString(uint32_t id) { return ui::LibraryText(EnglishLibrary(), id); }
 
 struct ContactSpec {
     int32_t service = 5;
@@ -65,7 +63,7 @@ inline MessageRecord MakeMessage(const ContactRecord& from, const char* text) {
 }
 
 class RecordingChatHost final : public ui::ChatHost {
-public:
+  public:
     struct Shown {
         uint32_t id;
         platform::MessageIcon icon;
@@ -82,7 +80,9 @@ public:
         sent.push_back(message);
         return true;
     }
-    void ShowMessage(uint32_t id, platform::MessageIcon icon) override { shown.push_back({id, icon}); }
+    void ShowMessage(uint32_t id, platform::MessageIcon icon) override {
+        shown.push_back({id, icon});
+    }
     bool Ask(const QString& question) override {
         questions.push_back(question);
         return answer_yes;

@@ -18,7 +18,7 @@ using testing::Type;
 using Outcome = ModalDialog::Outcome;
 
 class AccountDialogTest : public testing::DialogTest {
-protected:
+  protected:
     // Opens the dialog for service and confirms the login with a password.
     Outcome ConfirmLogin(int32_t service, const QString& login) {
         AccountDialog dialog(library, *settings, host, service);

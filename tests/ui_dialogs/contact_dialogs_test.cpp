@@ -15,15 +15,15 @@
 namespace quillo::ui {
 namespace {
 
+using platform::MessageIcon;
 using testing::Command;
 using testing::DialogMessage;
 using testing::Type;
-using platform::MessageIcon;
 
 // Plays the user: each step acts on the next dialog shown and should end it. A dialog that sees
 // no step, or that a step leaves open, is cancelled, so that a test never hangs on it.
 class ContactDialogsTest : public testing::DialogTest {
-protected:
+  protected:
     void SetUp() override {
         DialogTest::SetUp();
         AccountRecord own = settings->LoadAccount(kJabber);
@@ -103,12 +103,14 @@ TEST_F(ContactDialogsTest, AcceptedContactCarriesServiceNameIdAndGroup) {
     const ContactRecord& icq = host.added[0];
     EXPECT_EQ(icq.protocol, kIcq);
     EXPECT_EQ(icq.id.Sv(), "123456");
-    EXPECT_EQ(icq.name.Sv(), "Z\xc3\xb6" "e");  // UTF-8
+    EXPECT_EQ(icq.name.Sv(),
+              "Z\xc3\xb6"
+              "e");  // UTF-8
     EXPECT_EQ(icq.ref.Sv(), "13");
     EXPECT_EQ(icq.group.Sv(), "Work");  // ICQ and AOL: the entry's text
     const ContactRecord& jabber = host.added[1];
     EXPECT_EQ(jabber.name.Sv(), "ann@example.org");  // no name: the id
-    EXPECT_EQ(jabber.group.Sv(), "Family");  // Yahoo, Jabber, Google Talk: the key
+    EXPECT_EQ(jabber.group.Sv(), "Family");          // Yahoo, Jabber, Google Talk: the key
     const ContactRecord& msn = host.added[2];
     EXPECT_EQ(msn.ref.Sv(), "a1b2");
     EXPECT_TRUE(msn.group.IsEmpty());  // MSN: by the group id alone
@@ -121,13 +123,28 @@ TEST_F(ContactDialogsTest, RefusedInputKeepsTheDialogOpenWithItsMessage) {
         QString name;
         DialogMessage message;
     } cases[] = {
-        {kJabber, QStringLiteral("ann:1@example.org"), {}, {res::kStrInvalidContactId, MessageIcon::kStop}},
+        {kJabber,
+         QStringLiteral("ann:1@example.org"),
+         {},
+         {res::kStrInvalidContactId, MessageIcon::kStop}},
         {kJabber, QString(), {}, {res::kStrInvalidContactId, MessageIcon::kStop}},
         {kIcq, QStringLiteral("12 34"), {}, {res::kStrInvalidContactId, MessageIcon::kStop}},
-        {kMsn, QStringLiteral("bob@example"), {}, {res::kStrInvalidAddress, MessageIcon::kExclamation}},
-        {kJabber, QStringLiteral("ME@example.org"), {}, {res::kStrCannotAddSelf, MessageIcon::kExclamation}},
-        {kIcq, QStringLiteral("123456"), QString(21, 'n'), {res::kStrInvalidName, MessageIcon::kExclamation}},
-        {kIcq, QStringLiteral("123456"), QStringLiteral("a\nb"), {res::kStrInvalidName, MessageIcon::kExclamation}},
+        {kMsn,
+         QStringLiteral("bob@example"),
+         {},
+         {res::kStrInvalidAddress, MessageIcon::kExclamation}},
+        {kJabber,
+         QStringLiteral("ME@example.org"),
+         {},
+         {res::kStrCannotAddSelf, MessageIcon::kExclamation}},
+        {kIcq,
+         QStringLiteral("123456"),
+         QString(21, 'n'),
+         {res::kStrInvalidName, MessageIcon::kExclamation}},
+        {kIcq,
+         QStringLiteral("123456"),
+         QStringLiteral("a\nb"),
+         {res::kStrInvalidName, MessageIcon::kExclamation}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -153,8 +170,7 @@ TEST_F(ContactDialogsTest, AServiceWithoutGroupsCannotTakeAContact) {
         Command(dialog, res::kCmdCancel);
     });
     dialogs.AddContact(nullptr);
-    EXPECT_EQ(host.messages,
-              (std::vector<DialogMessage>{{res::kStrNoGroups, MessageIcon::kStop}}));
+    EXPECT_EQ(host.messages, (std::vector<DialogMessage>{{res::kStrNoGroups, MessageIcon::kStop}}));
     EXPECT_TRUE(host.calls.empty());
 }
 
@@ -225,8 +241,8 @@ TEST_F(ContactDialogsTest, GrantingWithTheCheckBoxAddsTheContactBeforeTheAnswer)
     });
     dialogs.AuthorisationQuestion(asker);
     EXPECT_EQ(shown, (std::vector<uint32_t>{res::kDlgAuthorisation, res::kDlgAddContact}));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"add:eve@example.org",
-                                                    "answer:eve@example.org:13"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"add:eve@example.org", "answer:eve@example.org:13"}));
 }
 
 TEST_F(ContactDialogsTest, GrantingWithoutTheCheckBoxOnlyAnswers) {
@@ -253,8 +269,8 @@ TEST_F(ContactDialogsTest, QuestionsStackAndTheLatestComesToTheFront) {
         Command(dialog, res::kCmdYes);
     });
     dialogs.AuthorisationQuestion(first);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"answer:two@example.org:13",
-                                                    "answer:one@example.org:14"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"answer:two@example.org:13", "answer:one@example.org:14"}));
     EXPECT_FALSE(dialogs.BringOpenDialogToFront());
 }
 

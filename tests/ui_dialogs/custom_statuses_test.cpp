@@ -27,12 +27,13 @@ std::vector<QString> Children(const QTreeWidgetItem& item) {
 
 std::vector<QString> TopLevel(const QTreeWidget& tree) {
     std::vector<QString> texts;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) texts.push_back(tree.topLevelItem(i)->text(0));
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        texts.push_back(tree.topLevelItem(i)->text(0));
     return texts;
 }
 
 class CustomStatusesTest : public testing::DialogTest {
-protected:
+  protected:
     void SetUp() override {
         DialogTest::SetUp();
         statuses().Add(kJabber, kStatusAway, u"In a meeting", 0);
@@ -66,8 +67,8 @@ TEST_F(CustomStatusesTest, TreeListsTheBaseStatusesWithTheirCustomStatuses) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(testing::ControlOf<QLabel>(*dialog, res::kCtlCustomTitle)->text(),
               QStringLiteral("Custom Jabber statuses"));
-    EXPECT_EQ(TopLevel(*tree), (std::vector<QString>{"Online", "Away", "Not available", "Busy",
-                                                     "Invisible"}));
+    EXPECT_EQ(TopLevel(*tree),
+              (std::vector<QString>{"Online", "Away", "Not available", "Busy", "Invisible"}));
     EXPECT_EQ(Children(*tree->topLevelItem(1)), (std::vector<QString>{"In a meeting", "Lunch"}));
     EXPECT_EQ(Children(*tree->topLevelItem(3)), (std::vector<QString>{"Coding"}));
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
@@ -210,7 +211,7 @@ TEST_F(CustomStatusEditorTest, EmptyAndBlankTextsAreRefused) {
     Command(editor, res::kCmdOk);
     EXPECT_EQ(editor.Result(), Outcome::kOpen);
     EXPECT_EQ(host.messages, (std::vector<DialogMessage>{{res::kStrCustomStatusEmpty,
-                                                         platform::MessageIcon::kInformation}}));
+                                                          platform::MessageIcon::kInformation}}));
 
     host.messages.clear();
     auto* box = testing::ControlOf<QLineEdit>(editor, res::kCtlEditorText);

@@ -37,7 +37,7 @@ struct DialogMessage {
 
 // The custom statuses of the tests: a real store in the test folder, without a status menu.
 class StoreCustomStatuses final : public ui::CustomStatusEditing {
-public:
+  public:
     explicit StoreCustomStatuses(std::string folder) : store(std::move(folder)) {}
 
     int32_t Count(int32_t service) const override { return store.Count(service); }
@@ -61,7 +61,7 @@ public:
 };
 
 class FakeDialogHost final : public ui::DialogHost {
-public:
+  public:
     FakeDialogHost(const lang::ResourceLibrary& library, SettingsStore& settings,
                    const std::string& folder)
         : custom_statuses(folder), library_(library), settings_(settings) {}
@@ -123,7 +123,7 @@ public:
     std::set<std::pair<int32_t, std::string>> known;
     StoreCustomStatuses custom_statuses;
 
-private:
+  private:
     const lang::ResourceLibrary& library_;
     SettingsStore& settings_;
 };
@@ -135,7 +135,7 @@ inline SettingsStoreOptions TestSettingsOptions() {
 }
 
 class DialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(library.Open(LanguageLibraryPath("reslib_eng.dll")), lang::OpenResult::kOk);
         ASSERT_FALSE(folder.root().empty());
@@ -186,7 +186,8 @@ inline void Check(const ui::ModalDialog& dialog, int32_t id, bool on) {
 inline std::vector<QString> Entries(const ui::ModalDialog& dialog, int32_t id) {
     std::vector<QString> texts;
     QWidget* list = dialog.Dialog() != nullptr ? dialog.Dialog()->Control(id) : nullptr;
-    for (int i = 0; i < platform::ListCount(list); ++i) texts.push_back(platform::ListText(list, i));
+    for (int i = 0; i < platform::ListCount(list); ++i)
+        texts.push_back(platform::ListText(list, i));
     return texts;
 }
 

@@ -26,24 +26,27 @@ using testing::Type;
 constexpr int kWaitMs = 15000;
 
 class JabberProsodyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(library_.Open(testing::LanguageLibraryPath("reslib_eng.dll")),
                   lang::OpenResult::kOk);
-        ASSERT_TRUE(prosody_.Start({{"ann", "ann-secret"}, {"bob", "bob-secret"},
-                                    {"cat", "cat-secret"}}))
+        ASSERT_TRUE(
+            prosody_.Start({{"ann", "ann-secret"}, {"bob", "bob-secret"}, {"cat", "cat-secret"}}))
             << prosody_.Failure();
         UiSetup setup;
         setup.library = &library_;
         setup.loop = &loop_;
         setup.settings_folder = folder_.root();  // empty: a user with no settings
         setup.settings_options.use_secret_service = false;
-        setup.register_sessions = [this](SessionManager& m) { xmpp::RegisterXmppSessions(m, loop_); };
+        setup.register_sessions = [this](SessionManager& m) {
+            xmpp::RegisterXmppSessions(m, loop_);
+        };
         setup.parts = [this](UiContext& context) {
             UiParts parts;
             parts.contact_list = MakeContactListPart(context);
             list_ = parts.contact_list.get();
-            auto dialogs = std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
+            auto dialogs =
+                std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
             dialogs->SetShownHook([this](ModalDialog& dialog) {
                 ASSERT_FALSE(steps_.empty()) << "unexpected dialog " << dialog.TemplateId();
                 const auto step = std::move(steps_.front());
@@ -129,8 +132,7 @@ TEST_F(JabberProsodyTest, AccountDialogToSignedInWithTheRosterInTheList) {
     EXPECT_FALSE(Listed("cat@localhost"));
     app_->Commands().Run(res::kCmdJabberOnline);
     ASSERT_TRUE(testing::WaitUntil(
-        [&] { return SignedIn() && Listed("bob@localhost") && Listed("cat@localhost"); },
-        kWaitMs));
+        [&] { return SignedIn() && Listed("bob@localhost") && Listed("cat@localhost"); }, kWaitMs));
     const ContactRecord* cat = list_->FindContact("cat@localhost");
     ASSERT_NE(cat, nullptr);
     EXPECT_EQ(cat->group.Sv(), "Friends");

@@ -17,19 +17,19 @@ struct Case {
 
 TEST(LoginRulesTest, AccountLogins) {
     const Case cases[] = {
-        {kIcq, "1234", IdCheck::kInvalid},           // 4 digits
-        {kIcq, "12345678901", IdCheck::kInvalid},    // 11 digits
-        {kIcq, "123 4567", IdCheck::kInvalid},       // a blank
-        {kIcq, "09999", IdCheck::kInvalid},          // below 10000
-        {kIcq, "10000", IdCheck::kValid},            // both bounds are accepted
+        {kIcq, "1234", IdCheck::kInvalid},         // 4 digits
+        {kIcq, "12345678901", IdCheck::kInvalid},  // 11 digits
+        {kIcq, "123 4567", IdCheck::kInvalid},     // a blank
+        {kIcq, "09999", IdCheck::kInvalid},        // below 10000
+        {kIcq, "10000", IdCheck::kValid},          // both bounds are accepted
         {kIcq, "2147483646", IdCheck::kValid},
         {kIcq, "2147483647", IdCheck::kInvalid},
         {kIcq, "9999999999", IdCheck::kInvalid},
-        {kIcq, "abcde", IdCheck::kInvalid},          // no leading digits
+        {kIcq, "abcde", IdCheck::kInvalid},  // no leading digits
         {kIcq, "123456789", IdCheck::kValid},
         {kAol, "ab", IdCheck::kInvalid},
-        {kAol, "1abc", IdCheck::kInvalid},           // must start with a letter
-        {kAol, "Al Bo", IdCheck::kValid},            // free characters allowed
+        {kAol, "1abc", IdCheck::kInvalid},               // must start with a letter
+        {kAol, "Al Bo", IdCheck::kValid},                // free characters allowed
         {kAol, "abcdefghijklmnopq", IdCheck::kInvalid},  // 17 > 16
         {kJabber, "bob@example.org", IdCheck::kValid},
         {kJabber, "bob:x@example.org", IdCheck::kInvalid},

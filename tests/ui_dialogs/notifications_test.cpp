@@ -19,19 +19,19 @@ using testing::Command;
 using Outcome = ModalDialog::Outcome;
 
 class RecordingDevice final : public SignalDevice {
-public:
+  public:
     explicit RecordingDevice(std::vector<std::string>& log) : log_(log) {}
     void PlayFile(const std::string& path) override { log_.push_back("play " + path); }
     void Vibrate(int32_t duration_ms) override {
         log_.push_back("vibrate " + std::to_string(duration_ms));
     }
 
-private:
+  private:
     std::vector<std::string>& log_;
 };
 
 class NotificationsTest : public testing::DialogTest {
-protected:
+  protected:
     void SetUp() override {
         DialogTest::SetUp();
         std::filesystem::create_directories(sounds + "/alerts");
@@ -111,9 +111,9 @@ TEST_F(NotificationsTest, SoundsDialogShowsTheSettingsAndStoresTheChoice) {
         EXPECT_EQ(new_list->currentRow(), 0);     // no setting: the first
         EXPECT_EQ(online_list->currentRow(), 2);  // the stored name
         EXPECT_TRUE(new_list->isEnabled());
-        EXPECT_FALSE(online_list->isEnabled());   // its sound is off
+        EXPECT_FALSE(online_list->isEnabled());  // its sound is off
         EXPECT_EQ(dialog.Dialog()->focusWidget(), dialog.Dialog()->Control(res::kCtlNewMsgSound));
-        EXPECT_TRUE(log.empty());                 // opening plays nothing
+        EXPECT_TRUE(log.empty());  // opening plays nothing
 
         testing::Check(dialog, res::kCtlUserOnlineSound, true);
         EXPECT_TRUE(online_list->isEnabled());

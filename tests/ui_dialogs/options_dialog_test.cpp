@@ -20,7 +20,7 @@ using testing::Type;
 using Outcome = ModalDialog::Outcome;
 
 class OptionsDialogTest : public testing::DialogTest {
-protected:
+  protected:
     std::unique_ptr<OptionsDialog> OpenDialog() {
         auto dialog = std::make_unique<OptionsDialog>(library, *settings, host);
         EXPECT_TRUE(dialog->Open(nullptr));
@@ -108,7 +108,8 @@ TEST_F(OptionsDialogTest, CodePageListHoldsTheSupportedPagesOfTheTable) {
     const auto dialog = OpenDialog();
     QWidget* list = dialog->Dialog()->Control(res::kCtlOptCodepage);
     std::vector<int64_t> offered;
-    for (int i = 0; i < platform::ListCount(list); ++i) offered.push_back(platform::ListData(list, i));
+    for (int i = 0; i < platform::ListCount(list); ++i)
+        offered.push_back(platform::ListData(list, i));
     EXPECT_EQ(offered, expected);
     // Setting 0: the system's ANSI page.
     EXPECT_EQ(platform::ListData(list, platform::ListSelection(list)), SystemAnsiCodePage());

@@ -26,7 +26,7 @@ using testing::UiLog;
 
 // A session that writes down the contact commands it receives.
 class ContactSession final : public ImSession {
-public:
+  public:
     ContactSession(SessionHost& host, AccountRecord& account, UiLog& log)
         : ImSession(host, account), log_(log) {}
     void Connect() override {}
@@ -40,12 +40,12 @@ public:
         log_.push_back("session answer " + c.id.ToStd() + " " + std::to_string(c.code));
     }
 
-private:
+  private:
     UiLog& log_;
 };
 
 class GroupedContactList final : public EmptyContactListPane {
-public:
+  public:
     explicit GroupedContactList(UiLog& log) : log_(log) {}
     std::vector<ContactGroup> Groups(int32_t service) const override {
         if (service != kJabber) return {};
@@ -55,27 +55,31 @@ public:
         return {group};
     }
     bool IsKnown(const ContactRecord& c) const override { return known.count(c.id.ToStd()) != 0; }
-    void SetOnlineOnly(bool on) override { log_.push_back(std::string("list online only ") + (on ? "1" : "0")); }
-    void SetWithGroups(bool on) override { log_.push_back(std::string("list groups ") + (on ? "1" : "0")); }
+    void SetOnlineOnly(bool on) override {
+        log_.push_back(std::string("list online only ") + (on ? "1" : "0"));
+    }
+    void SetWithGroups(bool on) override {
+        log_.push_back(std::string("list groups ") + (on ? "1" : "0"));
+    }
 
     std::set<std::string> known;
 
-private:
+  private:
     UiLog& log_;
 };
 
 class SignalLog final : public SignalDevice {
-public:
+  public:
     explicit SignalLog(UiLog& log) : log_(log) {}
     void PlayFile(const std::string& path) override { log_.push_back("play " + path); }
     void Vibrate(int32_t ms) override { log_.push_back("vibrate " + std::to_string(ms)); }
 
-private:
+  private:
     UiLog& log_;
 };
 
 class ProgramPartsTest : public ::testing::Test {
-protected:
+  protected:
     ProgramPartsTest() : loop_(clock_) {}
 
     void SetUp() override {
@@ -89,10 +93,10 @@ protected:
         setup.settings_options.use_secret_service = false;
         setup.register_sessions = [this](SessionManager& manager) {
             for (int32_t service = kFirstService; service <= kLastService; ++service) {
-                manager.RegisterFactory(service, [this](SessionHost& host, AccountRecord& account,
-                                                        SettingsAccess&) {
-                    return std::make_unique<ContactSession>(host, account, log_);
-                });
+                manager.RegisterFactory(
+                    service, [this](SessionHost& host, AccountRecord& account, SettingsAccess&) {
+                        return std::make_unique<ContactSession>(host, account, log_);
+                    });
             }
         };
         setup.parts = [this](UiContext& context) {
@@ -100,7 +104,8 @@ protected:
             auto list = std::make_unique<GroupedContactList>(log_);
             list_ = list.get();
             parts.contact_list = std::move(list);
-            auto dialogs = std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
+            auto dialogs =
+                std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
             dialogs->SetShownHook([this](ModalDialog& dialog) { Act(dialog); });
             parts.dialogs = std::move(dialogs);
             NotificationSetup notification_setup;
@@ -173,8 +178,8 @@ TEST_F(ProgramPartsTest, AContactComingOnlineSignalsAndOneGoingOfflineDoesNot) {
     Raise(kJabber, kEventContactStatus, "ann@example.org", kStatusAway);
     log_.clear();
     Raise(kJabber, kEventContactStatus, "ann@example.org", kStatusOnline);
-    EXPECT_EQ(Take(""), (std::vector<std::string>{"play " + folder_.Path("ding.wav"),
-                                                  "vibrate 2000"}));
+    EXPECT_EQ(Take(""),
+              (std::vector<std::string>{"play " + folder_.Path("ding.wav"), "vibrate 2000"}));
     Raise(kJabber, kEventContactStatus, "ann@example.org", kStatusOffline);
     EXPECT_TRUE(Take("").empty());
 }
@@ -201,7 +206,8 @@ TEST_F(ProgramPartsTest, AnAlreadyListedContactShowsItsMessageAndIsNotSent) {
     presenter_.shown.clear();
     app_->Commands().Run(res::kCmdAddContact);
     EXPECT_TRUE(Take("session").empty());
-    EXPECT_EQ(presenter_.Texts(), (std::vector<QString>{LibraryText(library_, res::kStrAlreadyInList)}));
+    EXPECT_EQ(presenter_.Texts(),
+              (std::vector<QString>{LibraryText(library_, res::kStrAlreadyInList)}));
 }
 
 TEST_F(ProgramPartsTest, RefusedInputShowsTheMessageThroughTheMessageBoxes) {
@@ -227,8 +233,9 @@ TEST_F(ProgramPartsTest, AnAuthorisationRequestAsksAndSendsTheAnswer) {
     });
     steps_.push_back([](ModalDialog& dialog) { Command(dialog, res::kCmdOk); });
     Raise(kJabber, kEventAuthorisationRequest, "eve@example.org");
-    EXPECT_EQ(Take("session"), (std::vector<std::string>{"session add eve@example.org Friends Friends",
-                                                         "session answer eve@example.org 13"}));
+    EXPECT_EQ(Take("session"),
+              (std::vector<std::string>{"session add eve@example.org Friends Friends",
+                                        "session answer eve@example.org 13"}));
 }
 
 TEST_F(ProgramPartsTest, AnIncompleteAccountOpensItsSettings) {

@@ -15,15 +15,15 @@
 #include "ui/dialogs/add_contact_dialog.h"
 #include "ui/dialogs/custom_statuses_dialog.h"
 #include "ui/dialogs/options_dialog.h"
-#include "ui/notifications/sounds_dialog.h"
 #include "ui/notifications/sound_folder.h"
+#include "ui/notifications/sounds_dialog.h"
 
 namespace quillo::ui {
 namespace {
 
 class DialogScreenshotTest : public testing::DialogTest,
-                       public ::testing::WithParamInterface<const char*> {
-protected:
+                             public ::testing::WithParamInterface<const char*> {
+  protected:
     void SetUp() override {
         DialogTest::SetUp();
         ASSERT_EQ(shown_library.Open(testing::LanguageLibraryPath(GetParam())),
@@ -39,11 +39,12 @@ protected:
         EXPECT_GE(picture.width(), 200);
         const QByteArray folder = qgetenv("QUILLO_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
-        const QString file = QDir(QString::fromLocal8Bit(folder))
-                                 .filePath(QStringLiteral("%1_%2.png")
-                                               .arg(QLatin1String(name),
-                                                    QLatin1String(shown_library.Language().data(),
-                                                                  shown_library.Language().size())));
+        const QString file =
+            QDir(QString::fromLocal8Bit(folder))
+                .filePath(
+                    QStringLiteral("%1_%2.png")
+                        .arg(QLatin1String(name), QLatin1String(shown_library.Language().data(),
+                                                                shown_library.Language().size())));
         EXPECT_TRUE(picture.save(file, "PNG")) << file.toStdString();
     }
 

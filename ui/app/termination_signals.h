@@ -9,7 +9,7 @@
 namespace quillo::ui {
 
 class TerminationSignals {
-public:
+  public:
     // on_signal runs from the event loop after one of the signals arrived.
     explicit TerminationSignals(std::function<void()> on_signal);
     // Gives the signals their default handling back.
@@ -20,7 +20,7 @@ public:
     // False when the signals could not be caught (they then end the program at once).
     bool Active() const { return notifier_ != nullptr; }
 
-private:
+  private:
     std::function<void()> on_signal_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

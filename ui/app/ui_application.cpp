@@ -10,8 +10,8 @@ UiApplication::UiApplication(UiSetup setup)
     : library_(*setup.library),
       loop_(*setup.loop),
       quit_(setup.quit ? std::move(setup.quit) : [] { QCoreApplication::quit(); }) {
-    settings_ = std::make_unique<SettingsStore>(setup.settings_folder,
-                                                std::move(setup.settings_options));
+    settings_ =
+        std::make_unique<SettingsStore>(setup.settings_folder, std::move(setup.settings_options));
     manager_ = std::make_unique<SessionManager>(*settings_, loop_.timers());
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;

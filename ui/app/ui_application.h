@@ -47,7 +47,7 @@ struct UiSetup {
 };
 
 class UiApplication final : public UiContext {
-public:
+  public:
     // setup.library and setup.loop must be set.
     explicit UiApplication(UiSetup setup);
     ~UiApplication();
@@ -85,7 +85,7 @@ public:
     DialogLauncher& Dialogs() override { return *parts_.dialogs; }
     Notifier& Notifications() override { return *parts_.notifier; }
 
-private:
+  private:
     void CreateWindow();
     void AutoConnect();
 

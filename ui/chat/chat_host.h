@@ -18,7 +18,7 @@ class QWidget;
 namespace quillo::ui {
 
 class ChatHost {
-public:
+  public:
     virtual ~ChatHost() = default;
 
     virtual const lang::ResourceLibrary& Library() const = 0;

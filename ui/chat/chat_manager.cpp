@@ -17,8 +17,8 @@ inline constexpr char kOwnName[] = "You";
 inline constexpr char kNoticeName[] = "*** Quillo";
 
 TimeStamp StampOf(const platform::LocalTime& now) {
-    return {now.year, now.month, now.day_of_week, now.day,
-            now.hour, now.minute, now.second, now.milliseconds};
+    return {now.year, now.month,  now.day_of_week, now.day,
+            now.hour, now.minute, now.second,      now.milliseconds};
 }
 
 void DecodeInPlace(EditStr8& text) {
@@ -36,9 +36,7 @@ ChatManager::ChatManager(std::unique_ptr<ChatHost> host) : ChatManager(*host) {
 }
 
 // The window goes first: it calls into the conversations and the host.
-ChatManager::~ChatManager() {
-    window_.reset();
-}
+ChatManager::~ChatManager() { window_.reset(); }
 
 void ChatManager::ReceiveMessage(const MessageRecord& reported) {
     MessageRecord message = reported;
@@ -50,8 +48,8 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
     const StrView8 id = message.contact.id;
     if (host_.FindListContact(id) == nullptr && FindChatContact(id) == nullptr) {
         const lang::ResourceLibrary& library = host_.Library();
-        const QString question = LibraryText(library, res::kStrUnknownSenderBefore) +
-                                 FromUtf8(id) + LibraryText(library, res::kStrUnknownSenderAfter);
+        const QString question = LibraryText(library, res::kStrUnknownSenderBefore) + FromUtf8(id) +
+                                 LibraryText(library, res::kStrUnknownSenderAfter);
         if (host_.Ask(question)) host_.OfferToAdd(message.contact);
     }
     message.time = StampOf(host_.Now());
@@ -97,7 +95,8 @@ void ChatManager::AddLine(StrView8 id, ConversationLine line) {
 
 void ChatManager::OpenChat(const ContactRecord& contact) {
     const std::string id(contact.id.Sv());
-    if (chat_contacts_.find(id) == chat_contacts_.end()) chat_contacts_.insert_or_assign(id, contact);
+    if (chat_contacts_.find(id) == chat_contacts_.end())
+        chat_contacts_.insert_or_assign(id, contact);
     window_->SetMode(ChatWindow::Mode::kCompose);
     window_->Show();
     window_->SwitchTo(id);
@@ -114,7 +113,8 @@ void ChatManager::ShowChats() {
 }
 
 bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text) {
-    if (contact.status == kStatusOffline && (contact.protocol == kMsn || contact.protocol == kAol)) {
+    if (contact.status == kStatusOffline &&
+        (contact.protocol == kMsn || contact.protocol == kAol)) {
         host_.ShowMessage(res::kStrContactOffline, MessageIcon::kInformation);
         return false;
     }
@@ -125,8 +125,8 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     message.codepage = SystemAnsiCodePage();
     if (!message.SetText(utf8) || !host_.SendMessage(message)) return false;
 
-    AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnName),
-                         FromUtf8(utf8), StampOf(host_.Now())});
+    AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnName), FromUtf8(utf8),
+                         StampOf(host_.Now())});
     return true;
 }
 
@@ -142,7 +142,8 @@ void ChatManager::CloseConversation(StrView8 id) {
 Conversation& ChatManager::ConversationOf(StrView8 id) {
     auto found = conversations_.find(id.Sv());
     if (found == conversations_.end()) {
-        found = conversations_.emplace(std::string(id.Sv()), Conversation{next_serial_++, {}}).first;
+        found =
+            conversations_.emplace(std::string(id.Sv()), Conversation{next_serial_++, {}}).first;
     }
     return found->second;
 }
@@ -179,8 +180,6 @@ const ContactRecord* ChatManager::FindChatContact(StrView8 id) const {
     return found == chat_contacts_.end() ? nullptr : &found->second;
 }
 
-bool ChatManager::BringToFront() {
-    return window_->BringToFront();
-}
+bool ChatManager::BringToFront() { return window_->BringToFront(); }
 
 }  // namespace quillo::ui

@@ -21,7 +21,7 @@ namespace quillo::ui {
 class ChatWindow;
 
 class ChatManager final : public ChatPane {
-public:
+  public:
     // Text of a sent message: at most this many UTF-8 bytes.
     static constexpr int32_t kMaxSentBytes = 1024;
 
@@ -56,7 +56,7 @@ public:
     ChatWindow& Window() { return *window_; }
     ChatHost& Host() { return host_; }
 
-private:
+  private:
     void Receive(MessageRecord& message);
     void AddLine(StrView8 id, ConversationLine line);
 

@@ -33,9 +33,7 @@ bool IsUpOrDown(const QKeyEvent& key) {
 
 ChatWindow::ChatWindow(ChatManager& manager) : manager_(manager) {}
 
-ChatWindow::~ChatWindow() {
-    Close();
-}
+ChatWindow::~ChatWindow() { Close(); }
 
 void ChatWindow::Show() {
     if (!dialog_) {
@@ -185,7 +183,8 @@ void ChatWindow::AddOpenChat(StrView8 id) {
 
 void ChatWindow::AddEntry(int index) {
     if (!list_) return;
-    const ContactRecord* contact = manager_.FindChatContact(open_chats_[static_cast<size_t>(index)]);
+    const ContactRecord* contact =
+        manager_.FindChatContact(open_chats_[static_cast<size_t>(index)]);
     const QString text = contact != nullptr ? DisplayName(*contact)
                                             : FromUtf8(open_chats_[static_cast<size_t>(index)]);
     auto* entry = new QListWidgetItem(text);
@@ -311,13 +310,20 @@ void ChatWindow::RunCommand(uint32_t command) {
             mode_ = Mode::kList;
             Layout();
             break;
-        case res::kCmdChatSend: Send(); break;
+        case res::kCmdChatSend:
+            Send();
+            break;
         case res::kCmdChatClose:
             if (list_) CloseChatAt(list_->currentRow());
             break;
-        case res::kCmdChatCloseWindow: Close(); break;
-        case res::kCmdChatSmileys: ShowPicker(); break;
-        default: break;
+        case res::kCmdChatCloseWindow:
+            Close();
+            break;
+        case res::kCmdChatSmileys:
+            ShowPicker();
+            break;
+        default:
+            break;
     }
 }
 
@@ -358,8 +364,7 @@ bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == dialog_.get()) {
         // Up and Down that nothing else took are swallowed.
-        return event->type() == QEvent::KeyRelease &&
-               IsUpOrDown(*static_cast<QKeyEvent*>(event));
+        return event->type() == QEvent::KeyRelease && IsUpOrDown(*static_cast<QKeyEvent*>(event));
     }
     return false;
 }

@@ -30,7 +30,7 @@ class ChatManager;
 class SmilePickerPopup;
 
 class ChatWindow final : public QObject, public TextInsertTarget {
-public:
+  public:
     enum class Mode { kList = 0, kCompose = 1 };
 
     static constexpr int kComposeHeight = 40;
@@ -89,10 +89,10 @@ public:
     QLabel* StatusIcon() const { return icon_.data(); }
     SmilePickerPopup* Picker() const { return picker_.get(); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Create();
     void PlaceControls();
     void AddEntry(int index);

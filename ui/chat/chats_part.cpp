@@ -17,7 +17,7 @@ namespace quillo::ui {
 namespace {
 
 class ContextChatHost final : public ChatHost {
-public:
+  public:
     explicit ContextChatHost(UiContext& context) : context_(context) {}
 
     const lang::ResourceLibrary& Library() const override { return context_.Library(); }
@@ -50,7 +50,7 @@ public:
     }
     platform::LocalTime Now() const override { return context_.Loop().clock().Now(); }
 
-private:
+  private:
     UiContext& context_;
 };
 

@@ -11,9 +11,9 @@
 
 namespace quillo::ui {
 
-inline constexpr ColorRef kOwnHeaderColour = 0x00FF0000;  // blue
+inline constexpr ColorRef kOwnHeaderColour = 0x00FF0000;      // blue
 inline constexpr ColorRef kContactHeaderColour = 0x000000FF;  // red
-inline constexpr ColorRef kNoticeColour = 0x00FF64FF;  // pink
+inline constexpr ColorRef kNoticeColour = 0x00FF64FF;         // pink
 inline constexpr ColorRef kTextColour = 0x00000000;
 
 // "Name (h:m ): " with hour and minute in decimal without leading zeros.

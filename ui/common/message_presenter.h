@@ -9,7 +9,7 @@
 namespace quillo::ui {
 
 class MessagePresenter {
-public:
+  public:
     virtual ~MessagePresenter() = default;
     virtual platform::MessageAnswer Present(const QString& text, const QString& caption,
                                             platform::MessageIcon icon,
@@ -18,7 +18,7 @@ public:
 
 // The program's presenter: a modal message box (it runs a nested event loop).
 class BoxMessagePresenter final : public MessagePresenter {
-public:
+  public:
     platform::MessageAnswer Present(const QString& text, const QString& caption,
                                     platform::MessageIcon icon,
                                     platform::MessageButtons buttons) override {

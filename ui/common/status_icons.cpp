@@ -14,17 +14,15 @@ constexpr int kMsnBlockedIcon = 271;
 
 // Per service, the icons of statuses 0 to 6; kNoIcon where the ICQ icon stands in.
 constexpr int kIcons[kServiceCount][kStatusInvisible + 1] = {
-    {230, 231, 232, 233, 234, 235, 236},                  // ICQ
-    {237, 238, kNoIcon, kNoIcon, kNoIcon, 239, 240},      // AOL
-    {241, 242, 243, 244, 245, 246, 247},                  // MSN
+    {230, 231, 232, 233, 234, 235, 236},                         // ICQ
+    {237, 238, kNoIcon, kNoIcon, kNoIcon, 239, 240},             // AOL
+    {241, 242, 243, 244, 245, 246, 247},                         // MSN
     {248, 249, 250, kNoIcon, 251, 252, kYahooInvisibleOwnIcon},  // Yahoo
-    {254, 255, 256, 257, 258, 259, 260},                  // Jabber
-    {272, 273, 274, kNoIcon, kNoIcon, 275, kNoIcon},      // Google Talk
+    {254, 255, 256, 257, 258, 259, 260},                         // Jabber
+    {272, 273, 274, kNoIcon, kNoIcon, 275, kNoIcon},             // Google Talk
 };
 
-int IcqIcon(int32_t status) {
-    return kIcqFirstIcon + status;
-}
+int IcqIcon(int32_t status) { return kIcqFirstIcon + status; }
 
 }  // namespace
 

@@ -31,8 +31,6 @@ void UiMessages::Present(const QString& text, platform::MessageIcon icon) {
     presenter_.Present(text, Caption(), icon, platform::MessageButtons::kOk);
 }
 
-QString UiMessages::Caption() const {
-    return LibraryText(library_, res::kStrTitle);
-}
+QString UiMessages::Caption() const { return LibraryText(library_, res::kStrTitle); }
 
 }  // namespace quillo::ui

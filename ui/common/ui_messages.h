@@ -14,7 +14,7 @@
 namespace quillo::ui {
 
 class UiMessages {
-public:
+  public:
     UiMessages(const lang::ResourceLibrary& library, SessionManager& manager,
                MessagePresenter& presenter)
         : library_(library), manager_(manager), presenter_(presenter) {}
@@ -33,7 +33,7 @@ public:
 
     const lang::ResourceLibrary& Library() const { return library_; }
 
-private:
+  private:
     QString Caption() const;
 
     const lang::ResourceLibrary& library_;

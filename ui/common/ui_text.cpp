@@ -16,9 +16,7 @@ QString ServiceNameText(int32_t service) {
     return platform::ToQString(ServiceNameInErrors(service));
 }
 
-QString FromUtf8(StrView8 text) {
-    return QString::fromUtf8(text.Data(), text.Length());
-}
+QString FromUtf8(StrView8 text) { return QString::fromUtf8(text.Data(), text.Length()); }
 
 void AssignUtf8(const QString& text, EditStr8& out) {
     const QByteArray bytes = text.toUtf8();

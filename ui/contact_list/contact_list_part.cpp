@@ -11,7 +11,7 @@ namespace quillo::ui {
 namespace {
 
 class ContextListHost final : public ContactListHost {
-public:
+  public:
     explicit ContextListHost(UiContext& context) : context_(context) {}
 
     bool IsConnected(int32_t service) const override {
@@ -19,7 +19,7 @@ public:
     }
     void OpenChat(const ContactRecord& contact) override { context_.Chats().OpenChat(contact); }
 
-private:
+  private:
     UiContext& context_;
 };
 

@@ -19,12 +19,15 @@ QString GroupNodeText(const ContactRecord& record) {
 // Whose status text the pop-up shows: AOL contacts only while away, ICQ contacts never.
 bool WantsStatusPopup(const ContactRecord& contact) {
     switch (contact.protocol) {
-        case kAol: return contact.status == kStatusAway;
+        case kAol:
+            return contact.status == kStatusAway;
         case kMsn:
         case kYahoo:
         case kJabber:
-        case kGoogleTalk: return contact.status != kStatusOffline;
-        default: return false;
+        case kGoogleTalk:
+            return contact.status != kStatusOffline;
+        default:
+            return false;
     }
 }
 
@@ -35,7 +38,7 @@ constexpr int kPopupGap = 10;  // pixels between the item and the pop-up
 // Holds the tree's drawing back while many items change, and selects the first item once at
 // the end instead of after every insertion.
 class ContactListView::Batch {
-public:
+  public:
     explicit Batch(ContactListView& view) : view_(view) {
         if (view_.batch_depth_++ == 0 && view_.tree_) view_.tree_->setUpdatesEnabled(false);
     }
@@ -47,7 +50,7 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-private:
+  private:
     ContactListView& view_;
 };
 
@@ -77,9 +80,8 @@ bool ContactListView::Create(QWidget& parent) {
     tree_->SetHandlers({
         .return_pressed = [this] { OnReturn(); },
         .selection_changed = [this] { OnSelectionChanged(); },
-        .expansion_changed = [this](QTreeWidgetItem& item, bool expanded) {
-            OnExpansionChanged(item, expanded);
-        },
+        .expansion_changed = [this](QTreeWidgetItem& item,
+                                    bool expanded) { OnExpansionChanged(item, expanded); },
     });
     return true;
 }
@@ -386,8 +388,7 @@ void ContactListView::ShowPopupFor(const ContactItem& item) {
     const QPoint client = window.mapToGlobal(QPoint(0, 0));
     const int top = std::max(text.top() + text.height() + kPopupGap, client.y());
     const StrView16 status_text = item.Entry().record.status_text;
-    popup_.Show(window,
-                QString::fromUtf16(status_text.Data(), status_text.Length()),
+    popup_.Show(window, QString::fromUtf16(status_text.Data(), status_text.Length()),
                 QPoint(text.left(), top), client.x() + window.width());
 }
 

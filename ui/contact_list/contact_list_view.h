@@ -29,7 +29,7 @@ namespace quillo::ui {
 
 // What the list needs from the rest of the program.
 class ContactListHost {
-public:
+  public:
     virtual ~ContactListHost() = default;
     virtual bool IsConnected(int32_t service) const = 0;
     // Return on a contact with an id.
@@ -37,7 +37,7 @@ public:
 };
 
 class ContactListView final : public ContactListPane {
-public:
+  public:
     static constexpr int64_t kPopupDelayMs = 2000;
 
     // The options start as the settings hold them; the main window applies them again.
@@ -78,7 +78,7 @@ public:
     // Whether a group node shows its open image.
     bool ShowsOpenImage(int32_t service, StrView8 key) const;
 
-private:
+  private:
     class Batch;
 
     ServiceEntries* EntriesOf(int32_t service);

@@ -20,10 +20,12 @@ ContactTree::ContactTree(QWidget* parent) : QTreeWidget(parent) {
         if (handlers_.selection_changed) handlers_.selection_changed();
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        if (handlers_.expansion_changed && item != nullptr) handlers_.expansion_changed(*item, true);
+        if (handlers_.expansion_changed && item != nullptr)
+            handlers_.expansion_changed(*item, true);
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-        if (handlers_.expansion_changed && item != nullptr) handlers_.expansion_changed(*item, false);
+        if (handlers_.expansion_changed && item != nullptr)
+            handlers_.expansion_changed(*item, false);
     });
 }
 

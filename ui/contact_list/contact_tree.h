@@ -10,7 +10,7 @@
 namespace quillo::ui {
 
 class ContactTree final : public QTreeWidget {
-public:
+  public:
     static constexpr int kControlId = 40054;
 
     struct Handlers {
@@ -27,10 +27,10 @@ public:
     // screen coordinates; empty when the item is not shown.
     QRect TextRectOnScreen(const QTreeWidgetItem& item) const;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     Handlers handlers_;
 };
 

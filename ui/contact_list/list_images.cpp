@@ -7,12 +7,18 @@ namespace quillo::ui {
 
 int ClosedGroupImage(int32_t service) {
     switch (service) {
-        case kIcq: return 2;
-        case kMsn: return 4;
-        case kYahoo: return 6;
-        case kJabber: return 8;
-        case kGoogleTalk: return 14;
-        default: return 0;
+        case kIcq:
+            return 2;
+        case kMsn:
+            return 4;
+        case kYahoo:
+            return 6;
+        case kJabber:
+            return 8;
+        case kGoogleTalk:
+            return 14;
+        default:
+            return 0;
     }
 }
 

@@ -13,13 +13,13 @@ namespace quillo::ui {
 int ClosedGroupImage(int32_t service);
 
 class ListImages {
-public:
+  public:
     // A group image by its index 0..15.
     const QIcon& GroupImage(int index);
     // A status icon by its program icon number (230..276); a null icon for other numbers.
     const QIcon& StatusIcon(int icon);
 
-private:
+  private:
     static constexpr int kGroupImages = 16;
     static constexpr int kFirstIcon = 230;
     static constexpr int kIcons = 276 - 230 + 1;

@@ -20,7 +20,7 @@ struct ListedContact {
 };
 
 struct ListedGroup {
-    ContactRecord record;  // its group name and key are what counts
+    ContactRecord record;       // its group name and key are what counts
     GroupItem* item = nullptr;  // owned by the tree
     bool shows_open_image = false;
 };
@@ -31,22 +31,22 @@ struct ServiceEntries {
 };
 
 class ContactItem final : public QTreeWidgetItem {
-public:
+  public:
     static constexpr int kType = QTreeWidgetItem::UserType + 1;
     explicit ContactItem(ListedContact& entry) : QTreeWidgetItem(kType), entry_(entry) {}
     ListedContact& Entry() const { return entry_; }
 
-private:
+  private:
     ListedContact& entry_;
 };
 
 class GroupItem final : public QTreeWidgetItem {
-public:
+  public:
     static constexpr int kType = QTreeWidgetItem::UserType + 2;
     explicit GroupItem(ListedGroup& entry) : QTreeWidgetItem(kType), entry_(entry) {}
     ListedGroup& Entry() const { return entry_; }
 
-private:
+  private:
     ListedGroup& entry_;
 };
 

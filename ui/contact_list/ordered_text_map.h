@@ -24,7 +24,7 @@ using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 template <class V>
 class OrderedTextMap {
-public:
+  public:
     using List = std::list<V>;
 
     V* Find(StrView8 key) {
@@ -69,7 +69,7 @@ public:
     typename List::const_iterator begin() const { return values_.begin(); }
     typename List::const_iterator end() const { return values_.end(); }
 
-private:
+  private:
     List values_;
     TextMap<typename List::iterator> index_;
 };

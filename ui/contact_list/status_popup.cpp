@@ -26,17 +26,15 @@ QString FitWithEllipsis(const QString& text, const QFontMetrics& metrics, int wi
     return cut + dots;
 }
 
-StatusPopup::~StatusPopup() {
-    Hide();
-}
+StatusPopup::~StatusPopup() { Hide(); }
 
 void StatusPopup::Show(QWidget& owner, const QString& text, QPoint top_left, int right) {
     Hide();
     const QFont font = owner.font();
     const QFontMetrics metrics(font);
     const QString shown = FitWithEllipsis(text, metrics, right - top_left.x() - 2 * kFrame);
-    auto* label = new QLabel(&owner, Qt::ToolTip | Qt::FramelessWindowHint |
-                                         Qt::WindowStaysOnTopHint);
+    auto* label =
+        new QLabel(&owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     label->setObjectName(QStringLiteral("status_popup"));
     label->setAttribute(Qt::WA_ShowWithoutActivating);
     label->setFocusPolicy(Qt::NoFocus);
@@ -54,16 +52,10 @@ void StatusPopup::Show(QWidget& owner, const QString& text, QPoint top_left, int
     label_ = label;
 }
 
-void StatusPopup::Hide() {
-    delete label_.data();
-}
+void StatusPopup::Hide() { delete label_.data(); }
 
-QString StatusPopup::Text() const {
-    return label_ ? label_->text() : QString();
-}
+QString StatusPopup::Text() const { return label_ ? label_->text() : QString(); }
 
-QWidget* StatusPopup::Window() const {
-    return label_.data();
-}
+QWidget* StatusPopup::Window() const { return label_.data(); }
 
 }  // namespace quillo::ui

@@ -5,8 +5,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QPoint>
 #include <QLabel>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -19,7 +19,7 @@ namespace quillo::ui {
 QString FitWithEllipsis(const QString& text, const QFontMetrics& metrics, int width);
 
 class StatusPopup {
-public:
+  public:
     StatusPopup() = default;
     ~StatusPopup();
     StatusPopup(const StatusPopup&) = delete;
@@ -36,7 +36,7 @@ public:
     // The window while shown (tests), else null.
     QWidget* Window() const;
 
-private:
+  private:
     QPointer<QLabel> label_;
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 // Closes its dialog when the Back key comes up.
 class BackKeyCloser final : public QObject {
-public:
+  public:
     // Owned by the dialog.
     explicit BackKeyCloser(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
 
@@ -26,7 +26,7 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     QDialog& dialog_;
 };
 

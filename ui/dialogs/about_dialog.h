@@ -6,13 +6,13 @@
 namespace quillo::ui {
 
 class AboutDialog final : public ModalDialog {
-public:
+  public:
     // The build date this build shows, as 8-bit text.
     static constexpr char kBuildDate[] = "Oct 23 2006";
 
     explicit AboutDialog(const lang::ResourceLibrary& library);
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
 };

@@ -102,9 +102,12 @@ uint32_t AccountDialog::Store() {
             return res::kStrInvalidLogin;
         }
         switch (CheckAccountLogin(service, account.login)) {
-            case IdCheck::kValid: break;
-            case IdCheck::kInvalid: return res::kStrInvalidLogin;
-            case IdCheck::kInvalidAddress: return res::kStrInvalidAddress;
+            case IdCheck::kValid:
+                break;
+            case IdCheck::kInvalid:
+                return res::kStrInvalidLogin;
+            case IdCheck::kInvalidAddress:
+                return res::kStrInvalidAddress;
         }
     }
     // The password and the host end up in protocol lines as well: no control characters, and

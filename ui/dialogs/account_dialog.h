@@ -15,11 +15,11 @@ class SettingsStore;
 namespace quillo::ui {
 
 class AccountDialog final : public ModalDialog {
-public:
+  public:
     AccountDialog(const lang::ResourceLibrary& library, SettingsStore& settings,
                   DialogMessages& messages, int32_t service);
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
 

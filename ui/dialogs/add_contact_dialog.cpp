@@ -7,9 +7,9 @@
 #include "core/session/settings_access.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/list_control.h"
+#include "ui/common/ui_text.h"
 #include "ui/dialogs/login_rules.h"
 #include "ui/dialogs/service_names.h"
-#include "ui/common/ui_text.h"
 #include "ui/dialogs/typed_text.h"
 
 namespace quillo::ui {
@@ -98,8 +98,10 @@ std::optional<AddContactDialog::Refusal> AddContactDialog::MakeContact() {
         return Refusal{res::kStrInvalidContactId, MessageIcon::kStop};
     }
     switch (CheckContactId(service, contact.id)) {
-        case IdCheck::kValid: break;
-        case IdCheck::kInvalid: return Refusal{res::kStrInvalidContactId, MessageIcon::kStop};
+        case IdCheck::kValid:
+            break;
+        case IdCheck::kInvalid:
+            return Refusal{res::kStrInvalidContactId, MessageIcon::kStop};
         case IdCheck::kInvalidAddress:
             return Refusal{res::kStrInvalidAddress, MessageIcon::kExclamation};
     }
@@ -116,9 +118,17 @@ std::optional<AddContactDialog::Refusal> AddContactDialog::MakeContact() {
     AssignUtf8(name, contact.name);
     contact.ref = group.key;
     switch (service) {
-        case kYahoo: case kJabber: case kGoogleTalk: contact.group = group.key; break;
-        case kIcq: case kAol: AssignUtf8(platform::ListText(group_list, group_index), contact.group); break;
-        default: break;  // MSN finds the group by its id alone
+        case kYahoo:
+        case kJabber:
+        case kGoogleTalk:
+            contact.group = group.key;
+            break;
+        case kIcq:
+        case kAol:
+            AssignUtf8(platform::ListText(group_list, group_index), contact.group);
+            break;
+        default:
+            break;  // MSN finds the group by its id alone
     }
     contact_ = contact;
     return std::nullopt;

@@ -18,7 +18,7 @@ class SettingsAccess;
 namespace quillo::ui {
 
 class AddContactDialog final : public ModalDialog {
-public:
+  public:
     // given: a contact whose service and id the dialog starts with, or null.
     AddContactDialog(const lang::ResourceLibrary& library, DialogMessages& messages,
                      const ContactDirectory& directory, const SettingsAccess& settings,
@@ -27,7 +27,7 @@ public:
     // The contact to add, once the dialog was accepted.
     const ContactRecord& Contact() const { return contact_; }
 
-private:
+  private:
     struct Refusal {
         uint32_t string_id = 0;
         platform::MessageIcon icon = platform::MessageIcon::kStop;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "storage/settings_store.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/account_dialog.h"
 #include "ui/dialogs/add_contact_dialog.h"
@@ -11,7 +12,6 @@
 #include "ui/dialogs/custom_statuses_dialog.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "storage/settings_store.h"
 
 namespace quillo::ui {
 
@@ -99,8 +99,8 @@ void AppDialogs::Options() {
 
 bool AppDialogs::BringOpenDialogToFront() {
     ModalDialog* const order[] = {
-        account_, options_, about_, questions_.empty() ? nullptr : questions_.back(),
-        add_contact_, rename_, custom_statuses_, editor_,
+        account_,     options_, about_,           questions_.empty() ? nullptr : questions_.back(),
+        add_contact_, rename_,  custom_statuses_, editor_,
     };
     for (ModalDialog* open : order) {
         if (Raise(open)) return true;

@@ -26,7 +26,7 @@ class OptionsDialog;
 class RenameDialog;
 
 class AppDialogs final : public DialogLauncher {
-public:
+  public:
     // The host outlives the dialogs.
     explicit AppDialogs(DialogHost& host);
     // The window program's dialogs, with a host they own.
@@ -56,7 +56,7 @@ public:
     // Tests: runs with every dialog once it is shown, before it waits for the user.
     void SetShownHook(std::function<void(ModalDialog&)> hook) { shown_hook_ = std::move(hook); }
 
-private:
+  private:
     // Runs dialog in its slot (set while it runs); true when it was accepted.
     template <class D>
     bool RunIn(D*& slot, D& dialog);

@@ -19,8 +19,8 @@ AuthorisationDialog::AuthorisationDialog(const lang::ResourceLibrary& library,
 void AuthorisationDialog::Fill() {
     if (auto* question = ControlAs<QLabel>(res::kCtlAuthQuestion)) {
         // The id comes from the network; the label shows it as plain text.
-        question->setText(QStringLiteral("Do you want to authorize user ") +
-                          FromUtf8(answer_.id) + QStringLiteral("?"));
+        question->setText(QStringLiteral("Do you want to authorize user ") + FromUtf8(answer_.id) +
+                          QStringLiteral("?"));
     }
 }
 

@@ -9,7 +9,7 @@
 namespace quillo::ui {
 
 class AuthorisationDialog final : public ModalDialog {
-public:
+  public:
     AuthorisationDialog(const lang::ResourceLibrary& library, const ContactRecord& contact);
 
     // The contact with the answer as its code: 13 grant, 14 refusal (until yes is chosen).
@@ -17,7 +17,7 @@ public:
     // Yes was chosen with the check box checked.
     bool AddToList() const { return add_to_list_; }
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
 

@@ -19,24 +19,41 @@ constexpr int32_t kMsnBase[] = {kStatusOnline, kStatusAway, kStatusNotAvailable,
 
 std::span<const int32_t> BaseStatusesOf(int32_t service) {
     switch (service) {
-        case kAol: return kAolBase;
-        case kJabber: return kJabberBase;
-        case kGoogleTalk: return kGoogleBase;
-        case kYahoo: return kYahooBase;
-        case kMsn: return kMsnBase;
-        default: return {};
+        case kAol:
+            return kAolBase;
+        case kJabber:
+            return kJabberBase;
+        case kGoogleTalk:
+            return kGoogleBase;
+        case kYahoo:
+            return kYahooBase;
+        case kMsn:
+            return kMsnBase;
+        default:
+            return {};
     }
 }
 
 QString BaseStatusName(const lang::ResourceLibrary& library, int32_t status) {
     uint32_t id = 0;
     switch (status) {
-        case kStatusOnline: id = res::kStrStatusOnline; break;
-        case kStatusAway: id = res::kStrStatusAway; break;
-        case kStatusNotAvailable: id = res::kStrStatusNotAvailable; break;
-        case kStatusBusy: id = res::kStrStatusBusy; break;
-        case kStatusInvisible: id = res::kStrStatusInvisible; break;
-        default: return {};
+        case kStatusOnline:
+            id = res::kStrStatusOnline;
+            break;
+        case kStatusAway:
+            id = res::kStrStatusAway;
+            break;
+        case kStatusNotAvailable:
+            id = res::kStrStatusNotAvailable;
+            break;
+        case kStatusBusy:
+            id = res::kStrStatusBusy;
+            break;
+        case kStatusInvisible:
+            id = res::kStrStatusInvisible;
+            break;
+        default:
+            return {};
     }
     return LibraryText(library, id);
 }

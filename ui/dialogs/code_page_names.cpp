@@ -66,8 +66,6 @@ constexpr CodePageName kCodePageNames[] = {
 
 }  // namespace
 
-std::span<const CodePageName> CodePageNames() {
-    return kCodePageNames;
-}
+std::span<const CodePageName> CodePageNames() { return kCodePageNames; }
 
 }  // namespace quillo::ui

@@ -10,7 +10,7 @@ namespace quillo::ui {
 
 // The main window's custom statuses, which keep the store and the status menu together.
 class ContextDialogHost::MenuCustomStatuses final : public CustomStatusEditing {
-public:
+  public:
     explicit MenuCustomStatuses(CustomStatusItems& items) : items_(items) {}
 
     CustomStatusItems& Items() const { return items_; }
@@ -26,7 +26,7 @@ public:
     }
     bool Save() override { return items_.Save(); }
 
-private:
+  private:
     CustomStatusItems& items_;
 };
 
@@ -50,13 +50,9 @@ bool ContextDialogHost::IsKnown(const ContactRecord& contact) const {
     return context_.ContactList().IsKnown(contact);
 }
 
-void ContextDialogHost::SetOnlineOnly(bool on) {
-    context_.ContactList().SetOnlineOnly(on);
-}
+void ContextDialogHost::SetOnlineOnly(bool on) { context_.ContactList().SetOnlineOnly(on); }
 
-void ContextDialogHost::SetWithGroups(bool on) {
-    context_.ContactList().SetWithGroups(on);
-}
+void ContextDialogHost::SetWithGroups(bool on) { context_.ContactList().SetWithGroups(on); }
 
 void ContextDialogHost::AddContact(const ContactRecord& contact) {
     context_.Manager().AddContact(contact);
@@ -77,13 +73,9 @@ void ContextDialogHost::ReportAlreadyListed(const ContactRecord& contact) {
     context_.Manager().Notify(event);
 }
 
-const lang::ResourceLibrary& ContextDialogHost::Library() const {
-    return context_.Library();
-}
+const lang::ResourceLibrary& ContextDialogHost::Library() const { return context_.Library(); }
 
-SettingsStore& ContextDialogHost::Settings() {
-    return context_.Settings();
-}
+SettingsStore& ContextDialogHost::Settings() { return context_.Settings(); }
 
 CustomStatusEditing* ContextDialogHost::CustomStatuses() {
     CustomStatusItems* items = context_.CustomStatuses();
@@ -94,8 +86,6 @@ CustomStatusEditing* ContextDialogHost::CustomStatuses() {
     return custom_statuses_.get();
 }
 
-QWidget* ContextDialogHost::Anchor() {
-    return context_.MainWindowWidget();
-}
+QWidget* ContextDialogHost::Anchor() { return context_.MainWindowWidget(); }
 
 }  // namespace quillo::ui

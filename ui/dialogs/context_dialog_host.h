@@ -11,7 +11,7 @@
 namespace quillo::ui {
 
 class ContextDialogHost final : public DialogHost {
-public:
+  public:
     // The context outlives the host; its parts and main window are reached only when used.
     explicit ContextDialogHost(UiContext& context);
     ~ContextDialogHost() override;
@@ -31,7 +31,7 @@ public:
     CustomStatusEditing* CustomStatuses() override;
     QWidget* Anchor() override;
 
-private:
+  private:
     class MenuCustomStatuses;
 
     UiContext& context_;

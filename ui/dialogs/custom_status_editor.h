@@ -17,7 +17,7 @@ struct CustomStatusChoice {
 };
 
 class CustomStatusEditor final : public ModalDialog {
-public:
+  public:
     static constexpr int kMaxText = CustomStatus::kMaxText;
 
     // kind: the status to select, or 0 for the first one; text: the current text (empty for a
@@ -28,7 +28,7 @@ public:
     // The chosen status and text, once the dialog was accepted.
     const CustomStatusChoice& Choice() const { return choice_; }
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
     void Confirm();

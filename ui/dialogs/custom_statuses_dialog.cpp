@@ -18,12 +18,8 @@ namespace {
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kItemIdRole = Qt::UserRole + 1;  // 0 on a base status
 
-int32_t KindOf(const QTreeWidgetItem& item) {
-    return item.data(0, kKindRole).toInt();
-}
-int32_t ItemIdOf(const QTreeWidgetItem& item) {
-    return item.data(0, kItemIdRole).toInt();
-}
+int32_t KindOf(const QTreeWidgetItem& item) { return item.data(0, kKindRole).toInt(); }
+int32_t ItemIdOf(const QTreeWidgetItem& item) { return item.data(0, kItemIdRole).toInt(); }
 
 StrView16 View16(const QString& text) {
     return StrView16(reinterpret_cast<const char16_t*>(text.utf16()),
@@ -130,10 +126,17 @@ void CustomStatusesDialog::OnCommand(uint32_t command) {
             statuses_.Save();
             Accept();
             break;
-        case res::kCmdCustomAdd: AddNew(); break;
-        case res::kCmdCustomEdit: EditSelected(); break;
-        case res::kCmdCustomDelete: RemoveSelected(); break;
-        default: break;
+        case res::kCmdCustomAdd:
+            AddNew();
+            break;
+        case res::kCmdCustomEdit:
+            EditSelected();
+            break;
+        case res::kCmdCustomDelete:
+            RemoveSelected();
+            break;
+        default:
+            break;
     }
 }
 

@@ -18,7 +18,7 @@ class QTreeWidgetItem;
 namespace quillo::ui {
 
 class CustomStatusesDialog final : public ModalDialog {
-public:
+  public:
     // Runs the editor for (service, kind, text) and returns the choice when it was accepted.
     using EditorRunner = std::function<std::optional<CustomStatusChoice>(
         int32_t service, int32_t kind, const QString& text)>;
@@ -29,7 +29,7 @@ public:
     // The tree (control 1057); null before Open.
     QTreeWidget* Tree() const;
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
 

@@ -26,38 +26,38 @@ namespace quillo::ui {
 
 // A message box with caption string 40122.
 class DialogMessages {
-public:
+  public:
     virtual void Show(uint32_t string_id, platform::MessageIcon icon) = 0;
 
-protected:
+  protected:
     ~DialogMessages() = default;
 };
 
 class ContactDirectory {
-public:
+  public:
     virtual bool IsConnected(int32_t service) const = 0;
     // The service's groups in the contact list's order.
     virtual std::vector<ContactGroup> Groups(int32_t service) const = 0;
     // Whether the contact's service already holds its id.
     virtual bool IsKnown(const ContactRecord& contact) const = 0;
 
-protected:
+  protected:
     ~ContactDirectory() = default;
 };
 
 // The contact list's options; each saves itself to the settings and rebuilds the list.
 class ListOptions {
-public:
+  public:
     virtual void SetOnlineOnly(bool on) = 0;
     virtual void SetWithGroups(bool on) = 0;
 
-protected:
+  protected:
     ~ListOptions() = default;
 };
 
 // The session manager's commands the dialogs end in.
 class ContactCommands {
-public:
+  public:
     virtual void AddContact(const ContactRecord& contact) = 0;
     virtual void RenameContact(const ContactRecord& contact) = 0;
     // contact.code is the answer: 13 grant, 14 refusal.
@@ -65,14 +65,14 @@ public:
     // Event 43: the contact is already in the list (message string 40153).
     virtual void ReportAlreadyListed(const ContactRecord& contact) = 0;
 
-protected:
+  protected:
     ~ContactCommands() = default;
 };
 
 // The custom statuses of one program run with their status menu items. Adding and removing
 // change the store and the menu together; Save tells the user when the file was not written.
 class CustomStatusEditing {
-public:
+  public:
     virtual int32_t Count(int32_t service) const = 0;
     // Entry index of the service's list; null when out of range.
     virtual CustomStatus* Entry(int32_t service, int32_t index) = 0;
@@ -81,7 +81,7 @@ public:
     virtual bool Remove(int32_t service, int32_t item_id) = 0;
     virtual bool Save() = 0;
 
-protected:
+  protected:
     ~CustomStatusEditing() = default;
 };
 
@@ -90,7 +90,7 @@ class DialogHost : public DialogMessages,
                    public ContactDirectory,
                    public ListOptions,
                    public ContactCommands {
-public:
+  public:
     virtual ~DialogHost() = default;
     virtual const lang::ResourceLibrary& Library() const = 0;
     virtual SettingsStore& Settings() = 0;

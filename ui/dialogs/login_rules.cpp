@@ -13,15 +13,20 @@ constexpr int64_t kHighestIcqNumber = 2147483646;
 constexpr int32_t kShortestIcqLogin = 5;
 constexpr int32_t kLongestIcqLogin = 10;
 
-bool HasBlank(StrView8 text) {
-    return text.FindChar(' ') >= 0;
-}
+bool HasBlank(StrView8 text) { return text.FindChar(' ') >= 0; }
 
 // Characters that would break the XML stanzas and addresses of XMPP.
 bool HasJabberForbidden(StrView8 text) {
     for (const char c : text.Sv()) {
         switch (c) {
-            case ' ': case '"': case '\\': case '\'': case '&': case ':': case '<': case '>':
+            case ' ':
+            case '"':
+            case '\\':
+            case '\'':
+            case '&':
+            case ':':
+            case '<':
+            case '>':
                 return true;
             default:
                 break;
@@ -47,9 +52,7 @@ bool IsValidIcqNumber(StrView8 login) {
     return number >= kLowestIcqNumber && number <= kHighestIcqNumber;
 }
 
-bool NeedsAddress(int32_t service) {
-    return service == kMsn || service == kGoogleTalk;
-}
+bool NeedsAddress(int32_t service) { return service == kMsn || service == kGoogleTalk; }
 
 IdCheck AddressRule(int32_t service, StrView8 text) {
     if (NeedsAddress(service) && !IsValidAddress(text)) return IdCheck::kInvalidAddress;
@@ -64,10 +67,18 @@ IdCheck CheckAccountLogin(int32_t service, StrView8 login) {
     }
     bool valid = false;
     switch (service) {
-        case kJabber: valid = !HasJabberForbidden(login); break;
-        case kAol: valid = IsValidScreenName(login, kAol, true); break;
-        case kIcq: valid = IsValidIcqNumber(login); break;
-        default: valid = !HasBlank(login); break;
+        case kJabber:
+            valid = !HasJabberForbidden(login);
+            break;
+        case kAol:
+            valid = IsValidScreenName(login, kAol, true);
+            break;
+        case kIcq:
+            valid = IsValidIcqNumber(login);
+            break;
+        default:
+            valid = !HasBlank(login);
+            break;
     }
     return valid ? AddressRule(service, login) : IdCheck::kInvalid;
 }
@@ -81,9 +92,15 @@ IdCheck CheckContactId(int32_t service, StrView8 id) {
     }
     bool valid = false;
     switch (service) {
-        case kAol: valid = IsValidScreenName(id, kAol, true); break;
-        case kJabber: valid = !HasJabberForbidden(id); break;
-        default: valid = !HasBlank(id); break;
+        case kAol:
+            valid = IsValidScreenName(id, kAol, true);
+            break;
+        case kJabber:
+            valid = !HasJabberForbidden(id);
+            break;
+        default:
+            valid = !HasBlank(id);
+            break;
     }
     return valid ? AddressRule(service, id) : IdCheck::kInvalid;
 }

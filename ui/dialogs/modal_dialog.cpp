@@ -66,8 +66,6 @@ void ModalDialog::Reject() {
     if (dialog_ != nullptr) dialog_->reject();
 }
 
-QString ModalDialog::Text(uint32_t string_id) const {
-    return LibraryText(library_, string_id);
-}
+QString ModalDialog::Text(uint32_t string_id) const { return LibraryText(library_, string_id); }
 
 }  // namespace quillo::ui

@@ -21,7 +21,7 @@ class QWidget;
 namespace quillo::ui {
 
 class ModalDialog {
-public:
+  public:
     enum class Outcome { kOpen, kAccepted, kRejected, kFailed };
 
     virtual ~ModalDialog();
@@ -44,7 +44,7 @@ public:
     // Null before Open or when it failed.
     platform::ResourceDialog* Dialog() const { return dialog_.get(); }
 
-protected:
+  protected:
     ModalDialog(const lang::ResourceLibrary& library, uint32_t template_id, uint32_t menu_bar_id);
 
     // Puts the dialog's data into its controls; runs once from Open.
@@ -63,7 +63,7 @@ protected:
     // String id of the library.
     QString Text(uint32_t string_id) const;
 
-private:
+  private:
     // Makes and fills the dialog without showing it.
     bool Build(QWidget* anchor);
 

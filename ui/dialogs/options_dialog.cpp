@@ -18,9 +18,7 @@ constexpr int32_t kAttemptsTooMany = OptionsDialog::kMaxAttempts + 1;
 void SetChecked(QCheckBox* box, bool on) {
     if (box != nullptr) box->setChecked(on);
 }
-bool IsChecked(const QCheckBox* box) {
-    return box != nullptr && box->isChecked();
-}
+bool IsChecked(const QCheckBox* box) { return box != nullptr && box->isChecked(); }
 
 }  // namespace
 

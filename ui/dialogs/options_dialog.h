@@ -14,14 +14,14 @@ class SettingsStore;
 namespace quillo::ui {
 
 class OptionsDialog final : public ModalDialog {
-public:
+  public:
     // "Attempts" must lie from 0 to this.
     static constexpr int32_t kMaxAttempts = 998;
 
     OptionsDialog(const lang::ResourceLibrary& library, SettingsStore& settings,
                   ListOptions& list_options);
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
 

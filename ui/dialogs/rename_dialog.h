@@ -9,14 +9,14 @@
 namespace quillo::ui {
 
 class RenameDialog final : public ModalDialog {
-public:
+  public:
     RenameDialog(const lang::ResourceLibrary& library, DialogMessages& messages,
                  const ContactRecord& contact);
 
     // The contact with its new name, once the dialog was accepted.
     const ContactRecord& Contact() const { return contact_; }
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
 

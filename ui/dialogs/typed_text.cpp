@@ -29,9 +29,7 @@ bool IsPrintableAscii(const QString& text) {
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
 }
 
-QString WidenBytes(StrView8 bytes) {
-    return QString::fromLatin1(bytes.Data(), bytes.Length());
-}
+QString WidenBytes(StrView8 bytes) { return QString::fromLatin1(bytes.Data(), bytes.Length()); }
 
 bool HasControlCharacter(const QString& text) {
     return std::any_of(text.begin(), text.end(),

@@ -100,14 +100,20 @@ void WindowEventSink::OnEvent(const Record& record) {
 void WindowEventSink::OnContactEvent(const ContactRecord& contact, int32_t code) {
     ContactListPane& list = context_.ContactList();
     switch (code) {
-        case kEventContactAdded: list.AddContact(contact); break;
-        case kEventContactRemoved: list.RemoveContact(contact); break;
+        case kEventContactAdded:
+            list.AddContact(contact);
+            break;
+        case kEventContactRemoved:
+            list.RemoveContact(contact);
+            break;
         case kEventContactStatus:
             list.UpdateContactStatus(contact);
             context_.Chats().ContactStatusChanged(contact);
             if (contact.status != kStatusOffline) context_.Notifications().UserOnline();
             break;
-        case kEventAuthorisationRequest: context_.Dialogs().AuthorisationQuestion(contact); break;
+        case kEventAuthorisationRequest:
+            context_.Dialogs().AuthorisationQuestion(contact);
+            break;
         case kEventContactRenamed:
             list.RenameContact(contact);
             context_.Chats().ContactRenamed(contact);
@@ -116,7 +122,8 @@ void WindowEventSink::OnContactEvent(const ContactRecord& contact, int32_t code)
             // The other services bring their status texts with the status event.
             if (contact.protocol == kMsn) list.UpdateStatusText(contact);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -137,11 +144,10 @@ void WindowEventSink::ShowMissedMessages(const Record& record) {
     const ContactRecord* contact = ContactOf(record);
     if (contact == nullptr) return;
     const lang::ResourceLibrary& library = context_.Library();
-    context_.Messages().ShowText(ServiceNameText(record.protocol) +
-                                     LibraryText(library, res::kStrMissedMessagesMiddle) +
-                                     DisplayName(*contact) +
-                                     LibraryText(library, res::kStrMissedMessagesAfter),
-                                 MessageIcon::kStop);
+    context_.Messages().ShowText(
+        ServiceNameText(record.protocol) + LibraryText(library, res::kStrMissedMessagesMiddle) +
+            DisplayName(*contact) + LibraryText(library, res::kStrMissedMessagesAfter),
+        MessageIcon::kStop);
 }
 
 void WindowEventSink::ShowNotDelivered(const Record& record) {
@@ -160,9 +166,7 @@ void WindowEventSink::OnServiceOffline(int32_t service) {
     context_.Chats().ServiceDisconnected(service);
 }
 
-void WindowEventSink::OnListRefresh() {
-    context_.ContactList().RefreshList();
-}
+void WindowEventSink::OnListRefresh() { context_.ContactList().RefreshList(); }
 
 void WindowEventSink::OnServiceStarting(const AccountRecord& account) {
     states_.Connecting(account.protocol);

@@ -13,7 +13,7 @@
 namespace quillo::ui {
 
 class WindowEventSink final : public UiEventSink {
-public:
+  public:
     WindowEventSink(UiContext& context, ConnectionStates& states)
         : context_(context), states_(states) {}
 
@@ -27,7 +27,7 @@ public:
     bool PromptOnIncompleteAccount() const { return prompt_on_incomplete_account_; }
     void SetPromptOnIncompleteAccount(bool on) { prompt_on_incomplete_account_ = on; }
 
-private:
+  private:
     void OnContactEvent(const ContactRecord& contact, int32_t code);
     void OnIncompleteAccount(int32_t service);
     // Shows text before + service name + text after.

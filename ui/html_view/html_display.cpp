@@ -14,9 +14,7 @@ namespace quillo::ui {
 
 namespace {
 
-QString ToQString(StrView16 text) {
-    return QString::fromUtf16(text.Data(), text.Length());
-}
+QString ToQString(StrView16 text) { return QString::fromUtf16(text.Data(), text.Length()); }
 
 }  // namespace
 
@@ -41,9 +39,7 @@ void HtmlDisplay::ClearContent() {
     clear();
 }
 
-void HtmlDisplay::AddHtml(StrView16 html) {
-    pending_.append(ToQString(html));
-}
+void HtmlDisplay::AddHtml(StrView16 html) { pending_.append(ToQString(html)); }
 
 void HtmlDisplay::EndOfSource() {
     if (pending_.isEmpty()) return;
@@ -142,8 +138,7 @@ QVariant HtmlDisplay::loadResource(int type, const QUrl& name) {
                 : nullptr;
     QImage image;
     if (picture != nullptr) {
-        image = QImage::fromData(picture->png.data(), static_cast<int>(picture->png.size()),
-                                 "PNG");
+        image = QImage::fromData(picture->png.data(), static_cast<int>(picture->png.size()), "PNG");
     }
     decoded_.insert(key, image);
     return image;

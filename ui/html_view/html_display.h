@@ -20,7 +20,7 @@ class QTextDocument;
 namespace quillo::ui {
 
 class HtmlDisplay final : public QTextBrowser, public DisplayControl {
-public:
+  public:
     // The picture an image tag names, or null.
     using ImageSource = std::function<const EmoticonPicture*(StrView16 name)>;
 
@@ -39,10 +39,10 @@ public:
     void ScrollPage(bool up) override;
     bool AppendHtml(StrView16 tail) override;
 
-protected:
+  protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
-private:
+  private:
     void InsertAtEnd(const QString& html);
     static void InsertPiece(QTextDocument& doc, const QString& html);
     // Puts the named pictures in place of the placeholders in [from, to).
@@ -54,7 +54,7 @@ private:
     ImageSource images_;
     // Every name asked for, with its picture (null for a name the source does not know).
     QHash<QString, QImage> decoded_;
-    QString pending_;                 // source added since the last EndOfSource
+    QString pending_;  // source added since the last EndOfSource
     std::function<void()> layout_done_;
 };
 

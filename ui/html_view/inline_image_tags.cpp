@@ -4,9 +4,7 @@ namespace quillo::ui {
 
 namespace {
 
-bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 void SkipBlanks(const QString& html, qsizetype& at) {
     while (at < html.size() && IsBlank(html[at])) ++at;

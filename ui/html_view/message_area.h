@@ -13,7 +13,7 @@ class QWidget;
 namespace quillo::ui {
 
 class MessageArea {
-public:
+  public:
     // The display starts at (0, 0) in parent, which must outlive nothing of this object: the
     // area removes its display when it goes.
     explicit MessageArea(QWidget& parent);
@@ -27,7 +27,7 @@ public:
 
     void Move(int x, int y, int width, int height);
 
-private:
+  private:
     QPointer<HtmlDisplay> display_;  // owned by its Qt parent
     std::unique_ptr<HtmlMessageView> view_;
 };

@@ -66,9 +66,9 @@ void ConnectionStates::SetState(int32_t service, ConnectionState state) {
     Service* s = Find(service);
     if (s == nullptr) return;
     s->state = state;
-    const bool any_connecting = std::any_of(services_.begin(), services_.end(), [](const Service& x) {
-        return x.state == ConnectionState::kConnecting;
-    });
+    const bool any_connecting =
+        std::any_of(services_.begin(), services_.end(),
+                    [](const Service& x) { return x.state == ConnectionState::kConnecting; });
     if (!any_connecting) blink_timer_.Disarm();
     if (changed_) changed_();
 }

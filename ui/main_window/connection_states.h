@@ -17,7 +17,7 @@ namespace quillo::ui {
 enum class ConnectionState : int32_t { kOffline = 0, kConnecting = 1, kConnected = 2 };
 
 class ConnectionStates {
-public:
+  public:
     static constexpr int64_t kBlinkIntervalMs = 300;
 
     // changed runs after every change the status bar shows (states, requested statuses, the
@@ -28,7 +28,9 @@ public:
 
     // Unknown service numbers read as offline with status offline and are never changed.
     ConnectionState StateOf(int32_t service) const;
-    bool IsConnected(int32_t service) const { return StateOf(service) == ConnectionState::kConnected; }
+    bool IsConnected(int32_t service) const {
+        return StateOf(service) == ConnectionState::kConnected;
+    }
     bool AnyConnected() const;
     int32_t RequestedStatus(int32_t service) const;
     void SetRequestedStatus(int32_t service, int32_t status);
@@ -43,7 +45,7 @@ public:
     void Connected(int32_t service);
     void Disconnected(int32_t service);
 
-private:
+  private:
     struct Service {
         int32_t requested_status = 0;
         ConnectionState state = ConnectionState::kOffline;

@@ -20,7 +20,7 @@ namespace quillo::ui {
 inline constexpr char kMainWindowTitle[] = "Quillo";
 
 class MainWindow final : public QMainWindow {
-public:
+  public:
     struct Handlers {
         std::function<void(uint32_t command)> command;
         std::function<void()> activated_from_outside;
@@ -44,11 +44,11 @@ public:
     // Back to the front from wherever it is (a later start of the program asks for this).
     void BringToFront();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     const lang::ResourceLibrary& library_;
     const ConnectionStates& states_;
     Handlers handlers_;

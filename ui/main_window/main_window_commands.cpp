@@ -31,8 +31,8 @@ constexpr ServiceCommand kAccountCommands[] = {
 };
 
 constexpr ServiceCommand kCustomStatusCommands[] = {
-    {res::kCmdCustomMsn, kMsn},       {res::kCmdCustomAol, kAol},
-    {res::kCmdCustomYahoo, kYahoo},   {res::kCmdCustomJabber, kJabber},
+    {res::kCmdCustomMsn, kMsn},           {res::kCmdCustomAol, kAol},
+    {res::kCmdCustomYahoo, kYahoo},       {res::kCmdCustomJabber, kJabber},
     {res::kCmdCustomGoogle, kGoogleTalk},
 };
 
@@ -54,7 +54,8 @@ bool HasCompleteAccount(const SettingsStore& settings) {
 }  // namespace
 
 void MainWindowCommands::Run(uint32_t command) {
-    if (command != res::kCmdExit && command != res::kCmdAbout) sink_.SetPromptOnIncompleteAccount(true);
+    if (command != res::kCmdExit && command != res::kCmdAbout)
+        sink_.SetPromptOnIncompleteAccount(true);
     if (RunDialogCommand(command)) return;
     if (const std::optional<StatusCommand> status = FindStatusCommand(command)) {
         requests_.Request(status->service, status->status);
@@ -68,7 +69,9 @@ void MainWindowCommands::Run(uint32_t command) {
         case res::kCmdExit:
             if (exit_) exit_();
             return;
-        case res::kCmdToggleTimers: ToggleTimers(); return;
+        case res::kCmdToggleTimers:
+            ToggleTimers();
+            return;
         case res::kCmdChats:
             if (!states_.AnyConnected()) {
                 context_.Messages().Show(res::kStrNoServiceConnected, MessageIcon::kStop);
@@ -76,13 +79,21 @@ void MainWindowCommands::Run(uint32_t command) {
             }
             context_.Chats().ShowChats();
             return;
-        case res::kCmdAllOffline: StopAllServices(); return;
+        case res::kCmdAllOffline:
+            StopAllServices();
+            return;
         case res::kCmdAddContact:
             if (NeedConnectedService()) context_.Dialogs().AddContact(nullptr);
             return;
-        case res::kCmdRenameContact: RenameSelected(); return;
-        case res::kCmdRemoveContact: RemoveSelected(); return;
-        default: ChooseCustomStatus(command); return;
+        case res::kCmdRenameContact:
+            RenameSelected();
+            return;
+        case res::kCmdRemoveContact:
+            RemoveSelected();
+            return;
+        default:
+            ChooseCustomStatus(command);
+            return;
     }
 }
 

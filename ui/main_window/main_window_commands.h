@@ -14,10 +14,9 @@
 namespace quillo::ui {
 
 class MainWindowCommands {
-public:
-    MainWindowCommands(UiContext& context, const ConnectionStates& states,
-                       StatusRequests& requests, WindowEventSink& sink,
-                       std::function<void()> exit)
+  public:
+    MainWindowCommands(UiContext& context, const ConnectionStates& states, StatusRequests& requests,
+                       WindowEventSink& sink, std::function<void()> exit)
         : context_(context),
           states_(states),
           requests_(requests),
@@ -31,7 +30,7 @@ public:
     // Whether command 40086 holds every program timer.
     bool TimersSuspended() const { return timers_suspended_; }
 
-private:
+  private:
     bool RunDialogCommand(uint32_t command);
     void RequestAllServices(uint32_t command);
     void StopAllServices();

@@ -11,7 +11,7 @@
 namespace quillo::ui {
 
 class ServiceStatusBar final : public QStatusBar {
-public:
+  public:
     static constexpr int kControlId = 41394;
 
     ServiceStatusBar(const ConnectionStates& states, QWidget* parent);
@@ -19,10 +19,10 @@ public:
     // The icon numbers drawn at the last paint, ICQ first; what a test compares with the screen.
     std::array<int, kServiceCount> ShownIcons() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const ConnectionStates& states_;
 };
 

@@ -76,8 +76,9 @@ constexpr std::array<StatusCommand, kServiceCount> kAllServicesRequests[] = {
 }  // namespace
 
 std::optional<StatusCommand> FindStatusCommand(uint32_t command) {
-    const auto* it = std::find_if(std::begin(kStatusCommands), std::end(kStatusCommands),
-                                  [command](const StatusCommand& c) { return c.command == command; });
+    const auto* it =
+        std::find_if(std::begin(kStatusCommands), std::end(kStatusCommands),
+                     [command](const StatusCommand& c) { return c.command == command; });
     if (it == std::end(kStatusCommands)) return std::nullopt;
     return *it;
 }
@@ -96,8 +97,6 @@ std::span<const StatusCommand> AllServicesRequests(uint32_t command) {
     return {};
 }
 
-std::span<const int32_t> AllServicesOrder() {
-    return kAllServicesOrder;
-}
+std::span<const int32_t> AllServicesOrder() { return kAllServicesOrder; }
 
 }  // namespace quillo::ui

@@ -14,7 +14,7 @@
 namespace quillo::ui {
 
 class StatusRequests {
-public:
+  public:
     static constexpr int32_t kHighestStatus = 9;
 
     StatusRequests(SessionManager& manager, SettingsAccess& settings, ConnectionStates& states)
@@ -23,7 +23,7 @@ public:
     // text may be empty (no status text).
     void Request(int32_t service, int32_t status, StrView16 text = {});
 
-private:
+  private:
     SessionManager& manager_;
     SettingsAccess& settings_;
     ConnectionStates& states_;

@@ -9,7 +9,7 @@ struct ca_context;
 namespace quillo::ui {
 
 class DesktopSignals final : public SignalDevice {
-public:
+  public:
     DesktopSignals() = default;
     ~DesktopSignals() override;
     DesktopSignals(const DesktopSignals&) = delete;
@@ -18,7 +18,7 @@ public:
     void PlayFile(const std::string& path) override;
     void Vibrate(int32_t duration_ms) override;
 
-private:
+  private:
     // Made on the first sound; null when libcanberra could not make one.
     ca_context* Context();
 

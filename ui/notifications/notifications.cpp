@@ -27,8 +27,7 @@ void Notifications::UserOnline() {
            settings_.UserOnlineVibrate());
 }
 
-void Notifications::Signal(bool sound, void (SettingsStore::*file)(EditStr8&) const,
-                           bool vibrate) {
+void Notifications::Signal(bool sound, void (SettingsStore::*file)(EditStr8&) const, bool vibrate) {
     if (sound) {
         StrBuf8<128> name;
         (settings_.*file)(name);
@@ -41,16 +40,15 @@ void Notifications::PlaySound(StrView8 name) {
     if (const std::optional<std::string> path = folder_.PathOf(name)) device_->PlayFile(*path);
 }
 
-void Notifications::Vibrate() {
-    device_->Vibrate(kVibrationMs);
-}
+void Notifications::Vibrate() { device_->Vibrate(kVibrationMs); }
 
 void Notifications::SoundsDialog() {
     if (open_dialog_ != nullptr) {
         open_dialog_->BringToFront();
         return;
     }
-    ui::SoundsDialog dialog(library_, settings_, folder_, [this](StrView8 name) { PlaySound(name); });
+    ui::SoundsDialog dialog(library_, settings_, folder_,
+                            [this](StrView8 name) { PlaySound(name); });
     open_dialog_ = &dialog;
     dialog.Run(anchor_ ? anchor_() : nullptr, on_dialog_shown_);
     open_dialog_ = nullptr;

@@ -35,7 +35,7 @@ struct NotificationSetup {
 };
 
 class Notifications final : public Notifier {
-public:
+  public:
     static constexpr int32_t kVibrationMs = 2000;
 
     Notifications(const lang::ResourceLibrary& library, SettingsStore& settings,
@@ -61,7 +61,7 @@ public:
 
     const SoundFolder& Folder() const { return folder_; }
 
-private:
+  private:
     void Signal(bool sound, void (SettingsStore::*file)(EditStr8&) const, bool vibrate);
 
     const lang::ResourceLibrary& library_;

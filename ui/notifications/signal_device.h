@@ -8,7 +8,7 @@
 namespace quillo::ui {
 
 class SignalDevice {
-public:
+  public:
     virtual ~SignalDevice() = default;
     // Starts playing the file and returns at once; a sound still playing stops. Failures (no
     // sound server, no such file) are silent.

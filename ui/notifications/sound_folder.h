@@ -12,7 +12,7 @@
 namespace quillo::ui {
 
 class SoundFolder {
-public:
+  public:
     static constexpr char kDefaultPath[] = "/usr/share/sounds";
     // A settings value is read back with at most 100 bytes; longer names would not survive.
     static constexpr size_t kMaxName = 100;
@@ -34,7 +34,7 @@ public:
     // absolute one, one with a ".." or "." step or a control character, or a missing file.
     std::optional<std::string> PathOf(StrView8 name) const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -11,9 +11,7 @@ namespace quillo::ui {
 
 namespace {
 
-StrView8 View8(const std::string& text) {
-    return StrView8(std::string_view(text));
-}
+StrView8 View8(const std::string& text) { return StrView8(std::string_view(text)); }
 
 }  // namespace
 

@@ -21,13 +21,13 @@ namespace quillo::ui {
 class SoundFolder;
 
 class SoundsDialog final : public ModalDialog {
-public:
+  public:
     using Player = std::function<void(StrView8 name)>;
 
     SoundsDialog(const lang::ResourceLibrary& library, SettingsStore& settings,
                  const SoundFolder& folder, Player play);
 
-private:
+  private:
     void Fill() override;
     void OnCommand(uint32_t command) override;
 

@@ -12,7 +12,7 @@
 namespace quillo::ui {
 
 class ChatPane {
-public:
+  public:
     virtual ~ChatPane() = default;
 
     // An incoming message with a non-empty text (event 4): the whole incoming handling,

@@ -21,7 +21,7 @@ struct ContactGroup {
 };
 
 class ContactListPane {
-public:
+  public:
     virtual ~ContactListPane() = default;
 
     // Makes the list's widget as a child of parent (the main window fills its client area with

@@ -10,11 +10,11 @@
 namespace quillo::ui {
 
 class DialogLauncher {
-public:
+  public:
     virtual ~DialogLauncher() = default;
 
-    virtual void About() = 0;                                 // 40053
-    virtual void AccountSettings(int32_t service) = 0;        // account commands, event 32
+    virtual void About() = 0;                           // 40053
+    virtual void AccountSettings(int32_t service) = 0;  // account commands, event 32
     // Command 40085 (no contact), or with a contact whose service and id it shows.
     virtual void AddContact(const ContactRecord* contact) = 0;
     // Command 40042, for a selected contact that is neither Yahoo nor AOL.
@@ -22,7 +22,7 @@ public:
     virtual void AuthorisationQuestion(const ContactRecord& contact) = 0;  // event 12
     // MSN, AOL, Yahoo, Jabber or Google Talk.
     virtual void CustomStatuses(int32_t service) = 0;
-    virtual void Options() = 0;                               // 40197
+    virtual void Options() = 0;  // 40197
 
     // When the main window is brought forward: raises the first open dialog of the order
     // account settings, options, about, the latest authorisation question, add contact, rename,

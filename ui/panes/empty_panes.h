@@ -10,7 +10,7 @@
 namespace quillo::ui {
 
 class EmptyContactListPane : public ContactListPane {
-public:
+  public:
     bool Create(QWidget& parent) override;
     QWidget* Widget() const override { return widget_; }
     void AddContact(const ContactRecord&) override {}
@@ -27,12 +27,12 @@ public:
     bool IsKnown(const ContactRecord&) const override { return false; }
     std::vector<ContactGroup> Groups(int32_t) const override { return {}; }
 
-private:
+  private:
     QWidget* widget_ = nullptr;  // owned by its Qt parent
 };
 
 class EmptyChatPane : public ChatPane {
-public:
+  public:
     void ReceiveMessage(const MessageRecord&) override {}
     void OpenChat(const ContactRecord&) override {}
     void ShowChats() override {}
@@ -44,7 +44,7 @@ public:
 };
 
 class EmptyDialogLauncher : public DialogLauncher {
-public:
+  public:
     void About() override {}
     void AccountSettings(int32_t) override {}
     void AddContact(const ContactRecord*) override {}
@@ -56,7 +56,7 @@ public:
 };
 
 class EmptyNotifier : public Notifier {
-public:
+  public:
     void NewMessage() override {}
     void UserOnline() override {}
     void SoundsDialog() override {}

@@ -5,7 +5,7 @@
 namespace quillo::ui {
 
 class Notifier {
-public:
+  public:
     virtual ~Notifier() = default;
 
     // After an incoming message has been stored and shown (called by the chats).

@@ -30,7 +30,7 @@ class Notifier;
 class UiMessages;
 
 class UiContext {
-public:
+  public:
     virtual const lang::ResourceLibrary& Library() const = 0;
     virtual SettingsStore& Settings() = 0;
     virtual SessionManager& Manager() = 0;
@@ -50,7 +50,7 @@ public:
     virtual DialogLauncher& Dialogs() = 0;
     virtual Notifier& Notifications() = 0;
 
-protected:
+  protected:
     ~UiContext() = default;
 };
 

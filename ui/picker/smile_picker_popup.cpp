@@ -12,13 +12,9 @@ namespace quillo::ui {
 SmilePickerPopup::SmilePickerPopup(QWidget& owner, TextInsertTarget& target)
     : SmilePicker(target), owner_(&owner) {}
 
-SmilePickerPopup::~SmilePickerPopup() {
-    delete window_.data();
-}
+SmilePickerPopup::~SmilePickerPopup() { delete window_.data(); }
 
-QWidget* SmilePickerPopup::Window() const {
-    return window_.data();
-}
+QWidget* SmilePickerPopup::Window() const { return window_.data(); }
 
 void SmilePickerPopup::show(int32_t protocol) {
     delete window_.data();

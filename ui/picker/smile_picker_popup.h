@@ -16,7 +16,7 @@ namespace quillo::ui {
 class SmilePickerWindow;
 
 class SmilePickerPopup final : public SmilePicker {
-public:
+  public:
     // owner: the chat window, over which the grid is centred; target: its insert-text operation.
     SmilePickerPopup(QWidget& owner, TextInsertTarget& target);
     ~SmilePickerPopup() override;
@@ -26,7 +26,7 @@ public:
     // The pop-up while it is shown, else null.
     QWidget* Window() const;
 
-private:
+  private:
     // The composed grid: white, with every picture in its cell.
     QPixmap ComposeGrid() const;
 

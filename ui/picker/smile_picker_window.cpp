@@ -12,13 +12,20 @@ namespace {
 PickerKey KeyOf(const QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return PickerKey::kReturn;
-        case Qt::Key_Left: return PickerKey::kLeft;
-        case Qt::Key_Right: return PickerKey::kRight;
-        case Qt::Key_Up: return PickerKey::kUp;
-        case Qt::Key_Down: return PickerKey::kDown;
-        case Qt::Key_Escape: return PickerKey::kEscape;
-        default: return PickerKey::kOther;
+        case Qt::Key_Enter:
+            return PickerKey::kReturn;
+        case Qt::Key_Left:
+            return PickerKey::kLeft;
+        case Qt::Key_Right:
+            return PickerKey::kRight;
+        case Qt::Key_Up:
+            return PickerKey::kUp;
+        case Qt::Key_Down:
+            return PickerKey::kDown;
+        case Qt::Key_Escape:
+            return PickerKey::kEscape;
+        default:
+            return PickerKey::kOther;
     }
 }
 
@@ -49,8 +56,11 @@ void SmilePickerWindow::paintEvent(QPaintEvent*) {
     const int bottom = origin.y + layout.FrameHeight();
     QPen frame(QColor::fromRgb(kFrameColour), 1, Qt::DashLine);
     painter.setPen(frame);
-    const QPoint corners[] = {{origin.x, origin.y}, {right, origin.y}, {right, bottom},
-                              {origin.x, bottom}, {origin.x, origin.y}};
+    const QPoint corners[] = {{origin.x, origin.y},
+                              {right, origin.y},
+                              {right, bottom},
+                              {origin.x, bottom},
+                              {origin.x, origin.y}};
     painter.drawPolyline(corners, 5);
 }
 
@@ -79,9 +89,14 @@ void SmilePickerWindow::focusOutEvent(QFocusEvent* event) {
 
 void SmilePickerWindow::Act(PickerAction action) {
     switch (action) {
-        case PickerAction::kRepaint: update(); break;
-        case PickerAction::kClose: close(); break;
-        case PickerAction::kNone: break;
+        case PickerAction::kRepaint:
+            update();
+            break;
+        case PickerAction::kClose:
+            close();
+            break;
+        case PickerAction::kNone:
+            break;
     }
 }
 

@@ -10,19 +10,19 @@
 namespace quillo::ui {
 
 class SmilePickerWindow final : public QWidget {
-public:
+  public:
     SmilePickerWindow(SmilePicker& picker, QPixmap grid, QWidget* owner);
 
     static constexpr int kBorder = 1;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void Act(PickerAction action);
 
     SmilePicker& picker_;

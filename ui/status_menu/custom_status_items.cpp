@@ -30,7 +30,8 @@ CustomStatus* CustomStatusItems::Entry(int32_t service, int32_t index) {
 CustomStatus* CustomStatusItems::Add(int32_t service, int32_t kind, StrView16 text,
                                      int32_t item_id) {
     CustomStatus* entry = store_.Add(service, kind, text, item_id);
-    if (entry != nullptr) entry->command_id = static_cast<int32_t>(menu_.Add(service, kind, entry->text));
+    if (entry != nullptr)
+        entry->command_id = static_cast<int32_t>(menu_.Add(service, kind, entry->text));
     return entry;
 }
 
@@ -49,12 +50,14 @@ const CustomStatus* CustomStatusItems::FindByCommand(uint32_t command) {
 bool CustomStatusItems::Save() {
     const lang::ResourceLibrary& library = messages_.Library();
     switch (store_.Save()) {
-        case CustomStatusStore::SaveResult::kSaved: return true;
+        case CustomStatusStore::SaveResult::kSaved:
+            return true;
         case CustomStatusStore::SaveResult::kTooLarge:
             messages_.ShowText(LibraryText(library, res::kStrCustomStatusesTooLarge),
                                platform::MessageIcon::kExclamation);
             return false;
-        case CustomStatusStore::SaveResult::kWriteFailed: break;
+        case CustomStatusStore::SaveResult::kWriteFailed:
+            break;
     }
     messages_.ShowText(LibraryText(library, res::kStrCustomStatusesNotSaved),
                        platform::MessageIcon::kStop);

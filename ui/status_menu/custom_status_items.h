@@ -13,7 +13,7 @@
 namespace quillo::ui {
 
 class CustomStatusItems {
-public:
+  public:
     // folder holds "CustomStatuses.xml" (the settings folder).
     CustomStatusItems(std::string folder, CustomStatusMenu& menu, UiMessages& messages)
         : store_(std::move(folder)), menu_(menu), messages_(messages) {}
@@ -43,7 +43,7 @@ public:
     // was written.
     bool Save();
 
-private:
+  private:
     CustomStatusStore store_;
     CustomStatusMenu& menu_;
     UiMessages& messages_;

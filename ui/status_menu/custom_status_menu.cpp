@@ -15,12 +15,18 @@ namespace {
 
 int ServicePosition(int32_t service) {
     switch (service) {
-        case kMsn: return res::kStatusPosMsn;
-        case kYahoo: return res::kStatusPosYahoo;
-        case kAol: return res::kStatusPosAol;
-        case kJabber: return res::kStatusPosJabber;
-        case kGoogleTalk: return res::kStatusPosGoogleTalk;
-        default: return -1;
+        case kMsn:
+            return res::kStatusPosMsn;
+        case kYahoo:
+            return res::kStatusPosYahoo;
+        case kAol:
+            return res::kStatusPosAol;
+        case kJabber:
+            return res::kStatusPosJabber;
+        case kGoogleTalk:
+            return res::kStatusPosGoogleTalk;
+        default:
+            return -1;
     }
 }
 
@@ -31,22 +37,34 @@ int StatusPosition(int32_t service, int32_t kind) {
         case kYahoo:
         case kJabber:
             switch (kind) {
-                case kStatusOnline: return 0;
-                case kStatusAway: return 1;
-                case kStatusNotAvailable: return 2;
-                case kStatusBusy: return 3;
-                case kStatusInvisible: return 4;
-                default: return -1;
+                case kStatusOnline:
+                    return 0;
+                case kStatusAway:
+                    return 1;
+                case kStatusNotAvailable:
+                    return 2;
+                case kStatusBusy:
+                    return 3;
+                case kStatusInvisible:
+                    return 4;
+                default:
+                    return -1;
             }
         case kGoogleTalk:
             switch (kind) {
-                case kStatusOnline: return 0;
-                case kStatusAway: return 1;
-                case kStatusBusy: return 2;
-                default: return -1;
+                case kStatusOnline:
+                    return 0;
+                case kStatusAway:
+                    return 1;
+                case kStatusBusy:
+                    return 2;
+                default:
+                    return -1;
             }
-        case kAol: return kind == kStatusAway ? 1 : -1;
-        default: return -1;
+        case kAol:
+            return kind == kStatusAway ? 1 : -1;
+        default:
+            return -1;
     }
 }
 

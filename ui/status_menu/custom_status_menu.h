@@ -17,7 +17,7 @@
 namespace quillo::ui {
 
 class CustomStatusMenu {
-public:
+  public:
     CustomStatusMenu(platform::CommandMenuBar& bar, const lang::ResourceLibrary& library)
         : bar_(bar), library_(library) {}
     CustomStatusMenu(const CustomStatusMenu&) = delete;
@@ -38,7 +38,7 @@ public:
 
     uint32_t NextCommand() const { return next_command_; }
 
-private:
+  private:
     struct Placed {
         uint32_t command;
         int32_t service;

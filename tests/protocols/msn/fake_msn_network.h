@@ -16,7 +16,7 @@ namespace quillo::msn::testing {
 // One connection as the test sees it; it stays readable after its owner let go of it (the
 // network keeps it), and then reports nothing more.
 class FakeLink {
-public:
+  public:
     explicit FakeLink(ConnectionListener& listener) : listener(listener) {}
 
     void Open(StrView8 h, int32_t p) {
@@ -65,7 +65,7 @@ public:
 
 // The session's side of a FakeLink.
 class FakeLinkHandle final : public MsnLink {
-public:
+  public:
     explicit FakeLinkHandle(FakeLink& link) : link_(link) {}
     ~FakeLinkHandle() override {
         link_.destroyed = true;
@@ -75,12 +75,12 @@ public:
     int32_t Send(StrView8 bytes) override { return link_.Send(bytes); }
     void Close() override { link_.Close(); }
 
-private:
+  private:
     FakeLink& link_;
 };
 
 class FakePassport final : public PassportSignIn {
-public:
+  public:
     FakePassport(PassportListener& listener, std::string login, std::string password)
         : listener(listener), login(std::move(login)), password(std::move(password)) {}
     void Start(StrView8 challenge) override { challenges.push_back(challenge.ToStd()); }
@@ -92,7 +92,7 @@ public:
 };
 
 class FakeNetwork final : public MsnNetwork {
-public:
+  public:
     std::unique_ptr<MsnLink> NewLink(ConnectionListener& listener) override {
         owned_.push_back(std::make_unique<FakeLink>(listener));
         links.push_back(owned_.back().get());
@@ -109,7 +109,7 @@ public:
     std::vector<FakeLink*> links;
     FakePassport* passport = nullptr;
 
-private:
+  private:
     std::vector<std::unique_ptr<FakeLink>> owned_;
 };
 
@@ -124,11 +124,11 @@ struct SeenEvent {
     int32_t status = 0;
     int32_t blocked = 0;
     std::u16string status_text;
-    std::string text;         // messages
+    std::string text;  // messages
 };
 
 class FakeHost final : public SessionHost {
-public:
+  public:
     void Notify(Record& record) override {
         SeenEvent e;
         e.code = record.code;

@@ -30,12 +30,13 @@ ContactRecord Peer(const char* id) {
 
 // Signed in; after SignedIn the notification's next transaction id is 8.
 class MsnChatTest : public MsnSessionTest {
-protected:
+  protected:
     void SetUp() override { SignedIn(); }
 
     // Answers the pending XFR SB with this id; returns the switchboard's link, connected.
     FakeLink& Referral(int id, const std::string& cookie = "cookie1") {
-        Notification().Receive("XFR " + std::to_string(id) + " SB 127.0.0.1:1865 CKI " + cookie + "\r\n");
+        Notification().Receive("XFR " + std::to_string(id) + " SB 127.0.0.1:1865 CKI " + cookie +
+                               "\r\n");
         FakeLink& sb = *network->links.back();
         sb.Connected();
         return sb;
@@ -67,7 +68,8 @@ TEST_F(MsnChatTest, MessagesQueuedBeforeTheJoinGoOutInOrderAfterIt) {
     EXPECT_EQ(sb.TakeSent(), "");
     EXPECT_EQ(Chats().Slots()[0]->switchboard->SessionId().Sv(), "11752013");
     sb.Receive("JOI bob@x.test Bob%20B 268435492\r\n");
-    EXPECT_EQ(sb.TakeSent(), MsgLine(3, kTextHeaders + "first") + MsgLine(4, kTextHeaders + "second"));
+    EXPECT_EQ(sb.TakeSent(),
+              MsgLine(3, kTextHeaders + "first") + MsgLine(4, kTextHeaders + "second"));
     EXPECT_EQ(Chats().Slots()[0]->switchboard->Partner().name.Sv(), "Bob B");
 
     session->SendText(Peer("bob@x.test"), "third");
@@ -97,11 +99,16 @@ TEST_F(MsnChatTest, ReceivedMessagesShownAndNot) {
     session->SendText(Peer("bob@x.test"), "hi");
     Notification().TakeSent();
     FakeLink& sb = Joined(8, "bob@x.test");
-    const std::string plain = "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n";
-    sb.Receive(Incoming("bob@x.test", plain + "Gr\xC3\xBC\xC3\x9F" "e"));
-    sb.Receive(Incoming("bob@x.test", "MIME-Version: 1.0\r\nContent-Type: text/x-msmsgscontrol\r\nTypingUser: bob@x.test\r\n\r\n\r\n"));
+    const std::string plain =
+        "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n";
+    sb.Receive(Incoming("bob@x.test", plain + "Gr\xC3\xBC\xC3\x9F"
+                                              "e"));
+    sb.Receive(Incoming("bob@x.test",
+                        "MIME-Version: 1.0\r\nContent-Type: text/x-msmsgscontrol\r\nTypingUser: "
+                        "bob@x.test\r\n\r\n\r\n"));
     sb.Receive(Incoming("Hotmail", plain + "system notice"));
-    sb.Receive(Incoming("bob@x.test", "Content-Type: text/plain\r\nQuillo: YES\r\n\r\nown control"));
+    sb.Receive(
+        Incoming("bob@x.test", "Content-Type: text/plain\r\nQuillo: YES\r\n\r\nown control"));
     sb.Receive(Incoming("bob@x.test", "Content-Type: text/plain; no blank line follows"));
     sb.Receive(Incoming("bob@x.test", "Content-Type: text/x-mms-emoticon\r\n\r\n:)"));
     sb.Receive(Incoming("bob@x.test", plain + "last"));
@@ -110,7 +117,9 @@ TEST_F(MsnChatTest, ReceivedMessagesShownAndNot) {
     EXPECT_EQ(host.events[0].protocol, kMsn);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
     EXPECT_EQ(host.events[0].name, "Friendly Name");
-    EXPECT_EQ(host.events[0].text, "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(host.events[0].text,
+              "Gr\xC3\xBC\xC3\x9F"
+              "e");
     EXPECT_EQ(host.events[1].text, "last");
 }
 
@@ -191,10 +200,11 @@ TEST_F(MsnChatTest, LongTextGoesOutInPiecesWithoutSplittingCharacters) {
     session->SendText(Peer("bob@x.test"), text);
     Notification().TakeSent();
     FakeLink& sb = Joined(8, "bob@x.test");
-    const std::string expected = "USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n" +
-                                 MsgLine(3, kTextHeaders + std::string(1499, 'a')) +
-                                 MsgLine(4, kTextHeaders + "\xE2\x82\xAC" + std::string(1497, 'z')) +
-                                 MsgLine(5, kTextHeaders + std::string(503, 'z'));
+    const std::string expected =
+        "USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n" +
+        MsgLine(3, kTextHeaders + std::string(1499, 'a')) +
+        MsgLine(4, kTextHeaders + "\xE2\x82\xAC" + std::string(1497, 'z')) +
+        MsgLine(5, kTextHeaders + std::string(503, 'z'));
     EXPECT_EQ(sb.TakeSent(), expected);
 }
 
@@ -219,7 +229,8 @@ TEST_F(MsnChatTest, EndingTheSessionSaysGoodbyeOnOpenSwitchboards) {
     const auto notification_bytes = Notification().transcript;
     const size_t on_notification = notification_bytes->size();
     session.reset();
-    EXPECT_TRUE(switchboard_bytes->ends_with("hiBYE 4 me@example.com\r\nOUT\r\n")) << *switchboard_bytes;
+    EXPECT_TRUE(switchboard_bytes->ends_with("hiBYE 4 me@example.com\r\nOUT\r\n"))
+        << *switchboard_bytes;
     EXPECT_EQ(notification_bytes->size(), on_notification);
 }
 
@@ -233,7 +244,8 @@ TEST_F(MsnSessionTest, ChatRequestHeldBackBeforeSignInIsAskedAgain) {
     sb.Connected();
     sb.Receive("USR 1 OK me@example.com Me\r\nJOI bob@x.test Bob 0\r\n");
     EXPECT_EQ(sb.TakeSent(), "USR 1 me@example.com c\r\nCAL 2 bob@x.test\r\n" +
-                                 MsgLine(3, kTextHeaders + "early") + MsgLine(4, kTextHeaders + "later"));
+                                 MsgLine(3, kTextHeaders + "early") +
+                                 MsgLine(4, kTextHeaders + "later"));
 }
 
 TEST(MsnMime, TextPiecesAndMessages) {

@@ -22,7 +22,8 @@ using peers::PassportPeer;
 using peers::ScriptedServer;
 using peers::TestCertificateAuthority;
 
-std::function<bool(const std::string&)> Event(int code, std::initializer_list<std::string> parts = {}) {
+std::function<bool(const std::string&)> Event(int code,
+                                              std::initializer_list<std::string> parts = {}) {
     std::vector<std::string> all(parts);
     all.push_back("\"code\": " + std::to_string(code) + ",");
     all.push_back("\"service\": 3");
@@ -48,7 +49,8 @@ TEST(MsnCli, SignsInAndPrintsContactsPresenceAndListChanges) {
     };
     service.With([&](MsnPeer& p) { p.AddAccount("cli@test.example", account); });
     ScriptedServer passport(authority.Trusted());
-    PassportPeer("cli@test.example", "pw", "lc=1033,id=507,tw=40,fs=1,ru=http%3A%2F%2Fmessenger%2Emsn%2Ecom,"
+    PassportPeer("cli@test.example", "pw",
+                 "lc=1033,id=507,tw=40,fs=1,ru=http%3A%2F%2Fmessenger%2Emsn%2Ecom,"
                  "ct=1062764229,kpp=1,kv=5,ver=2.1.0173.1,tpf=43f8a4c8ed940c04e3740be46c4d1619")
         .Serve(passport, {{"/login2.srf", "127.0.0.1", PassportPeer::Ticket("t=cli&p=3")}});
 
@@ -59,7 +61,8 @@ TEST(MsnCli, SignsInAndPrintsContactsPresenceAndListChanges) {
         std::ofstream cfg(config + "/quillo.cfg", std::ios::binary);
         // Lines of the settings file end at a carriage return.
         cfg << "MSN_host:127.0.0.1\rMSN_port:" << service.PortOf(MsnPeer::Port::kDispatch)
-            << "\rMSN_login:cli@test.example\rMSN_passwd:pw\rMSN_status:1\rMSN_passport_host:127.0.0.1:"
+            << "\rMSN_login:cli@test.example\rMSN_passwd:pw\rMSN_status:1\rMSN_passport_host:127.0."
+               "0.1:"
             << passport.Port() << "\r";
     }
     {
@@ -68,15 +71,20 @@ TEST(MsnCli, SignsInAndPrintsContactsPresenceAndListChanges) {
         ASSERT_TRUE(cli.Started());
         cli.Command("start msn");
         EXPECT_TRUE(cli.WaitForLine(Event(8), 3000));
-        EXPECT_TRUE(cli.WaitForLine(Event(2, {"\"id\": \"bob@test.example\"", "\"group\": \"Friends\""})));
-        EXPECT_TRUE(cli.WaitForLine(Event(2, {"\"id\": \"carol@test.example\"", "\"group\": \"Family\""})));
+        EXPECT_TRUE(
+            cli.WaitForLine(Event(2, {"\"id\": \"bob@test.example\"", "\"group\": \"Friends\""})));
+        EXPECT_TRUE(
+            cli.WaitForLine(Event(2, {"\"id\": \"carol@test.example\"", "\"group\": \"Family\""})));
         EXPECT_TRUE(cli.WaitForLine(Event(12, {"\"id\": \"erin@test.example\""})));
         EXPECT_TRUE(cli.WaitForLine(Event(5, {"\"id\": \"bob@test.example\"", "\"status\": 1"})));
-        EXPECT_TRUE(cli.WaitForLine(Event(75, {"\"id\": \"bob@test.example\"", "\"status_text\": \"On the road\""})));
+        EXPECT_TRUE(cli.WaitForLine(
+            Event(75, {"\"id\": \"bob@test.example\"", "\"status_text\": \"On the road\""})));
         cli.Command("block msn carol@test.example");
-        EXPECT_TRUE(cli.WaitForLine(Event(28, {"\"id\": \"carol@test.example\"", "\"blocked\": 1"})));
+        EXPECT_TRUE(
+            cli.WaitForLine(Event(28, {"\"id\": \"carol@test.example\"", "\"blocked\": 1"})));
         cli.Command("unblock msn carol@test.example");
-        EXPECT_TRUE(cli.WaitForLine(Event(29, {"\"id\": \"carol@test.example\"", "\"blocked\": 0"})));
+        EXPECT_TRUE(
+            cli.WaitForLine(Event(29, {"\"id\": \"carol@test.example\"", "\"blocked\": 0"})));
         cli.Command("quit");
         int exit_code = -1;
         EXPECT_TRUE(cli.WaitForExit(5000, &exit_code));

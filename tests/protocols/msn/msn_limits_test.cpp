@@ -13,7 +13,7 @@ namespace quillo::msn::testing {
 namespace {
 
 class MsnLimitsTest : public MsnSessionTest {
-protected:
+  protected:
     void SetUp() override { SignedIn(); }
 
     MsnContactLists& Lists() { return session->Notification().Lists(); }
@@ -34,9 +34,13 @@ protected:
 
 TEST_F(MsnLimitsTest, ListLinesBeyondTheLimitAreNeitherKeptNorReported) {
     const int more = MsnContactLists::kMaxEntries + 500;
-    Receive(more, [](int i) { return "LST N=c" + std::to_string(i) + "@x.test F=C C=g" + std::to_string(i) + " 11\r\n"; });
-    EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kForward).size()), MsnContactLists::kMaxEntries);
-    EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kAllow).size()), MsnContactLists::kMaxEntries);
+    Receive(more, [](int i) {
+        return "LST N=c" + std::to_string(i) + "@x.test F=C C=g" + std::to_string(i) + " 11\r\n";
+    });
+    EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kForward).size()),
+              MsnContactLists::kMaxEntries);
+    EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kAllow).size()),
+              MsnContactLists::kMaxEntries);
     EXPECT_EQ(Events(kEventContactAdded), MsnContactLists::kMaxEntries);
     EXPECT_FALSE(Lists().GuidOf("c0@x.test").IsEmpty());
     EXPECT_TRUE(Lists().GuidOf("c" + std::to_string(more - 1) + "@x.test").IsEmpty());
@@ -45,14 +49,18 @@ TEST_F(MsnLimitsTest, ListLinesBeyondTheLimitAreNeitherKeptNorReported) {
 TEST_F(MsnLimitsTest, ServerAddsBeyondTheLimitAreNeitherKeptNorReported) {
     const int more = MsnContactLists::kMaxEntries + 500;
     Receive(more, [](int i) { return "ADC 0 RL N=r" + std::to_string(i) + "@x.test F=R\r\n"; });
-    EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kReverse).size()), MsnContactLists::kMaxEntries);
+    EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kReverse).size()),
+              MsnContactLists::kMaxEntries);
     EXPECT_EQ(Events(kEventAuthorisationRequest), MsnContactLists::kMaxEntries);
 }
 
 TEST_F(MsnLimitsTest, GroupsBeyondTheLimitAreNeitherKeptNorReported) {
     const int more = MsnContactLists::kMaxGroups + 50;
-    Receive(more, [](int i) { return "LSG G" + std::to_string(i) + " " + std::to_string(i) + "\r\n"; });
-    Receive(more, [](int i) { return "ADG 9 1 G" + std::to_string(i) + " a" + std::to_string(i) + " G\r\n"; });
+    Receive(more,
+            [](int i) { return "LSG G" + std::to_string(i) + " " + std::to_string(i) + "\r\n"; });
+    Receive(more, [](int i) {
+        return "ADG 9 1 G" + std::to_string(i) + " a" + std::to_string(i) + " G\r\n";
+    });
     EXPECT_EQ(static_cast<int>(Lists().Groups().size()), MsnContactLists::kMaxGroups);
     EXPECT_EQ(Events(kEventGroupAdded), 0);
 }
@@ -61,8 +69,8 @@ TEST_F(MsnLimitsTest, InvitationsBeyondTheLimitOpenNoSwitchboard) {
     const size_t links_before = network->links.size();
     const int more = MsnChats::kMaxSlots + 50;
     Receive(more, [](int i) {
-        return "RNG " + std::to_string(i) + " 127.0.0.1:1865 CKI k" + std::to_string(i) + " p" + std::to_string(i) +
-               "@x.test P\r\n";
+        return "RNG " + std::to_string(i) + " 127.0.0.1:1865 CKI k" + std::to_string(i) + " p" +
+               std::to_string(i) + "@x.test P\r\n";
     });
     EXPECT_EQ(static_cast<int>(session->Chats().Slots().size()), MsnChats::kMaxSlots);
     EXPECT_EQ(network->links.size() - links_before, static_cast<size_t>(MsnChats::kMaxSlots));

@@ -15,7 +15,8 @@ std::vector<std::string> FeedAll(MsnLineReader& r, const std::string& bytes) {
         switch (r.Feed(c)) {
             case MsnLineReader::Result::kLine: {
                 std::string line;
-                for (int32_t i = 0; i < r.TokenCount(); ++i) line += (i ? "|" : "") + r.Token(i).ToStd();
+                for (int32_t i = 0; i < r.TokenCount(); ++i)
+                    line += (i ? "|" : "") + r.Token(i).ToStd();
                 out.push_back(line);
                 if (r.Token(0).Sv() == "UBX") r.StartPayload(r.Token(2).ParseDecimal());
                 break;
@@ -54,7 +55,8 @@ TEST(MsnLineReader, LongLineIsCutTo599BytesAndStillCompletes) {
 TEST(MsnLineReader, PayloadFollowsTheAnnouncedLengthAndKeepsItsLine) {
     MsnLineReader r(64 * 1024);
     const auto out = FeedAll(r, "UBX bob@x 13\r\n<PSM>hi</PSM>ILN 5\r\n");
-    EXPECT_EQ(out, (std::vector<std::string>{"UBX|bob@x|13", "payload:<PSM>hi</PSM> for bob@x", "ILN|5"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"UBX|bob@x|13", "payload:<PSM>hi</PSM> for bob@x",
+                                             "ILN|5"}));
 }
 
 TEST(MsnLineReader, OversizedPayloadIsCountedButNotKept) {

@@ -20,7 +20,7 @@ ContactRecord Contact(const char* id, const char* name = "", const char* group =
 
 // After SignedIn the next transaction id is 8.
 class MsnListsTest : public MsnSessionTest {
-protected:
+  protected:
     MsnContactLists& Lists() { return session->Notification().Lists(); }
 
     // A download of two groups and the given contact lines.
@@ -51,11 +51,12 @@ TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesStatusAgainAtTheEnd) {
     };
     const Expected expected[] = {
         {kEventContactAdded, "fl@x.test", "Only Forward", "Friends", "1", 0},
-        {kEventAuthorisationRequest, "rl@x.test", "Asks", "", "", 0},      // 8: asks, not listed
+        {kEventAuthorisationRequest, "rl@x.test", "Asks", "", "", 0},  // 8: asks, not listed
         {kEventAuthorisationRequest, "both@x.test", "Both", "Work Mates", "2", 0},  // 9: both
         {kEventContactAdded, "both@x.test", "Both", "Work Mates", "2", 0},
-        {kEventContactAdded, "al@x.test", "Allowed", "Friends", "1", 0},   // 11: listed only; first group
-        {kEventContactAdded, "bl@x.test", "Blocked", "5", "5", 1},         // unknown group: its id
+        {kEventContactAdded, "al@x.test", "Allowed", "Friends", "1",
+         0},                                                        // 11: listed only; first group
+        {kEventContactAdded, "bl@x.test", "Blocked", "5", "5", 1},  // unknown group: its id
         {kEventContactAdded, "nogroup@x.test", "nogroup@x.test", "", "", 0},
     };
     ASSERT_EQ(host.events.size(), std::size(expected));
@@ -89,7 +90,7 @@ TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesStatusAgainAtTheEnd) {
 TEST_F(MsnListsTest, AddSendsForwardThenAllowUnlessAlreadyThere) {
     Download({"LST N=bl@x.test F=B C=g1 4", "LST N=fl@x.test F=F C=g2 1"});
     Notification().TakeSent();
-    session->AddContact(Contact("fl@x.test", "F"));  // on FL already; not on AL
+    session->AddContact(Contact("fl@x.test", "F"));    // on FL already; not on AL
     session->AddContact(Contact("bl@x.test", "B b"));  // on BL: FL only
     session->AddContact(Contact("new@x.test", "N&M {x}", "Friends"));
     EXPECT_EQ(Notification().TakeSent(),
@@ -133,7 +134,8 @@ TEST_F(MsnListsTest, RemoveAndRenameAddressTheGuid) {
     session->RenameContact(Contact("bob@x.test", "Bobby T"));
     session->RemoveContact(Contact("bob@x.test"));
     EXPECT_EQ(Notification().TakeSent(), "SBP 10 guid-b MFN Bobby%20T\r\nREM 11 FL guid-b\r\n");
-    Notification().Receive("SBP 10 GUID-B MFN Bobby%20T\r\nSBP 10 unknown MFN X\r\nREM 11 FL guid-b\r\n");
+    Notification().Receive(
+        "SBP 10 GUID-B MFN Bobby%20T\r\nSBP 10 unknown MFN X\r\nREM 11 FL guid-b\r\n");
     ASSERT_EQ(host.events.size(), 2u);
     EXPECT_EQ(host.events[0].code, kEventContactRenamed);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
@@ -148,7 +150,8 @@ TEST_F(MsnListsTest, BlockAndUnblockMoveBetweenAllowAndBlock) {
     Notification().TakeSent();
     session->BlockContact(Contact("al@x.test"));
     session->BlockContact(Contact("rl@x.test"));  // not on AL: the BL add alone
-    EXPECT_EQ(Notification().TakeSent(), "REM 10 AL al@x.test\r\nADC 11 BL N=al@x.test\r\nADC 12 BL N=rl@x.test\r\n");
+    EXPECT_EQ(Notification().TakeSent(),
+              "REM 10 AL al@x.test\r\nADC 11 BL N=al@x.test\r\nADC 12 BL N=rl@x.test\r\n");
     host.events.clear();
     Notification().Receive("REM 10 AL al@x.test\r\nADC 11 BL N=al@x.test\r\n");
     EXPECT_FALSE(Lists().Contains(MsnList::kAllow, "al@x.test"));
@@ -227,8 +230,12 @@ TEST(MsnText, NameCoding) {
     EXPECT_EQ(out.Sv(), "a b%zz%4%2");
     DecodeName("%c3%A9", out);
     EXPECT_EQ(out.Sv(), "\xC3\xA9");
-    EncodeName("{}|\\^~[]`#<>/?:@=&;\"% \x01\x7F" "a.\xC3\xA9", out);
-    EXPECT_EQ(out.Sv(), "%7B%7D%7C%5C%5E%7E%5B%5D%60%23%3C%3E%2F%3F%3A%40%3D%26%3B%22%25%20%01%7Fa.\xC3\xA9");
+    EncodeName(
+        "{}|\\^~[]`#<>/?:@=&;\"% \x01\x7F"
+        "a.\xC3\xA9",
+        out);
+    EXPECT_EQ(out.Sv(),
+              "%7B%7D%7C%5C%5E%7E%5B%5D%60%23%3C%3E%2F%3F%3A%40%3D%26%3B%22%25%20%01%7Fa.\xC3\xA9");
     StrBuf8<5> small;
     EncodeName("ab cd", small);
     EXPECT_EQ(small.Sv(), "ab%20");

@@ -89,7 +89,8 @@ TEST_F(MsnSessionTest, DispatchClosingAfterItsReferralIsNoLoss) {
 TEST_F(MsnSessionTest, UnusableReferralIsIgnored) {
     session->Connect();
     Dispatch().Connected();
-    Dispatch().Receive("XFR 3 NS 127.0.0.1:99999 0\r\nXFR 3 NS :1864 0\r\nXFR 3 SB 1.2.3.4:5 CKI x\r\n");
+    Dispatch().Receive(
+        "XFR 3 NS 127.0.0.1:99999 0\r\nXFR 3 NS :1864 0\r\nXFR 3 SB 1.2.3.4:5 CKI x\r\n");
     EXPECT_EQ(network->links.size(), 1u);
     Dispatch().Receive("XFR 3 NS ns.test 0\r\n");  // no port: the standard one
     ASSERT_EQ(network->links.size(), 2u);
@@ -206,12 +207,14 @@ TEST_F(MsnSessionTest, LineOf700BytesIsReadAsItsFirst599) {
 
 TEST_F(MsnSessionTest, PersonalMessages) {
     SignedIn();
-    const std::string with_psm = "<Data><PSM>Caf\xC3\xA9 \xF0\x9F\x98\x80</PSM><CurrentMedia></CurrentMedia></Data>";
+    const std::string with_psm =
+        "<Data><PSM>Caf\xC3\xA9 \xF0\x9F\x98\x80</PSM><CurrentMedia></CurrentMedia></Data>";
     const std::string without_psm = "<Data><CurrentMedia></CurrentMedia></Data>";
     Notification().Receive("UBX bob@x.test 0\r\n");
     EXPECT_TRUE(host.events.empty());
     Notification().Receive("UBX bob@x.test " + std::to_string(with_psm.size()) + "\r\n" + with_psm);
-    Notification().Receive("UBX carol@x.test " + std::to_string(without_psm.size()) + "\r\n" + without_psm);
+    Notification().Receive("UBX carol@x.test " + std::to_string(without_psm.size()) + "\r\n" +
+                           without_psm);
     Notification().Receive("UBX dave@x.test 11\r\n</PSM><PSM>");
     Notification().Receive("UUX 3 0\r\n");
     ASSERT_EQ(host.events.size(), 3u);

@@ -28,7 +28,8 @@ using peers::TestCertificateAuthority;
 
 constexpr int kWaitMs = 5000;
 constexpr char kChallenge[] =
-    "lc=1033,id=507,tw=40,fs=1,ru=http%3A%2F%2Fmessenger%2Emsn%2Ecom,ct=1062764229,kpp=1,kv=5,ver=2.1.0173.1,"
+    "lc=1033,id=507,tw=40,fs=1,ru=http%3A%2F%2Fmessenger%2Emsn%2Ecom,ct=1062764229,kpp=1,kv=5,ver="
+    "2.1.0173.1,"
     "tpf=43f8a4c8ed940c04e3740be46c4d1619";
 
 struct Side {
@@ -68,22 +69,27 @@ MsnPeer::Account BobAccount() {
 }
 
 class MsnServiceTest : public ::testing::Test {
-protected:
+  protected:
     MsnServiceTest() : passport_server(TestCertificateAuthority::Shared().Trusted()) {}
 
     void Start(Side& side, const char* login, const char* password, int32_t status = kStatusOnline,
                const ScriptedServer* passport = nullptr) {
-        side.account = AccountRecord(kMsn, "127.0.0.1", service.PortOf(MsnPeer::Port::kDispatch),
-                                     StrView8::FromCString(login), StrView8::FromCString(password), status, 3);
+        side.account =
+            AccountRecord(kMsn, "127.0.0.1", service.PortOf(MsnPeer::Port::kDispatch),
+                          StrView8::FromCString(login), StrView8::FromCString(password), status, 3);
         const std::string passport_host =
-            "127.0.0.1:" + std::to_string((passport != nullptr ? *passport : passport_server).Port());
-        side.session = std::make_unique<MsnSession>(side.host, side.account,
-                                                    std::make_unique<NetMsnNetwork>(loop, passport_host));
+            "127.0.0.1:" +
+            std::to_string((passport != nullptr ? *passport : passport_server).Port());
+        side.session = std::make_unique<MsnSession>(
+            side.host, side.account, std::make_unique<NetMsnNetwork>(loop, passport_host));
         side.session->Connect();
     }
     bool RunUntil(const std::function<bool()>& done) { return loop.RunUntil(done, kWaitMs); }
     bool SignedIn(const char* login) {
-        return RunUntil([&] { return service.With([&](MsnPeer& p) { return p.SignedIn(login) && !p.StatusOf(login).empty(); }); });
+        return RunUntil([&] {
+            return service.With(
+                [&](MsnPeer& p) { return p.SignedIn(login) && !p.StatusOf(login).empty(); });
+        });
     }
     ::testing::AssertionResult NoFailures() {
         const auto failures = service.With([](MsnPeer& p) { return p.failures(); });
@@ -105,12 +111,15 @@ TEST_F(MsnServiceTest, SignInDownloadsTheListsAndAnswersTheChallenge) {
         p.AddAccount("alice@test.example", AliceAccount());
         p.ChallengeAfterSignIn(true);
     });
-    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {TicketFor("t=alice&p=1")});
     Side a;
     Start(a, "Alice@Test.Example", "secret", kStatusAway);
     a.account.status_text = "";
     ASSERT_TRUE(SignedIn("alice@test.example"));
-    ASSERT_TRUE(RunUntil([&] { return service.With([](MsnPeer& p) { return p.ChallengeAnswered("alice@test.example"); }); }));
+    ASSERT_TRUE(RunUntil([&] {
+        return service.With([](MsnPeer& p) { return p.ChallengeAnswered("alice@test.example"); });
+    }));
     ASSERT_TRUE(RunUntil([&] { return a.Events(kEventStatusTextChanged).size() >= 2; }));
     EXPECT_TRUE(passport_server.Finish());
 
@@ -131,7 +140,8 @@ TEST_F(MsnServiceTest, SignInDownloadsTheListsAndAnswersTheChallenge) {
 
     const auto presence = a.Events(kEventContactStatus);
     bool carol_away = false;
-    for (const SeenEvent& e : presence) carol_away = carol_away || (e.id == "carol@test.example" && e.status == kStatusAway);
+    for (const SeenEvent& e : presence)
+        carol_away = carol_away || (e.id == "carol@test.example" && e.status == kStatusAway);
     EXPECT_TRUE(carol_away);
     EXPECT_EQ(a.Events(kEventStatusTextChanged)[0].status_text, u"At lunch");
     EXPECT_EQ(service.With([](MsnPeer& p) { return p.StatusOf("alice@test.example"); }), "AWY");
@@ -150,7 +160,8 @@ TEST_F(MsnServiceTest, OneAddressForDispatchAndNotification) {
         p.AddAccount("alice@test.example", AliceAccount());
         p.AnswerOnDispatch(true);
     });
-    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {TicketFor("t=alice&p=1")});
     Side a;
     Start(a, "alice@test.example", "secret");
     ASSERT_TRUE(SignedIn("alice@test.example"));
@@ -164,7 +175,8 @@ TEST_F(MsnServiceTest, NotificationRedirectSignsInOnTheNewServer) {
         p.AddAccount("alice@test.example", AliceAccount());
         p.RedirectFirstNotification(true);
     });
-    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {TicketFor("t=alice&p=1")});
     Side a;
     Start(a, "alice@test.example", "secret");
     ASSERT_TRUE(SignedIn("alice@test.example"));
@@ -176,7 +188,8 @@ TEST_F(MsnServiceTest, NotificationRedirectSignsInOnTheNewServer) {
 
 TEST_F(MsnServiceTest, SignedInElsewhereEndsTheSessionWithStatus4) {
     service.With([](MsnPeer& p) { p.AddAccount("alice@test.example", AliceAccount()); });
-    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {TicketFor("t=alice&p=1")});
     Side a;
     Start(a, "alice@test.example", "secret");
     ASSERT_TRUE(SignedIn("alice@test.example"));
@@ -212,8 +225,10 @@ TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWa
         p.AddAccount("bob@test.example", BobAccount());
     });
     ScriptedServer bob_passport(TestCertificateAuthority::Shared().Trusted());
-    PassportPeer("alice@test.example", "secret", kChallenge).Serve(passport_server, {TicketFor("t=alice&p=1")});
-    PassportPeer("bob@test.example", "bob-pw", kChallenge).Serve(bob_passport, {TicketFor("t=bob&p=2")});
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("bob@test.example", "bob-pw", kChallenge)
+        .Serve(bob_passport, {TicketFor("t=bob&p=2")});
     Side a;
     Side b;
     Start(a, "alice@test.example", "secret");
@@ -222,7 +237,9 @@ TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWa
     ASSERT_TRUE(SignedIn("bob@test.example"));
 
     // Alice calls Bob: Bob is invited (RNG) and answers (ANS).
-    const std::string hello = "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xD0\x9F\xD1\x80\xD0\xB8";
+    const std::string hello =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x98\x80 \xD0\x9F\xD1\x80\xD0\xB8";
     a.session->SendMessage(Message("bob@test.example", hello));
     a.session->SendMessage(Message("bob@test.example", "second"));
     ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 2; }));
@@ -240,7 +257,8 @@ TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWa
     // The chat ends; Bob starts the next one, so Alice is the one invited now.
     service.With([](MsnPeer& p) { p.CloseSwitchboards(); });
     ASSERT_TRUE(RunUntil([&] {
-        return a.session->Chats().Slots()[0]->switchboard->IsEnded() && b.session->Chats().Slots()[0]->switchboard->IsEnded();
+        return a.session->Chats().Slots()[0]->switchboard->IsEnded() &&
+               b.session->Chats().Slots()[0]->switchboard->IsEnded();
     }));
     b.session->SendMessage(Message("alice@test.example", "again"));
     ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessage).size() == 2; }));

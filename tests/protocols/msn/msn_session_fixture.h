@@ -30,8 +30,9 @@ inline std::string UuxLine(int id, const std::string& text) {
 }
 
 class MsnSessionTest : public ::testing::Test {
-protected:
-    MsnSessionTest() : account(kMsn, "dispatch.test", 1863, "Me@Example.COM", "secret", kStatusOnline, 3) {
+  protected:
+    MsnSessionTest()
+        : account(kMsn, "dispatch.test", 1863, "Me@Example.COM", "secret", kStatusOnline, 3) {
         auto net = std::make_unique<FakeNetwork>();
         network = net.get();
         session = std::make_unique<MsnSession>(host, account, std::move(net));
@@ -58,7 +59,8 @@ protected:
     // Notification exchange up to the Passport challenge.
     void Challenged() {
         Notification().Connected();
-        Notification().Receive("VER 1 MSNP11 MSNP10 CVR0\r\nCVR 2 6.0.0602 6.0.0602 6.0.0602 x y\r\n");
+        Notification().Receive(
+            "VER 1 MSNP11 MSNP10 CVR0\r\nCVR 2 6.0.0602 6.0.0602 6.0.0602 x y\r\n");
         Notification().Receive("USR 3 TWN S lc=1033,id=507,tw=40\r\n");
     }
 
@@ -68,8 +70,8 @@ protected:
         Challenged();
         network->passport->listener.OnPassportTicket("t=1&p=2");
         Notification().Receive("USR 4 OK me@example.com Me 1 0\r\n");
-        Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " " + std::to_string(contacts) + " " +
-                               std::to_string(groups) + "\r\n");
+        Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " " + std::to_string(contacts) +
+                               " " + std::to_string(groups) + "\r\n");
         Notification().TakeSent();
         host.events.clear();
     }

@@ -31,16 +31,19 @@ struct Outcome final : PassportListener {
 };
 
 class PassportLoginTest : public ::testing::Test {
-protected:
+  protected:
     PassportLoginTest() : server(TestCertificateAuthority::Shared().Trusted()) {}
 
     // A sign-in that talks to the scripted server instead of the account domain's host.
-    PassportLogin& Login(const std::string& login, const std::string& password, const std::string& host = "127.0.0.1") {
-        passport = std::make_unique<PassportLogin>(outcome, login, password,
-                                                   host + ":" + std::to_string(server.Port()), loop);
+    PassportLogin& Login(const std::string& login, const std::string& password,
+                         const std::string& host = "127.0.0.1") {
+        passport = std::make_unique<PassportLogin>(
+            outcome, login, password, host + ":" + std::to_string(server.Port()), loop);
         return *passport;
     }
-    bool Answered() { return loop.RunUntil([this] { return outcome.Any(); }, kWaitMs); }
+    bool Answered() {
+        return loop.RunUntil([this] { return outcome.Any(); }, kWaitMs);
+    }
 
     platform::MainLoop loop;
     ScriptedServer server;
@@ -65,10 +68,11 @@ TEST_F(PassportLoginTest, RedirectMovesToTheNewHostAndPathAndIgnoresARepeatOfIts
     PassportPeer peer("me@example.com", "pw", kChallenge);
     const std::string location = "https://localhost/login2.srf?lc=1033";
     peer.Serve(server, {
-        {"/login2.srf", "127.0.0.1", PassportPeer::Redirect(location)},
-        // The same redirect again comes before the ticket: it is not followed.
-        {"/login2.srf?lc=1033", "localhost", PassportPeer::Redirect(location) + PassportPeer::Ticket("t=9")},
-    });
+                           {"/login2.srf", "127.0.0.1", PassportPeer::Redirect(location)},
+                           // The same redirect again comes before the ticket: it is not followed.
+                           {"/login2.srf?lc=1033", "localhost",
+                            PassportPeer::Redirect(location) + PassportPeer::Ticket("t=9")},
+                       });
     PassportLogin& login = Login("me@example.com", "pw");
     login.Start(kChallenge);
     ASSERT_TRUE(Answered());
@@ -98,7 +102,8 @@ TEST_F(PassportLoginTest, AnswersWithoutATicket) {
         PassportPeer peer("me@example.com", "pw", kChallenge);
         peer.Serve(endpoint, {{"/login2.srf", "127.0.0.1", c.answer}});
         Outcome seen;
-        PassportLogin login(seen, "me@example.com", "pw", "127.0.0.1:" + std::to_string(endpoint.Port()), loop);
+        PassportLogin login(seen, "me@example.com", "pw",
+                            "127.0.0.1:" + std::to_string(endpoint.Port()), loop);
         login.Start(kChallenge);
         ASSERT_TRUE(loop.RunUntil([&] { return seen.Any(); }, kWaitMs));
         EXPECT_EQ(seen.refused, c.refused);

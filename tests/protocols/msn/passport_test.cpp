@@ -24,11 +24,12 @@ TEST(Passport, Escaping) {
 }
 
 TEST(Passport, RequestHeaders) {
-    EXPECT_EQ(PassportRequestHeaders("me@hotmail.com", "p w", "lc=1033,id=507", "loginnet.passport.com"),
-              "Authorization: Passport1.4 OrgVerb=GET,OrgURL=http%3A%2F%2Fmessenger%2Emsn%2Ecom,"
-              "sign-in=me%40hotmail.com,pwd=p%20w,lc=1033,id=507\r\n"
-              "User-Agent: MSMSGS\r\nHost:loginnet.passport.com\r\nConnection: Keep-Alive\r\n"
-              "Cache-Control: no-cache\r\n\r\n");
+    EXPECT_EQ(
+        PassportRequestHeaders("me@hotmail.com", "p w", "lc=1033,id=507", "loginnet.passport.com"),
+        "Authorization: Passport1.4 OrgVerb=GET,OrgURL=http%3A%2F%2Fmessenger%2Emsn%2Ecom,"
+        "sign-in=me%40hotmail.com,pwd=p%20w,lc=1033,id=507\r\n"
+        "User-Agent: MSMSGS\r\nHost:loginnet.passport.com\r\nConnection: Keep-Alive\r\n"
+        "Cache-Control: no-cache\r\n\r\n");
 }
 
 using Headers = std::map<std::string, std::string>;
@@ -47,15 +48,21 @@ PassportDecision Decide(const Headers& h, std::string_view host = "loginnet.pass
 TEST(Passport, AnswerCases) {
     using Kind = PassportDecision::Kind;
     EXPECT_EQ(Decide({}).kind, Kind::kFailed);
-    EXPECT_EQ(Decide({{"authentication-info", "Passport1.4 da-status=success"}}).kind, Kind::kFailed);
+    EXPECT_EQ(Decide({{"authentication-info", "Passport1.4 da-status=success"}}).kind,
+              Kind::kFailed);
     EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 status=x"}}).kind, Kind::kReconnect);
-    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=faild,x"}}).kind, Kind::kFailed);
-    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=other"}}).kind, Kind::kNothing);
-    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=success,x=y"}}).kind, Kind::kFailed);
-    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=success,from-PP='open"}}).kind, Kind::kFailed);
+    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=faild,x"}}).kind,
+              Kind::kFailed);
+    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=other"}}).kind,
+              Kind::kNothing);
+    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=success,x=y"}}).kind,
+              Kind::kFailed);
+    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=success,from-PP='open"}}).kind,
+              Kind::kFailed);
 
-    const auto ok = Decide({{"Authentication-Info",
-                             "Passport1.4 da-status=success,tname=MSPAuth,from-PP='t=1&p=2',ru=http://x"}});
+    const auto ok =
+        Decide({{"Authentication-Info",
+                 "Passport1.4 da-status=success,tname=MSPAuth,from-PP='t=1&p=2',ru=http://x"}});
     EXPECT_EQ(ok.kind, Kind::kTicket);
     EXPECT_EQ(ok.ticket, "t=1&p=2");
 }
@@ -69,11 +76,16 @@ TEST(Passport, Redirects) {
     EXPECT_EQ(d.host, "login.live.example");
     EXPECT_EQ(d.path, "/login2.srf?lc=1033");
     EXPECT_EQ(Decide(redir, "login.live.example", "/login2.srf?lc=1033").kind, Kind::kNothing);
-    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=redir"}}).kind, Kind::kNothing);
-    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=redir"}, {"Location", "https://hostonly"}}).kind,
+    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=redir"}}).kind,
               Kind::kNothing);
-    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=redir"}, {"Location", "/path"}}).kind,
+    EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=redir"},
+                      {"Location", "https://hostonly"}})
+                  .kind,
               Kind::kNothing);
+    EXPECT_EQ(
+        Decide({{"Authentication-Info", "Passport1.4 da-status=redir"}, {"Location", "/path"}})
+            .kind,
+        Kind::kNothing);
 }
 
 }  // namespace

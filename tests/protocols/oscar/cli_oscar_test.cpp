@@ -48,9 +48,10 @@ int Quit(CliProcess& cli) {
 }
 
 class CliOverOscar : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
-        for (const std::string& failure : server.Read([](const peers::OscarPeer& p) { return p.failures(); }))
+        for (const std::string& failure :
+             server.Read([](const peers::OscarPeer& p) { return p.failures(); }))
             ADD_FAILURE() << "the scripted service found: " << failure;
         for (const std::string& folder : folders_) std::filesystem::remove_all(folder);
     }
@@ -62,14 +63,16 @@ protected:
         if (mkdtemp(pattern) == nullptr) return nullptr;
         folders_.emplace_back(pattern);
         std::ofstream config(folders_.back() + "/quillo.cfg", std::ios::binary);
-        config << "ICQ_login:" << login << "\rICQ_passwd:pw\rICQ_host:127.0.0.1\rICQ_port:" << server.AuthPort()
+        config << "ICQ_login:" << login
+               << "\rICQ_passwd:pw\rICQ_host:127.0.0.1\rICQ_port:" << server.AuthPort()
                << "\rCodepage:1252\r";
         config.close();
         return std::make_unique<CliProcess>(QUILLO_CLI_PATH, folders_.back());
     }
     // Starts the account and waits for its sign-in event and the end of the sign-on.
     ::testing::AssertionResult SignIn(CliProcess& cli, const std::string& login) {
-        if (!cli.Command("start icq")) return ::testing::AssertionFailure() << "the program does not take input";
+        if (!cli.Command("start icq"))
+            return ::testing::AssertionFailure() << "the program does not take input";
         if (!LineWith(cli, {"\"code\": 8,", "\"service\": 1"}))
             return ::testing::AssertionFailure() << login << " printed no sign-in event";
         if (!server.WaitUntil([&](peers::OscarPeer& p) { return p.SignOnSettled(login); }, kWaitMs))
@@ -82,7 +85,7 @@ protected:
 
     peers::OscarPeerServer server;
 
-private:
+  private:
     std::vector<std::string> folders_;
 };
 
@@ -98,12 +101,16 @@ TEST_F(CliOverOscar, TwoProgramsSignInAndExchangeMessagesBothWays) {
     ASSERT_TRUE(SignIn(*one, "111111"));
     ASSERT_TRUE(SignIn(*two, "222222"));
     // The first program sees the second one arrive, with its UTF-8 capability.
-    ASSERT_TRUE(LineWith(*one, {"\"code\": 5,", "\"id\": \"222222\"", "\"status\": 1,", "\"flags\": 6,"}));
+    ASSERT_TRUE(
+        LineWith(*one, {"\"code\": 5,", "\"id\": \"222222\"", "\"status\": 1,", "\"flags\": 6,"}));
 
-    ASSERT_TRUE(one->Command("send icq 222222 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 from one"));
+    ASSERT_TRUE(
+        one->Command("send icq 222222 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 from one"));
     const auto at_two = LineWith(*two, {"\"code\": 4,", "\"id\": \"111111\""});
     ASSERT_TRUE(at_two);
-    EXPECT_THAT(*at_two, ::testing::HasSubstr("\"text\": \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 from one\""));
+    EXPECT_THAT(*at_two,
+                ::testing::HasSubstr(
+                    "\"text\": \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 from one\""));
 
     ASSERT_TRUE(two->Command("send icq 111111 caf\xC3\xA9 from two"));
     const auto at_one = LineWith(*one, {"\"code\": 4,", "\"id\": \"222222\""});
@@ -148,7 +155,8 @@ TEST_F(CliOverOscar, AProgramAddsRenamesAndRemovesAContact) {
     ASSERT_TRUE(cli->Command("rename icq 444444 Quatre"));
     ASSERT_TRUE(LineWith(*cli, {"\"code\": 16,", "\"id\": \"444444\"", "\"name\": \"Quatre\""}));
     EXPECT_EQ(has("444444")->alias, "Quatre");
-    EXPECT_FALSE(has("444444")->awaiting) << "added without authorisation, renamed without the waiting mark";
+    EXPECT_FALSE(has("444444")->awaiting)
+        << "added without authorisation, renamed without the waiting mark";
 
     ASSERT_TRUE(cli->Command("remove icq 444444"));
     ASSERT_TRUE(LineWith(*cli, {"\"code\": 3,", "\"id\": \"444444\""}));
@@ -158,7 +166,8 @@ TEST_F(CliOverOscar, AProgramAddsRenamesAndRemovesAContact) {
               (std::vector<uint16_t>(6, 0)));  // privacy, add, members, rename, delete, members
 
     EXPECT_EQ(Quit(*cli), 0);
-    for (const std::string& line : cli->Lines()) EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("\"error\"")));
+    for (const std::string& line : cli->Lines())
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("\"error\"")));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ int FeedAll(FlapAssembler& a, std::string_view bytes, std::vector<std::string>* 
     for (char c : bytes) {
         if (a.Feed(static_cast<uint8_t>(c))) {
             ++complete;
-            if (bodies != nullptr) bodies->emplace_back(a.body().Text(0, a.body().size()).value_or(""));
+            if (bodies != nullptr)
+                bodies->emplace_back(a.body().Text(0, a.body().size()).value_or(""));
         }
     }
     return complete;
@@ -23,7 +24,8 @@ int FeedAll(FlapAssembler& a, std::string_view bytes, std::vector<std::string>* 
 
 TEST(FlapAssembler, SkipsBytesBeforeTheFrameStart) {
     FlapAssembler a;
-    const std::string bytes = Bytes({0x00, 0x2A, 0x02, 0x00, 0x07, 0x00, 0x0A}) + std::string(10, 'b');
+    const std::string bytes =
+        Bytes({0x00, 0x2A, 0x02, 0x00, 0x07, 0x00, 0x0A}) + std::string(10, 'b');
     EXPECT_EQ(FeedAll(a, bytes), 1);
     EXPECT_EQ(a.channel(), 2);
     EXPECT_EQ(a.sequence(), 7);

@@ -18,7 +18,8 @@ IncomingMessage Parse(const std::string& body, int code_page = 1252) {
 }
 
 TEST(IncomingMessage, PlainMessageInTheCodePage) {
-    const auto m = Parse(IncomingHeader(kCookie, 1, "Jo Smith") + Tlv(0x0B, "") + PlainMessageTlv("caf\xE9"));
+    const auto m =
+        Parse(IncomingHeader(kCookie, 1, "Jo Smith") + Tlv(0x0B, "") + PlainMessageTlv("caf\xE9"));
     EXPECT_EQ(m.form, Form::kPlain);
     EXPECT_EQ(m.sender, "josmith");
     EXPECT_EQ(m.text, "caf\xC3\xA9");
@@ -27,12 +28,15 @@ TEST(IncomingMessage, PlainMessageInTheCodePage) {
 }
 
 TEST(IncomingMessage, PlainMessageInUcs2) {
-    const auto m = Parse(IncomingHeader(kCookie, 1, "bob") + PlainMessageTlv(std::string("\x00H\x00i", 4), kCharsetUcs2));
+    const auto m = Parse(IncomingHeader(kCookie, 1, "bob") +
+                         PlainMessageTlv(std::string("\x00H\x00i", 4), kCharsetUcs2));
     EXPECT_EQ(m.text, "Hi");
 }
 
 TEST(IncomingMessage, PlainMessageTagsAndEntities) {
-    EXPECT_EQ(Parse(IncomingHeader(kCookie, 1, "bob") + PlainMessageTlv("<HTML>&lt;b&gt;hi</HTML>")).text, "<b>hi");
+    EXPECT_EQ(
+        Parse(IncomingHeader(kCookie, 1, "bob") + PlainMessageTlv("<HTML>&lt;b&gt;hi</HTML>")).text,
+        "<b>hi");
 }
 
 TEST(IncomingMessage, ShortIcqMessageIsAcknowledgedWithSequenceZero) {
@@ -53,22 +57,26 @@ TEST(IncomingMessage, RendezvousWithMarkerKeepsUtf8) {
 }
 
 TEST(IncomingMessage, RendezvousWithoutMarkerIsConvertedFromTheCodePage) {
-    const auto m = Parse(IncomingHeader(kCookie, 2, "1234") + RendezvousTlv(kCookie, 1, RendezvousData(3, "\xE9", false)));
+    const auto m = Parse(IncomingHeader(kCookie, 2, "1234") +
+                         RendezvousTlv(kCookie, 1, RendezvousData(3, "\xE9", false)));
     EXPECT_EQ(m.text, "\xC3\xA9");
 }
 
 TEST(IncomingMessage, RendezvousAcknowledgementCarriesNoMessage) {
-    const auto m = Parse(IncomingHeader(kCookie, 2, "1234") + RendezvousTlv(kCookie, 2, RendezvousData(3, "x", true)));
+    const auto m = Parse(IncomingHeader(kCookie, 2, "1234") +
+                         RendezvousTlv(kCookie, 2, RendezvousData(3, "x", true)));
     EXPECT_EQ(m.form, Form::kNone);
     EXPECT_FALSE(m.acknowledge);
 }
 
 TEST(IncomingMessage, SystemSenderIsRecognised) {
-    EXPECT_TRUE(Parse(IncomingHeader(kCookie, 1, "AOL System Msg") + PlainMessageTlv("x")).FromSystem());
+    EXPECT_TRUE(
+        Parse(IncomingHeader(kCookie, 1, "AOL System Msg") + PlainMessageTlv("x")).FromSystem());
 }
 
 TEST(IncomingMessage, SenderIdKeeps20Bytes) {
-    EXPECT_EQ(Parse(IncomingHeader(kCookie, 1, std::string(30, 'a')) + PlainMessageTlv("x")).sender, std::string(20, 'a'));
+    EXPECT_EQ(Parse(IncomingHeader(kCookie, 1, std::string(30, 'a')) + PlainMessageTlv("x")).sender,
+              std::string(20, 'a'));
 }
 
 TEST(IncomingMessage, EveryCutOfAFrameIsReadSafely) {
@@ -76,7 +84,8 @@ TEST(IncomingMessage, EveryCutOfAFrameIsReadSafely) {
     const std::string frames[] = {
         IncomingHeader(kCookie, 1, "bob") + PlainMessageTlv("hello"),
         IncomingHeader(kCookie, 4, "1234") + ShortIcqMessageTlv(1234, "hello"),
-        IncomingHeader(kCookie, 2, "1234") + RendezvousTlv(kCookie, 1, RendezvousData(1, "hello", true)),
+        IncomingHeader(kCookie, 2, "1234") +
+            RendezvousTlv(kCookie, 1, RendezvousData(1, "hello", true)),
     };
     for (const std::string& full : frames) {
         for (size_t n = 0; n < full.size(); ++n) {
@@ -91,11 +100,13 @@ TEST(IncomingMessage, EveryCutOfAFrameIsReadSafely) {
 }
 
 TEST(IcqServerReply, OfflineMessageAndEnd) {
-    const auto reply = ParseIcqServerReply(ByteReader(OfflineMessageBody(5555, 1234, "<b>hello</b>")), 1252);
+    const auto reply =
+        ParseIcqServerReply(ByteReader(OfflineMessageBody(5555, 1234, "<b>hello</b>")), 1252);
     EXPECT_EQ(reply.kind, IcqServerReply::Kind::kOfflineMessage);
     EXPECT_EQ(reply.sender, "1234");
     EXPECT_EQ(reply.text, "Offline Msg: hello");
-    EXPECT_EQ(ParseIcqServerReply(ByteReader(OfflineEndBody(5555)), 1252).kind, IcqServerReply::Kind::kOfflineEnd);
+    EXPECT_EQ(ParseIcqServerReply(ByteReader(OfflineEndBody(5555)), 1252).kind,
+              IcqServerReply::Kind::kOfflineEnd);
     // A one-digit sender number is not taken.
     EXPECT_EQ(ParseIcqServerReply(ByteReader(OfflineMessageBody(5555, 7, "x")), 1252).kind,
               IcqServerReply::Kind::kOther);

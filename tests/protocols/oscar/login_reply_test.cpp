@@ -13,8 +13,8 @@ using test::Tlv;
 using Result = LoginReply::Result;
 
 TEST(IcqRoasting, UsesTableBytesByPositionModulo15) {
-    EXPECT_EQ(RoastIcqPassword("secret"),
-              test::Bytes({'s' ^ 0xF3, 'e' ^ 0x26, 'c' ^ 0x81, 'r' ^ 0xC4, 'e' ^ 0x39, 't' ^ 0x86}));
+    EXPECT_EQ(RoastIcqPassword("secret"), test::Bytes({'s' ^ 0xF3, 'e' ^ 0x26, 'c' ^ 0x81,
+                                                       'r' ^ 0xC4, 'e' ^ 0x39, 't' ^ 0x86}));
     const std::string sixteen(16, '\0');
     const std::string roasted = RoastIcqPassword(sixteen);
     EXPECT_EQ(static_cast<uint8_t>(roasted[14]), 0x95);  // table byte 14
@@ -43,14 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, LoginReplyOrder,
     ::testing::Values(
         ReplyCase{"Plain", Tlv(1, "me") + Tlv(5, "host:5190") + Tlv(6, kCookie), Result::kOk},
-        ReplyCase{"Leading8ESkipped", Tlv(0x8E, "x") + Tlv(1, "me") + Tlv(5, "host:5190") + Tlv(6, kCookie),
+        ReplyCase{"Leading8ESkipped",
+                  Tlv(0x8E, "x") + Tlv(1, "me") + Tlv(5, "host:5190") + Tlv(6, kCookie),
                   Result::kOk},
-        ReplyCase{"ErrorBeforeAddress", Tlv(1, "me") + Tlv(8, "\x00\x05") + Tlv(5, "host:5190"), Result::kNoAddress},
+        ReplyCase{"ErrorBeforeAddress", Tlv(1, "me") + Tlv(8, "\x00\x05") + Tlv(5, "host:5190"),
+                  Result::kNoAddress},
         ReplyCase{"NoLogin", Tlv(5, "host:5190") + Tlv(6, kCookie), Result::kNoLogin},
-        ReplyCase{"NoCookieAfterAddress", Tlv(1, "me") + Tlv(5, "host:5190") + Tlv(7, "x"), Result::kNoCookie},
-        ReplyCase{"AddressWithoutColon", Tlv(1, "me") + Tlv(5, "host") + Tlv(6, kCookie), Result::kBadAddress},
-        ReplyCase{"PortNotANumber", Tlv(1, "me") + Tlv(5, "host:51x0") + Tlv(6, kCookie), Result::kBadAddress},
-        ReplyCase{"EmptyHost", Tlv(1, "me") + Tlv(5, ":5190") + Tlv(6, kCookie), Result::kBadAddress},
+        ReplyCase{"NoCookieAfterAddress", Tlv(1, "me") + Tlv(5, "host:5190") + Tlv(7, "x"),
+                  Result::kNoCookie},
+        ReplyCase{"AddressWithoutColon", Tlv(1, "me") + Tlv(5, "host") + Tlv(6, kCookie),
+                  Result::kBadAddress},
+        ReplyCase{"PortNotANumber", Tlv(1, "me") + Tlv(5, "host:51x0") + Tlv(6, kCookie),
+                  Result::kBadAddress},
+        ReplyCase{"EmptyHost", Tlv(1, "me") + Tlv(5, ":5190") + Tlv(6, kCookie),
+                  Result::kBadAddress},
         ReplyCase{"Empty", "", Result::kNoLogin}),
     [](const auto& info) { return info.param.name; });
 
@@ -61,7 +67,8 @@ TEST_P(LoginReplyOrder, GivesItsResult) {
 
 TEST(LoginReply, TakesHostBeforeTheLastColonAndThe256CookieBytes) {
     // The cookie TLV's own length field is not believed; its 256 bytes follow the header.
-    const std::string tlvs = Tlv(1, "me") + Tlv(5, "[::1]:5191") + test::U16(6) + test::U16(3) + kCookie + "tail";
+    const std::string tlvs =
+        Tlv(1, "me") + Tlv(5, "[::1]:5191") + test::U16(6) + test::U16(3) + kCookie + "tail";
     const LoginReply reply = ParseLoginReply(ByteReader(tlvs), 0);
     ASSERT_EQ(reply.result, Result::kOk);
     EXPECT_EQ(reply.host.Sv(), "[::1]");

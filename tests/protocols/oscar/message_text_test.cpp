@@ -15,14 +15,13 @@ struct CleanCase {
 
 class ReceivedTextCleaning : public ::testing::TestWithParam<CleanCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReceivedTextCleaning,
-                         ::testing::Values(CleanCase{"&lt;b&gt;hi", "<b>hi"},  // tags go before entities
-                                           CleanCase{"a<b>c</b>", "ac"},
-                                           CleanCase{"x < y", "x < y"},
-                                           CleanCase{"<a href=x>link</a> &amp;", "link &amp;"},
-                                           CleanCase{"1 &gtX2", "1 >2"},
-                                           CleanCase{"end &gt", "end &gt"},
-                                           CleanCase{"a > b <c", "a > b <c"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceivedTextCleaning,
+    ::testing::Values(CleanCase{"&lt;b&gt;hi", "<b>hi"},  // tags go before entities
+                      CleanCase{"a<b>c</b>", "ac"}, CleanCase{"x < y", "x < y"},
+                      CleanCase{"<a href=x>link</a> &amp;", "link &amp;"},
+                      CleanCase{"1 &gtX2", "1 >2"}, CleanCase{"end &gt", "end &gt"},
+                      CleanCase{"a > b <c", "a > b <c"}));
 
 TEST_P(ReceivedTextCleaning, RemovesTagsThenDecodesTheTwoEntities) {
     EXPECT_EQ(CleanReceivedText(GetParam().in, false), GetParam().out);
@@ -35,7 +34,8 @@ TEST(ReceivedTextCleaning, DropsAWholeUtf8CharacterAfterAnEntity) {
 
 TEST(OscarText, Ucs2BigEndianPairs) {
     EXPECT_EQ(Utf8FromUcs2Be(std::string("\x00\x48\x00\x69", 4)), "Hi");
-    EXPECT_EQ(Utf8FromUcs2Be(std::string("\x00\xE9\x41", 3)), "\xC3\xA9\xE4\x84\x80");  // odd byte: 0x41 * 256
+    EXPECT_EQ(Utf8FromUcs2Be(std::string("\x00\xE9\x41", 3)),
+              "\xC3\xA9\xE4\x84\x80");  // odd byte: 0x41 * 256
     EXPECT_EQ(Ucs2BeFromUtf8("h\xC3\xA9"), std::string("\x00h\x00\xE9", 4));
     EXPECT_EQ(NormaliseScreenName("Jo Smith"), "josmith");
 }
@@ -71,7 +71,8 @@ TEST(MessageSplit, Utf8PiecesNeverCutASequenceOrASurrogatePair) {
     const std::string pair = "\xED\xA0\xBD\xED\xB8\x80";
     const std::string text = "a" + pair + "b";
     EXPECT_EQ(SplitIntoUtf8Pieces(text, 6), (std::vector<std::string>{"a", pair, "b"}));
-    EXPECT_EQ(SplitIntoUtf8Pieces("a\xC3\xA9\xC3\xA9", 4), (std::vector<std::string>{"a\xC3\xA9", "\xC3\xA9"}));
+    EXPECT_EQ(SplitIntoUtf8Pieces("a\xC3\xA9\xC3\xA9", 4),
+              (std::vector<std::string>{"a\xC3\xA9", "\xC3\xA9"}));
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include "core/bytes/byte_reader.h"
 #include "core/model/account_record.h"
 #include "core/model/contact_array.h"
-#include "core/model/protocol_id.h"
 #include "core/model/message_record.h"
+#include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "core/session/session_host.h"
-#include "core/session_manager/app_contact_list.h"
 #include "core/session/settings_access.h"
+#include "core/session_manager/app_contact_list.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
 #include "protocols/oscar/oscar_frame.h"
@@ -80,13 +80,15 @@ inline std::vector<SeenEvent> OfCode(const std::vector<SeenEvent>& events, int32
 // A session host that keeps the contacts as the session manager does (its own contact list,
 // fed by every event) and records every event.
 class RecordingHost : public SessionHost {
-public:
+  public:
     void Notify(Record& record) override {
         events.push_back(Seen(record));
         list.Apply(record);
     }
     void DisconnectionNoted() override { ++disconnection_notes; }
-    const ContactRecord* FindContact(const ContactRecord& contact) const override { return list.FindById(contact.id); }
+    const ContactRecord* FindContact(const ContactRecord& contact) const override {
+        return list.FindById(contact.id);
+    }
     const ContactArray& AppContacts() const override { return list.Contacts(); }
 
     // Puts a contact into the list as a server-list report would.
@@ -95,7 +97,9 @@ public:
         report.code = kEventContactAdded;
         list.Apply(report);
     }
-    const ContactRecord* Listed(int32_t service, StrView8 id) const { return list.Find(service, id); }
+    const ContactRecord* Listed(int32_t service, StrView8 id) const {
+        return list.Find(service, id);
+    }
 
     std::vector<SeenEvent> Events(int32_t code) const { return OfCode(events, code); }
     bool Saw(int32_t code) const { return !Events(code).empty(); }
@@ -106,7 +110,7 @@ public:
 };
 
 class MapSettings : public SettingsAccess {
-public:
+  public:
     int64_t GetInt(StrView8 key) const override {
         auto it = ints.find(key.ToStd());
         return it == ints.end() ? 0 : it->second;
@@ -118,7 +122,9 @@ public:
     }
     void SetText(StrView8 key, StrView8 value) override { texts[key.ToStd()] = value.ToStd(); }
     void SaveAccount(const AccountRecord&) override {}
-    AccountRecord LoadAccount(int32_t service) const override { return AccountRecord(service, "", 0, "", "", 0, 0); }
+    AccountRecord LoadAccount(int32_t service) const override {
+        return AccountRecord(service, "", 0, "", "", 0, 0);
+    }
 
     std::map<std::string, int64_t> ints;
     std::map<std::string, std::string> texts;
@@ -133,7 +139,9 @@ struct SentFrame {
     uint16_t family() const { return reader().U16Be(0).value_or(0); }
     uint16_t subtype() const { return reader().U16Be(2).value_or(0); }
     uint32_t request_id() const { return reader().U32Be(6).value_or(0); }
-    bool Is(uint16_t f, uint16_t s) const { return channel == 2 && family() == f && subtype() == s; }
+    bool Is(uint16_t f, uint16_t s) const {
+        return channel == 2 && family() == f && subtype() == s;
+    }
 };
 
 // Splits sent bytes into frames, independently of the client's own assembler.
@@ -148,7 +156,8 @@ inline std::vector<SentFrame> SplitFrames(const std::string& bytes) {
             ADD_FAILURE() << "truncated frame at " << pos;
             break;
         }
-        frames.push_back({*r.U8(pos + 1), *r.U16Be(pos + 2), std::string(*r.Text(pos + 6, length))});
+        frames.push_back(
+            {*r.U8(pos + 1), *r.U16Be(pos + 2), std::string(*r.Text(pos + 6, length))});
         pos += 6 + length;
     }
     EXPECT_EQ(pos, bytes.size());
@@ -156,8 +165,9 @@ inline std::vector<SentFrame> SplitFrames(const std::string& bytes) {
 }
 
 class ScriptedLink : public OscarLink {
-public:
-    ScriptedLink(ConnectionListener& listener, std::string host, int32_t port, std::string& transcript)
+  public:
+    ScriptedLink(ConnectionListener& listener, std::string host, int32_t port,
+                 std::string& transcript)
         : listener(&listener), host(std::move(host)), port(port), sent(transcript) {}
     bool Connect() override {
         ++connects;
@@ -201,14 +211,16 @@ public:
 // Every connection a session made, in order.
 struct LinkLog {
     OscarLinkFactory Factory() {
-        return [this](ConnectionListener& listener, StrView8 host, int32_t port) -> std::unique_ptr<OscarLink> {
-            auto link = std::make_unique<ScriptedLink>(listener, host.ToStd(), port, transcripts.emplace_back());
+        return [this](ConnectionListener& listener, StrView8 host,
+                      int32_t port) -> std::unique_ptr<OscarLink> {
+            auto link = std::make_unique<ScriptedLink>(listener, host.ToStd(), port,
+                                                       transcripts.emplace_back());
             links.push_back(link.get());
             return link;
         };
     }
     ScriptedLink& last() { return *links.back(); }
-    std::vector<ScriptedLink*> links;  // owned by the session
+    std::vector<ScriptedLink*> links;     // owned by the session
     std::deque<std::string> transcripts;  // every link's sent bytes, one per link
 };
 
@@ -230,7 +242,7 @@ inline std::optional<std::string> FindTlv(const std::string& bytes, size_t offse
 
 // A session on scripted connections with its host, settings and a manual clock.
 class SessionFixture : public ::testing::Test {
-protected:
+  protected:
     SessionFixture() : loop(clock) {}
 
     void Start(int32_t service, StrView8 login, StrView8 password, int32_t status = 1) {
@@ -242,12 +254,14 @@ protected:
     // A login reply naming the main server, for the kind of account.
     std::string LoginReplyFrame(std::string_view address = "main.example:5191") {
         const std::string cookie(256, 'C');
-        const std::string tlvs = Tlv(0x01, account.login.Sv()) + Tlv(0x05, address) + Tlv(0x06, cookie);
+        const std::string tlvs =
+            Tlv(0x01, account.login.Sv()) + Tlv(0x05, address) + Tlv(0x06, cookie);
         return account.protocol == kIcq ? Flap(4, tlvs) : Snac(0x17, 0x03, tlvs);
     }
 
     // Runs the whole sign-on up to the ready state, list complete when asked.
-    void SignOn(int32_t service, StrView8 login, StrView8 password, bool complete_list = true, int32_t status = 1) {
+    void SignOn(int32_t service, StrView8 login, StrView8 password, bool complete_list = true,
+                int32_t status = 1) {
         Start(service, login, password, status);
         ScriptedLink& auth = links.last();
         auth.Open();

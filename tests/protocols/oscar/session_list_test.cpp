@@ -6,13 +6,14 @@
 namespace quillo::oscar::test {
 namespace {
 
-std::string Item(std::string_view name, uint16_t group, uint16_t item, uint16_t type, std::string_view data = {}) {
-    return U16(static_cast<uint16_t>(name.size())) + std::string(name) + U16(group) + U16(item) + U16(type) +
-           U16(static_cast<uint16_t>(data.size())) + std::string(data);
+std::string Item(std::string_view name, uint16_t group, uint16_t item, uint16_t type,
+                 std::string_view data = {}) {
+    return U16(static_cast<uint16_t>(name.size())) + std::string(name) + U16(group) + U16(item) +
+           U16(type) + U16(static_cast<uint16_t>(data.size())) + std::string(data);
 }
 
 class OscarList : public SessionFixture {
-protected:
+  protected:
     ScriptedLink& main() { return links.last(); }
     void List(const std::string& items, uint16_t count, uint32_t stamp = 0x4A000000) {
         main().Receive(Snac(0x13, 0x06, U8(0) + U16(count) + items + U32(stamp)));
@@ -37,8 +38,9 @@ protected:
 TEST_F(OscarList, ReadsGroupsContactsAndThePrivacyItem) {
     SignOn(kIcq, "123456", "secret", false);
     List(Item("", 0, 0, 1, Tlv(0xC8, U16(5))) + Item("Friends", 5, 0, 1) +
-             Item("Jo Smith", 5, 17, 0, Tlv(0x0131, "Joe")) + Item("", 0, 0x33, 4, Tlv(0xCA, U8(4))) +
-             Item("wsjonline", 5, 18, 0) + Item("blocked", 0, 19, 3) +
+             Item("Jo Smith", 5, 17, 0, Tlv(0x0131, "Joe")) +
+             Item("", 0, 0x33, 4, Tlv(0xCA, U8(4))) + Item("wsjonline", 5, 18, 0) +
+             Item("blocked", 0, 19, 3) +
              Item("Waiting", 5, 20, 0, Tlv(0x0131, "W") + Tlv(0x0066, "")),
          7);
     const auto groups = host.Events(kEventListGroupFound);
@@ -81,13 +83,15 @@ TEST_F(OscarList, AddingAContactThatNeedsAuthorisation) {
     EXPECT_TRUE(frames[1].Is(0x13, 0x18));
     EXPECT_EQ(frames[1].body.substr(10), ShortString("888") + U16(15) + "Please, add me." + U16(0));
     EXPECT_TRUE(frames[2].Is(0x13, 0x11));
-    EXPECT_EQ(frames[3].body.substr(10), Item("888", 5, item_id, 0, Tlv(0x0131, "Eight") + Tlv(0x0066, "")));
+    EXPECT_EQ(frames[3].body.substr(10),
+              Item("888", 5, item_id, 0, Tlv(0x0131, "Eight") + Tlv(0x0066, "")));
 
     Result(0);  // members update for group 5: the listed contact and the new one
     frames = main().TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].request_id(), 0x00030009u);
-    EXPECT_EQ(frames[0].body.substr(10), Item("Friends", 5, 0, 1, Tlv(0xC8, U16(8) + U16(item_id))));
+    EXPECT_EQ(frames[0].body.substr(10),
+              Item("Friends", 5, 0, 1, Tlv(0xC8, U16(8) + U16(item_id))));
     Result(0);
     frames = main().TakeFrames();
     ASSERT_EQ(frames.size(), 1u);

@@ -8,7 +8,7 @@ namespace quillo::oscar::test {
 namespace {
 
 class OscarMessages : public SessionFixture {
-protected:
+  protected:
     MessageRecord To(StrView8 id, StrView8 text) {
         ContactRecord contact(account.protocol);
         contact.id.Assign(id);
@@ -44,8 +44,8 @@ TEST_F(OscarMessages, PlainMessageLayout) {
     EXPECT_TRUE(f.Is(0x04, 0x06));
     EXPECT_EQ(f.request_id(), session->writer().message_counter());
     EXPECT_EQ(f.body.substr(18), U16(1) + ShortString("654321") +
-                                     Tlv(0x02, Bytes({5, 1, 0, 4, 1, 2, 1, 1, 1, 1}) + U16(8) + U16(0) + U16(0) +
-                                                   "caf\xE9") +
+                                     Tlv(0x02, Bytes({5, 1, 0, 4, 1, 2, 1, 1, 1, 1}) + U16(8) +
+                                                   U16(0) + U16(0) + "caf\xE9") +
                                      Tlv(0x06, ""));
 }
 
@@ -77,7 +77,8 @@ struct PathCase {
 class OscarMessagePath : public OscarMessages, public ::testing::WithParamInterface<PathCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Plain, OscarMessagePath,
-                         ::testing::Values(PathCase{"IcqOffline", kIcq, kFlagServerRelay | kFlagUtf8, 0},
+                         ::testing::Values(PathCase{"IcqOffline", kIcq,
+                                                    kFlagServerRelay | kFlagUtf8, 0},
                                            PathCase{"IcqNoUtf8", kIcq, kFlagServerRelay, 1},
                                            PathCase{"IcqNoRelay", kIcq, kFlagUtf8, 5},
                                            PathCase{"Aol", kAol, kFlagServerRelay | kFlagUtf8, 1}),
@@ -118,7 +119,8 @@ TEST_F(OscarMessages, CommandsBeforeReadyAreDropped) {
 
 TEST_F(OscarMessages, IncomingPlainMessageRaisesEventFour) {
     SignOn(kAol, "me", "secret");
-    main().Receive(Flap(2, IncomingHeader("12345678", 1, "Jo Smith") + PlainMessageTlv("a<b>c</b>")));
+    main().Receive(
+        Flap(2, IncomingHeader("12345678", 1, "Jo Smith") + PlainMessageTlv("a<b>c</b>")));
     const auto events = host.Events(kEventMessage);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, "josmith");
@@ -129,7 +131,8 @@ TEST_F(OscarMessages, IncomingPlainMessageRaisesEventFour) {
 
 TEST_F(OscarMessages, SystemMessagesAreNeverShown) {
     SignOn(kAol, "me", "secret");
-    main().Receive(Flap(2, IncomingHeader("12345678", 1, "aolsystemmsg") + PlainMessageTlv("maintenance")));
+    main().Receive(
+        Flap(2, IncomingHeader("12345678", 1, "aolsystemmsg") + PlainMessageTlv("maintenance")));
     EXPECT_TRUE(host.Events(kEventMessage).empty());
 }
 
@@ -142,10 +145,10 @@ TEST_F(OscarMessages, RendezvousMessageIsAcknowledgedWithItsSequence) {
     const auto frames = main().TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].Is(0x04, 0x0B));
-    const std::string expected = "ABCDEFGH" + U16(2) + ShortString("654321") + U16(3) + Bytes({0, 0x33, 0, 8}) +
-                                 std::string(16, '\0') + U16(0) + U32(3) + U8(0) + U16Le(0x0102) +
-                                 Bytes({0, 0x16}) + U16Le(0x0102) + std::string(12, '\0') + U8(1) + U8(0) +
-                                 U16(0) + U16(0) + U16(0);
+    const std::string expected = "ABCDEFGH" + U16(2) + ShortString("654321") + U16(3) +
+                                 Bytes({0, 0x33, 0, 8}) + std::string(16, '\0') + U16(0) + U32(3) +
+                                 U8(0) + U16Le(0x0102) + Bytes({0, 0x16}) + U16Le(0x0102) +
+                                 std::string(12, '\0') + U8(1) + U8(0) + U16(0) + U16(0) + U16(0);
     EXPECT_EQ(frames[0].body.substr(10), expected);
 }
 
@@ -163,7 +166,8 @@ TEST_F(OscarMessages, OfflineMessagesThenOneDeleteRequest) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].Is(0x15, 0x02));
     EXPECT_EQ(frames[0].request_id(), 0x00020002u);
-    EXPECT_EQ(frames[0].body.substr(10), Tlv(1, U16Le(8) + U32Le(5555) + U16Le(62) + U16(frames[0].sequence)));
+    EXPECT_EQ(frames[0].body.substr(10),
+              Tlv(1, U16Le(8) + U32Le(5555) + U16Le(62) + U16(frames[0].sequence)));
 }
 
 TEST_F(OscarMessages, MissedMessagesNameTheSender) {

@@ -7,10 +7,12 @@ namespace quillo::oscar::test {
 namespace {
 
 class OscarPresence : public SessionFixture {
-protected:
+  protected:
     ScriptedLink& main() { return links.last(); }
-    static std::string Arrival(uint16_t subtype, std::string_view name, const std::string& tlvs, uint16_t count) {
-        return Snac(subtype == 0x06 ? 0x02 : 0x03, subtype, ShortString(name) + U16(0) + U16(count) + tlvs);
+    static std::string Arrival(uint16_t subtype, std::string_view name, const std::string& tlvs,
+                               uint16_t count) {
+        return Snac(subtype == 0x06 ? 0x02 : 0x03, subtype,
+                    ShortString(name) + U16(0) + U16(count) + tlvs);
     }
 };
 
@@ -45,7 +47,8 @@ TEST_F(OscarPresence, AolAwayWithoutTextSendsTheDefaultWrapped) {
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(FindTlv(frames[0].body, 10, 3), "text/aolrtf; charset=\"us-ascii\"");
     EXPECT_EQ(FindTlv(frames[0].body, 10, 4),
-              "<HTML><BODY BGCOLOR=\"#ffffff\"><FONT LANG=\"0\">I'm away right now.\nConnected from mobile with "
+              "<HTML><BODY BGCOLOR=\"#ffffff\"><FONT LANG=\"0\">I'm away right now.\nConnected "
+              "from mobile with "
               "Quillo</FONT></BODY></HTML>");
     EXPECT_TRUE(frames[1].Is(0x01, 0x11));
 }
@@ -60,7 +63,8 @@ TEST_F(OscarPresence, AccentedAwayTextLabels) {
 
 TEST_F(OscarPresence, TwelveAwayAolContactsAreAskedForInBatches) {
     SignOn(kAol, "me", "secret");
-    for (int i = 0; i < 12; ++i) main().Receive(Arrival(0x0B, "buddy" + std::to_string(i), Tlv(1, U16(0x20)), 1));
+    for (int i = 0; i < 12; ++i)
+        main().Receive(Arrival(0x0B, "buddy" + std::to_string(i), Tlv(1, U16(0x20)), 1));
     const auto count = [&] {
         int n = 0;
         for (const auto& f : main().TakeFrames()) n += f.Is(0x02, 0x05) ? 1 : 0;

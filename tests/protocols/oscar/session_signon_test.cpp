@@ -21,10 +21,10 @@ TEST_F(OscarSignOn, IcqLoginFrameCarriesTheRoastedPasswordAndIdentity) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].channel, 1);
     EXPECT_EQ(frames[0].body.substr(0, 4), U32(1));
-    const std::string expected = Tlv(0x01, "123456") + Tlv(0x02, RoastIcqPassword("secret")) + Tlv(0x03, "ICQBasic") +
-                                 Tlv(0x16, U16(0x010A)) + Tlv(0x17, U16(20)) + Tlv(0x18, U16(17)) +
-                                 Tlv(0x19, U16(0)) + Tlv(0x1A, U16(1719)) + Tlv(0x14, U32(0)) + Tlv(0x0F, "en") +
-                                 Tlv(0x0E, "us");
+    const std::string expected =
+        Tlv(0x01, "123456") + Tlv(0x02, RoastIcqPassword("secret")) + Tlv(0x03, "ICQBasic") +
+        Tlv(0x16, U16(0x010A)) + Tlv(0x17, U16(20)) + Tlv(0x18, U16(17)) + Tlv(0x19, U16(0)) +
+        Tlv(0x1A, U16(1719)) + Tlv(0x14, U32(0)) + Tlv(0x0F, "en") + Tlv(0x0E, "us");
     EXPECT_EQ(frames[0].body.substr(4), expected);
 }
 
@@ -109,8 +109,9 @@ TEST_F(OscarSignOn, MainServerSequenceUpToReadyAndTheFinalRequests) {
     auto frames = main.TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].Is(0x01, 0x17));
-    EXPECT_EQ(frames[0].body.substr(10), U16(1) + U16(3) + U16(0x13) + U16(4) + U16(2) + U16(1) + U16(3) + U16(1) +
-                                             U16(0x15) + U16(1) + U16(4) + U16(1) + U16(9) + U16(1));
+    EXPECT_EQ(frames[0].body.substr(10), U16(1) + U16(3) + U16(0x13) + U16(4) + U16(2) + U16(1) +
+                                             U16(3) + U16(1) + U16(0x15) + U16(1) + U16(4) +
+                                             U16(1) + U16(9) + U16(1));
     main.Receive(Snac(0x01, 0x13));
     main.Receive(Snac(0x01, 0x02));
     frames = main.TakeFrames();
@@ -124,9 +125,11 @@ TEST_F(OscarSignOn, MainServerSequenceUpToReadyAndTheFinalRequests) {
     main.Receive(Snac(0x01, 0x07));
     EXPECT_TRUE(session->reader()->ready());
     frames = main.TakeFrames();
-    const std::pair<int, int> completion[] = {{1, 8}, {1, 0x0E}, {0x13, 2}, {0x13, 5}, {2, 2}, {3, 2}, {4, 4}, {9, 2}};
+    const std::pair<int, int> completion[] = {{1, 8}, {1, 0x0E}, {0x13, 2}, {0x13, 5},
+                                              {2, 2}, {3, 2},    {4, 4},    {9, 2}};
     ASSERT_EQ(frames.size(), std::size(completion));
-    for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(frames[i].Is(completion[i].first, completion[i].second)) << i;
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_TRUE(frames[i].Is(completion[i].first, completion[i].second)) << i;
     EXPECT_EQ(frames[3].body.substr(10), Bytes({0x3D, 0xFC, 0x53, 0x81, 0x00, 0x88}));
 
     // A list packet ending in zeros is not the last one.
@@ -135,13 +138,14 @@ TEST_F(OscarSignOn, MainServerSequenceUpToReadyAndTheFinalRequests) {
     main.Receive(Snac(0x13, 0x06, Bytes({0}) + U16(0) + U32(0x4A000000)));
     EXPECT_TRUE(session->reader()->list_complete());
     frames = main.TakeFrames();
-    const std::pair<int, int> final_sequence[] = {{2, 4},       {4, 2},   {4, 2},   {4, 2},
-                                                  {1, 0x1E},    {0x13, 9}, {1, 0x11}, {1, 2},
-                                                  {0x13, 7},    {0x15, 2}, {1, 0x11}};
+    const std::pair<int, int> final_sequence[] = {{2, 4},    {4, 2},    {4, 2},    {4, 2},
+                                                  {1, 0x1E}, {0x13, 9}, {1, 0x11}, {1, 2},
+                                                  {0x13, 7}, {0x15, 2}, {1, 0x11}};
     ASSERT_EQ(frames.size(), std::size(final_sequence));
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_TRUE(frames[i].Is(final_sequence[i].first, final_sequence[i].second)) << i;
-    EXPECT_EQ(frames[9].body.substr(10), Tlv(1, U16Le(8) + U32Le(123456) + U16Le(60) + U16(frames[9].sequence)));
+    EXPECT_EQ(frames[9].body.substr(10),
+              Tlv(1, U16Le(8) + U32Le(123456) + U16Le(60) + U16(frames[9].sequence)));
     EXPECT_EQ(session->last_status(), 1);
 }
 
@@ -168,8 +172,8 @@ TEST_F(OscarSignOn, ChannelFourAfterSignOnFailsTheSession) {
 TEST_F(OscarSignOn, IgnoredFramesChangeNothing) {
     SignOn(kIcq, "123456", "secret");
     const size_t events = host.events.size();
-    links.last().Receive(Flap(5, "") + Flap(2, "\x01\x02") + Flap(9, "xyz") + Snac(0x99, 0x01, "abc") +
-                         Bytes({0, 0, 0x13}));
+    links.last().Receive(Flap(5, "") + Flap(2, "\x01\x02") + Flap(9, "xyz") +
+                         Snac(0x99, 0x01, "abc") + Bytes({0, 0, 0x13}));
     EXPECT_TRUE(links.last().TakeFrames().empty());
     EXPECT_EQ(host.events.size(), events);
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
@@ -191,10 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"IcqNoAddress", kIcq, "longpassword", Tlv(1, "123") + Tlv(8, U16(5)), 3, false},
         RefusalCase{"IcqNoLogin", kIcq, "pw", Tlv(8, U16(5)), 3, false},
-        RefusalCase{"AolShortPassword", kAol, "12345678", Tlv(1, "nm") + Tlv(8, U16(5)) + Tlv(5, "h:1"), 3, false},
-        RefusalCase{"AolLongPassword", kAol, "1234567890", Tlv(1, "nm") + Tlv(8, U16(5)) + Tlv(5, "h:1"), 0, true},
+        RefusalCase{"AolShortPassword", kAol, "12345678",
+                    Tlv(1, "nm") + Tlv(8, U16(5)) + Tlv(5, "h:1"), 3, false},
+        RefusalCase{"AolLongPassword", kAol, "1234567890",
+                    Tlv(1, "nm") + Tlv(8, U16(5)) + Tlv(5, "h:1"), 0, true},
         RefusalCase{"NoCookie", kAol, "pw", Tlv(1, "nm") + Tlv(5, "h:1") + Tlv(7, ""), 3, false},
-        RefusalCase{"AddressWithoutColon", kIcq, "pw", Tlv(1, "1") + Tlv(5, "host") + Tlv(6, "c"), 4, false}),
+        RefusalCase{"AddressWithoutColon", kIcq, "pw", Tlv(1, "1") + Tlv(5, "host") + Tlv(6, "c"),
+                    4, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_P(LoginRefusal, EndsWithItsStatusAndSurvivesTheClose) {

@@ -24,13 +24,15 @@ struct NetSide {
     AccountRecord account;
     std::unique_ptr<OscarSession> session;
 
-    bool ListComplete() const { return session && session->reader() && session->reader()->list_complete(); }
+    bool ListComplete() const {
+        return session && session->reader() && session->reader()->list_complete();
+    }
     // The contact as this side's contact list holds it; null when not listed.
     const ContactRecord* Contact(StrView8 id) const { return host.Listed(account.protocol, id); }
 };
 
 class OverSockets : public ::testing::Test {
-protected:
+  protected:
     // Changes the service (set-up); reading is Service.
     template <class F>
     auto Setup(F&& f) {
@@ -45,23 +47,30 @@ protected:
         server.SetOnChange([this] { loop.Post(&waker, 0); });
     }
     void TearDown() override {
-        for (const std::string& failure : Service([](const peers::OscarPeer& p) { return p.failures(); }))
+        for (const std::string& failure :
+             Service([](const peers::OscarPeer& p) { return p.failures(); }))
             ADD_FAILURE() << "the scripted service found: " << failure;
     }
 
     // Starts the account's session against the authorisation server, code page 1252.
-    void Start(NetSide& side, int32_t service, StrView8 login, StrView8 password, int32_t status = kStatusOnline) {
+    void Start(NetSide& side, int32_t service, StrView8 login, StrView8 password,
+               int32_t status = kStatusOnline) {
         side.settings.ints["Codepage"] = 1252;
-        side.account = AccountRecord(service, "127.0.0.1", server.AuthPort(), login, password, status, 10);
-        side.session = std::make_unique<OscarSession>(side.host, side.account, side.settings, NetOscarLinks(loop), loop);
+        side.account =
+            AccountRecord(service, "127.0.0.1", server.AuthPort(), login, password, status, 10);
+        side.session = std::make_unique<OscarSession>(side.host, side.account, side.settings,
+                                                      NetOscarLinks(loop), loop);
         side.session->Connect();
     }
     // Starts it and waits until the whole sign-on is through on both sides.
-    ::testing::AssertionResult SignOn(NetSide& side, int32_t service, StrView8 login, StrView8 password,
-                                      int32_t status = kStatusOnline) {
+    ::testing::AssertionResult SignOn(NetSide& side, int32_t service, StrView8 login,
+                                      StrView8 password, int32_t status = kStatusOnline) {
         Start(side, service, login, password, status);
         const std::string id = login.ToStd();
-        if (RunUntil([&] { return side.ListComplete() && Service([&](const peers::OscarPeer& p) { return p.SignOnSettled(id); }); }))
+        if (RunUntil([&] {
+                return side.ListComplete() &&
+                       Service([&](const peers::OscarPeer& p) { return p.SignOnSettled(id); });
+            }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << login.ToStd() << " did not sign on";
     }
@@ -83,12 +92,12 @@ protected:
 
     // Receives the server thread's wake-ups; nothing else is to be done with them.
     class Waker final : public platform::LoopTarget {
-    public:
+      public:
         explicit Waker(platform::MainLoop& loop) : loop_(loop) {}
         ~Waker() override { loop_.CancelFor(this); }
         void OnLoopMessage(const platform::LoopMessage&) override {}
 
-    private:
+      private:
         platform::MainLoop& loop_;
     };
 

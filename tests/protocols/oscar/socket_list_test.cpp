@@ -13,20 +13,23 @@ namespace {
 using peers::OscarPeerList;
 
 class OscarSocketList : public OverSockets {
-protected:
+  protected:
     // 111111 with Friends holding 333333 ("Three"), and further accounts to add.
     void Accounts() {
         Setup([](peers::OscarPeer& p) {
-            for (const char* login : {"111111", "222222", "333333", "555555"}) p.AddAccount(login, "pw", true);
+            for (const char* login : {"111111", "222222", "333333", "555555"})
+                p.AddAccount(login, "pw", true);
             p.ListOf("111111")->AddContact("Friends", "333333", "Three");
         });
     }
-    static std::optional<OscarPeerList::Contact> Find(const OscarPeerList& list, std::string_view name) {
+    static std::optional<OscarPeerList::Contact> Find(const OscarPeerList& list,
+                                                      std::string_view name) {
         for (const auto& c : list.Contacts())
             if (c.name == name) return c;
         return std::nullopt;
     }
-    static std::optional<OscarPeerList::Group> Group(const OscarPeerList& list, std::string_view name) {
+    static std::optional<OscarPeerList::Group> Group(const OscarPeerList& list,
+                                                     std::string_view name) {
         for (const auto& g : list.Groups())
             if (g.name == name) return g;
         return std::nullopt;
@@ -39,8 +42,10 @@ protected:
         return c;
     }
     bool NoListErrors(const NetSide& side) {
-        return std::none_of(side.host.events.begin(), side.host.events.end(),
-                            [](const SeenEvent& e) { return e.code >= kEventServerListError && e.code <= kEventListAuthRequestFailed; });
+        return std::none_of(
+            side.host.events.begin(), side.host.events.end(), [](const SeenEvent& e) {
+                return e.code >= kEventServerListError && e.code <= kEventListAuthRequestFailed;
+            });
     }
 };
 
@@ -86,7 +91,9 @@ TEST_F(OscarSocketList, AddingRenamingAndRemovingChangeTheServersList) {
 
     // Named by its group only: the session finds the group's number.
     a.session->AddContact(Record("555555", "Five", "Work"));
-    ASSERT_TRUE(RunUntil([&] { return a.Contact("555555") != nullptr && a.session->writer().pending() == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return a.Contact("555555") != nullptr && a.session->writer().pending() == nullptr;
+    }));
     auto added = Find(ServerList("111111"), "555555");
     ASSERT_TRUE(added);
     EXPECT_EQ(added->group, "Work");
@@ -100,19 +107,24 @@ TEST_F(OscarSocketList, AddingRenamingAndRemovingChangeTheServersList) {
     a.session->RenameContact(renamed);
     ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventContactRenamed); }));
     EXPECT_EQ(Find(ServerList("111111"), "555555")->alias, "Fifth");
-    EXPECT_FALSE(Find(ServerList("111111"), "555555")->awaiting) << "renamed without the waiting mark";
+    EXPECT_FALSE(Find(ServerList("111111"), "555555")->awaiting)
+        << "renamed without the waiting mark";
     EXPECT_EQ(a.Contact("555555")->name.Sv(), "Fifth");
 
     // The group's last contact goes: its member list becomes empty.
     a.session->RemoveContact(*a.Contact("555555"));
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventContactRemoved) && a.session->writer().pending() == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return a.host.Saw(kEventContactRemoved) && a.session->writer().pending() == nullptr;
+    }));
     EXPECT_FALSE(Find(ServerList("111111"), "555555"));
     EXPECT_TRUE(Group(ServerList("111111"), "Work")->members.empty());
     EXPECT_EQ(a.Contact("555555"), nullptr);
     EXPECT_TRUE(Find(ServerList("111111"), "333333"));
     EXPECT_TRUE(NoListErrors(a));
     EXPECT_EQ(Service([](const peers::OscarPeer& p) { return p.list_results(); }),
-              (std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 0, 0}));  // privacy, group, master, add, members, rename, delete, members
+              (std::vector<uint16_t>{
+                  0, 0, 0, 0, 0, 0, 0,
+                  0}));  // privacy, group, master, add, members, rename, delete, members
 }
 
 TEST_F(OscarSocketList, AuthorisationBetweenTwoSignedInAccounts) {
@@ -123,7 +135,9 @@ TEST_F(OscarSocketList, AuthorisationBetweenTwoSignedInAccounts) {
     ASSERT_TRUE(SignOn(c, kIcq, "555555", "pw"));
 
     a.session->AddContact(Record("222222", "Two", "Friends"));
-    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(kEventAuthorisationRequest) && a.session->writer().pending() == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return b.host.Saw(kEventAuthorisationRequest) && a.session->writer().pending() == nullptr;
+    }));
     EXPECT_EQ(b.host.Events(kEventAuthorisationRequest)[0].id, "111111");
     auto waiting = Find(ServerList("111111"), "222222");
     ASSERT_TRUE(waiting);
@@ -140,7 +154,8 @@ TEST_F(OscarSocketList, AuthorisationBetweenTwoSignedInAccounts) {
     // An account that needs no authorisation is told that it was added, and shows up at once.
     a.session->AddContact(Record("555555", "Five", "Friends"));
     ASSERT_TRUE(RunUntil([&] {
-        return c.host.Saw(kEventAuthorisationGranted) && a.Contact("555555") && a.Contact("555555")->status == kStatusOnline;
+        return c.host.Saw(kEventAuthorisationGranted) && a.Contact("555555") &&
+               a.Contact("555555")->status == kStatusOnline;
     }));
     EXPECT_EQ(c.host.Events(kEventAuthorisationGranted)[0].id, "111111");
     EXPECT_TRUE(NoListErrors(a));
@@ -151,13 +166,15 @@ struct RefusedChange {
     int32_t event;
 };
 
-class OscarSocketRefusedChange : public OscarSocketList, public ::testing::WithParamInterface<RefusedChange> {};
+class OscarSocketRefusedChange : public OscarSocketList,
+                                 public ::testing::WithParamInterface<RefusedChange> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, OscarSocketRefusedChange,
-                         ::testing::Values(RefusedChange{"AddToAGroupTheServerLacks", kEventServerListError},
-                                           RefusedChange{"RemoveWhatTheServerLacks", kEventListRemoveFailed},
-                                           RefusedChange{"RenameWhatTheServerLacks", kEventListRenameFailed}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OscarSocketRefusedChange,
+    ::testing::Values(RefusedChange{"AddToAGroupTheServerLacks", kEventServerListError},
+                      RefusedChange{"RemoveWhatTheServerLacks", kEventListRemoveFailed},
+                      RefusedChange{"RenameWhatTheServerLacks", kEventListRenameFailed}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_P(OscarSocketRefusedChange, RaisesItsEventAndLeavesTheListAlone) {
     Accounts();
@@ -189,7 +206,9 @@ TEST_F(OscarSocketList, AnAolContactIsListedUnderItsScreenNameWithoutAlias) {
     ContactRecord bob(kAol);
     bob.id.Assign("Bob Example");
     a.session->AddContact(bob);  // no group named: the first one
-    ASSERT_TRUE(RunUntil([&] { return a.Contact("bobexample") != nullptr && a.session->writer().pending() == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return a.Contact("bobexample") != nullptr && a.session->writer().pending() == nullptr;
+    }));
     const auto listed = Find(ServerList("Alice Example"), "Bob Example");
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->group, "Buddies");

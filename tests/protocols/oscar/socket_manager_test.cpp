@@ -13,7 +13,7 @@ namespace quillo::oscar::test {
 namespace {
 
 class RecordingSink final : public UiEventSink {
-public:
+  public:
     void OnEvent(const Record& record) override { events.push_back(Seen(record)); }
     void OnServiceOffline(int32_t) override {}
     void OnListRefresh() override {}
@@ -41,9 +41,10 @@ struct Messenger {
 };
 
 class OscarSocketManager : public OverSockets {
-protected:
+  protected:
     StartResult Start(Messenger& m, StrView8 login) {
-        return m.manager.Start(AccountRecord(kIcq, "127.0.0.1", server.AuthPort(), login, "pw", kStatusOnline, 10));
+        return m.manager.Start(
+            AccountRecord(kIcq, "127.0.0.1", server.AuthPort(), login, "pw", kStatusOnline, 10));
     }
     std::vector<peers::OscarPeer::Relayed> Relayed() {
         return Service([](const peers::OscarPeer& p) { return p.relayed(); });
@@ -53,7 +54,8 @@ protected:
     Messenger two{loop};
 };
 
-TEST_F(OscarSocketManager, AContactThatAnnouncedUtf8OnlineGetsRendezvousMessagesAndPlainOnesOnceGone) {
+TEST_F(OscarSocketManager,
+       AContactThatAnnouncedUtf8OnlineGetsRendezvousMessagesAndPlainOnesOnceGone) {
     Setup([](peers::OscarPeer& p) {
         p.AddAccount("111111", "pw", true);
         p.AddAccount("222222", "pw", true);
@@ -62,7 +64,8 @@ TEST_F(OscarSocketManager, AContactThatAnnouncedUtf8OnlineGetsRendezvousMessages
     ASSERT_EQ(Start(one, "111111"), StartResult::kStarted);
     ASSERT_EQ(Start(two, "222222"), StartResult::kStarted);
     // The manager's list took the capabilities and the address from the arrival.
-    ASSERT_TRUE(RunUntil([&] { return one.Contact("222222") && one.Contact("222222")->status == kStatusOnline; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return one.Contact("222222") && one.Contact("222222")->status == kStatusOnline; }));
     EXPECT_EQ(one.Contact("222222")->flags, kFlagServerRelay | kFlagUtf8);
     EXPECT_EQ(one.Contact("222222")->dc_address.Sv(), "127.0.0.1");
 

@@ -10,7 +10,7 @@ namespace quillo::oscar::test {
 namespace {
 
 class OscarSocketMessages : public OverSockets {
-protected:
+  protected:
     void TwoIcqAccounts(bool listed_mutually) {
         Setup([&](peers::OscarPeer& p) {
             p.AddAccount("111111", "alpha-pw", true);
@@ -42,7 +42,8 @@ TEST_F(OscarSocketMessages, IcqContactsThatAnnouncedUtf8GetRendezvousMessagesBot
     EXPECT_EQ(a.Contact("222222")->dc_address.Sv(), "127.0.0.1");
     EXPECT_EQ(a.Contact("222222")->name.Sv(), "Bee");
 
-    const std::string russian = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // not in code page 1252
+    const std::string russian =
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // not in code page 1252
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";
     a.session->SendMessage(Message(kIcq, "222222", russian));
     ASSERT_TRUE(RunUntil([&] { return b.host.Saw(kEventMessage); }));
@@ -59,7 +60,9 @@ TEST_F(OscarSocketMessages, IcqContactsThatAnnouncedUtf8GetRendezvousMessagesBot
     EXPECT_EQ(relayed[0].text, russian);
     EXPECT_EQ(relayed[1].channel, 2);
     // Each receiver acknowledged its rendezvous message.
-    EXPECT_TRUE(RunUntil([&] { return Service([](const peers::OscarPeer& p) { return p.acknowledgements(); }) == 2; }));
+    EXPECT_TRUE(RunUntil([&] {
+        return Service([](const peers::OscarPeer& p) { return p.acknowledgements(); }) == 2;
+    }));
 }
 
 TEST_F(OscarSocketMessages, UnlistedIcqContactsTalkInTheCodePageBothWays) {
@@ -112,7 +115,9 @@ TEST_F(OscarSocketMessages, AolAccountsSignInWithTheMd5AnswerAndTalk) {
     });
     ASSERT_TRUE(SignOn(a, kAol, "Alice Example", "alice-password"));
     ASSERT_TRUE(SignOn(b, kAol, "bobexample", "bob-pw"));
-    ASSERT_TRUE(RunUntil([&] { return a.Contact("bobexample") && a.Contact("bobexample")->status == kStatusOnline; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return a.Contact("bobexample") && a.Contact("bobexample")->status == kStatusOnline;
+    }));
 
     b.session->SendMessage(Message(kAol, "aliceexample", "hi &lt;there&gt;"));
     ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventMessage); }));
@@ -131,10 +136,14 @@ TEST_F(OscarSocketMessages, KeepAlivesGoOutOnceSignedOn) {
     TwoIcqAccounts(false);
     Start(a, kIcq, "111111", "alpha-pw");
     a.session->KeepAlive();  // still connecting: nothing to send it on
-    ASSERT_TRUE(RunUntil([&] { return Service([](const peers::OscarPeer& p) { return p.SignOnSettled("111111"); }); }));
+    ASSERT_TRUE(RunUntil([&] {
+        return Service([](const peers::OscarPeer& p) { return p.SignOnSettled("111111"); });
+    }));
     a.session->KeepAlive();
     a.session->KeepAlive();
-    ASSERT_TRUE(RunUntil([&] { return Service([](const peers::OscarPeer& p) { return p.KeepAlivesOf("111111"); }) == 2; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return Service([](const peers::OscarPeer& p) { return p.KeepAlivesOf("111111"); }) == 2;
+    }));
 }
 
 struct RefusalCase {
@@ -142,19 +151,20 @@ struct RefusalCase {
     int32_t service;
     std::string_view login;
     std::string_view password;
-    int32_t status;     // disconnection status, 0 for none
+    int32_t status;  // disconnection status, 0 for none
     bool relog_pending;
 };
 
 class OscarSocketRefusal : public OverSockets, public ::testing::WithParamInterface<RefusalCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, OscarSocketRefusal,
-                         ::testing::Values(RefusalCase{"IcqWrongPassword", kIcq, "111111", "wrong", 3, false},
-                                           RefusalCase{"IcqUnknownNumber", kIcq, "999999", "alpha-pw", 3, false},
-                                           RefusalCase{"AolWrongPassword", kAol, "bobexample", "wrong", 3, false},
-                                           RefusalCase{"AolLongWrongPassword", kAol, "bobexample", "much-too-long",
-                                                       0, true}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OscarSocketRefusal,
+    ::testing::Values(RefusalCase{"IcqWrongPassword", kIcq, "111111", "wrong", 3, false},
+                      RefusalCase{"IcqUnknownNumber", kIcq, "999999", "alpha-pw", 3, false},
+                      RefusalCase{"AolWrongPassword", kAol, "bobexample", "wrong", 3, false},
+                      RefusalCase{"AolLongWrongPassword", kAol, "bobexample", "much-too-long", 0,
+                                  true}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_P(OscarSocketRefusal, TheServiceRefusesTheLogin) {
     Setup([](peers::OscarPeer& p) {
@@ -163,7 +173,8 @@ TEST_P(OscarSocketRefusal, TheServiceRefusesTheLogin) {
     });
     const RefusalCase& param = GetParam();
     Start(a, param.service, param.login, param.password);
-    ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0 || a.session->RelogPending(); }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return a.session->GetDisconnectionStatus() != 0 || a.session->RelogPending(); }));
     EXPECT_EQ(a.session->GetDisconnectionStatus(), param.status);
     EXPECT_EQ(a.session->RelogPending(), param.relog_pending);
     EXPECT_FALSE(a.host.Saw(kEventSignedIn));

@@ -8,7 +8,7 @@ namespace quillo::oscar::test {
 namespace {
 
 class OscarSocketPresence : public OverSockets {
-protected:
+  protected:
     void Mutual(std::string_view one, std::string_view other, bool icq) {
         Setup([&](peers::OscarPeer& p) {
             p.AddAccount(std::string(one), "pw", icq);
@@ -75,14 +75,18 @@ TEST_F(OscarSocketPresence, AolContactsSeeAwayTextsThroughUserInformation) {
         return bob != nullptr && bob->status == kStatusAway && !bob->status_text.IsEmpty();
     }));
     EXPECT_EQ(a.Contact("bobexample")->status_text.ToStd(), u"Caf\u00e9 & back at 3");
-    const std::string stored = Service([](const peers::OscarPeer& p) { return p.AwayTextOf("bobexample"); });
-    EXPECT_EQ(stored, "<HTML><BODY BGCOLOR=\"#ffffff\"><FONT LANG=\"0\">Caf\xC3\xA9 & back at 3</FONT></BODY></HTML>");
+    const std::string stored =
+        Service([](const peers::OscarPeer& p) { return p.AwayTextOf("bobexample"); });
+    EXPECT_EQ(stored,
+              "<HTML><BODY BGCOLOR=\"#ffffff\"><FONT LANG=\"0\">Caf\xC3\xA9 & back at "
+              "3</FONT></BODY></HTML>");
 
     // Back online: the away text is cleared, and so is the watcher's copy.
     b.session->SetStatus(kStatusOnline);
     ASSERT_TRUE(Sees(a, "bobexample", kStatusOnline));
     EXPECT_TRUE(a.Contact("bobexample")->status_text.IsEmpty());
-    EXPECT_TRUE(Service([](const peers::OscarPeer& p) { return p.AwayTextOf("bobexample"); }).empty());
+    EXPECT_TRUE(
+        Service([](const peers::OscarPeer& p) { return p.AwayTextOf("bobexample"); }).empty());
 
     b.session.reset();
     ASSERT_TRUE(Sees(a, "bobexample", kStatusOffline));

@@ -47,9 +47,7 @@ std::string Mechanisms(std::initializer_list<const char*> names) {
     return s + "</mechanisms>";
 }
 
-std::string Notice(const std::string& text) {
-    return "message 10 from= text=" + text;
-}
+std::string Notice(const std::string& text) { return "message 10 from= text=" + text; }
 
 const std::string kNoEncryption =
     Notice("The server offers no encryption; the password was not sent.");

@@ -28,9 +28,7 @@ const std::string kList = "Friends:amy,Bob\nWork:carl\n";
 const std::vector<std::string> kExpected = {"group Friends", "amy in Friends", "bob in Friends",
                                             "group Work", "carl in Work"};
 
-TEST(YahooBuddyList, WholeList) {
-    EXPECT_EQ(Parse({kList}), kExpected);
-}
+TEST(YahooBuddyList, WholeList) { EXPECT_EQ(Parse({kList}), kExpected); }
 
 TEST(YahooBuddyList, NamedCuts) {
     EXPECT_EQ(Parse({"Friends:am", "y,Bob\nWork:carl\n"}), kExpected);  // inside a contact name

@@ -7,9 +7,7 @@
 namespace quillo {
 namespace {
 
-std::string Bytes(StrView8 s) {
-    return s.ToStd();
-}
+std::string Bytes(StrView8 s) { return s.ToStd(); }
 
 TEST(YmsgPacket, ChallengeRequestForAlice) {
     StrBuf8<100> body;
