@@ -1,5 +1,7 @@
 #include "core/text/utf8.h"
 
+#include <iterator>
+
 namespace quillo {
 namespace {
 
@@ -73,8 +75,12 @@ int32_t AppendWideFromUtf8(StrView8 src, EditStr16& dst) {
             ++i;
             continue;
         }
+        if (extra < 0 || extra >= static_cast<int>(std::size(kLeadValueMask))) {  // cannot lead
+            ++i;
+            continue;
+        }
         // Every continuation byte must be present within the input.
-        bool valid = extra > 0 && i + extra < n;
+        bool valid = i + extra < n;
         uint32_t value = 0;
         if (valid) {
             value = lead & kLeadValueMask[extra];
