@@ -4,6 +4,11 @@ add_compile_options(-Wall -Wextra -Werror)
 
 if(QUILLO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # GCC 12 reports the sanitizers' instrumentation as out-of-range or uninitialised accesses on
+  # guarded code (ours and libstdc++'s regex); the sanitizers check those accesses at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 if(QUILLO_FUZZ)
