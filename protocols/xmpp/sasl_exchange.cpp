@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "protocols/xmpp/sasl_base64.h"
+#include "core/text/base64.h"
 #include "protocols/xmpp/xmpp_features.h"
 
 namespace quillo::xmpp {

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "core/crypto/sha1.h"
-#include "protocols/xmpp/sasl_base64.h"
+#include "core/text/base64.h"
 
 namespace quillo::xmpp {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
-#include "protocols/xmpp/sasl_base64.h"
+#include "core/text/base64.h"
 #include "tests/protocols/xmpp/session_fixture.h"
 
 namespace quillo::xmpp {

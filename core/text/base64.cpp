@@ -1,8 +1,8 @@
-#include "protocols/xmpp/sasl_base64.h"
+#include "core/text/base64.h"
 
 #include <cstdint>
 
-namespace quillo::xmpp {
+namespace quillo {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -68,4 +68,4 @@ bool DecodeBase64(StrView8 text, EditStr8& out) {
     return true;
 }
 
-}  // namespace quillo::xmpp
+}  // namespace quillo

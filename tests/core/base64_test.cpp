@@ -1,10 +1,10 @@
-#include "protocols/xmpp/sasl_base64.h"
+#include "core/text/base64.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quillo::xmpp {
+namespace quillo {
 namespace {
 
 TEST(SaslBase64, RoundTripsOfEveryLengthAndByte) {
@@ -50,4 +50,4 @@ TEST(SaslBase64, LimitsAreKept) {
 }
 
 }  // namespace
-}  // namespace quillo::xmpp
+}  // namespace quillo
