@@ -3,13 +3,18 @@
 // statuses and the parts, and it is the context every part reaches the others through.
 //
 // Construction runs the start-up up to the main window's creation (settings, manager, sink,
-// window, custom statuses); Start shows the window, applies the list options and connects the
-// services when "Autoconnect" is on. Destruction saves the settings a last time.
+// window, custom statuses, tray); Start shows the window where it was left, applies the list
+// options and connects the services when "Autoconnect" is on. Destruction keeps the window's
+// place and saves the settings a last time.
+//
+// The settings choose the layout ("Layout": "desktop", the default, or "compact"). A settings
+// file made by this start sends with Enter and announces new messages.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/session_manager/session_manager.h"
@@ -23,6 +28,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_commands.h"
 #include "ui/main_window/status_requests.h"
+#include "ui/main_window/tray_icon.h"
 #include "ui/panes/ui_context.h"
 #include "ui/panes/ui_parts.h"
 #include "ui/status_menu/custom_status_items.h"
@@ -70,6 +76,10 @@ class UiApplication final : public UiContext {
     ConnectionStates& States() { return *states_; }
     // Null when the menu bar could not be made.
     CustomStatusMenu* StatusMenu() { return status_menu_.get(); }
+    // Null when the desktop has no tray (always on the offscreen platform).
+    TrayIcon* Tray() { return tray_.get(); }
+    // The chats with unread messages.
+    int UnreadChats() const { return static_cast<int>(unread_chats_.size()); }
 
     // UiContext
     const lang::ResourceLibrary& Library() const override { return library_; }
@@ -80,6 +90,8 @@ class UiApplication final : public UiContext {
     const ConnectionStates& Connections() const override { return *states_; }
     CustomStatusItems* CustomStatuses() override { return custom_statuses_.get(); }
     QWidget* MainWindowWidget() override { return window_.get(); }
+    void RunCommand(uint32_t command) override { commands_->Run(command); }
+    void ChatUnreadChanged(StrView8 id, bool unread) override;
     ContactListPane& ContactList() override { return *parts_.contact_list; }
     ChatPane& Chats() override { return *parts_.chats; }
     DialogLauncher& Dialogs() override { return *parts_.dialogs; }
@@ -88,6 +100,9 @@ class UiApplication final : public UiContext {
   private:
     void CreateWindow();
     void AutoConnect();
+    // Desktop layout: the welcome pane while no account has a login.
+    void UpdateWelcome();
+    void SaveWindowPlace();
 
     const lang::ResourceLibrary& library_;
     platform::MainLoop& loop_;
@@ -103,6 +118,8 @@ class UiApplication final : public UiContext {
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<CustomStatusMenu> status_menu_;
     std::unique_ptr<CustomStatusItems> custom_statuses_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::set<std::string> unread_chats_;
     UiParts parts_;
     std::unique_ptr<WindowEventSink> sink_;
     std::unique_ptr<MainWindowCommands> commands_;
