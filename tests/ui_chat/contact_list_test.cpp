@@ -36,6 +36,8 @@ QImage ImageOf(const QIcon& icon) {
 
 class ContactListTest : public ::testing::Test {
   protected:
+    // The list of the handheld form, with its status pop-up.
+    testing::ScopedWindowLayout compact{platform::WindowLayout::kCompact};
     ContactListTest() {
         window.resize(240, 320);
         view.Create(window);

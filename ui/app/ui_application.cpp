@@ -28,6 +28,7 @@ bool HasAnyLogin(const SettingsStore& settings) {
 UiApplication::UiApplication(UiSetup setup)
     : library_(*setup.library),
       loop_(*setup.loop),
+      layout_before_(platform::CurrentWindowLayout()),
       quit_(setup.quit ? std::move(setup.quit) : [] { QCoreApplication::quit(); }) {
     const bool new_settings = !setup.settings_folder.empty() &&
                               !QFileInfo::exists(QString::fromStdString(
@@ -47,6 +48,10 @@ UiApplication::UiApplication(UiSetup setup)
     states_ = std::make_unique<ConnectionStates>(loop_.timers(), [this] {
         if (window_) window_->RepaintStatusBar();
         if (tray_) tray_->Refresh(UnreadChats());
+        // A service that signs in has an account: the list takes the welcome pane's place.
+        if (window_ && window_->ShowsWelcome() && states_ && states_->AnyConnected()) {
+            window_->ShowWelcome(false);
+        }
     });
     requests_ = std::make_unique<StatusRequests>(*manager_, *settings_, *states_);
     window_ = std::make_unique<MainWindow>(library_, *states_);
@@ -71,11 +76,16 @@ UiApplication::~UiApplication() {
     custom_statuses_.reset();
     status_menu_.reset();
     window_.reset();
+    platform::SetWindowLayout(layout_before_);
 }
 
 void UiApplication::CreateWindow() {
     MainWindow::Handlers handlers;
-    handlers.command = [this](uint32_t command) { commands_->Run(command); };
+    handlers.command = [this](uint32_t command) {
+        commands_->Run(command);
+        // An account dialog may have given an account its login.
+        if (window_->ShowsWelcome()) UpdateWelcome();
+    };
     // Coming back to the program starts any held timer again. Leaving it holds nothing: on a
     // desktop the messenger keeps its connections alive (keep-alives, reconnects) while the user
     // works in another program; only the explicit timer command holds them.

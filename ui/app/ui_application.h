@@ -20,6 +20,7 @@
 #include "core/session_manager/session_manager.h"
 #include "lang/resource_library.h"
 #include "platform/main_loop.h"
+#include "platform/qt/window_layout.h"
 #include "storage/settings_store.h"
 #include "ui/common/message_presenter.h"
 #include "ui/common/ui_messages.h"
@@ -106,6 +107,8 @@ class UiApplication final : public UiContext {
 
     const lang::ResourceLibrary& library_;
     platform::MainLoop& loop_;
+    // The program's layout before this application chose its own; it comes back at the end.
+    platform::WindowLayout layout_before_;
     std::function<void()> quit_;
     BoxMessagePresenter box_presenter_;
     // Declared in creation order; destroyed the other way round, so the parts go before the

@@ -398,7 +398,8 @@ void ContactListView::OnExpansionChanged(QTreeWidgetItem& item, bool expanded) {
 void ContactListView::OnSelectionChanged() {
     popup_.Hide();
     popup_phase_ = false;
-    popup_timer_.Arm(kPopupDelayMs);
+    // The desktop layout shows the status text under the name instead.
+    if (platform::IsCompactLayout()) popup_timer_.Arm(kPopupDelayMs);
 }
 
 void ContactListView::OnPopupTimer() {
