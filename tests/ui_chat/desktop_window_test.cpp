@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 #include "lang/resource_ids.h"
 #include "tests/ui_chat/fake_notification_service.h"
 #include "tests/ui_chat/messenger_fixture.h"
 #include "tests/ui_chat/ui_chat_support.h"
+#include "ui/contact_list/contact_item_delegate.h"
 
 namespace quillo::testing {
 namespace {
@@ -218,6 +224,58 @@ TEST_F(DesktopWindowTest, TheStatusBarSquaresTellTheirStateAndOpenTheServicesMen
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     EXPECT_EQ(menu, app_->StatusMenu()->ServiceMenu(kJabber));
     menu->close();
+
+    for (const auto& [service, text] :
+         {std::pair{kJabber, "Jabber: Online"}, std::pair{kMsn, "MSN: Offline"}}) {
+        const QPoint square = bar.SquareOf(service).center();
+        QHelpEvent help(QEvent::ToolTip, square, bar.mapToGlobal(square));
+        QApplication::sendEvent(&bar, &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(text));
+    }
+}
+
+TEST_F(DesktopWindowTest, TheChatHeaderFollowsTheContactsStatus) {
+    app_->Chats().OpenChat(ann_);
+    ContactRecord away = ann_;
+    away.status = kStatusAway;
+    away.status_text = u"lunch";
+    Report(away, kEventContactStatus);
+    EXPECT_EQ(ChatWindow().HeaderStatus()->text(), QStringLiteral("Away — lunch"));
+    EXPECT_EQ(ItemOf(ann_)->data(0, ui::kStatusTextRole).toString(), QStringLiteral("lunch"));
+}
+
+// The first start: the welcome pane in the list's place; its button opens the account dialog,
+// where Enter confirms, and the list comes back.
+class FirstStartTest : public MessengerFixture {};
+
+TEST_F(FirstStartTest, TheWelcomePaneOpensTheAccountDialogAndGivesWayToTheList) {
+    app_->Start();
+    ui::MainWindow& window = app_->Window();
+    ASSERT_TRUE(window.ShowsWelcome());
+    auto* button =
+        window.WelcomePane()->findChild<QPushButton*>(QStringLiteral("welcome_add_account"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Add an account…"));
+
+    bool typed = false;
+    QTimer typing;  // acts once the modal dialog has come up
+    QObject::connect(&typing, &QTimer::timeout, [&typed, &typing] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        typing.stop();
+        auto* login = dialog->findChild<QLineEdit*>(QStringLiteral("control_1010"));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("control_1011"));
+        if (login == nullptr || password == nullptr) return;
+        QTest::keyClicks(login, QStringLiteral("12345678"));
+        QTest::keyClicks(password, QStringLiteral("secret"));
+        QTest::keyClick(password, Qt::Key_Return);
+        typed = true;
+    });
+    typing.start(10);
+    QTest::mouseClick(button, Qt::LeftButton);  // returns once the dialog has ended
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(app_->Settings().LoadAccount(kIcq).login.ToStd(), "12345678");
+    EXPECT_FALSE(window.ShowsWelcome());
 }
 
 TEST_F(DesktopWindowTest, CtrlQExits) {

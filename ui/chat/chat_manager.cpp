@@ -164,6 +164,8 @@ void ChatManager::ContactStatusChanged(const ContactRecord& contact) {
     const auto found = chat_contacts_.find(contact.id.Sv());
     if (found == chat_contacts_.end() || found->second.protocol != contact.protocol) return;
     found->second.status = contact.status;
+    // The desktop window's header shows it.
+    found->second.status_text = contact.status_text;
     const std::optional<std::string>& current = window_->CurrentId();
     if (current && *current == found->first) window_->RedrawStatusIcon();
 }
