@@ -203,7 +203,7 @@ TEST_F(DesktopWindowTest, AMessageForAChatInTheBackgroundRaisesOneNotificationAn
     EXPECT_TRUE(service.shown[0].actions.contains(QStringLiteral("default")));
 
     EXPECT_EQ(ChatEntries(), (QStringList{"Ann", "Bob (1)"}));
-    EXPECT_EQ(app_->UnreadChats(), 1);
+    EXPECT_EQ(app_->UnreadMessages(), 1);
     EXPECT_TRUE(ItemOf(bob_)->font(0).bold());
     EXPECT_FALSE(ItemOf(ann_)->font(0).bold());
 
@@ -211,7 +211,7 @@ TEST_F(DesktopWindowTest, AMessageForAChatInTheBackgroundRaisesOneNotificationAn
     service.Click(service.shown[0].id);
     ASSERT_TRUE(WaitUntil([this] { return ChatWindow().CurrentId().value_or("") == "bob@x"; }));
     EXPECT_EQ(ChatEntries(), (QStringList{"Ann", "Bob"}));
-    EXPECT_EQ(app_->UnreadChats(), 0);
+    EXPECT_EQ(app_->UnreadMessages(), 0);
     EXPECT_FALSE(ItemOf(bob_)->font(0).bold());
 }
 

@@ -47,7 +47,7 @@ UiApplication::UiApplication(UiSetup setup)
     messages_ = std::make_unique<UiMessages>(library_, *manager_, presenter);
     states_ = std::make_unique<ConnectionStates>(loop_.timers(), [this] {
         if (window_) window_->RepaintStatusBar();
-        if (tray_) tray_->Refresh(UnreadChats());
+        if (tray_) tray_->Refresh(UnreadMessages());
         // A service that signs in has an account: the list takes the welcome pane's place.
         if (window_ && window_->ShowsWelcome() && states_ && states_->AnyConnected()) {
             window_->ShowWelcome(false);
@@ -156,15 +156,21 @@ void UiApplication::SaveWindowPlace() {
     SaveWindowGeometry(*window_, *settings_, kMainWindowPrefix);
 }
 
-void UiApplication::ChatUnreadChanged(StrView8 id, bool unread) {
+void UiApplication::ChatUnreadChanged(StrView8 id, int unread) {
     const std::string key(id.Sv());
-    if (unread) {
-        unread_chats_.insert(key);
+    if (unread > 0) {
+        unread_chats_[key] = unread;
     } else {
         unread_chats_.erase(key);
     }
-    parts_.contact_list->MarkUnread(id, unread);
-    if (tray_) tray_->Refresh(UnreadChats());
+    parts_.contact_list->MarkUnread(id, unread > 0);
+    if (tray_) tray_->Refresh(UnreadMessages());
+}
+
+int UiApplication::UnreadMessages() const {
+    int total = 0;
+    for (const auto& [id, count] : unread_chats_) total += count;
+    return total;
 }
 
 }  // namespace quillo::ui

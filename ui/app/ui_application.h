@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
 
 #include "core/session_manager/session_manager.h"
@@ -79,8 +79,8 @@ class UiApplication final : public UiContext {
     CustomStatusMenu* StatusMenu() { return status_menu_.get(); }
     // Null when the desktop has no tray (always on the offscreen platform).
     TrayIcon* Tray() { return tray_.get(); }
-    // The chats with unread messages.
-    int UnreadChats() const { return static_cast<int>(unread_chats_.size()); }
+    // The unread messages of all chats.
+    int UnreadMessages() const;
 
     // UiContext
     const lang::ResourceLibrary& Library() const override { return library_; }
@@ -92,7 +92,7 @@ class UiApplication final : public UiContext {
     CustomStatusItems* CustomStatuses() override { return custom_statuses_.get(); }
     QWidget* MainWindowWidget() override { return window_.get(); }
     void RunCommand(uint32_t command) override { commands_->Run(command); }
-    void ChatUnreadChanged(StrView8 id, bool unread) override;
+    void ChatUnreadChanged(StrView8 id, int unread) override;
     ContactListPane& ContactList() override { return *parts_.contact_list; }
     ChatPane& Chats() override { return *parts_.chats; }
     DialogLauncher& Dialogs() override { return *parts_.dialogs; }
@@ -122,7 +122,7 @@ class UiApplication final : public UiContext {
     std::unique_ptr<CustomStatusMenu> status_menu_;
     std::unique_ptr<CustomStatusItems> custom_statuses_;
     std::unique_ptr<TrayIcon> tray_;
-    std::set<std::string> unread_chats_;
+    std::map<std::string, int> unread_chats_;  // id -> unread messages, only chats with some
     UiParts parts_;
     std::unique_ptr<WindowEventSink> sink_;
     std::unique_ptr<MainWindowCommands> commands_;

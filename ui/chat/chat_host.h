@@ -43,9 +43,9 @@ class ChatHost {
 
     virtual bool SendByEnter() const = 0;
 
-    // Desktop layout. Whether a chat has unread messages changed (the contact list shows them
-    // in bold).
-    virtual void UnreadChanged(StrView8 /*id*/, bool /*unread*/) {}
+    // Desktop layout. The number of a chat's unread messages changed (0: all read); the contact
+    // list shows such contacts in bold, the tray counts them.
+    virtual void UnreadChanged(StrView8 /*id*/, int /*unread*/) {}
     // A message arrived for a chat that is not in front: the desktop notification.
     virtual void NotifyInBackground(const ContactRecord& /*contact*/, const QString& /*text*/) {}
     // Where the chat window keeps its place and size; null: nowhere.

@@ -358,10 +358,9 @@ bool ChatWindow::NoteIncoming(const std::string& id) {
     if (in_front) return true;
     // The handheld form shows no unread marks.
     if (dialog_ ? !desktop_ : platform::IsCompactLayout()) return false;
-    const bool was_read = UnreadCount(id) == 0;
-    ++unread_[id];
+    const int unread = ++unread_[id];
     if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
-    if (was_read) manager_.Host().UnreadChanged(id, true);
+    manager_.Host().UnreadChanged(id, unread);
     return false;
 }
 
@@ -375,7 +374,7 @@ void ChatWindow::ClearUnread(const std::string& id) {
     if (found == unread_.end()) return;
     unread_.erase(found);
     if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
-    manager_.Host().UnreadChanged(id, false);
+    manager_.Host().UnreadChanged(id, 0);
 }
 
 int ChatWindow::RowOfIndex(int index) const {

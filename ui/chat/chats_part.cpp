@@ -43,7 +43,7 @@ class ContextChatHost final : public ChatHost {
     }
     void NewMessageArrived() override { context_.Notifications().NewMessage(); }
     bool SendByEnter() const override { return context_.Settings().SendByEnter(); }
-    void UnreadChanged(StrView8 id, bool unread) override {
+    void UnreadChanged(StrView8 id, int unread) override {
         context_.ChatUnreadChanged(id, unread);
     }
     void NotifyInBackground(const ContactRecord& contact, const QString& text) override {

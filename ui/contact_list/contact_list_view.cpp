@@ -90,7 +90,8 @@ bool ContactListView::Create(QWidget& parent) {
         .delete_pressed = [this] { host_.RunCommand(res::kCmdRemoveAsk); },
         .rename_pressed = [this] { host_.RunCommand(res::kCmdRenameContact); },
     });
-    tree_->ShowStatusTexts(!platform::IsCompactLayout());
+    compact_ = platform::IsCompactLayout();
+    tree_->ShowStatusTexts(!compact_);
     return true;
 }
 
@@ -399,7 +400,7 @@ void ContactListView::OnSelectionChanged() {
     popup_.Hide();
     popup_phase_ = false;
     // The desktop layout shows the status text under the name instead.
-    if (platform::IsCompactLayout()) popup_timer_.Arm(kPopupDelayMs);
+    if (compact_) popup_timer_.Arm(kPopupDelayMs);
 }
 
 void ContactListView::OnPopupTimer() {

@@ -116,6 +116,9 @@ class ContactListView final : public ContactListPane {
     std::array<ServiceEntries, kServiceCount> services_;
     bool with_groups_ = false;
     bool online_only_ = false;
+    // The layout the list was made in: the compact one shows status texts in the pop-up, the
+    // desktop one under the names.
+    bool compact_ = false;
     // Ids of the contacts with unread messages (shown in bold).
     std::unordered_set<std::string> unread_;
     QPointer<ContactTree> tree_;  // owned by the main window once created

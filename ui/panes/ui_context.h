@@ -51,8 +51,9 @@ class UiContext {
 
     // A command of the main window's table (the contact list's menu and keys send them).
     virtual void RunCommand(uint32_t command) = 0;
-    // Whether the chat with that id has unread messages: the contact list and the tray show it.
-    virtual void ChatUnreadChanged(StrView8 id, bool unread) = 0;
+    // The number of unread messages of the chat with that id (0: all read): the contact list and
+    // the tray show them.
+    virtual void ChatUnreadChanged(StrView8 id, int unread) = 0;
 
     virtual ContactListPane& ContactList() = 0;
     virtual ChatPane& Chats() = 0;
