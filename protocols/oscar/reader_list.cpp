@@ -50,6 +50,14 @@ void CAIMReader::OnContactList(const ByteReader& body) {
     if (list_complete_ && !was_complete) FinishSignOn();
 }
 
+// The server's answer that the list has not changed since the date the client named: a server
+// may send it for a list that was never changed at all. There are no items; the list is complete.
+void CAIMReader::OnListUnchanged(const ByteReader&) {
+    if (list_complete_ || !ready_) return;
+    list_complete_ = true;
+    FinishSignOn();
+}
+
 std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {
     ResetContact(contact_);
     const auto n = body.U16Be(a);

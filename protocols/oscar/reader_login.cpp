@@ -21,13 +21,15 @@ void CAIMReader::OnHello() {
         first_hello_seen_ = true;
         if (session_.service() == kIcq) {
             writer().SendIcqLogin(account.login, account.password);
+            awaiting_ = SignOnStep::kLoginReply;
         } else {
             writer().SendAolKeyRequest(account.login);
+            awaiting_ = SignOnStep::kLoginKey;
         }
         return;
     }
     main_hello_seen_ = true;
-    RaiseContact(kEventSignedIn);
+    awaiting_ = SignOnStep::kFamilies;
     writer().SendCookie();
 }
 
@@ -48,6 +50,7 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
     redirect_done_ = true;
     switch (reply.result) {
         case LoginReply::Result::kOk:
+            awaiting_ = SignOnStep::kMainHello;
             writer().SetCookie(std::move(reply.cookie));
             session_.Redirect(reply.host, reply.port);
             return;
@@ -75,17 +78,39 @@ void CAIMReader::OnAolLoginKey(const ByteReader& body) {
     const StrView8 key = CopyBytes(body, 12, length);
     const AccountRecord& account = session_.account_record();
     writer().SendAolLogin(account.login, account.password, key);
+    awaiting_ = SignOnStep::kLoginReply;
 }
 
-void CAIMReader::OnFamilies(const ByteReader&) { writer().SendFamilyVersions(); }
+void CAIMReader::OnFamilies(const ByteReader&) {
+    writer().SendFamilyVersions();
+    if (awaiting_ == SignOnStep::kFamilies) awaiting_ = SignOnStep::kVersions;
+}
 
-void CAIMReader::OnRateChange(const ByteReader&) { writer().SendRateRequest(); }
+// The rates are asked for as soon as the server has answered the versions. Many servers send no
+// message of the day, so the sign-on never waits for one.
+void CAIMReader::OnVersions(const ByteReader&) { RequestRates(); }
+
+// A message of the day is only read; one that comes before the versions reply (a server that
+// skips that reply) starts the rate exchange in its place.
+void CAIMReader::OnServerMessage(const ByteReader&) {
+    if (main_hello_seen_) RequestRates();
+}
+
+void CAIMReader::RequestRates() {
+    if (rates_requested_ || !main_hello_seen_) return;
+    rates_requested_ = true;
+    writer().SendRateRequest();
+    awaiting_ = SignOnStep::kRates;
+}
 
 void CAIMReader::OnClientCheck(const ByteReader&) { writer().SendClientCheckAnswer(); }
 
 void CAIMReader::OnRateInformation(const ByteReader&) {
+    // Rate information that comes again (a rate change) asks for nothing more.
+    if (ready_) return;
     writer().SendLoginCompletion();
     ready_ = true;
+    awaiting_ = SignOnStep::kContactList;
     session_.OnReady();
 }
 
@@ -95,9 +120,25 @@ void CAIMReader::FinishSignOn() {
     w.SendMessageParameters();
     session_.AnnounceSignOnStatus();
     w.SendClientReady();
+    awaiting_ = SignOnStep::kDone;
+    // Signed in only now: everything the user does from here on can go to the server.
+    RaiseContact(kEventSignedIn);
     w.SendActivateList();
     w.SendOfflineRequest(session_.OwnNumber());
     w.SendIdleTime();
+    session_.OnSignedOn();
+}
+
+void CAIMReader::OnSignOnDeadline() {
+    if (awaiting_ == SignOnStep::kDone) return;
+    ResetContact(contact_);
+    notice_ = NoticeRecord(&contact_);
+    notice_.code = kEventSignOnStepMissing;
+    notice_.text.Assign("OSCAR sign-on: no ");
+    notice_.text.Append(SignOnStepName(awaiting_));
+    notice_.text.Append(" from the server");
+    session_.Raise(notice_);
+    OnClosed(kClosedOnError);
 }
 
 }  // namespace quillo::oscar
