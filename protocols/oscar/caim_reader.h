@@ -102,6 +102,7 @@ class CAIMReader : public ConnectionListener {
     bool list_complete_ = false;
     bool redirect_done_ = false;
     bool rates_requested_ = false;
+    bool without_server_list_ = false;
     SignOnStep awaiting_ = SignOnStep::kAuthHello;
     ContactRecord contact_;
     MessageRecord message_;

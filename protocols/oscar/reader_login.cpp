@@ -12,6 +12,7 @@ namespace {
 
 // An AOL password longer than this is tried again with its first characters only.
 constexpr int32_t kAolShortPasswordLength = 8;
+constexpr uint16_t kFamilyServerList = 0x13;
 
 }  // namespace
 
@@ -81,7 +82,16 @@ void CAIMReader::OnAolLoginKey(const ByteReader& body) {
     awaiting_ = SignOnStep::kLoginReply;
 }
 
-void CAIMReader::OnFamilies(const ByteReader&) {
+void CAIMReader::OnFamilies(const ByteReader& body) {
+    // A server that names its families without the server-side list (0x13) never sends a list:
+    // its sign-on ends with the rates.
+    bool named_any = false;
+    bool names_list = false;
+    for (size_t at = kSnacHeaderSize; body.Has(at, 2); at += 2) {
+        named_any = true;
+        names_list |= body.U16Be(at) == kFamilyServerList;
+    }
+    without_server_list_ = named_any && !names_list;
     writer().SendFamilyVersions();
     if (awaiting_ == SignOnStep::kFamilies) awaiting_ = SignOnStep::kVersions;
 }
@@ -112,6 +122,10 @@ void CAIMReader::OnRateInformation(const ByteReader&) {
     ready_ = true;
     awaiting_ = SignOnStep::kContactList;
     session_.OnReady();
+    if (without_server_list_ && !list_complete_) {
+        list_complete_ = true;
+        FinishSignOn();
+    }
 }
 
 void CAIMReader::FinishSignOn() {

@@ -17,7 +17,8 @@ enum class SignOnStep : int32_t {
     kFamilies,     // the server's families (0x01, 0x03)
     kVersions,     // the family versions reply (0x01, 0x18)
     kRates,        // the rate information (0x01, 0x07)
-    kContactList,  // the last packet of the server-side list (0x13, 0x06) or 0x13, 0x0F
+    kContactList,  // the last packet of the server-side list (0x13, 0x06) or 0x13, 0x0F; skipped
+                   // when the server's families do not name the list
     kDone,         // client-ready was sent
 };
 

@@ -205,6 +205,25 @@ TEST_F(OscarSignOn, ListNotModifiedFinishesTheSignOn) {
     EXPECT_TRUE(client_ready);
 }
 
+// A server whose families leave out the server-side list sends none: the sign-on ends with the
+// rates.
+TEST_F(OscarSignOn, AServerWithoutAListFamilyFinishesWithTheRates) {
+    Start(kIcq, "123456", "secret");
+    links.last().Open();
+    links.last().Receive(Hello());
+    links.last().Receive(LoginReplyFrame());
+    ScriptedLink& main = links.last();
+    main.Open();
+    main.Receive(Hello() + Snac(0x01, 0x03, U16(1) + U16(2) + U16(3) + U16(4)) +
+                 Snac(0x01, 0x18) + Snac(0x01, 0x07));
+    EXPECT_TRUE(session->reader()->list_complete());
+    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_TRUE(session->ReadyToSend());
+    bool client_ready = false;
+    for (const SentFrame& f : main.TakeFrames()) client_ready |= f.Is(0x01, 0x02);
+    EXPECT_TRUE(client_ready);
+}
+
 struct StuckCase {
     const char* name;
     int32_t service;
