@@ -214,8 +214,8 @@ TEST_F(OscarSignOn, AServerWithoutAListFamilyFinishesWithTheRates) {
     links.last().Receive(LoginReplyFrame());
     ScriptedLink& main = links.last();
     main.Open();
-    main.Receive(Hello() + Snac(0x01, 0x03, U16(1) + U16(2) + U16(3) + U16(4)) +
-                 Snac(0x01, 0x18) + Snac(0x01, 0x07));
+    main.Receive(Hello() + Snac(0x01, 0x03, U16(1) + U16(2) + U16(3) + U16(4)) + Snac(0x01, 0x18) +
+                 Snac(0x01, 0x07));
     EXPECT_TRUE(session->reader()->list_complete());
     EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
     EXPECT_TRUE(session->ReadyToSend());
