@@ -103,6 +103,7 @@ class CAIMReader : public ConnectionListener {
     bool redirect_done_ = false;
     bool rates_requested_ = false;
     bool without_server_list_ = false;
+    bool list_flagged_more_ = false;
     SignOnStep awaiting_ = SignOnStep::kAuthHello;
     ContactRecord contact_;
     MessageRecord message_;

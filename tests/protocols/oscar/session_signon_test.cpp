@@ -224,6 +224,20 @@ TEST_F(OscarSignOn, AServerWithoutAListFamilyFinishesWithTheRates) {
     EXPECT_TRUE(client_ready);
 }
 
+// A server that marks every list packet but the last with "more follow" ends its list with the
+// first unmarked packet, whatever its time stamp.
+TEST_F(OscarSignOn, AListMarkedAsContinuedEndsWithItsFirstUnmarkedPacket) {
+    SignOn(kIcq, "123456", "secret", /*complete_list=*/false);
+    const std::string items = Bytes({0}) + U16(1) + std::string(20, 'x') + U32(0);
+    links.last().Receive(Flap(2, SnacBody(0x13, 0x06, items, 0, 0x0001)));
+    EXPECT_FALSE(session->reader()->list_complete());
+    links.last().Receive(Flap(2, SnacBody(0x13, 0x06, items, 0, 0x0001)));
+    EXPECT_FALSE(session->reader()->list_complete());
+    links.last().Receive(Flap(2, SnacBody(0x13, 0x06, items)));
+    EXPECT_TRUE(session->reader()->list_complete());
+    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+}
+
 struct StuckCase {
     const char* name;
     int32_t service;
