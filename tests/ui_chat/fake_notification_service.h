@@ -70,6 +70,12 @@ class FakeNotificationService final : public QDBusVirtualObject {
         return QDBusConnection::connectToBus(address_, QLatin1String(kClientConnection));
     }
 
+    // The service leaves the bus; the bus stays.
+    void Withdraw() {
+        QDBusConnection::connectToBus(address_, QLatin1String(kServiceConnection))
+            .unregisterService(QLatin1String(ui::DesktopNotifier::kService));
+    }
+
     // The user clicks the notification.
     void Click(uint id) {
         QDBusMessage signal = QDBusMessage::createSignal(
