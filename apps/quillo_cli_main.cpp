@@ -28,11 +28,17 @@ constexpr char kUsage[] =
     "  contacts [S] | wait MS | quit\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
 
+// Lines collect in the standard output's buffer and go out whenever the loop runs out of work
+// (a script reading the other end waits for whole lines) and at exit; a burst of events costs
+// one write instead of one per line.
+constexpr size_t kOutputBuffer = 1 << 16;
+
 void WriteLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);  // a script reading the other end waits for whole lines
 }
+
+void FlushOutput() { std::fflush(stdout); }
 
 // The settings folder named by the arguments; none (after printing why) for bad arguments.
 std::optional<std::string> SettingsFolder(int argc, char** argv, bool& help) {
@@ -67,9 +73,11 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     // A reader that goes away must not end the program before the settings are saved.
     std::signal(SIGPIPE, SIG_IGN);
+    std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
 
     SettingsStore settings(*folder);
     platform::MainLoop& loop = platform::DefaultLoop();
+    loop.SetIdleHook(FlushOutput);
     SessionManager manager(settings, loop.timers());
     RegisterSessionFactories(manager);
     cli::CliEventSink sink(WriteLine);
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     loop.Run();
+    FlushOutput();
     reader.Stop();
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
