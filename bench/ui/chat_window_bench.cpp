@@ -89,5 +89,28 @@ void BM_DrawWholeConversation(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWholeConversation)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
+// A burst of 10 000 messages into the chat on screen, arriving range(0) per turn of the event
+// loop (as the socket's pieces bring them), until the last one is shown.
+void BM_FloodOpenChat(benchmark::State& state) {
+    EnsureQtApplication();
+    constexpr int kMessages = 10000;
+    const int per_turn = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chat = std::make_unique<ChatOnScreen>(1);
+        state.ResumeTiming();
+        for (int n = 0; n < kMessages; ++n) {
+            chat->chats.ReceiveMessage(Line(chat->host.contact, n));
+            if ((n + 1) % per_turn == 0) ProcessEvents();
+        }
+        ProcessEvents();
+        state.PauseTiming();
+        chat.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(per_turn) + " per turn");
+}
+BENCHMARK(BM_FloodOpenChat)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quillo::bench
