@@ -1,8 +1,10 @@
 // Whole XMPP sessions against the scripted server, each run in a process of its own:
 //   roster N   sign-in up to the last of N contacts: CPU per contact, peak memory
 //   burst N    N messages in one go from the server to the last JSON line printed
-// Without a run named (as `make bench` calls it) it runs roster 5000, roster 50000 and
-// burst 10000. --flush-each-line prints the burst as the command-line client once did.
+//   list N     the manager's contact list alone: heap bytes per contact
+// Without a run named (as `make bench` calls it) it runs roster 5000, roster 50000, burst 10000
+// and list 50000. --flush-each-line prints the burst as the command-line client once did.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,8 @@
 #include "bench/session/forked_server.h"
 #include "core/model/account_record.h"
 #include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "core/session_manager/app_contact_list.h"
 #include "platform/main_loop.h"
 #include "protocols/xmpp/xmpp_net_link.h"
 #include "protocols/xmpp/xmpp_session.h"
@@ -140,6 +144,28 @@ int RunBurst(int count, bool flush_each_line) {
     return 0;
 }
 
+// The manager's contact list alone: heap bytes per contact as the sessions report them.
+int RunList(int count) {
+    const size_t before = mallinfo2().uordblks;
+    {
+        AppContactList list;
+        for (int i = 0; i < count; ++i) {
+            ContactRecord contact(kJabber);
+            const std::string n = std::to_string(i);
+            contact.code = kEventContactAdded;
+            contact.id = "contact" + n + "@example.com";
+            contact.name = "Contact " + n;
+            contact.group = "Group " + std::to_string(i % 20);
+            contact.ref = contact.group;
+            list.Apply(contact);
+        }
+        const size_t after = mallinfo2().uordblks;
+        std::printf("list   %6d: %zu heap bytes per contact in the manager's list\n", count,
+                    (after - before) / static_cast<size_t>(count));
+    }
+    return 0;
+}
+
 // Runs this program again with the arguments, so that each run has a process of its own.
 int RunChild(const char* self, const char* kind, const char* count) {
     std::fflush(stdout);
@@ -159,6 +185,7 @@ int RunChild(const char* self, const char* kind, const char* count) {
 int main(int argc, char** argv) {
     using namespace quillo::bench;
     if (argc >= 3 && std::strcmp(argv[1], "roster") == 0) return RunRoster(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return RunList(std::atoi(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "burst") == 0)
         return RunBurst(std::atoi(argv[2]),
                         argc >= 4 && std::strcmp(argv[3], "--flush-each-line") == 0);
@@ -166,5 +193,6 @@ int main(int argc, char** argv) {
     failures += RunChild("/proc/self/exe", "roster", "5000") != 0;
     failures += RunChild("/proc/self/exe", "roster", "50000") != 0;
     failures += RunChild("/proc/self/exe", "burst", "10000") != 0;
+    failures += RunChild("/proc/self/exe", "list", "50000") != 0;
     return failures == 0 ? 0 : 1;
 }
