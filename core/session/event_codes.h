@@ -60,6 +60,12 @@ enum ImEventCode : int32_t {
     kEventServiceError74 = 74,
     kEventStatusTextChanged = 75,  // ContactRecord
     kEventError76 = 76,            // ContactRecord: error box, second sentence when status 0
+    // ContactRecord (service contact): the server sent one sign-in elsewhere more often than the
+    // redirect bound allows; the sign-in ends (service failed follows).
+    kEventRedirectLimit = 110,
+    // ContactRecord (service contact): a redirect named an address that cannot be used (no host,
+    // an over-long host or path, a port outside 1..65535); the sign-in ends.
+    kEventRedirectUnusable = 111,
 };
 
 }  // namespace quillo

@@ -34,7 +34,15 @@ MsnChatSlot& MsnChats::NewSlot(StrView8 peer_id) {
 }
 
 void MsnChats::RequestSwitchboard(MsnChatSlot& slot) {
+    // Before the sign-in completes the message waits in the slot's queue; OnSignedIn asks then.
+    if (!session_.Notification().IsSignedIn()) return;
     slot.request_id = session_.Notification().Send("XFR", "SB");
+}
+
+void MsnChats::OnSignedIn() {
+    for (const auto& slot : slots_)
+        if (!slot->switchboard && slot->request_id < 0 && !slot->queue.empty())
+            RequestSwitchboard(*slot);
 }
 
 void MsnChats::SendMessage(const MessageRecord& message) {

@@ -40,6 +40,8 @@ class MsnChats final : public MsnSwitchboardOwner {
     void SendMessage(const MessageRecord& message);
     void OnReferral(const MsnLineReader& line);    // XFR ... SB
     void OnInvitation(const MsnLineReader& line);  // RNG
+    // Conversations begun before the sign-in completed ask for their switchboards now.
+    void OnSignedIn();
 
     const std::vector<std::unique_ptr<MsnChatSlot>>& Slots() const { return slots_; }
 

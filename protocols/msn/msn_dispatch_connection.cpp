@@ -1,6 +1,7 @@
 #include "protocols/msn/msn_dispatch_connection.h"
 
 #include "core/session/disconnection_status.h"
+#include "core/session/event_codes.h"
 #include "protocols/msn/msn_notification_session.h"
 #include "protocols/msn/msn_protocol.h"
 #include "protocols/msn/msn_session.h"
@@ -55,8 +56,13 @@ void MsnDispatchConnection::OnLine() {
         wire_.Send("USR", true, parameters);
     } else if (word.Equals("XFR")) {
         AccountRecord& account = session_.Account();
-        if (!line.Token(2).Equals("NS") || !ParseAddress(line.Token(3), account.host, account.port))
+        if (!line.Token(2).Equals("NS")) return;
+        if (!ParseAddress(line.Token(3), account.host, account.port)) {
+            // Nothing else would come: the dispatch server has said all it will.
+            Close();
+            session_.FailSignIn(kEventRedirectUnusable);
             return;
+        }
         HandOver();
     } else if (word.Equals("USR") && line.Token(2).Equals("TWN") && line.Token(3).Equals("S")) {
         // Dispatch and notification on one address: sign in there as on any notification server.

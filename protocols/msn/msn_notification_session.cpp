@@ -213,8 +213,20 @@ void MsnNotificationSession::OnPassportRefused() {
     session_.ReportDisconnection(kDisconnectLoginRefused);
 }
 
-void MsnNotificationSession::OnPassportLost() {
+void MsnNotificationSession::OnPassportLost(StrView8 cause) {
+    StrBuf8<100> line;
+    line.Append("MSN: Passport: ");
+    line.Append(cause);
+    session_.Log(line);
     session_.ReportDisconnection(kDisconnectReconnect);
+}
+
+void MsnNotificationSession::OnPassportRedirectFailed(int32_t event) { FailSignIn(event); }
+
+void MsnNotificationSession::FailSignIn(int32_t event) {
+    down_ = true;
+    wire_.Close();
+    session_.FailSignIn(event);
 }
 
 void MsnNotificationSession::OnTransfer() {
@@ -229,7 +241,9 @@ void MsnNotificationSession::OnRedirect() {
     AccountRecord& account = session_.Account();
     StrBuf8<35> host;
     int32_t port = 0;
-    if (!ParseAddress(wire_.Reader().Token(3), host, port)) return;
+    if (!ParseAddress(wire_.Reader().Token(3), host, port))
+        return FailSignIn(kEventRedirectUnusable);
+    if (!redirects_.Take()) return FailSignIn(kEventRedirectLimit);
     wire_.Close();
     account.host = host;
     account.port = port;
@@ -237,6 +251,7 @@ void MsnNotificationSession::OnRedirect() {
     dispatch_ = nullptr;
     down_ = true;
     authenticated_ = false;
+    signed_in_ = false;
     connection_started_ = false;
     contacts_announced_ = -1;
     contact_lines_ = 0;
@@ -247,15 +262,20 @@ void MsnNotificationSession::OnRedirect() {
 void MsnNotificationSession::OnListStart() {
     contacts_announced_ = ParseCount(wire_.Reader().Token(4));
     contact_lines_ = 0;
+    // One SYN per sign-in: a repeated reply neither signs in again nor announces twice.
+    if (signed_in_) return;
+    signed_in_ = true;
     ContactRecord self(kMsn);
     self.id = session_.Account().login;
     session_.Post(self, kEventSignedIn);
+    // Once: the server answers every CHG with the contacts' presence again.
     AnnounceStatus();
+    session_.OnSignedIn();
 }
 
 void MsnNotificationSession::OnContactLine() {
     lists_.OnContactLine(wire_.Reader());
-    if (++contact_lines_ == contacts_announced_) AnnounceStatus();
+    ++contact_lines_;
 }
 
 void MsnNotificationSession::OnPresence(int32_t first) {

@@ -56,9 +56,15 @@ class MsnSession final : public ImSession {
     void Post(Record& record, int32_t code);
     // The first status reported sticks and tells the session manager.
     void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
+    // Posts the event for the service and ends the session without reconnecting.
+    void FailSignIn(int32_t event);
+    // A log line of the service.
+    void Log(StrView8 text);
     // Notification replies that concern chats: XFR SB and RNG.
     void OnSwitchboardReferral(const MsnLineReader& line);
     void OnInvitation(const MsnLineReader& line);
+    // The sign-in is complete: chats asked for earlier may request their switchboards.
+    void OnSignedIn();
 
   private:
     AccountRecord account_;

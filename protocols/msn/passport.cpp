@@ -77,16 +77,16 @@ PassportDecision DecidePassportAnswer(const HeaderLookup& header, std::string_vi
 
     if (word == "redir") {
         const auto location = header("Location");
-        if (!location) return Decision(Kind::kNothing);
+        if (!location) return Decision(Kind::kUnusableRedirect);
         std::string_view rest = *location;
         const size_t scheme = rest.find("://");
         if (scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
         const size_t slash = rest.find('/');
-        if (slash == std::string_view::npos) return Decision(Kind::kNothing);
+        if (slash == std::string_view::npos) return Decision(Kind::kUnusableRedirect);
         const std::string_view host = rest.substr(0, slash);
         const std::string_view path = rest.substr(slash);
         if (host.empty() || path.empty() || (host == current_host && path == current_path))
-            return Decision(Kind::kNothing);
+            return Decision(Kind::kUnusableRedirect);
         PassportDecision d = Decision(Kind::kRedirect);
         d.host = host;
         d.path = path;

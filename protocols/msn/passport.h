@@ -26,11 +26,12 @@ std::string PassportRequestHeaders(std::string_view sign_in, std::string_view pa
 
 struct PassportDecision {
     enum class Kind {
-        kFailed,     // Passport refused or answered unusably: the login failed
-        kReconnect,  // an answer without a status: report a lost connection
-        kRedirect,   // ask again at host and path
-        kTicket,     // signed in: ticket
-        kNothing,    // nothing to do
+        kFailed,            // Passport refused or answered unusably: the login failed
+        kReconnect,         // an answer without a status: report a lost connection
+        kRedirect,          // ask again at host and path
+        kUnusableRedirect,  // a redirect without a Location that is usable and new
+        kTicket,            // signed in: ticket
+        kNothing,           // nothing to do
     };
     Kind kind = Kind::kNothing;
     std::string host;

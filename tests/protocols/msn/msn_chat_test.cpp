@@ -234,18 +234,29 @@ TEST_F(MsnChatTest, EndingTheSessionSaysGoodbyeOnOpenSwitchboards) {
     EXPECT_EQ(notification_bytes->size(), on_notification);
 }
 
-TEST_F(MsnSessionTest, ChatRequestHeldBackBeforeSignInIsAskedAgain) {
+TEST_F(MsnSessionTest, ChatAskedForBeforeSignInWaitsForItInItsQueue) {
     session->SendText(Peer("bob@x.test"), "early");
-    SignedIn();
+    Dispatched();
+    Challenged();
+    network->passport->listener.OnPassportTicket("t=1&p=2");
+    Notification().Receive("USR 4 OK me@example.com Me 1 0\r\n");
+    session->SendText(Peer("bob@x.test"), "second");
+    // Authenticated is not signed in: no switchboard is asked for before the SYN reply.
+    EXPECT_EQ(Notification().transcript->find("XFR"), std::string::npos);
+    Notification().TakeSent();
+    Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\n");
+    EXPECT_EQ(Notification().TakeSent(),
+              "CHG 6 NLN 268435492\r\n" + UuxLine(7, "") + "XFR 8 SB\r\n");
     session->SendText(Peer("bob@x.test"), "later");
-    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");
+    EXPECT_EQ(Notification().TakeSent(), "");
     Notification().Receive("XFR 8 SB 127.0.0.1:1865 CKI c\r\n");
     FakeLink& sb = *network->links.back();
     sb.Connected();
     sb.Receive("USR 1 OK me@example.com Me\r\nJOI bob@x.test Bob 0\r\n");
     EXPECT_EQ(sb.TakeSent(), "USR 1 me@example.com c\r\nCAL 2 bob@x.test\r\n" +
                                  MsgLine(3, kTextHeaders + "early") +
-                                 MsgLine(4, kTextHeaders + "later"));
+                                 MsgLine(4, kTextHeaders + "second") +
+                                 MsgLine(5, kTextHeaders + "later"));
 }
 
 TEST(MsnMime, TextPiecesAndMessages) {
