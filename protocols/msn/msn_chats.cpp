@@ -6,15 +6,14 @@
 #include "protocols/msn/msn_text.h"
 
 namespace quillo::msn {
-namespace {
 
-bool ReadReferral(StrView8 address, StrView8 cookie, MsnSwitchboardReferral& referral) {
-    if (!ParseAddress(address, referral.host, referral.port)) return false;
-    referral.cookie = cookie;
-    return true;
+bool MsnChats::ReadReferral(StrView8 address, StrView8 cookie, MsnSwitchboardReferral& referral) {
+    if (!ParseAddress(address, referral.host, referral.port)) {
+        session_.Log("MSN: switchboard address refused");
+        return false;
+    }
+    return session_.TakeWhole(cookie, referral.cookie, "MSN switchboard cookie");
 }
-
-}  // namespace
 
 MsnChats::MsnChats(MsnSession& session) : session_(session) {}
 
@@ -122,9 +121,10 @@ void MsnChats::OnInvitation(const MsnLineReader& line) {
     MsnSwitchboardReferral referral;
     if (!ReadReferral(line.Token(2), line.Token(4), referral)) return;
     referral.invitation = true;
-    referral.session_id = line.Token(1);
+    if (!session_.TakeWhole(line.Token(1), referral.session_id, "MSN switchboard session id"))
+        return;
     referral.inviter = ContactRecord(kMsn);
-    referral.inviter.id = line.Token(5);
+    if (!session_.TakeWhole(line.Token(5), referral.inviter.id, "MSN inviter id")) return;
     DecodeName(line.Token(6), referral.inviter.name);
     if (referral.inviter.id.IsEmpty()) return;
 

@@ -54,6 +54,8 @@ class MsnChats final : public MsnSwitchboardOwner {
     void Flush(MsnChatSlot& slot);
     void Attach(MsnChatSlot& slot, const MsnSwitchboardReferral& referral);
     void RemoveEndedSlots();
+    // The switchboard's address and cookie; false (logged) when either cannot be used whole.
+    bool ReadReferral(StrView8 address, StrView8 cookie, MsnSwitchboardReferral& referral);
 
     MsnSession& session_;
     std::vector<std::unique_ptr<MsnChatSlot>> slots_;

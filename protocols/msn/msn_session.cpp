@@ -41,6 +41,15 @@ void MsnSession::FailSignIn(int32_t event) {
 
 void MsnSession::Log(StrView8 text) { PostLogLine(host(), kMsn, text); }
 
+bool MsnSession::TakeWhole(StrView8 value, EditStr8& field, StrView8 what) {
+    if (value.Length() > field.Capacity()) {
+        LogRefusedIdentifier(host(), kMsn, what, value.Length());
+        return false;
+    }
+    field.Assign(value);
+    return true;
+}
+
 void MsnSession::Connect() { dispatch_->Connect(); }
 
 void MsnSession::SetStatusWithText(int32_t status, StrView8 text) {

@@ -2,6 +2,7 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
+#include "core/session/session_log.h"
 #include "protocols/msn/msn_mime.h"
 #include "protocols/msn/msn_protocol.h"
 #include "protocols/msn/msn_session.h"
@@ -21,7 +22,7 @@ MsnSwitchboardSession::MsnSwitchboardSession(MsnSession& session, MsnSwitchboard
       partner_(referral.inviter),
       incoming_(kMsn),
       invitation_(referral.invitation) {
-    account_.host = referral.host;
+    host_ = referral.host;
     account_.port = referral.port;
     account_.sb_cookie = referral.cookie;
     partner_.protocol = kMsn;
@@ -39,7 +40,7 @@ MsnSwitchboardSession::~MsnSwitchboardSession() {
 void MsnSwitchboardSession::Connect() {
     connection_started_ = true;
     ended_ = false;
-    wire_.Open(account_.host, account_.port);
+    wire_.Open(host_, account_.port);
 }
 
 int32_t MsnSwitchboardSession::Send(StrView8 word, bool with_id, StrView8 parameters) {
@@ -113,7 +114,11 @@ void MsnSwitchboardSession::OnLine() {
     if (word.Equals("USR")) {
         if (line.Token(2).Equals("OK")) Send("CAL", true, peer_id_);
     } else if (word.Equals("CAL")) {
-        session_id_ = line.Token(3);
+        if (line.Token(3).Length() <= session_id_.Capacity())
+            session_id_ = line.Token(3);
+        else
+            LogRefusedIdentifier(session_.Host(), kMsn, "MSN switchboard session id",
+                                 line.Token(3).Length());
     } else if (word.Equals("ANS")) {
         joined_ = true;
         StrBuf8<kMimeCapacity> mime;

@@ -2,7 +2,8 @@
 // notification server (MSNP11 list download with groups, GUIDs and all four lists, presence and
 // personal messages, a CHL challenge whose QRY answer it checks, an optional XFR NS redirect,
 // OUT OTH on request) and a switchboard that relays messages between signed-in clients, with
-// invitations (RNG/ANS) in both directions. Every line a client sends is checked against the
+// invitations (RNG/ANS) in both directions. Switchboard session ids are 31 and 40 characters
+// long, as community servers send them. Every line a client sends is checked against the
 // format the service expects; whatever does not match is kept in failures().
 //
 // The service works on bytes: a transport (msn_peer_server.h serves it on loopback sockets)
@@ -116,6 +117,7 @@ class MsnPeer {
         std::string caller;
         std::string invitee;
         std::string invitee_cookie;
+        std::string session;  // the id RNG carries and ANS must give back whole
     };
 
     Account* Find(std::string_view login);
