@@ -64,6 +64,10 @@ void MsnNotificationSession::PostContact(ContactRecord& contact, int32_t code) {
     session_.Post(contact, code);
 }
 
+bool MsnNotificationSession::TakeWhole(StrView8 value, EditStr8& field, StrView8 what) {
+    return session_.TakeWhole(value, field, what);
+}
+
 void MsnNotificationSession::SendStatus(int32_t status) {
     // Free for chat has no word of its own; online is the nearest the service knows.
     const StrView8 word =
@@ -282,14 +286,14 @@ void MsnNotificationSession::OnPresence(int32_t first) {
     const MsnLineReader& line = wire_.Reader();
     ContactRecord contact(kMsn);
     contact.status = StatusFromWord(line.Token(first));
-    contact.id = line.Token(first + 1);
+    if (!TakeWhole(line.Token(first + 1), contact.id, "MSN contact id")) return;
     DecodeName(line.Token(first + 2), contact.name);
     session_.Post(contact, kEventContactStatus);
 }
 
 void MsnNotificationSession::OnSignedOff() {
     ContactRecord contact(kMsn);
-    contact.id = wire_.Reader().Token(1);
+    if (!TakeWhole(wire_.Reader().Token(1), contact.id, "MSN contact id")) return;
     contact.status = kStatusOffline;
     session_.Post(contact, kEventContactStatus);
     session_.Post(contact, kEventStatusTextChanged);
@@ -323,7 +327,7 @@ void MsnNotificationSession::OnPersonalMessageLine() {
 void MsnNotificationSession::OnPayload() {
     const MsnLineReader& reader = wire_.Reader();
     ContactRecord contact(kMsn);
-    contact.id = reader.Token(1);
+    if (!TakeWhole(reader.Token(1), contact.id, "MSN contact id")) return;
     const StrView8 text = PersonalMessageOf(reader.Payload()).Left(kStatusTextCapacity);
     AppendUtf16FromUtf8(text, contact.status_text);
     session_.Post(contact, kEventStatusTextChanged);

@@ -63,6 +63,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // MsnListSink
     int32_t SendListCommand(StrView8 word, StrView8 parameters) override;
     void PostContact(ContactRecord& contact, int32_t code) override;
+    bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what) override;
 
   private:
     bool PassesGate(StrView8 word) const;

@@ -60,7 +60,6 @@ class MsnSession final : public ImSession {
     void FailSignIn(int32_t event);
     // A log line of the service.
     void Log(StrView8 text);
-    SessionHost& Host() { return host(); }
     // Copies a wire value that is kept and sent back later into field; one that does not fit
     // is refused with a log line naming what it was (false), never kept cut.
     bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what);

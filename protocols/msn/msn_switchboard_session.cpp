@@ -2,7 +2,6 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
-#include "core/session/session_log.h"
 #include "protocols/msn/msn_mime.h"
 #include "protocols/msn/msn_protocol.h"
 #include "protocols/msn/msn_session.h"
@@ -114,18 +113,14 @@ void MsnSwitchboardSession::OnLine() {
     if (word.Equals("USR")) {
         if (line.Token(2).Equals("OK")) Send("CAL", true, peer_id_);
     } else if (word.Equals("CAL")) {
-        if (line.Token(3).Length() <= session_id_.Capacity())
-            session_id_ = line.Token(3);
-        else
-            LogRefusedIdentifier(session_.Host(), kMsn, "MSN switchboard session id",
-                                 line.Token(3).Length());
+        session_.TakeWhole(line.Token(3), session_id_, "MSN switchboard session id");
     } else if (word.Equals("ANS")) {
         joined_ = true;
         StrBuf8<kMimeCapacity> mime;
         if (BuildTypingMessage(account_.login, mime)) SendMime(mime);
         owner_.OnSwitchboardJoined(*this);
     } else if (word.Equals("JOI")) {
-        partner_.id = line.Token(1);
+        if (!session_.TakeWhole(line.Token(1), partner_.id, "MSN partner id")) return;
         DecodeName(line.Token(2), partner_.name);
         joined_ = true;
         owner_.OnSwitchboardJoined(*this);
@@ -143,7 +138,8 @@ void MsnSwitchboardSession::OnMessageLine() {
     if (line.TokenCount() < 4) return;
     incoming_.contact.Clear();
     incoming_.contact.protocol = kMsn;
-    incoming_.contact.id = line.Token(1);
+    // A sender id that does not fit is still read past (its payload follows), but not shown.
+    sender_whole_ = session_.TakeWhole(line.Token(1), incoming_.contact.id, "MSN sender id");
     DecodeName(line.Token(2), incoming_.contact.name);
     incoming_.text.Zero();
     // The reader keeps at most its limit of the announced bytes and counts the rest.
@@ -151,6 +147,7 @@ void MsnSwitchboardSession::OnMessageLine() {
 }
 
 void MsnSwitchboardSession::OnPayload() {
+    if (!sender_whole_) return;
     StrView8 body;
     if (!ReadTextMessage(wire_.Reader().Payload(), incoming_.contact.id, body)) return;
     if (!incoming_.SetText(body)) return;

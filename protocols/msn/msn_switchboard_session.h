@@ -81,6 +81,7 @@ class MsnSwitchboardSession final : public ConnectionListener {
     ContactRecord partner_;
     MessageRecord incoming_;
     bool invitation_;
+    bool sender_whole_ = false;  // the incoming message's sender id was kept whole
     bool closed_ = true;
     bool ended_ = false;
     bool joined_ = false;

@@ -7,7 +7,6 @@ constexpr std::string_view kServiceUrl = "http%3A%2F%2Fmessenger%2Emsn%2Ecom";
 constexpr size_t kMaxSignIn = 80;
 constexpr size_t kMaxPassword = 200;
 constexpr size_t kMaxChallenge = 1000;
-constexpr size_t kMaxTicket = 1000;
 
 bool Unreserved(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -104,7 +103,7 @@ PassportDecision DecidePassportAnswer(const HeaderLookup& header, std::string_vi
     const size_t end = after.find('\'');
     if (end == std::string_view::npos) return Decision(Kind::kFailed);
     PassportDecision d = Decision(Kind::kTicket);
-    d.ticket = after.substr(0, std::min(end, kMaxTicket));
+    d.ticket = after.substr(0, end);
     return d;
 }
 

@@ -12,6 +12,9 @@ namespace quillo::msn {
 inline constexpr std::string_view kPassportInitialHost = "loginnet.passport.com";
 inline constexpr std::string_view kPassportPath = "/login2.srf";
 inline constexpr int kPassportPort = 443;
+// The longest ticket taken: it must go back whole in one notification command line. A longer one
+// is refused rather than sent cut.
+inline constexpr size_t kPassportTicketCapacity = 1400;
 
 // The login host for an account's domain (everything after the first '@', exact comparison).
 std::string PassportHostFor(std::string_view login);

@@ -92,7 +92,10 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
     request.decided = true;
     switch (decision.kind) {
         case Kind::kTicket:
-            listener_.OnPassportTicket(decision.ticket);
+            if (decision.ticket.size() > kPassportTicketCapacity)
+                listener_.OnPassportLost("Passport ticket too long to send back whole");
+            else
+                listener_.OnPassportTicket(decision.ticket);
             break;
         case Kind::kFailed:
             listener_.OnPassportRefused();

@@ -7,6 +7,7 @@
 #include "core/session/event_codes.h"
 #include "core/session/redirect_budget.h"
 #include "platform/main_loop.h"
+#include "protocols/msn/passport.h"
 #include "protocols/msn/passport_login.h"
 #include "tests/peers/passport_peer.h"
 #include "tests/peers/test_certificate_authority.h"
@@ -118,6 +119,30 @@ TEST_F(PassportLoginTest, AnswersOnAConnectionTheServerKeepsOpen) {
         EXPECT_EQ(seen.tickets.size(), c.tickets);
         EXPECT_EQ(seen.refused, c.refused);
         EXPECT_EQ(seen.lost, 0);
+        EXPECT_TRUE(endpoint.Finish());
+    }
+}
+
+// A real ticket is several hundred bytes: it comes through whole, and one that could not go
+// back whole is refused rather than cut.
+TEST_F(PassportLoginTest, LongTicketIsKeptWholeOrRefused) {
+    for (const size_t length : {size_t{1200}, kPassportTicketCapacity + 1}) {
+        SCOPED_TRACE(length);
+        const std::string ticket = "t=" + std::string(length - 2, 'T');
+        ScriptedServer endpoint(TestCertificateAuthority::Shared().Trusted());
+        PassportPeer("me@example.com", "pw", kChallenge)
+            .Serve(endpoint, {{"/login2.srf", "127.0.0.1", PassportPeer::Ticket(ticket), true}});
+        Outcome seen;
+        PassportLogin login(seen, "me@example.com", "pw",
+                            "127.0.0.1:" + std::to_string(endpoint.Port()), loop);
+        login.Start(kChallenge);
+        ASSERT_TRUE(loop.RunUntil([&] { return seen.Any(); }, kWaitMs));
+        if (length <= kPassportTicketCapacity) {
+            EXPECT_EQ(seen.tickets, std::vector<std::string>{ticket});
+        } else {
+            EXPECT_TRUE(seen.tickets.empty());
+            EXPECT_EQ(seen.lost, 1);
+        }
         EXPECT_TRUE(endpoint.Finish());
     }
 }
