@@ -12,6 +12,7 @@
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
 #include "core/session/connection_listener.h"
+#include "core/session/redirect_budget.h"
 #include "protocols/oscar/flap_assembler.h"
 
 namespace quillo::oscar {
@@ -92,6 +93,8 @@ class CAIMReader : public ConnectionListener {
     bool ready_ = false;
     bool list_complete_ = false;
     bool redirect_done_ = false;
+    // Login replies that send the sign-in on to another server.
+    RedirectBudget redirects_;
     ContactRecord contact_;
     MessageRecord message_;
     NoticeRecord notice_;

@@ -48,6 +48,12 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
     redirect_done_ = true;
     switch (reply.result) {
         case LoginReply::Result::kOk:
+            // A server that keeps sending the sign-in elsewhere is not followed for ever.
+            if (!redirects_.Take()) {
+                RaiseContact(kEventRedirectLimit);
+                session_.SetDisconnectionStatus(kDisconnectFailed);
+                return;
+            }
             writer().SetCookie(std::move(reply.cookie));
             session_.Redirect(reply.host, reply.port);
             return;
@@ -61,6 +67,7 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
             return;
         case LoginReply::Result::kBadAddress:
             // Accepted, but with a main-server address nobody can connect to.
+            RaiseContact(kEventRedirectUnusable);
             session_.SetDisconnectionStatus(kDisconnectFailed);
             return;
         case LoginReply::Result::kNoLogin:
