@@ -14,12 +14,16 @@ void PostLogLine(SessionHost& host, int32_t service, StrView8 text) {
     host.Notify(notice);
 }
 
+void FormatRefusedIdentifier(StrView8 what, int32_t length, EditStr8& out) {
+    out.Assign(what);
+    out.Append(" refused: ");
+    out.AppendDecimal(length);
+    out.Append(" bytes do not fit");
+}
+
 void LogRefusedIdentifier(SessionHost& host, int32_t service, StrView8 what, int32_t length) {
     StrBuf8<200> line;
-    line.Append(what);
-    line.Append(" refused: ");
-    line.AppendDecimal(length);
-    line.Append(" bytes do not fit");
+    FormatRefusedIdentifier(what, length, line);
     PostLogLine(host, service, line);
 }
 

@@ -14,5 +14,7 @@ void PostLogLine(SessionHost& host, int32_t service, StrView8 text);
 // A wire value that a session keeps and sends back later did not fit its field and was refused
 // (rather than kept cut): logs what it was and how long it was.
 void LogRefusedIdentifier(SessionHost& host, int32_t service, StrView8 what, int32_t length);
+// The text of that log line, for parsers that raise records of their own.
+void FormatRefusedIdentifier(StrView8 what, int32_t length, EditStr8& out);
 
 }  // namespace quillo
