@@ -242,6 +242,7 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t,
     } else if (word == "CAL" && t.size() == 3 && conversation_ >= 0) {
         Client* invitee = peer_.Notification(t[2]);
         if (invitee == nullptr || !invitee->announced_) {
+            ++peer_.unreachable_calls_;
             Send("217 " + id);
             return;
         }

@@ -110,6 +110,10 @@ class MsnPeer {
     const std::vector<Relayed>& relayed() const { return relayed_; }
     const std::vector<std::string>& failures() const { return failures_; }
     int invitations() const { return invitations_; }
+    // Switchboard conversations begun (one per switchboard log-in of a caller).
+    int conversations() const { return static_cast<int>(conversations_.size()); }
+    // Whether some switchboard answered a CAL with 217 (the partner is not there).
+    int unreachable_calls() const { return unreachable_calls_; }
 
   private:
     struct Conversation {
@@ -143,6 +147,7 @@ class MsnPeer {
     int next_guid_ = 1;
     int next_cookie_ = 1;
     int invitations_ = 0;
+    int unreachable_calls_ = 0;
     std::vector<Relayed> relayed_;
     std::vector<std::string> failures_;
 };

@@ -133,7 +133,7 @@ MsnPeer::Account Friend(const std::string& ticket, const std::string& other) {
 
 // Two programs sign in through Passport servers that keep their connections open after the
 // answer (one answers by length, one chunked) and chat both ways through a switchboard whose
-// session id is 31 characters long. The Passport servers hold their connections far
+// session id is 40 characters long. The Passport servers hold their connections far
 // longer than any wait here, so a client that waited for their close would never sign in.
 TEST(MsnCli, TwoProgramsSignInThroughKeptOpenPassportAndChatBothWays) {
     const TestCertificateAuthority& authority = TestCertificateAuthority::Shared();
@@ -169,6 +169,10 @@ TEST(MsnCli, TwoProgramsSignInThroughKeptOpenPassportAndChatBothWays) {
         ASSERT_TRUE(ben.WaitForLine(Event(8)));
         ASSERT_TRUE(ann.WaitForLine(Event(5, {"\"id\": \"ben@test.example\"", "\"status\": 1"})));
 
+        // A call to someone who is not there takes the first switchboard session (a 31-character
+        // id); the chat with ben then runs on the second, whose id has 40 characters.
+        ann.Command("send msn ghost@test.example anyone there");
+        ASSERT_TRUE(service.WaitUntil([](MsnPeer& p) { return p.unreachable_calls() == 1; }));
         ann.Command("send msn ben@test.example hello ben");
         EXPECT_TRUE(
             ben.WaitForLine(Event(4, {"\"id\": \"ann@test.example\"", "\"text\": \"hello ben\""})));
@@ -178,6 +182,7 @@ TEST(MsnCli, TwoProgramsSignInThroughKeptOpenPassportAndChatBothWays) {
 
         // One switchboard carried both ways: the invitation was answered with its whole id.
         EXPECT_EQ(service.With([](MsnPeer& p) { return p.invitations(); }), 1);
+        EXPECT_EQ(service.With([](MsnPeer& p) { return p.conversations(); }), 2);
 
         for (auto* cli : {&ann, &ben}) {
             cli->Command("quit");
