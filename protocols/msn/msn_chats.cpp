@@ -106,8 +106,13 @@ void MsnChats::OnReferral(const MsnLineReader& line) {
             break;
         }
     }
+    if (slot == nullptr) return;
     MsnSwitchboardReferral referral;
-    if (slot == nullptr || !ReadReferral(line.Token(3), line.Token(5), referral)) return;
+    if (!ReadReferral(line.Token(3), line.Token(5), referral)) {
+        // The messages stay queued; the next one to this partner asks again.
+        slot->request_id = -1;
+        return;
+    }
     Attach(*slot, referral);
 }
 

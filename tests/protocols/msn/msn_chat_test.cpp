@@ -191,6 +191,21 @@ TEST_F(MsnChatTest, InvitationIdsAreAnsweredWholeOrNotAtAll) {
     }
 }
 
+TEST_F(MsnChatTest, UnusableSwitchboardReferralIsAskedForAgainByTheNextMessage) {
+    session->SendText(Peer("bob@x.test"), "first");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");
+    const size_t links = network->links.size();
+    Notification().Receive("XFR 8 SB 127.0.0.1:0 CKI c\r\n");
+    EXPECT_EQ(network->links.size(), links);
+    session->SendText(Peer("bob@x.test"), "second");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
+    FakeLink& sb = Referral(9);
+    sb.Receive("USR 1 OK me@example.com Me\r\nJOI bob@x.test Bob 0\r\n");
+    EXPECT_EQ(sb.TakeSent(), "USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n" +
+                                 MsgLine(3, kTextHeaders + "first") +
+                                 MsgLine(4, kTextHeaders + "second"));
+}
+
 TEST_F(MsnSessionTest, ListIdsThatDoNotFitAreRefusedNotCut) {
     SignedIn(2, 0);
     const std::string long_id = std::string(81, 'x') + "@x.test";
