@@ -38,11 +38,12 @@ MsnNotificationSession::MsnNotificationSession(MsnSession& session, MsnDispatchC
 
 MsnNotificationSession::~MsnNotificationSession() = default;
 
-void MsnNotificationSession::Start() {
+void MsnNotificationSession::Start(StrView8 host, int32_t port) {
+    host_ = host;
+    port_ = port;
     connection_started_ = true;
     signed_in_elsewhere_ = false;
-    const AccountRecord& account = session_.Account();
-    wire_.Open(account.host, account.port);
+    wire_.Open(host_, port_);
 }
 
 bool MsnNotificationSession::PassesGate(StrView8 word) const {
@@ -242,15 +243,12 @@ void MsnNotificationSession::OnTransfer() {
 }
 
 void MsnNotificationSession::OnRedirect() {
-    AccountRecord& account = session_.Account();
-    StrBuf8<35> host;
+    StrBuf8<kServerHostCapacity> host;
     int32_t port = 0;
     if (!ParseAddress(wire_.Reader().Token(3), host, port))
         return FailSignIn(kEventRedirectUnusable);
     if (!redirects_.Take()) return FailSignIn(kEventRedirectLimit);
     wire_.Close();
-    account.host = host;
-    account.port = port;
     wire_.Ids().Reset();
     dispatch_ = nullptr;
     down_ = true;
@@ -260,7 +258,7 @@ void MsnNotificationSession::OnRedirect() {
     contacts_announced_ = -1;
     contact_lines_ = 0;
     lists_.ClearLists();
-    Start();
+    Start(host, port);
 }
 
 void MsnNotificationSession::OnListStart() {

@@ -13,6 +13,7 @@
 #include "core/session/redirect_budget.h"
 #include "protocols/msn/msn_contact_lists.h"
 #include "protocols/msn/msn_network.h"
+#include "protocols/msn/msn_text.h"
 #include "protocols/msn/msn_wire.h"
 
 namespace quillo::msn {
@@ -28,8 +29,8 @@ class MsnNotificationSession final : public ConnectionListener,
     MsnNotificationSession(MsnSession& session, MsnDispatchConnection* dispatch);
     ~MsnNotificationSession() override;
 
-    // Connects to the address in the session's account.
-    void Start();
+    // Connects to the notification server at this address.
+    void Start(StrView8 host, int32_t port);
 
     // Through the command gate: dropped while down, and before the authentication unless the
     // word is VER, CVR, USR or XFR. The transaction id used, or -1 when nothing was sent.
@@ -89,6 +90,8 @@ class MsnNotificationSession final : public ConnectionListener,
 
     MsnSession& session_;
     MsnDispatchConnection* dispatch_;
+    StrBuf8<kServerHostCapacity> host_;
+    int32_t port_ = 0;
     MsnWire wire_;
     MsnContactLists lists_;
     std::unique_ptr<PassportSignIn> passport_;

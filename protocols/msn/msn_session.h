@@ -24,7 +24,7 @@ class MsnNotificationSession;
 class MsnSession final : public ImSession {
   public:
     // The session works on its own copy of the account, with the login cut to 80 bytes and
-    // lower-cased; referrals replace host and port in that copy only.
+    // lower-cased; the servers that referrals name are kept by the connections themselves.
     MsnSession(SessionHost& host, AccountRecord& account, std::unique_ptr<MsnNetwork> network);
     // Closes every connection; nothing is sent on the notification connection.
     ~MsnSession() override;

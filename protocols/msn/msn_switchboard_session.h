@@ -9,6 +9,7 @@
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/session/connection_listener.h"
+#include "protocols/msn/msn_text.h"
 #include "protocols/msn/msn_wire.h"
 
 namespace quillo::msn {
@@ -30,7 +31,7 @@ inline constexpr int32_t kSessionIdCapacity = 64;
 
 // Where a switchboard is and how to get in.
 struct MsnSwitchboardReferral {
-    StrBuf8<255> host;
+    StrBuf8<kServerHostCapacity> host;
     int32_t port = 0;
     StrBuf8<256> cookie;
     // Set for an invitation (RNG): the switchboard answers it instead of calling the partner.
@@ -73,8 +74,7 @@ class MsnSwitchboardSession final : public ConnectionListener {
     MsnSession& session_;
     MsnSwitchboardOwner& owner_;
     AccountRecord account_;
-    // Kept here whole: the account record's host field is shorter than some server names.
-    StrBuf8<255> host_;
+    StrBuf8<kServerHostCapacity> host_;
     MsnWire wire_;
     StrBuf8<100> peer_id_;
     StrBuf8<kSessionIdCapacity> session_id_;

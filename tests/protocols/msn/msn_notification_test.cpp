@@ -96,6 +96,19 @@ TEST_F(MsnSessionTest, ReferralWithoutAPortTakesTheStandardOne) {
     EXPECT_EQ(Notification().port, 1863);
 }
 
+TEST_F(MsnSessionTest, ReferralsToLongServerNamesAreFollowedWhole) {
+    const std::string ns = "notification-server-01.eu-west.msgr.example.org";  // 48 characters
+    const std::string other = "notification-server-02.eu-west.msgr.example.org";
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("XFR 3 NS " + ns + ":1864 0\r\n");
+    EXPECT_EQ(Notification().host, ns);
+    Notification().Connected();
+    Notification().Receive("XFR 1 NS " + other + ":1865 0\r\n");
+    EXPECT_EQ(Notification().host, other);
+    EXPECT_EQ(Notification().port, 1865);
+}
+
 // A referral that cannot be followed ends the sign-in at once with an event, on the dispatch
 // connection and on the notification connection alike.
 TEST_F(MsnSessionTest, UnusableReferralEndsTheSignInWithAnEvent) {
