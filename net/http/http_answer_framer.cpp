@@ -1,5 +1,7 @@
 #include "net/http/http_answer_framer.h"
 
+#include <algorithm>
+
 #include "net/http/http_response_parser.h"
 
 namespace quillo::net {
