@@ -60,12 +60,26 @@ enum ImEventCode : int32_t {
     kEventServiceError74 = 74,
     kEventStatusTextChanged = 75,  // ContactRecord
     kEventError76 = 76,            // ContactRecord: error box, second sentence when status 0
+    // MessageRecord: a message the sign-on queue could not send; its reason field says why
+    // (NotSentReason).
+    kEventMessageNotSent = 100,
+    // MessageRecord (no text): an add, remove, rename, block or unblock of the record's contact
+    // that the sign-on queue could not make; the reason field says why.
+    kEventChangeNotMade = 101,
+    // NoticeRecord: the sign-on did not finish in time; the text names the step that never came.
+    kEventSignOnStepMissing = 102,
     // ContactRecord (service contact): the server sent one sign-in elsewhere more often than the
     // redirect bound allows; the sign-in ends (service failed follows).
     kEventRedirectLimit = 110,
     // ContactRecord (service contact): a redirect named an address that cannot be used (no host,
     // an over-long host or path, a port outside 1..65535); the sign-in ends.
     kEventRedirectUnusable = 111,
+};
+
+// Why a command kept during the sign-on never reached the service.
+enum NotSentReason : int32_t {
+    kNotSentQueueFull = 1,    // more commands waited than the sign-on queue holds
+    kNotSentSignOnEnded = 2,  // the service stopped before its sign-on finished
 };
 
 }  // namespace quillo

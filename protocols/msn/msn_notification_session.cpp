@@ -273,11 +273,14 @@ void MsnNotificationSession::OnListStart() {
     // Once: the server answers every CHG with the contacts' presence again.
     AnnounceStatus();
     session_.OnSignedIn();
+    if (contacts_announced_ <= 0) session_.ReportListsSynchronised();
 }
 
 void MsnNotificationSession::OnContactLine() {
     lists_.OnContactLine(wire_.Reader());
-    ++contact_lines_;
+    // The status went out with the SYN reply; the end of the list only opens the way for the
+    // user's waiting commands.
+    if (++contact_lines_ == contacts_announced_) session_.ReportListsSynchronised();
 }
 
 void MsnNotificationSession::OnPresence(int32_t first) {

@@ -63,6 +63,8 @@ class MsnSession final : public ImSession {
     // Copies a wire value that is kept and sent back later into field; one that does not fit
     // is refused with a log line naming what it was (false), never kept cut.
     bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what);
+    // The lists are synchronised: the user's waiting commands can go.
+    void ReportListsSynchronised() { ReportReadyToSend(); }
     // Notification replies that concern chats: XFR SB and RNG.
     void OnSwitchboardReferral(const MsnLineReader& line);
     void OnInvitation(const MsnLineReader& line);
