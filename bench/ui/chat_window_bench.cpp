@@ -110,7 +110,7 @@ void BM_FloodOpenChat(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(per_turn) + " per turn");
 }
-BENCHMARK(BM_FloodOpenChat)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodOpenChat)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillo::bench

@@ -148,7 +148,7 @@ void BM_StatusFlood(benchmark::State& state) {
     }
     state.SetLabel("5000 contacts, " + std::to_string(per_turn) + " per turn");
 }
-BENCHMARK(BM_StatusFlood)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusFlood)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillo::bench
