@@ -12,8 +12,11 @@
 
 namespace quillo::xmpp {
 XmppSession::XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFactory link_factory,
-                         platform::Clock& clock)
-    : ImSession(host, account), link_factory_(std::move(link_factory)), clock_(clock) {
+                         platform::Clock& clock, XmppSessionOptions options)
+    : ImSession(host, account),
+      link_factory_(std::move(link_factory)),
+      clock_(clock),
+      options_(options) {
     this->account().login.LowerAscii();
 }
 

@@ -12,9 +12,10 @@
 //   - On an encrypted stream whose features offer the legacy login, that login runs. Otherwise
 //     SASL: SCRAM-SHA-1 when offered, PLAIN only on an encrypted stream; after the success the
 //     stream starts again, the resource is bound and the session requested.
-//   - The password never goes over an unencrypted stream in clear: there only the legacy digest
-//     and SCRAM-SHA-1 are used, and a server that offers neither makes the login fail (status 3)
-//     with a text that says why.
+//   - A stream that cannot be encrypted (no STARTTLS, or an old server) is refused with a text
+//     that says why (status 4, not retried), unless the account allows unencrypted connections.
+//     Then the old behaviour holds: the password never goes in clear, only the legacy digest and
+//     SCRAM are used, and a server that offers neither makes the login fail (status 3).
 //   - A TLS upgrade that fails (an untrusted certificate, a refusal) ends the session with
 //     status 4, not retried, and a text; the password has not been sent by then.
 //   - Everything after the sign-in (event 8, roster, the saved status) is the same for both.
@@ -43,6 +44,11 @@
 
 namespace quillo::xmpp {
 
+struct XmppSessionOptions {
+    // The account's "allow unencrypted connection" setting.
+    bool allow_unencrypted = false;
+};
+
 class XmppSession final : public ImSession, public ConnectionListener, private XmppReaderListener {
   public:
     static constexpr int32_t kChunkSize = 255;
@@ -50,7 +56,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     // Lower-cases the account's login (ASCII), so a later save stores it that way. The clock
     // stamps incoming messages.
     XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFactory link_factory,
-                platform::Clock& clock = platform::DefaultClock());
+                platform::Clock& clock = platform::DefaultClock(), XmppSessionOptions options = {});
     ~XmppSession() override;
 
     // ImSession. Commands are sent once the session is signed in; before that they are dropped.
@@ -134,8 +140,12 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     // A reader for a new stream document.
     void MakeReader();
 
+    // Stops the login when the stream is not encrypted and the account does not allow that.
+    bool RefuseUnencrypted();
+
     XmppLinkFactory link_factory_;
     platform::Clock& clock_;
+    XmppSessionOptions options_;
     PtrArray<ContactRecord> pending_;
     int32_t request_counter_ = 0;
     XmppOutput out_;

@@ -48,8 +48,14 @@ void XmppSession::OnStreamHeader() {
     // An old server's header carries no version, and no features follow it.
     if (reader_ && reader_->FeaturesFollow())
         phase_ = LoginPhase::kFeatures;
-    else
+    else if (!RefuseUnencrypted())
         StartLegacyLogin();
+}
+
+bool XmppSession::RefuseUnencrypted() {
+    if (encrypted_ || options_.allow_unencrypted) return false;
+    FailLogin(kDisconnectFailed, notice::kNoEncryption);
+    return true;
 }
 
 void XmppSession::OnStreamFeatures(const XmppFeatures& features) {
@@ -66,6 +72,8 @@ void XmppSession::ChooseLogin(const XmppFeatures& features) {
         phase_ = LoginPhase::kTlsRequested;
         return;
     }
+    // Whatever mechanisms it offers: a SCRAM proof or a digest in clear can be attacked offline.
+    if (RefuseUnencrypted()) return;
     if (encrypted_ && features.iq_auth) {
         StartLegacyLogin();
         return;

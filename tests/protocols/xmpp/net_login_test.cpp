@@ -135,6 +135,22 @@ TEST_F(NetLoginTest, AnOldServerThatWantsThePasswordInClearDoesNotGetIt) {
     EXPECT_TRUE(wire_.secured.empty());
 }
 
+TEST_F(NetLoginTest, AServerWithoutStartTlsIsRefusedWhateverItOffers) {
+    options_.allow_unencrypted = false;
+    Run([&](XmppPeer& peer) {
+        return peer.OpenModernStream(kDomain, server::Mechanisms("SCRAM-SHA-1 PLAIN") +
+                                                  std::string(server::kIqAuthFeature)) &&
+               peer.WaitForClose();
+    });
+    ASSERT_TRUE(WaitForStatus(kDisconnectFailed));
+    EXPECT_EQ(host_.events,
+              (Lines{"message 10 from= text=The server offers no encryption; the password was not "
+                     "sent."}));
+    EXPECT_TRUE(EndAndFinish());
+    // Nothing of a login: no SCRAM first message, no proof, no legacy query.
+    EXPECT_EQ(wire_.clear, client::StreamHeader(kDomain));
+}
+
 TEST_F(NetLoginTest, AnUntrustedCertificateOnStartTlsEndsTheConnection) {
     Run([&](XmppPeer& peer) {
         if (!peer.OpenModernStream(kDomain, std::string(server::kStartTlsFeature) +

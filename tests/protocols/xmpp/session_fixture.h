@@ -57,7 +57,8 @@ class SessionFixture : public ::testing::Test {
         account_.secure = service == kGoogleTalk || secure ? 1 : 0;
         link_ = LinkRecord();
         host_.events.clear();
-        session_ = std::make_unique<XmppSession>(host_, account_, FakeLinkFactory(link_), clock_);
+        session_ = std::make_unique<XmppSession>(host_, account_, FakeLinkFactory(link_), clock_,
+                                                 options_);
     }
     void Connect() {
         session_->Connect();
@@ -85,6 +86,9 @@ class SessionFixture : public ::testing::Test {
     }
     int32_t Status() const { return session_->GetDisconnectionStatus(); }
 
+    // The scripted servers here mostly cannot encrypt: the account allows that, as its setting
+    // "allow unencrypted connection" does. The tests of the refusal clear it.
+    XmppSessionOptions options_{.allow_unencrypted = true};
     FakeHost host_;
     LinkRecord link_;
     platform::ManualClock clock_;

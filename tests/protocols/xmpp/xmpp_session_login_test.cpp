@@ -121,6 +121,34 @@ TEST_F(LoginTest, WhatTheFeaturesLeadTo) {
     }
 }
 
+TEST_F(LoginTest, WithoutEncryptionNothingIsSentUnlessTheAccountAllowsIt) {
+    options_.allow_unencrypted = false;
+    const std::string offers[] = {
+        Mechanisms({"SCRAM-SHA-1"}) + kIqAuthFeature,
+        Mechanisms({"SCRAM-SHA-256", "PLAIN"}),
+        "",
+    };
+    for (const std::string& features : offers) {
+        SCOPED_TRACE(features);
+        Offer(features);
+        EXPECT_EQ(Sent(), Lines{});
+        EXPECT_EQ(Status(), kDisconnectFailed);
+        EXPECT_EQ(host_.events, (Lines{kNoEncryption}));
+    }
+    // An old server announces nothing: it is refused at its header.
+    Make(kJabber, "example.com", "me@example.com");
+    Connect();
+    EXPECT_EQ(Sent(), (Lines{Header("example.com")}));
+    Server(kServerHeader + kOfferBoth);
+    EXPECT_EQ(Sent(), Lines{});
+    EXPECT_EQ(Status(), kDisconnectFailed);
+    EXPECT_EQ(host_.events, (Lines{kNoEncryption}));
+    // STARTTLS offered: it is taken, and the login goes on under TLS.
+    UpgradeThenOffer(Mechanisms({"SCRAM-SHA-1"}));
+    EXPECT_EQ(Status(), kNotDisconnected);
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
 TEST_F(LoginTest, ScramIsChosenWhereverOfferedAndStartsWithAFreshNonce) {
     std::string nonces[2];
     for (bool secure : {false, true}) {
