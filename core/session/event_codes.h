@@ -58,8 +58,10 @@ enum ImEventCode : int32_t {
     kEventError72 = 72,
     kEventServiceError73 = 73,  // re-raised as 74
     kEventServiceError74 = 74,
-    kEventStatusTextChanged = 75,  // ContactRecord
-    kEventError76 = 76,            // ContactRecord: error box, second sentence when status 0
+    kEventStatusTextChanged = 75,     // ContactRecord
+    kEventError76 = 76,               // ContactRecord: error box, second sentence when status 0
+    kEventOwnMessageElsewhere = 150,  // MessageRecord: sent by the account from another device
+                                      // (XMPP carbons); the contact is the recipient
 };
 
 }  // namespace quillo

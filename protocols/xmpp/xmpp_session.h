@@ -117,6 +117,12 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void OnLoginRefused() override;
     void OnRosterEnd() override;
     void OnRosterChangeConfirmed(StrView8 id) override;
+    void OnStanza(const XmppNode& stanza) override;
+
+    // Whole stanzas once signed in (xmpp_session_stanzas.cpp).
+    void AnswerIq(const XmppNode& iq);
+    void TakeCarbon(const XmppNode& message);
+    bool IsOwnBareAddress(StrView8 address) const;
 
     // The login steps.
     void OpenStream();
@@ -152,6 +158,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     LoginPhase phase_ = LoginPhase::kConnecting;
     bool encrypted_ = false;
     bool session_offered_ = false;  // the restarted stream's features offered a session
+    bool bound_ = false;            // the resource was bound (a current server's stream)
     std::unique_ptr<SaslExchange> sasl_;
     std::unique_ptr<XmppStreamReader> reader_;
     // Last, so that it is closed first when the session goes.

@@ -213,7 +213,10 @@ void XmppSession::OnBindResult(bool bound) {
     if (phase_ != LoginPhase::kBinding) return;
     if (!bound) {
         FailLogin(kDisconnectFailed);
-    } else if (session_offered_) {
+        return;
+    }
+    bound_ = true;
+    if (session_offered_) {
         out_.Put(wire::kSessionRequest);
         Flush();
         phase_ = LoginPhase::kSessionRequest;
@@ -248,6 +251,11 @@ void XmppSession::OnRosterEnd() {
         SetStatusWithText(account().status, account().status_text);
     else
         SetStatus(account().status);
+    // Messages of the account's other devices; an old server has no such thing.
+    if (bound_) {
+        out_.Put(wire::kEnableCarbons);
+        Flush();
+    }
 }
 
 }  // namespace quillo::xmpp

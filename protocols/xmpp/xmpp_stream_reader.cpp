@@ -7,6 +7,7 @@
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "core/text/utf8.h"
+#include "protocols/xmpp/xmpp_address.h"
 #include "protocols/xmpp/xmpp_text.h"
 #include "protocols/xmpp/xmpp_wire.h"
 
@@ -17,6 +18,7 @@ using enum XmppElement;
 
 constexpr StrView8 kTlsNamespace = "urn:ietf:params:xml:ns:xmpp-tls";
 constexpr StrView8 kSaslNamespace = "urn:ietf:params:xml:ns:xmpp-sasl";
+constexpr StrView8 kCarbonsNamespace = "urn:xmpp:carbons:2";
 
 StrView8 AttributeOr(const XmlAttributes& attributes, StrView8 name, StrView8 fallback = {}) {
     return attributes.Find(name).value_or(fallback);
@@ -26,14 +28,6 @@ bool IsRosterChangeId(StrView8 id) {
     const StrView8 prefix = id.Left(4);
     return id.Length() > 4 && (prefix.EqualsNoCase("add_") || prefix.EqualsNoCase("rem_") ||
                                prefix.EqualsNoCase("rnm_"));
-}
-
-// A "from" value without its resource: the part before the last '/' when the value is longer
-// than four characters and has one.
-StrView8 BareAddress(StrView8 from) {
-    if (Utf16Length(from) <= 4) return from;
-    const int32_t slash = from.FindLastChar('/');
-    return slash >= 0 ? from.Left(slash) : from;
 }
 
 bool HasNamespace(const XmlAttributes& attributes, StrView8 xmlns) {
@@ -99,6 +93,12 @@ void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attrib
     if (depth_ >= kMaxDepth) return;  // the parser refuses deeper nesting before this
     const XmppElement code = ElementOf(name);
     stack_[static_cast<size_t>(depth_++)] = code;
+    if (depth_ == 2 || (depth_ > 2 && stanza_tree_.Building()))
+        stanza_tree_.Start(name, attributes);
+    if (state_ == kStateMessage && depth_ == stanza_depth_ + 1 &&
+        (name.EqualsNoCase("received") || name.EqualsNoCase("sent")) &&
+        HasNamespace(attributes, kCarbonsNamespace))
+        forwards_message_ = true;
     switch (code) {
         case kStream:
             if (depth_ == 1) StartStream(attributes);
@@ -293,14 +293,13 @@ std::optional<StrView8> XmppStreamReader::StanzaSender(const XmlAttributes& attr
 
 void XmppStreamReader::BeginStanza(StrView8 from, int32_t state) {
     contact_.emplace(service_);
-    const StrView8 bare = BareAddress(from);
-    const int32_t units = Utf16Length(bare);
-    if (units >= 1 && units <= contact_->id.Capacity()) AssignUtf8Cut(contact_->id, bare);
+    SetIdFromAddress(*contact_, from);
     text_.Zero();
     state_ = state;
     stanza_depth_ = depth_;
 }
 void XmppStreamReader::OnCharacterData(StrView8 piece) {
+    if (stanza_tree_.Building()) stanza_tree_.Text(piece);
     switch (state_) {
         case kStateGroupName:
             AppendUtf8Cut(text_, piece);
@@ -324,7 +323,9 @@ void XmppStreamReader::OnCharacterData(StrView8 piece) {
             }
             break;
         case kStateMessage:
-            if (Top() == kBody && contact_ && !in_html_) AppendBody(piece);
+            // The message's own body: not one of a message it carries.
+            if (Top() == kBody && depth_ == stanza_depth_ + 1 && contact_ && !in_html_)
+                AppendBody(piece);
             break;
         default:
             break;
@@ -344,6 +345,8 @@ void XmppStreamReader::AppendBody(StrView8 piece) {
 
 void XmppStreamReader::OnElementEnd(StrView8 name) {
     if (depth_ == 0) return;
+    std::unique_ptr<XmppNode> stanza;
+    if (depth_ >= 2 && stanza_tree_.Building()) stanza = stanza_tree_.End();
     const XmppElement code = ElementOf(name);
     if (code == Top()) {
         const bool stanza_end = depth_ == stanza_depth_;
@@ -382,6 +385,7 @@ void XmppStreamReader::OnElementEnd(StrView8 name) {
         }
     }
     --depth_;
+    if (stanza && !ended_ && parser_.Error() == kErrorNone) listener_.OnStanza(*stanza);
 }
 
 void XmppStreamReader::EndNegotiation(XmppElement code, bool stanza_end) {
@@ -520,6 +524,10 @@ void XmppStreamReader::EndPresence() {
 }
 
 void XmppStreamReader::EndMessage() {
+    if (forwards_message_) {
+        DropStanza();
+        return;
+    }
     MessageRecord message(*contact_);
     message.code = kEventMessage;
     message.SetText(text_);
@@ -538,6 +546,7 @@ void XmppStreamReader::DropStanza() {
     show_overflow_ = false;
     text_overflow_ = false;
     in_mechanisms_ = false;
+    forwards_message_ = false;
     state_ = kStateIdle;
     stanza_depth_ = 0;
 }

@@ -83,6 +83,30 @@ inline constexpr StrView8 kRosterRemove =
 
 inline constexpr StrView8 kKeepAlive = "\n";
 
+// Answers to the server's and the contacts' iq requests: id, then the requester when it named
+// itself.
+inline constexpr StrView8 kIqResult = "<iq type=\"result\" id=\"%S\"/>";
+inline constexpr StrView8 kIqResultTo = "<iq type=\"result\" id=\"%S\" to=\"%S\"/>";
+inline constexpr StrView8 kIqErrorStart = "<iq type=\"error\" id=\"%S\">";
+inline constexpr StrView8 kIqErrorStartTo = "<iq type=\"error\" id=\"%S\" to=\"%S\">";
+inline constexpr StrView8 kServiceUnavailable =
+    "<error type=\"cancel\"><service-unavailable xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/>"
+    "</error></iq>";
+inline constexpr StrView8 kDiscoInfoStart = "<iq type=\"result\" id=\"%S\">";
+inline constexpr StrView8 kDiscoInfoStartTo = "<iq type=\"result\" id=\"%S\" to=\"%S\">";
+// What this client really does: it answers disco#info and pings, and takes message carbons.
+inline constexpr StrView8 kDiscoInfo =
+    "<query xmlns=\"http://jabber.org/protocol/disco#info\">"
+    "<identity category=\"client\" type=\"pc\" name=\"Quillo\"/>"
+    "<feature var=\"http://jabber.org/protocol/disco#info\"/>"
+    "<feature var=\"urn:xmpp:ping\"/>"
+    "<feature var=\"urn:xmpp:carbons:2\"/>"
+    "</query></iq>";
+
+inline constexpr StrView8 kCarbonsId = "Quillocarbons";
+inline constexpr StrView8 kEnableCarbons =
+    "<iq type=\"set\" id=\"Quillocarbons\"><enable xmlns=\"urn:xmpp:carbons:2\"/></iq>";
+
 // Status texts are cut to this many bytes of escaped text, display names likewise.
 inline constexpr int32_t kMaxEscapedText = 200;
 

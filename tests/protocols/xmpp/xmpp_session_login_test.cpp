@@ -199,7 +199,10 @@ TEST_F(LoginTest, PlainOverTlsThenRestartBindingAndSession) {
     Server(
         "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'><item "
         "jid='ann@example.com'/></query></iq>");
-    EXPECT_EQ(Sent(), (Lines{"<presence><show>away</show><priority>5</priority></presence>"}));
+    // The saved status, then carbons of the account's other devices.
+    EXPECT_EQ(Sent(), (Lines{"<presence><show>away</show><priority>5</priority></presence>",
+                             "<iq type=\"set\" id=\"Quillocarbons\"><enable "
+                             "xmlns=\"urn:xmpp:carbons:2\"/></iq>"}));
     EXPECT_TRUE(session_->IsSignedIn());
 }
 
