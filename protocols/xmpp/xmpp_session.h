@@ -128,7 +128,10 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void OpenStream();
     void ChooseLogin(const XmppFeatures& features);
     void StartLegacyLogin();
-    void StartSasl(uint32_t mechanism);
+    void StartSasl(uint32_t mechanism, ScramBinding binding);
+    // The first channel-binding type the server allows and the TLS stream gives data for, with
+    // the data; empty when none.
+    StrView8 FindBinding(const XmppFeatures& features, EditStr8& data);
     void BindResource(const XmppFeatures& features);
     // Raises the sign-in event and asks for the roster.
     void CompleteSignIn();

@@ -74,12 +74,27 @@ void XmppSession::ChooseLogin(const XmppFeatures& features) {
     }
     // Whatever mechanisms it offers: a SCRAM proof or a digest in clear can be attacked offline.
     if (RefuseUnencrypted()) return;
-    if (encrypted_ && features.iq_auth) {
+    // A server that offers a login bound to the TLS session gets nothing weaker.
+    const bool plus_offered = encrypted_ && (features.mechanisms & kMechanismsPlus) != 0;
+    if (encrypted_ && features.iq_auth && !plus_offered) {
         StartLegacyLogin();
         return;
     }
-    if (const uint32_t mechanism = SaslExchange::Choose(features.mechanisms, encrypted_)) {
-        StartSasl(mechanism);
+    StrBuf8<ScramClient::kMaxBindingData> binding_data;
+    const StrView8 binding_type = encrypted_ ? FindBinding(features, binding_data) : StrView8();
+    const bool can_bind = !binding_type.IsEmpty();
+    if (const uint32_t mechanism =
+            SaslExchange::Choose(features.mechanisms, encrypted_, can_bind)) {
+        ScramBinding binding;
+        if ((mechanism & kMechanismsPlus) != 0)
+            binding = {binding_type, binding_data};
+        else
+            binding.supported = can_bind;
+        StartSasl(mechanism, binding);
+        return;
+    }
+    if (plus_offered) {
+        FailLogin(kDisconnectFailed, notice::kNoChannelBinding);
         return;
     }
     // Unencrypted, the legacy login goes on only if the server offers the digest.
@@ -150,9 +165,25 @@ void XmppSession::OnLoginRefused() {
 
 // --- SASL ----------------------------------------------------------------------------------
 
-void XmppSession::StartSasl(uint32_t mechanism) {
+StrView8 XmppSession::FindBinding(const XmppFeatures& features, EditStr8& data) {
+    struct Candidate {
+        uint32_t bit;
+        StrView8 type;
+    };
+    // tls-exporter first: the link gives it only on TLS 1.3, where it is defined.
+    static constexpr Candidate kCandidates[] = {{kBindingExporter, "tls-exporter"},
+                                                {kBindingEndPoint, "tls-server-end-point"}};
+    for (const Candidate& c : kCandidates) {
+        if (features.binding_types_listed && (features.binding_types & c.bit) == 0) continue;
+        if (link_ && link_->ChannelBinding(c.type, data)) return c.type;
+    }
+    data.Zero();
+    return {};
+}
+
+void XmppSession::StartSasl(uint32_t mechanism, ScramBinding binding) {
     sasl_ = std::make_unique<SaslExchange>();
-    if (!sasl_->Begin(mechanism, UserPart(), account().password)) {
+    if (!sasl_->Begin(mechanism, UserPart(), account().password, binding)) {
         FailLogin(kDisconnectFailed);
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "core/text/utf8.h"
+#include "protocols/xmpp/sasl_exchange.h"
 #include "protocols/xmpp/xmpp_address.h"
 #include "protocols/xmpp/xmpp_text.h"
 #include "protocols/xmpp/xmpp_wire.h"
@@ -48,10 +49,10 @@ bool IsVersionOneOrLater(std::optional<StrView8> version) {
     return version->Left(dot).ParseDecimal() >= 1;
 }
 
-uint32_t MechanismOf(StrView8 name) {
-    if (name == "SCRAM-SHA-1") return kMechanismScramSha1;
-    if (name == "PLAIN") return kMechanismPlain;
-    return 0;
+uint32_t BindingTypeOf(StrView8 type) {
+    if (type == "tls-exporter") return kBindingExporter;
+    if (type == "tls-server-end-point") return kBindingEndPoint;
+    return kBindingOther;
 }
 
 StrView8 TrimAsciiSpace(StrView8 text) {
@@ -178,6 +179,11 @@ void XmppStreamReader::StartNegotiation(XmppElement code, const XmlAttributes& a
 void XmppStreamReader::StartFeature(XmppElement code, const XmlAttributes& attributes) {
     // The features themselves are children of <stream:features>; mechanism names are children
     // of <mechanisms>.
+    if (in_binding_types_ && depth_ == stanza_depth_ + 2) {
+        if (const std::optional<StrView8> type = attributes.Find("type"))
+            features_.binding_types |= BindingTypeOf(*type);
+        return;
+    }
     if (code == kMechanism && in_mechanisms_ && depth_ == stanza_depth_ + 2) {
         text_.Zero();
         text_overflow_ = false;
@@ -195,6 +201,12 @@ void XmppStreamReader::StartFeature(XmppElement code, const XmlAttributes& attri
         features_.bind = true;
     else if (code == kSession && HasNamespace(attributes, "urn:ietf:params:xml:ns:xmpp-session"))
         features_.session = true;
+    else if (code == kOther && HasNamespace(attributes, "urn:xmpp:sm:3"))
+        features_.stream_management = true;
+    else if (code == kOther && HasNamespace(attributes, "urn:xmpp:sasl-cb:0")) {
+        features_.binding_types_listed = true;
+        in_binding_types_ = true;
+    }
 }
 
 void XmppStreamReader::StartStream(const XmlAttributes& attributes) {
@@ -390,12 +402,14 @@ void XmppStreamReader::OnElementEnd(StrView8 name) {
 
 void XmppStreamReader::EndNegotiation(XmppElement code, bool stanza_end) {
     if (code == kMechanism && state_ == kStateMechanism) {
-        if (!text_overflow_) features_.mechanisms |= MechanismOf(TrimAsciiSpace(text_));
+        if (!text_overflow_)
+            features_.mechanisms |= SaslExchange::MechanismOf(TrimAsciiSpace(text_));
         text_.Zero();
         state_ = kStateFeatures;
         return;
     }
     if (code == kMechanisms && state_ == kStateFeatures) in_mechanisms_ = false;
+    if (state_ == kStateFeatures && depth_ == stanza_depth_ + 1) in_binding_types_ = false;
     if (!stanza_end) return;
     switch (state_) {
         case kStateFeatures:
@@ -546,6 +560,7 @@ void XmppStreamReader::DropStanza() {
     show_overflow_ = false;
     text_overflow_ = false;
     in_mechanisms_ = false;
+    in_binding_types_ = false;
     forwards_message_ = false;
     state_ = kStateIdle;
     stanza_depth_ = 0;

@@ -282,4 +282,14 @@ void PeerConnection::Reset() {
     fd_ = -1;
 }
 
+std::string PeerConnection::TlsExporter() const {
+    if (!ssl_ || SSL_version(ssl_.get()) != TLS1_3_VERSION) return {};
+    static constexpr char kLabel[] = "EXPORTER-Channel-Binding";
+    std::string out(32, '\0');
+    if (SSL_export_keying_material(ssl_.get(), reinterpret_cast<unsigned char*>(out.data()),
+                                   out.size(), kLabel, sizeof kLabel - 1, nullptr, 0, 0) != 1)
+        return {};
+    return out;
+}
+
 }  // namespace quillo::peers
