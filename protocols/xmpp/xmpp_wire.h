@@ -43,6 +43,11 @@ inline constexpr StrView8 kRosterRequest =
 
 inline constexpr StrView8 kLoggedOut =
     "<presence type=\"unavailable\"><status>Logged out</status></presence>";
+// Invisible: servers that do not know type "invisible" (most, Prosody among them) refuse it or
+// take it as available, so the user would stay visible. An unavailable presence without status
+// hides the user from every contact; the stream stays signed in, and a server that copies
+// messages to all the account's resources (carbons) still delivers them.
+inline constexpr StrView8 kInvisible = "<presence type=\"unavailable\"/>";
 // Own presence by status code 0..6, without and with a status text.
 inline constexpr StrView8 kPresence[] = {
     kLoggedOut,
@@ -51,7 +56,7 @@ inline constexpr StrView8 kPresence[] = {
     "<presence><show>chat</show><priority>5</priority></presence>",
     "<presence><show>xa</show><priority>5</priority></presence>",
     "<presence><show>away</show><priority>5</priority></presence>",
-    "<presence type=\"invisible\"><priority>5</priority></presence>",
+    kInvisible,
 };
 inline constexpr StrView8 kPresenceWithText[] = {
     kLoggedOut,
@@ -60,7 +65,7 @@ inline constexpr StrView8 kPresenceWithText[] = {
     "<presence><show>chat</show><status>%S</status><priority>5</priority></presence>",
     "<presence><show>xa</show><status>%S</status><priority>5</priority></presence>",
     "<presence><show>away</show><status>%S</status><priority>5</priority></presence>",
-    "<presence type=\"invisible\"><status>%S</status><priority>5</priority></presence>",
+    kInvisible,
 };
 
 inline constexpr StrView8 kMessage = "<message type=\"chat\" to=\"%S\"><body>%S</body></message>";
