@@ -53,6 +53,8 @@ class XmppReaderListener {
     // Every child of the stream element, once it has ended, as a tree (after the events above
     // that it gave); a stanza too large to keep is left out.
     virtual void OnStanza(const XmppNode& stanza) { (void)stanza; }
+    // A message, presence or iq of the stream ended (kept or not): stream management counts it.
+    virtual void OnStanzaCounted() {}
 };
 
 }  // namespace quillo::xmpp

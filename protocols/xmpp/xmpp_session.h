@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/model/account_record.h"
 #include "core/model/contact_array.h"
@@ -37,6 +38,7 @@
 #include "core/text/str.h"
 #include "platform/clock.h"
 #include "protocols/xmpp/sasl_exchange.h"
+#include "protocols/xmpp/stream_management.h"
 #include "protocols/xmpp/xmpp_link.h"
 #include "protocols/xmpp/xmpp_output.h"
 #include "protocols/xmpp/xmpp_reader_listener.h"
@@ -82,6 +84,10 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     StrView8 UserPart() const;
     StrView8 Domain() const;
     bool IsSignedIn() const { return phase_ == LoginPhase::kSignedIn; }
+    // Signed in, or resuming a lost stream: commands are taken (sent once resumed).
+    bool Accepting() const { return IsSignedIn() || resuming_; }
+    bool IsResuming() const { return resuming_; }
+    const StreamManagement& Management() const { return sm_; }
     // The stream is under TLS (the account's secure connection, or STARTTLS).
     bool IsEncrypted() const { return encrypted_; }
 
@@ -97,6 +103,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
         kRestarted,       // SASL succeeded: the new stream's features are awaited
         kBinding,         // the resource binding sent
         kSessionRequest,  // the session request sent
+        kResuming,        // a lost stream's resumption asked for
         kSignedIn,
         kFailed,  // the login was stopped; nothing more is done
     };
@@ -118,6 +125,19 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void OnRosterEnd() override;
     void OnRosterChangeConfirmed(StrView8 id) override;
     void OnStanza(const XmppNode& stanza) override;
+    void OnStanzaCounted() override;
+
+    // Stream management (xmpp_session_resume.cpp): the acknowledgements, and the resumption of
+    // a lost stream on a new connection, which resends exactly what the server did not confirm.
+    // A resumption that fails reports every message that may not have arrived and leaves the
+    // session to be replaced by a fresh sign-in (status 1).
+    bool TakeStreamManagement(const XmppNode& element);
+    void StartResume();
+    void OnResumed(const XmppNode& resumed);
+    void ResumeFailed();
+    void ReportUnacknowledged();
+    // Connects link_ to the account's server with a new reader; false when it cannot start.
+    bool StartLink();
 
     // Whole stanzas once signed in (xmpp_session_stanzas.cpp).
     void AnswerIq(const XmppNode& iq);
@@ -144,6 +164,9 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     StrView8 RecordPending(StrView8 verb, const ContactRecord& contact);
     // Sends the output and empties it; an output that could not be built whole is dropped.
     void Flush();
+    // Flush for a stanza of the signed-in stream: stream management keeps it until the server
+    // confirms it (message_to names a chat message's recipient).
+    void SendStanza(StrView8 message_to = {});
     // Flush for a text that carries a credential: the buffer is overwritten afterwards.
     void FlushCredential();
     // A reader for a new stream document.
@@ -162,8 +185,14 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     bool encrypted_ = false;
     bool session_offered_ = false;  // the restarted stream's features offered a session
     bool bound_ = false;            // the resource was bound (a current server's stream)
+    bool sm_offered_ = false;       // the bound stream offered stream management
+    bool resuming_ = false;
+    bool keepalive_ack_pending_ = false;  // the last keep-alive's <r/> is not answered yet
+    StreamManagement sm_;
     std::unique_ptr<SaslExchange> sasl_;
     std::unique_ptr<XmppStreamReader> reader_;
+    // Connections replaced by a resumption; messages for them may still be queued.
+    std::vector<std::unique_ptr<XmppLink>> retired_links_;
     // Last, so that it is closed first when the session goes.
     std::unique_ptr<XmppLink> link_;
 };

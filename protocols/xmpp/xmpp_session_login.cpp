@@ -25,6 +25,11 @@ void XmppSession::OpenStream() {
 void XmppSession::FailLogin(int32_t status, StrView8 text) {
     if (phase_ == LoginPhase::kFailed) return;
     phase_ = LoginPhase::kFailed;
+    if (resuming_) {
+        resuming_ = false;
+        ReportUnacknowledged();
+        sm_.Stop();
+    }
     sasl_.reset();
     if (!text.IsEmpty()) {
         MessageRecord why(service());
@@ -230,11 +235,24 @@ void XmppSession::OnSaslFailure() {
 // --- resource binding and session ----------------------------------------------------------
 
 void XmppSession::BindResource(const XmppFeatures& features) {
+    if (resuming_) {
+        if (!features.stream_management) {
+            ResumeFailed();
+            return;
+        }
+        StrBuf8<16> h;
+        h.SetDecimal(sm_.Received());
+        out_.Put(wire::kSmResume, {h, sm_.Id()});
+        Flush();
+        phase_ = LoginPhase::kResuming;
+        return;
+    }
     if (!features.bind) {
         FailLogin(kDisconnectFailed);
         return;
     }
     session_offered_ = features.session;
+    sm_offered_ = features.stream_management;
     out_.Put(wire::kBind, {wire::kResource});
     Flush();
     phase_ = LoginPhase::kBinding;
@@ -268,12 +286,18 @@ void XmppSession::OnSessionResult(bool established) {
 
 void XmppSession::CompleteSignIn() {
     phase_ = LoginPhase::kSignedIn;
+    // Counting starts with the request; the answer comes in its own time.
+    if (sm_offered_) {
+        out_.Put(wire::kSmEnable);
+        Flush();
+        sm_.Begin();
+    }
     ContactRecord self(service());
     AssignUtf8Cut(self.id, account().login);
     self.code = kEventSignedIn;
     host().Notify(self);
     out_.Put(wire::kRosterRequest);
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::OnRosterEnd() {
@@ -285,7 +309,7 @@ void XmppSession::OnRosterEnd() {
     // Messages of the account's other devices; an old server has no such thing.
     if (bound_) {
         out_.Put(wire::kEnableCarbons);
-        Flush();
+        SendStanza();
     }
 }
 

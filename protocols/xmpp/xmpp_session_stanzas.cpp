@@ -25,6 +25,7 @@ bool XmppSession::IsOwnBareAddress(StrView8 address) const {
 }
 
 void XmppSession::OnStanza(const XmppNode& stanza) {
+    if (TakeStreamManagement(stanza)) return;
     if (!IsSignedIn()) return;
     if (stanza.Is("iq"))
         AnswerIq(stanza);
@@ -63,7 +64,7 @@ void XmppSession::AnswerIq(const XmppNode& iq) {
         put_start(wire::kIqErrorStart, wire::kIqErrorStartTo);
         out_.Put(wire::kServiceUnavailable);
     }
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::TakeCarbon(const XmppNode& message) {

@@ -397,7 +397,9 @@ void XmppStreamReader::OnElementEnd(StrView8 name) {
         }
     }
     --depth_;
-    if (stanza && !ended_ && parser_.Error() == kErrorNone) listener_.OnStanza(*stanza);
+    if (depth_ != 1 || ended_ || parser_.Error() != kErrorNone) return;
+    if (code == kIq || code == kMessage || code == kPresence) listener_.OnStanzaCounted();
+    if (stanza) listener_.OnStanza(*stanza);
 }
 
 void XmppStreamReader::EndNegotiation(XmppElement code, bool stanza_end) {

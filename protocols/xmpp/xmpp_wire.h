@@ -108,6 +108,12 @@ inline constexpr StrView8 kDiscoInfo =
     "<feature var=\"urn:xmpp:carbons:2\"/>"
     "</query></iq>";
 
+// Stream management (XEP-0198).
+inline constexpr StrView8 kSmEnable = "<enable xmlns=\"urn:xmpp:sm:3\" resume=\"true\"/>";
+inline constexpr StrView8 kSmRequest = "<r xmlns=\"urn:xmpp:sm:3\"/>";
+inline constexpr StrView8 kSmAnswer = "<a xmlns=\"urn:xmpp:sm:3\" h=\"%S\"/>";
+inline constexpr StrView8 kSmResume = "<resume xmlns=\"urn:xmpp:sm:3\" h=\"%S\" previd=\"%S\"/>";
+
 inline constexpr StrView8 kCarbonsId = "Quillocarbons";
 inline constexpr StrView8 kEnableCarbons =
     "<iq type=\"set\" id=\"Quillocarbons\"><enable xmlns=\"urn:xmpp:carbons:2\"/></iq>";
