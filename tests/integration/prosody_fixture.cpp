@@ -29,6 +29,8 @@ const std::vector<ProsodyUser> kUsers = {
     {"otto", "otto-pw"},
     {"pat", "pat-pw"},
     {"quin", "quin-pw"},
+    {"vic", "vic-pw"},
+    {"wes", "wes-pw"},
     // Users of the host that also has the legacy login.
     {"leo", "leo-pw", ProsodyServer::kLegacyDomain},
     {"liz", "liz-pw", ProsodyServer::kLegacyDomain},

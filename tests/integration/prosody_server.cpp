@@ -158,6 +158,8 @@ bool ProsodyServer::WriteConfiguration() {
            // Two sessions of one user that ask for the same resource both stay (the second gets
            // another resource), as the carbons tests need.
            << "conflict_resolve = \"random\"\n"
+           // Room for a flood of messages to a user whose connection was cut.
+           << "smacks_max_queue_size = 2000\n"
            << "modules_disabled = { \"s2s\", \"s2s_auth_certs\", \"offline\" }\n"
            // The modules of Prosody's own example configuration that a client login needs, and
            // stream management and carbons, both part of Debian's Prosody.
