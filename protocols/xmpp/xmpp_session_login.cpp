@@ -298,6 +298,7 @@ void XmppSession::CompleteSignIn() {
     host().Notify(self);
     out_.Put(wire::kRosterRequest);
     SendStanza();
+    ReportReadyToSend();
 }
 
 void XmppSession::OnRosterEnd() {
