@@ -227,6 +227,15 @@ void XmppSession::SendRosterChange(StrView8 verb, const ContactRecord& contact) 
 }
 
 void XmppSession::KeepAlive() {
+    // A resumption still not done at the second keep-alive is given up: the server neither
+    // failed nor answered it.
+    if (resuming_) {
+        if (resume_keepalives_++ > 0) {
+            link_.reset();  // outside its calls: nothing more is delivered from it
+            ResumeFailed();
+        }
+        return;
+    }
     // Not even white space may go between <starttls/> and the TLS handshake.
     if (!IsSignedIn()) return;
     if (!sm_.Active()) {

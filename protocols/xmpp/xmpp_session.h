@@ -188,6 +188,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     bool sm_offered_ = false;       // the bound stream offered stream management
     bool resuming_ = false;
     bool keepalive_ack_pending_ = false;  // the last keep-alive's <r/> is not answered yet
+    int32_t resume_keepalives_ = 0;       // keep-alives since the resumption began
     StreamManagement sm_;
     std::unique_ptr<SaslExchange> sasl_;
     std::unique_ptr<XmppStreamReader> reader_;

@@ -51,6 +51,7 @@ bool XmppSession::TakeStreamManagement(const XmppNode& element) {
 void XmppSession::StartResume() {
     resuming_ = true;
     keepalive_ack_pending_ = false;
+    resume_keepalives_ = 0;
     sasl_.reset();
     if (link_factory_) link_ = link_factory_(*this, kChunkSize);
     if (!link_ || !StartLink()) ResumeFailed();

@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstring>
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include "net/tls/socket_bio.h"
 #include "tests/peers/test_certificate_authority.h"
 
@@ -290,6 +293,15 @@ std::string PeerConnection::TlsExporter() const {
                                    out.size(), kLabel, sizeof kLabel - 1, nullptr, 0, 0) != 1)
         return {};
     return out;
+}
+
+std::string PeerConnection::TlsServerEndPoint() const {
+    X509* certificate = ssl_ ? SSL_get_certificate(ssl_.get()) : nullptr;
+    if (certificate == nullptr) return {};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
+    return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
 }  // namespace quillo::peers

@@ -202,6 +202,23 @@ TEST_F(NetLoginTest, ScramSha256BoundToTheTlsSession) {
     EXPECT_TRUE(HasEvent(kSignedIn));
 }
 
+TEST_F(NetLoginTest, TheServerCertificateAsTheBindingWhereTheServerListsOnlyThat) {
+    Run([&](XmppPeer& peer) {
+        return UpgradeFrom(peer, std::string(server::kStartTlsFeature)) &&
+               peer.OpenModernStream(kDomain,
+                                     server::Mechanisms("SCRAM-SHA-256-PLUS SCRAM-SHA-256") +
+                                         "<sasl-channel-binding xmlns='urn:xmpp:sasl-cb:0'>"
+                                         "<channel-binding type='tls-server-end-point'/>"
+                                         "</sasl-channel-binding>") &&
+               peer.AnswerScram("me", "secret", true,
+                                {"SCRAM-SHA-256-PLUS", "p=tls-server-end-point,,",
+                                 peer.Connection().TlsServerEndPoint()}) &&
+               peer.RestartAndBind(kDomain) && peer.AnswerRoster("") && peer.Expect(kAway);
+    });
+    EXPECT_TRUE(Finish());
+    EXPECT_TRUE(HasEvent(kSignedIn));
+}
+
 TEST_F(NetLoginTest, ABindingTypeThisClientCannotMakeStopsTheLogin) {
     Run([&](XmppPeer& peer) {
         return UpgradeFrom(peer, std::string(server::kStartTlsFeature)) &&

@@ -184,6 +184,18 @@ TEST_F(ResumeTest, KeepAliveAsksForAnAckAndAnUnansweredOneMeansADeadConnection) 
     EXPECT_EQ(Status(), kNotDisconnected);
 }
 
+TEST_F(ResumeTest, AResumptionThatHangsIsGivenUpAtTheSecondKeepAlive) {
+    Send("bob@example.com", "lost?");
+    session_->OnClosed(kClosedOnError);
+    session_->OnConnected();  // and then the server says nothing
+    session_->KeepAlive();
+    EXPECT_TRUE(session_->IsResuming());
+    session_->KeepAlive();
+    EXPECT_FALSE(session_->IsResuming());
+    EXPECT_EQ(host_.events, (Lines{"contact 76 id=bob@example.com status=1"}));
+    EXPECT_EQ(Status(), kDisconnectReconnect);
+}
+
 TEST_F(ResumeTest, WithoutResumptionALostStreamIsANewSignIn) {
     Server("<enabled " + kSm + " id='s-2'/>");  // enabled again, this time without resumption
     session_->OnClosed(kClosedOnError);
