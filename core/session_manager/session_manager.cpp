@@ -169,7 +169,14 @@ void SessionManager::SendMessage(const MessageRecord& message) {
         Dispatch(report);
         return;
     }
-    if (ImSession* session = SessionOf(message.protocol)) session->SendMessage(message);
+    ImSession* session = SessionOf(message.protocol);
+    if (session != nullptr) session->SendMessage(message);
+    if (log_ != nullptr) log_->Outgoing(message, OwnLogin(message.protocol), session != nullptr);
+}
+
+StrView8 SessionManager::OwnLogin(int32_t service) const {
+    const AccountRecord* account = Account(service);
+    return account != nullptr ? StrView8(account->login) : StrView8();
 }
 
 void SessionManager::SetStatus(int32_t service, int32_t status, StrView8 text) {
@@ -345,6 +352,7 @@ void SessionManager::Dispatch(Record& record) {
                 message->codepage = SystemAnsiCodePage();
                 // Sessions do not stamp what they receive; the chat shows when it arrived.
                 if (message->time.year == 0) message->SetNow(timers_.clock());
+                if (log_ != nullptr) log_->Incoming(*message, OwnLogin(message->protocol));
             }
             break;
         case kEventMissedMessages:
