@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
     SettingsStore settings(*folder);
     // Before the manager, so that it outlives every session that reports to it.
-    history::History history(platform::DefaultClock());
+    history::History history;
     if (!history.Open(history::History::DefaultPath()))
         std::fputs("quillo-cli: the history file cannot be opened; nothing is kept\n", stderr);
     history.Recorder().SetKeeping(!no_history && history::KeepsHistory(settings));

@@ -5,8 +5,7 @@
 
 namespace quillo::history {
 
-History::History(const platform::Clock& clock, WriterPacing pacing)
-    : writer_(pacing), recorder_(writer_, clock) {}
+History::History(WriterPacing pacing) : writer_(pacing), recorder_(writer_) {}
 
 History::~History() { writer_.Stop(); }
 

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "platform/clock.h"
 #include "storage/history/history_database.h"
 #include "storage/history/history_recorder.h"
 #include "storage/history/history_writer.h"
@@ -15,7 +14,7 @@ namespace quillo::history {
 
 class History {
   public:
-    explicit History(const platform::Clock& clock, WriterPacing pacing = {});
+    explicit History(WriterPacing pacing = {});
     ~History();
     History(const History&) = delete;
     History& operator=(const History&) = delete;

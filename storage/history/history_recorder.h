@@ -3,8 +3,9 @@
 // "keep no history" option); what is kept stays until it is cleared.
 #pragma once
 
+#include <cstdint>
+
 #include "core/session_manager/message_log.h"
-#include "platform/clock.h"
 #include "storage/history/history_entry.h"
 #include "storage/history/history_writer.h"
 
@@ -12,8 +13,7 @@ namespace quillo::history {
 
 class HistoryRecorder final : public MessageLog {
   public:
-    HistoryRecorder(HistoryWriter& writer, const platform::Clock& clock)
-        : writer_(writer), clock_(clock) {}
+    explicit HistoryRecorder(HistoryWriter& writer) : writer_(writer) {}
 
     void SetKeeping(bool keep) { keeping_ = keep; }
     bool Keeping() const { return keeping_; }
@@ -21,14 +21,13 @@ class HistoryRecorder final : public MessageLog {
     void Incoming(const MessageRecord& message, StrView8 own_account) override;
     void Outgoing(const MessageRecord& message, StrView8 own_account, bool handed_over) override;
 
-    // The entry a record makes; the record's time is the time sent, the clock's now the time
-    // received for incoming messages (and the time sent of an unstamped outgoing one).
-    HistoryEntry EntryFor(const MessageRecord& message, StrView8 own_account,
-                          Direction direction) const;
+    // The entry a record makes; the record's time is the time sent, now_ms the time received
+    // for incoming messages (and the time sent of an unstamped record).
+    static HistoryEntry EntryFor(const MessageRecord& message, StrView8 own_account,
+                                 Direction direction, int64_t now_ms);
 
   private:
     HistoryWriter& writer_;
-    const platform::Clock& clock_;
     bool keeping_ = true;
 };
 

@@ -67,6 +67,7 @@ int64_t HistoryWriter::Lost() const {
 }
 
 void HistoryWriter::Run() {
+    std::deque<HistoryEntry> taken;
     std::vector<HistoryEntry> batch;
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -77,22 +78,27 @@ void HistoryWriter::Run() {
         wake_.wait_until(lock, due, [&] {
             return stopping_ || queue_.size() >= pacing_.batch_size || flush_until_ > done_;
         });
-        const size_t take = std::min(queue_.size(), pacing_.batch_size);
-        batch.assign(std::make_move_iterator(queue_.begin()),
-                     std::make_move_iterator(queue_.begin() + static_cast<ptrdiff_t>(take)));
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<ptrdiff_t>(take));
-        // What is left has waited since before this batch was taken: write it without delay.
-        if (!queue_.empty()) first_queued_ = std::chrono::steady_clock::time_point{};
+        // Everything queued leaves in one swap, so that Add never waits for the copying; it is
+        // written in transactions of at most batch_size.
+        taken.swap(queue_);
         lock.unlock();
-        const bool written = db_.Append(batch);
-        lock.lock();
-        done_ += static_cast<int64_t>(take);
-        if (!written) lost_ += static_cast<int64_t>(take);
-        const int64_t written_total = done_ - lost_;
-        lock.unlock();
-        progress_.notify_all();
-        if (written && on_commit_) on_commit_(written_total);
-        batch.clear();
+        while (!taken.empty()) {
+            const size_t take = std::min(taken.size(), pacing_.batch_size);
+            const auto end = taken.begin() + static_cast<ptrdiff_t>(take);
+            batch.assign(std::make_move_iterator(taken.begin()), std::make_move_iterator(end));
+            taken.erase(taken.begin(), end);
+            const bool written = db_.Append(batch);
+            batch.clear();
+            int64_t written_total = 0;
+            {
+                std::lock_guard progress_lock(mutex_);
+                done_ += static_cast<int64_t>(take);
+                if (!written) lost_ += static_cast<int64_t>(take);
+                written_total = done_ - lost_;
+            }
+            progress_.notify_all();
+            if (written && on_commit_) on_commit_(written_total);
+        }
         lock.lock();
     }
     running_ = false;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -59,7 +60,7 @@ class HistoryWriter {
     mutable std::mutex mutex_;
     std::condition_variable wake_;      // to the writer: work, a flush or the stop
     std::condition_variable progress_;  // from the writer: a batch is done
-    std::vector<HistoryEntry> queue_;
+    std::deque<HistoryEntry> queue_;
     std::chrono::steady_clock::time_point first_queued_;
     int64_t added_ = 0;
     int64_t done_ = 0;  // written or lost
