@@ -89,15 +89,21 @@ void HistoryWriter::Run() {
             taken.erase(taken.begin(), end);
             const bool written = db_.Append(batch);
             batch.clear();
-            int64_t written_total = 0;
+            // The observer hears of a batch before a Flush waiting for it returns.
+            if (written && on_commit_) {
+                int64_t written_total = 0;
+                {
+                    std::lock_guard progress_lock(mutex_);
+                    written_total = done_ - lost_ + static_cast<int64_t>(take);
+                }
+                on_commit_(written_total);
+            }
             {
                 std::lock_guard progress_lock(mutex_);
                 done_ += static_cast<int64_t>(take);
                 if (!written) lost_ += static_cast<int64_t>(take);
-                written_total = done_ - lost_;
             }
             progress_.notify_all();
-            if (written && on_commit_) on_commit_(written_total);
         }
         lock.lock();
     }

@@ -1,8 +1,11 @@
 #include "ui/app/ui_application.h"
 
 #include <QCoreApplication>
+#include <QShortcut>
 
 #include "core/model/protocol_id.h"
+#include "lang/resource_ids.h"
+#include "storage/history/history_option.h"
 
 namespace quillo::ui {
 
@@ -12,7 +15,16 @@ UiApplication::UiApplication(UiSetup setup)
       quit_(setup.quit ? std::move(setup.quit) : [] { QCoreApplication::quit(); }) {
     settings_ =
         std::make_unique<SettingsStore>(setup.settings_folder, std::move(setup.settings_options));
+    if (!setup.history_path.empty()) {
+        history_ = std::make_unique<history::History>();
+        if (history_->Open(setup.history_path)) {
+            history_->Recorder().SetKeeping(history::KeepsHistory(*settings_));
+        } else {
+            history_.reset();
+        }
+    }
     manager_ = std::make_unique<SessionManager>(*settings_, loop_.timers());
+    if (history_) manager_->SetMessageLog(&history_->Recorder());
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;
     messages_ = std::make_unique<UiMessages>(library_, *manager_, presenter);
@@ -34,6 +46,8 @@ UiApplication::UiApplication(UiSetup setup)
 UiApplication::~UiApplication() {
     // Sessions destroyed from here on report to nobody.
     manager_->SetUi(nullptr);
+    manager_->SetMessageLog(nullptr);
+    history_window_.reset();
     commands_.reset();
     sink_.reset();
     parts_ = UiParts{};
@@ -51,6 +65,11 @@ void UiApplication::CreateWindow() {
     handlers.activated_from_outside = [this] { loop_.timers().ResumeAll(); };
     handlers.close = [this] { Exit(); };
     const bool list_created = window_->Create(*parts_.contact_list, std::move(handlers));
+    // Ctrl+F opens the history from every window of the program: the main window and the chats.
+    auto* find = new QShortcut(QKeySequence::Find, window_.get());
+    find->setContext(Qt::ApplicationShortcut);
+    QObject::connect(find, &QShortcut::activated, window_.get(),
+                     [this] { OpenConversationHistory(); });
     if (window_->CommandBar() != nullptr) {
         status_menu_ = std::make_unique<CustomStatusMenu>(*window_->CommandBar(), library_);
     }
@@ -79,6 +98,22 @@ void UiApplication::AutoConnect() {
 void UiApplication::BringToFront() {
     window_->BringToFront();
     if (!parts_.chats->BringToFront()) parts_.dialogs->BringOpenDialogToFront();
+}
+
+void UiApplication::OpenConversationHistory() {
+    if (!history_) {
+        messages_->Show(res::kStrHistoryUnavailable, platform::MessageIcon::kInformation);
+        return;
+    }
+    if (!history_window_) {
+        history_window_ =
+            std::make_unique<HistoryWindow>(library_, *history_, *settings_, window_.get());
+        history_window_->setWindowFlag(Qt::Window);
+    }
+    history_window_->show();
+    history_window_->raise();
+    history_window_->activateWindow();
+    history_window_->FindField()->setFocus();
 }
 
 void UiApplication::Exit() {

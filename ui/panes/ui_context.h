@@ -17,6 +17,9 @@ class ResourceLibrary;
 namespace platform {
 class MainLoop;
 }
+namespace history {
+class History;
+}
 }  // namespace quillo
 
 namespace quillo::ui {
@@ -49,6 +52,10 @@ class UiContext {
     virtual ChatPane& Chats() = 0;
     virtual DialogLauncher& Dialogs() = 0;
     virtual Notifier& Notifications() = 0;
+    // The conversation history; null when none is kept.
+    virtual history::History* ConversationHistory() { return nullptr; }
+    // The history window (command 45100, Ctrl+F).
+    virtual void OpenConversationHistory() {}
 
   protected:
     ~UiContext() = default;
