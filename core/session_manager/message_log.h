@@ -2,6 +2,8 @@
 // history can keep them. Called on the loop thread with records borrowed for the call.
 #pragma once
 
+#include <cstdint>
+
 #include "core/model/message_record.h"
 #include "core/text/str.h"
 
@@ -14,9 +16,18 @@ class MessageLog {
     // An incoming message as the user interface gets it (stamped); own_account is the login of
     // the service's account.
     virtual void Incoming(const MessageRecord& message, StrView8 own_account) = 0;
-    // A message the user sent; handed_over is false when no session of its service was running
-    // to take it.
-    virtual void Outgoing(const MessageRecord& message, StrView8 own_account, bool handed_over) = 0;
+    enum class Fate {
+        kSent,    // handed to the service's session
+        kQueued,  // waiting for the sign-on to finish
+        kFailed,  // no session to take it, or no room to wait
+    };
+
+    // A message the user sent.
+    virtual void Outgoing(const MessageRecord& message, StrView8 own_account, Fate fate) = 0;
+    // Every message of the service that waited for its sign-on has gone to the session.
+    virtual void WaitingSent(int32_t service) = 0;
+    // A message that waited for the sign-on was not sent (event 100).
+    virtual void WaitingFailed(const MessageRecord& message) = 0;
 };
 
 }  // namespace quillo

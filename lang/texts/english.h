@@ -85,6 +85,10 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrHistoryClearAllAsk, u"Delete the whole history of every conversation? This cannot be undone."),
     Text(kStrHistoryExportFailed, u"The history could not be exported."),
     Text(kStrHistoryUnavailable, u"The history file cannot be opened, so no history is kept."),
+    Text(kStrNotSentQueueFull, u"Not sent: too many messages were waiting for the sign-in."),
+    Text(kStrNotSentSignOnEnded, u"Not sent: the sign-in did not finish."),
+    Text(kStrChangeNotMade,
+         u"This contact list change was not made because the sign-in did not finish: "),
 
     // Dialog labels.
     Text(cap::kService, u"Service:"),

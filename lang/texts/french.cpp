@@ -78,6 +78,11 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrHistoryClearAllAsk, u"Supprimer l'historique de toutes les conversations ? Cette action est irréversible."),
     Text(kStrHistoryExportFailed, u"L'historique n'a pas pu être exporté."),
     Text(kStrHistoryUnavailable, u"Le fichier d'historique ne peut pas être ouvert ; aucun historique n'est conservé."),
+    Text(kStrNotSentQueueFull, u"Non envoyé : trop de messages attendaient la connexion."),
+    Text(kStrNotSentSignOnEnded, u"Non envoyé : la connexion n'a pas abouti."),
+    Text(kStrChangeNotMade,
+         u"Cette modification de la liste de contacts n'a pas été faite, car la connexion n'a pas "
+         u"abouti : "),
 
     Text(cap::kService, u"Service :"),
     Text(cap::kLogin, u"Identifiant :"),

@@ -82,6 +82,11 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrHistoryClearAllAsk, u"Den Verlauf aller Unterhaltungen löschen? Das lässt sich nicht rückgängig machen."),
     Text(kStrHistoryExportFailed, u"Der Verlauf konnte nicht exportiert werden."),
     Text(kStrHistoryUnavailable, u"Die Verlaufsdatei lässt sich nicht öffnen, daher wird kein Verlauf gespeichert."),
+    Text(kStrNotSentQueueFull, u"Nicht gesendet: Zu viele Nachrichten warteten auf die Anmeldung."),
+    Text(kStrNotSentSignOnEnded, u"Nicht gesendet: Die Anmeldung wurde nicht abgeschlossen."),
+    Text(kStrChangeNotMade,
+         u"Diese Änderung der Kontaktliste wurde nicht ausgeführt, weil die Anmeldung nicht "
+         u"abgeschlossen wurde: "),
 
     Text(cap::kService, u"Dienst:"),
     Text(cap::kLogin, u"Anmeldename:"),

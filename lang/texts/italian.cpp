@@ -76,6 +76,11 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrHistoryClearAllAsk, u"Eliminare la cronologia di tutte le conversazioni? L'operazione non si può annullare."),
     Text(kStrHistoryExportFailed, u"Non è stato possibile esportare la cronologia."),
     Text(kStrHistoryUnavailable, u"Impossibile aprire il file della cronologia: nessuna cronologia viene conservata."),
+    Text(kStrNotSentQueueFull, u"Non inviato: troppi messaggi erano in attesa dell'accesso."),
+    Text(kStrNotSentSignOnEnded, u"Non inviato: l'accesso non è stato completato."),
+    Text(kStrChangeNotMade,
+         u"Questa modifica all'elenco contatti non è stata eseguita perché l'accesso non è stato "
+         u"completato: "),
 
     Text(cap::kService, u"Servizio:"),
     Text(cap::kLogin, u"Nome utente:"),

@@ -78,6 +78,10 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrHistoryClearAllAsk, u"Удалить историю всех разговоров? Отменить это нельзя."),
     Text(kStrHistoryExportFailed, u"Не удалось экспортировать историю."),
     Text(kStrHistoryUnavailable, u"Не удаётся открыть файл истории, поэтому история не сохраняется."),
+    Text(kStrNotSentQueueFull, u"Не отправлено: слишком много сообщений ожидало входа в сеть."),
+    Text(kStrNotSentSignOnEnded, u"Не отправлено: вход в сеть не завершился."),
+    Text(kStrChangeNotMade,
+         u"Это изменение списка контактов не выполнено, потому что вход в сеть не завершился: "),
 
     Text(cap::kService, u"Служба:"),
     Text(cap::kLogin, u"Логин:"),

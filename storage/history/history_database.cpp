@@ -203,6 +203,15 @@ bool HistoryDatabase::SetStateByReceipt(int32_t service, std::string_view receip
     return update.Run() && db_.Changes() > 0;
 }
 
+bool HistoryDatabase::ApplyStates(const std::vector<StateChange>& changes) {
+    Transaction all(db_);
+    if (!all.Began()) return false;
+    for (const StateChange& change : changes) {
+        SetStateByReceipt(change.service, change.receipt_id, change.state);
+    }
+    return all.Commit();
+}
+
 bool HistoryDatabase::Clear(const ConversationKey& key) {
     Statement erase = db_.Prepare(
         "DELETE FROM messages WHERE service = ?1 AND contact = ?2 AND (?3 = '' OR account = ?3)");

@@ -60,6 +60,9 @@ class HistoryDatabase {
     // The outgoing entry of that service carrying the receipt id.
     bool SetStateByReceipt(int32_t service, std::string_view receipt_id, DeliveryState state);
 
+    // All of them in one transaction; a change whose message is not there changes nothing.
+    bool ApplyStates(const std::vector<StateChange>& changes);
+
     bool Clear(const ConversationKey& key);
     bool ClearAll();
 

@@ -34,6 +34,13 @@ struct HistoryEntry {
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 
+// A later state of an outgoing message, found by its receipt id.
+struct StateChange {
+    int32_t service = 0;
+    std::string receipt_id;
+    DeliveryState state = DeliveryState::kSent;
+};
+
 // Which conversation: a contact of a service, seen from one own account or from any (empty).
 struct ConversationKey {
     int32_t service = 0;

@@ -37,12 +37,49 @@ void HistoryRecorder::Incoming(const MessageRecord& message, StrView8 own_accoun
     writer_.Add(EntryFor(message, own_account, Direction::kIn, NowMs()));
 }
 
-void HistoryRecorder::Outgoing(const MessageRecord& message, StrView8 own_account,
-                               bool handed_over) {
+HistoryRecorder::HistoryRecorder(HistoryWriter& writer) : writer_(writer), run_id_(NowMs()) {}
+
+void HistoryRecorder::Outgoing(const MessageRecord& message, StrView8 own_account, Fate fate) {
     if (!keeping_) return;
     HistoryEntry entry = EntryFor(message, own_account, Direction::kOut, NowMs());
-    entry.state = handed_over ? DeliveryState::kSent : DeliveryState::kFailed;
+    switch (fate) {
+        case Fate::kSent:
+            entry.state = DeliveryState::kSent;
+            break;
+        case Fate::kFailed:
+            entry.state = DeliveryState::kFailed;
+            break;
+        case Fate::kQueued:
+            entry.state = DeliveryState::kQueued;
+            entry.receipt_id =
+                "wait-" + std::to_string(run_id_) + "-" + std::to_string(next_waiting_++);
+            waiting_.push_back({entry.service, entry.contact, entry.text, entry.receipt_id});
+            break;
+    }
     writer_.Add(std::move(entry));
+}
+
+void HistoryRecorder::WaitingSent(int32_t service) {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->service != service) {
+            ++it;
+            continue;
+        }
+        writer_.ChangeState({service, it->receipt_id, DeliveryState::kSent});
+        it = waiting_.erase(it);
+    }
+}
+
+void HistoryRecorder::WaitingFailed(const MessageRecord& message) {
+    // The oldest waiting message of that contact with that text: the queue keeps their order.
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (it->service == message.protocol && it->contact == message.contact.id.Sv() &&
+            it->text == message.text.Sv()) {
+            writer_.ChangeState({it->service, it->receipt_id, DeliveryState::kFailed});
+            waiting_.erase(it);
+            return;
+        }
+    }
 }
 
 }  // namespace quillo::history

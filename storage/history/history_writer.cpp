@@ -28,11 +28,22 @@ void HistoryWriter::Add(HistoryEntry entry) {
     {
         std::lock_guard lock(mutex_);
         if (!running_ || stopping_) return;
-        if (queue_.empty()) first_queued_ = std::chrono::steady_clock::now();
+        if (queue_.empty() && changes_.empty()) first_queued_ = std::chrono::steady_clock::now();
         queue_.push_back(std::move(entry));
         ++added_;
         // The writer only needs waking for the first of a batch and for a full one.
         if (queue_.size() != 1 && queue_.size() != pacing_.batch_size) return;
+    }
+    wake_.notify_one();
+}
+
+void HistoryWriter::ChangeState(StateChange change) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!running_ || stopping_) return;
+        if (queue_.empty() && changes_.empty()) first_queued_ = std::chrono::steady_clock::now();
+        changes_.push_back(std::move(change));
+        ++added_;
     }
     wake_.notify_one();
 }
@@ -68,11 +79,12 @@ int64_t HistoryWriter::Lost() const {
 
 void HistoryWriter::Run() {
     std::deque<HistoryEntry> taken;
+    std::vector<StateChange> changes;
     std::vector<HistoryEntry> batch;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) break;  // stopping with nothing left
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !changes_.empty(); });
+        if (queue_.empty() && changes_.empty()) break;  // stopping with nothing left
         // Wait for the batch to fill or its time to run out, unless someone waits for it.
         const auto due = first_queued_ + std::chrono::milliseconds(pacing_.batch_ms);
         wake_.wait_until(lock, due, [&] {
@@ -81,6 +93,7 @@ void HistoryWriter::Run() {
         // Everything queued leaves in one swap, so that Add never waits for the copying; it is
         // written in transactions of at most batch_size.
         taken.swap(queue_);
+        changes.swap(changes_);
         lock.unlock();
         while (!taken.empty()) {
             const size_t take = std::min(taken.size(), pacing_.batch_size);
@@ -89,20 +102,30 @@ void HistoryWriter::Run() {
             taken.erase(taken.begin(), end);
             const bool written = db_.Append(batch);
             batch.clear();
-            // The observer hears of a batch before a Flush waiting for it returns.
-            if (written && on_commit_) {
-                int64_t written_total = 0;
-                {
-                    std::lock_guard progress_lock(mutex_);
-                    written_total = done_ - lost_ + static_cast<int64_t>(take);
-                }
-                on_commit_(written_total);
+            int64_t written_total = 0;
+            {
+                std::lock_guard progress_lock(mutex_);
+                if (written)
+                    written_ += static_cast<int64_t>(take);
+                else
+                    lost_ += static_cast<int64_t>(take);
+                written_total = written_;
             }
+            // The observer hears of a batch before a Flush waiting for it returns.
+            if (written && on_commit_) on_commit_(written_total);
             {
                 std::lock_guard progress_lock(mutex_);
                 done_ += static_cast<int64_t>(take);
-                if (!written) lost_ += static_cast<int64_t>(take);
             }
+            progress_.notify_all();
+        }
+        if (!changes.empty()) {
+            db_.ApplyStates(changes);
+            {
+                std::lock_guard progress_lock(mutex_);
+                done_ += static_cast<int64_t>(changes.size());
+            }
+            changes.clear();
             progress_.notify_all();
         }
         lock.lock();

@@ -42,6 +42,8 @@ class HistoryWriter {
 
     // Any thread; returns at once. Ignored when the writer is not running.
     void Add(HistoryEntry entry);
+    // The same for a state change; it is made after every entry added before it.
+    void ChangeState(StateChange change);
     // Returns once everything added before the call is written (or given up on a write error).
     void Flush();
     void Stop();
@@ -61,10 +63,13 @@ class HistoryWriter {
     std::condition_variable wake_;      // to the writer: work, a flush or the stop
     std::condition_variable progress_;  // from the writer: a batch is done
     std::deque<HistoryEntry> queue_;
+    std::vector<StateChange> changes_;
     std::chrono::steady_clock::time_point first_queued_;
+    // Entries and state changes handed over, and those done (written or given up).
     int64_t added_ = 0;
-    int64_t done_ = 0;  // written or lost
-    int64_t lost_ = 0;
+    int64_t done_ = 0;
+    int64_t written_ = 0;  // entries
+    int64_t lost_ = 0;     // entries
     int64_t flush_until_ = 0;
     bool stopping_ = false;
     bool running_ = false;
