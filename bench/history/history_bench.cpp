@@ -63,7 +63,8 @@ BENCHMARK(BM_SearchPhraseRare)->Unit(benchmark::kMillisecond);
 
 // 10 000 incoming messages as the chat gets them: each one formatted into the conversation's
 // HTML (what showing it costs without a window) and, with range(0) = 1, handed to the history,
-// whose writer thread appends them to the 1 000 000-message file meanwhile. The time is the
+// whose writer thread appends them to the 1 000 000-message file meanwhile; with range(0) = 2
+// the recorder runs without a file, which shows its own cost on the loop thread. The time is the
 // loop thread's: the flood is not held up by the disk. FlushMs is the writer's lag at the end.
 void BM_FloodOfTenThousand(benchmark::State& state) {
     const bool keep = state.range(0) >= 1;
@@ -101,6 +102,9 @@ void BM_FloodOfTenThousand(benchmark::State& state) {
                 .count();
         state.ResumeTiming();
     }
+    static const char* const kLabels[] = {"history off", "history on",
+                                          "recorder without a file (its own cost)"};
+    state.SetLabel(kLabels[state.range(0)]);
     state.counters["FlushMs"] = flush_ms;
     if (keep) ReportSize(state);
 }
