@@ -8,6 +8,7 @@
 #include "platform/qt/single_instance.h"
 #include "storage/files/settings_folder.h"
 #include "storage/history/history.h"
+#include "ui/app/qt_translations.h"
 #include "ui/app/termination_signals.h"
 #include "ui/app/ui_application.h"
 
@@ -21,6 +22,7 @@ int RunApplication(platform::MainLoop& loop, const lang::ResourceLibrary& librar
                    const std::function<void(SessionManager&)>& register_sessions,
                    platform::SingleInstance& instance, UiApplication*& running) {
     platform::QtLoopBridge bridge(loop);
+    const QtTranslations qt_texts(library);
     UiSetup setup;
     setup.library = &library;
     setup.loop = &loop;

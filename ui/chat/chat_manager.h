@@ -62,7 +62,8 @@ class ChatManager final : public ChatPane {
     ChatHost& Host() { return host_; }
 
   private:
-    void Receive(MessageRecord& message);
+    // Returns whether the sender's chat was in front.
+    bool Receive(MessageRecord& message);
     void AddLine(StrView8 id, ConversationLine line);
     // A new chat contact's conversation starts with its kept lines.
     void ShowKeptLinesOf(const ContactRecord& contact, const HeapStr8* just_received);
