@@ -84,6 +84,9 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     // The same for lines that arrive one by one: the document takes them now, the display once
     // per turn of the event loop, so that a flood of messages costs one repaint per turn.
     void RenderArrivals();
+    // At the top of the conversation: the kept lines before it come in above, and what was on
+    // screen stays where it was.
+    void ShowEarlierKeptLines();
     void RedrawStatusIcon();
 
     // The picker's target: replaces the compose box's selection.
