@@ -69,7 +69,8 @@ long PeakRssKb() {
 struct Client {
     explicit Client(BenchHost& host, uint16_t port)
         : account(kJabber, "127.0.0.1", port, "me@example.com", "secret", kStatusAway, 1),
-          session(host, account, xmpp::NetLinkFactory(loop), loop.clock()) {}
+          session(host, account, xmpp::NetLinkFactory(loop), loop.clock(),
+                  {.allow_unencrypted = true}) {}  // the scripted server speaks in the clear
     platform::MainLoop loop;
     AccountRecord account;
     xmpp::XmppSession session;
