@@ -11,11 +11,13 @@
 #include "apps/cli/cli_event_sink.h"
 #include "apps/cli/command_queue.h"
 #include "apps/cli/line_reader.h"
+#include "apps/cli/settings_notices.h"
 #include "apps/session_factories.h"
 #include "core/model/protocol_id.h"
 #include "core/session_manager/session_manager.h"
 #include "platform/main_loop.h"
 #include "storage/files/settings_folder.h"
+#include "storage/settings_autosave.h"
 #include "storage/settings_store.h"
 
 namespace {
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     RegisterSessionFactories(manager);
     cli::CliEventSink sink(WriteLine);
     manager.SetUi(&sink);
+    cli::ReportUnreadablePasswords(settings, WriteLine);
+    // Every change is on disk a moment later: a killed client loses no more than that moment.
+    std::optional<SettingsAutosave> autosave;
+    autosave.emplace(settings, loop.timers(), cli::SaveFailureReport(settings, WriteLine));
     cli::CliCommands commands(manager, settings, WriteLine,
                               [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
     cli::CommandQueue queue(loop, commands);
@@ -88,7 +94,8 @@ int main(int argc, char** argv) {
     reader.Stop();
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
-    if (!settings.Save()) {
+    autosave.reset();
+    if (!settings.Save().written) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());
         return 1;

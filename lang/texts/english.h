@@ -68,6 +68,11 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrCustomStatusesTooLarge,
          u"There are too many custom statuses to save. Remove some and try again."),
     Text(kStrCustomStatusesNotSaved, u"The custom statuses could not be saved."),
+    Text(kStrSettingsNotSaved, u"The settings could not be saved."),
+    Text(kStrPasswordNotStored,
+         u"the password could not be stored safely and will be asked again next time"),
+    Text(kStrPasswordUnreadableBefore, u"the stored "),
+    Text(kStrPasswordUnreadableAfter, u" password could not be read"),
 
     // Dialog labels.
     Text(cap::kService, u"Service:"),

@@ -61,6 +61,12 @@ inline constexpr auto kTexts = Sorted(std::array{
          u"Il y a trop de statuts personnalisés pour les enregistrer. Supprimez-en quelques-uns et "
          u"réessayez."),
     Text(kStrCustomStatusesNotSaved, u"Les statuts personnalisés n'ont pas pu être enregistrés."),
+    Text(kStrSettingsNotSaved, u"Les paramètres n'ont pas pu être enregistrés."),
+    Text(kStrPasswordNotStored,
+         u"le mot de passe n'a pas pu être conservé en sécurité et sera redemandé la prochaine "
+         u"fois"),
+    Text(kStrPasswordUnreadableBefore, u"le mot de passe "),
+    Text(kStrPasswordUnreadableAfter, u" enregistré n'a pas pu être lu"),
 
     Text(cap::kService, u"Service :"),
     Text(cap::kLogin, u"Identifiant :"),

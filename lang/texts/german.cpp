@@ -65,6 +65,12 @@ inline constexpr auto kTexts = Sorted(std::array{
          u"Es gibt zu viele eigene Status zum Speichern. Entfernen Sie einige und versuchen Sie es "
          u"erneut."),
     Text(kStrCustomStatusesNotSaved, u"Die eigenen Status konnten nicht gespeichert werden."),
+    Text(kStrSettingsNotSaved, u"Die Einstellungen konnten nicht gespeichert werden."),
+    Text(kStrPasswordNotStored,
+         u"das Passwort konnte nicht sicher gespeichert werden und wird beim nächsten Mal erneut "
+         u"abgefragt"),
+    Text(kStrPasswordUnreadableBefore, u"das gespeicherte "),
+    Text(kStrPasswordUnreadableAfter, u"-Passwort konnte nicht gelesen werden"),
 
     Text(cap::kService, u"Dienst:"),
     Text(cap::kLogin, u"Anmeldename:"),

@@ -59,6 +59,12 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrCustomStatusesTooLarge,
          u"Ci sono troppi stati personalizzati da salvare. Rimuovetene alcuni e riprovate."),
     Text(kStrCustomStatusesNotSaved, u"Non è stato possibile salvare gli stati personalizzati."),
+    Text(kStrSettingsNotSaved, u"Non è stato possibile salvare le impostazioni."),
+    Text(kStrPasswordNotStored,
+         u"non è stato possibile conservare la password in modo sicuro: verrà richiesta di nuovo "
+         u"la prossima volta"),
+    Text(kStrPasswordUnreadableBefore, u"non è stato possibile leggere la password "),
+    Text(kStrPasswordUnreadableAfter, u" salvata"),
 
     Text(cap::kService, u"Servizio:"),
     Text(cap::kLogin, u"Nome utente:"),

@@ -61,6 +61,11 @@ inline constexpr auto kTexts = Sorted(std::array{
          u"Слишком много собственных статусов для сохранения. Удалите некоторые и попробуйте "
          u"снова."),
     Text(kStrCustomStatusesNotSaved, u"Не удалось сохранить собственные статусы."),
+    Text(kStrSettingsNotSaved, u"Не удалось сохранить настройки."),
+    Text(kStrPasswordNotStored,
+         u"пароль не удалось надёжно сохранить, в следующий раз он будет запрошен снова"),
+    Text(kStrPasswordUnreadableBefore, u"сохранённый пароль "),
+    Text(kStrPasswordUnreadableAfter, u" не удалось прочитать"),
 
     Text(cap::kService, u"Служба:"),
     Text(cap::kLogin, u"Логин:"),

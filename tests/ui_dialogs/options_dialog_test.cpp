@@ -22,7 +22,7 @@ using Outcome = ModalDialog::Outcome;
 class OptionsDialogTest : public testing::DialogTest {
   protected:
     std::unique_ptr<OptionsDialog> OpenDialog() {
-        auto dialog = std::make_unique<OptionsDialog>(library, *settings, host);
+        auto dialog = std::make_unique<OptionsDialog>(library, *settings, host, host);
         EXPECT_TRUE(dialog->Open(nullptr));
         return dialog;
     }

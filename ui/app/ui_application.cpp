@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/model/protocol_id.h"
+#include "ui/app/settings_save_notices.h"
 
 namespace quillo::ui {
 
@@ -16,6 +17,8 @@ UiApplication::UiApplication(UiSetup setup)
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;
     messages_ = std::make_unique<UiMessages>(library_, *manager_, presenter);
+    autosave_ = std::make_unique<SettingsAutosave>(*settings_, loop_.timers(),
+                                                   SaveFailureReport(*messages_));
     states_ = std::make_unique<ConnectionStates>(loop_.timers(), [this] {
         if (window_) window_->RepaintStatusBar();
     });
@@ -66,6 +69,7 @@ void UiApplication::Start() {
     ContactListPane& list = *parts_.contact_list;
     list.SetOnlineOnly(settings_->OnlineOnly());
     list.SetWithGroups(settings_->WithGroups());
+    ShowUnreadablePasswords(*settings_, *messages_);
     if (settings_->Autoconnect()) AutoConnect();
 }
 

@@ -15,6 +15,7 @@
 #include "core/session_manager/session_manager.h"
 #include "lang/resource_library.h"
 #include "platform/main_loop.h"
+#include "storage/settings_autosave.h"
 #include "storage/settings_store.h"
 #include "ui/common/message_presenter.h"
 #include "ui/common/ui_messages.h"
@@ -98,6 +99,7 @@ class UiApplication final : public UiContext {
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<SessionManager> manager_;
     std::unique_ptr<UiMessages> messages_;
+    std::unique_ptr<SettingsAutosave> autosave_;
     std::unique_ptr<ConnectionStates> states_;
     std::unique_ptr<StatusRequests> requests_;
     std::unique_ptr<MainWindow> window_;

@@ -10,6 +10,7 @@
 #include "storage/settings_store.h"
 #include "ui/dialogs/login_rules.h"
 #include "ui/dialogs/service_names.h"
+#include "ui/dialogs/settings_save.h"
 #include "ui/dialogs/typed_text.h"
 
 namespace quillo::ui {
@@ -76,11 +77,13 @@ void AccountDialog::OnCommand(uint32_t command) {
     }
     if (command != res::kCmdOk) return;
     const uint32_t refusal = Store();
-    if (refusal == 0) {
-        Accept();
-    } else {
+    if (refusal != 0) {
         messages_.Show(refusal, platform::MessageIcon::kExclamation);
+        return;
     }
+    const bool saved = SaveSettingsFromDialog(
+        settings_, [this](uint32_t id, platform::MessageIcon icon) { messages_.Show(id, icon); });
+    if (saved) Accept();
 }
 
 uint32_t AccountDialog::Store() {
@@ -120,7 +123,6 @@ uint32_t AccountDialog::Store() {
     account.port = PortFromText(text_of(res::kCtlAccountPort));
     account.secure = service == kGoogleTalk ? 1 : 0;
     settings_.SaveAccount(account);
-    settings_.Save();
     return 0;
 }
 

@@ -122,9 +122,8 @@ void CustomStatusesDialog::UpdateMenu() {
 void CustomStatusesDialog::OnCommand(uint32_t command) {
     switch (command) {
         case res::kCmdCustomDone:
-            // A refusal has been shown to the user; the entries stay for a later save.
-            statuses_.Save();
-            Accept();
+            // A refusal has been shown to the user; the dialog stays open with the entries.
+            if (statuses_.Save()) Accept();
             break;
         case res::kCmdCustomAdd:
             AddNew();

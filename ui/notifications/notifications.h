@@ -10,6 +10,7 @@
 
 #include "core/text/str.h"
 #include "ui/dialogs/modal_dialog.h"
+#include "ui/dialogs/settings_save.h"
 #include "ui/notifications/signal_device.h"
 #include "ui/notifications/sound_folder.h"
 #include "ui/panes/notifier.h"
@@ -32,6 +33,8 @@ struct NotificationSetup {
     std::function<QWidget*()> anchor;
     // Tests: runs with the sounds dialog once it is shown, before it waits for the user.
     std::function<void(ModalDialog&)> on_dialog_shown;
+    // Shows a text of the language library (a failed save of the sounds dialog); null: nothing.
+    ShowMessage show_message;
 };
 
 class Notifications final : public Notifier {
@@ -70,6 +73,7 @@ class Notifications final : public Notifier {
     SoundFolder folder_;
     std::function<QWidget*()> anchor_;
     std::function<void(ModalDialog&)> on_dialog_shown_;
+    ShowMessage show_message_;
     ui::SoundsDialog* open_dialog_ = nullptr;
 };
 
