@@ -12,11 +12,13 @@ BUILD ?= build
 endif
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# make fuzz-long: every target at once for this many seconds.
+FUZZ_LONG_SECONDS = $(if $(filter command line,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),600)
 PREFIX ?= $(HOME)/.local/opt/quillo
 # make install INSTALL_LANGUAGE=it chooses the interface language without asking (eng, it, fr, rus, ger).
 INSTALL_LANGUAGE ?=
 
-.PHONY: all deps configure build run test bench fuzz clean install
+.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-long format clean install
 
 all: build
 
@@ -38,11 +40,17 @@ test: build
 bench: build
 	@scripts/bench.sh $(BUILD)
 
-fuzz: deps
+fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DQUILLO_FUZZ=ON -DQUILLO_GUI=OFF -DQUILLO_TESTS=OFF -DQUILLO_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
 	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Every fuzz target in parallel for FUZZ_SECONDS (600 unless given on the command line).
+fuzz-long: fuzz-build
+	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS)
 
 # Installs the built package into $(PREFIX) with a menu entry; the installer asks for the language
 # (a dialog when a display is available, otherwise on the terminal) unless INSTALL_LANGUAGE names one.
