@@ -18,7 +18,7 @@ PREFIX ?= $(HOME)/.local/opt/quillo
 # make install INSTALL_LANGUAGE=it chooses the interface language without asking (eng, it, fr, rus, ger).
 INSTALL_LANGUAGE ?=
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-long format clean install
+.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-long format format-check release package clean install
 
 all: build
 
@@ -56,6 +56,13 @@ fuzz-long: fuzz-build
 # (a dialog when a display is available, otherwise on the terminal) unless INSTALL_LANGUAGE names one.
 install: build
 	@$(BUILD)/setup/package/quillo-install --prefix "$(PREFIX)" $(if $(INSTALL_LANGUAGE),--language $(INSTALL_LANGUAGE))
+
+# clang-format over every tracked C++ file: format rewrites them, format-check only reports.
+format:
+	@git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check:
+	@git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf build build-san $(FUZZ_BUILD)
