@@ -48,7 +48,7 @@ class SettingsKeyStoresTest : public ::testing::Test {
     std::string KeyFile() const { return temp_.Path(FileKeyStore::kFileName); }
 
     // The keyring first, then the key file at key_file (the folder's own unless told).
-    std::unique_ptr<SettingsStore> Open(std::string key_file = {}) {
+    std::unique_ptr<SettingsStore> Open(const std::string& key_file = {}) {
         std::vector<std::unique_ptr<KeyStore>> stores;
         stores.push_back(std::make_unique<KeyringStore>(ring_));
         stores.push_back(std::make_unique<FileKeyStore>(key_file.empty() ? KeyFile() : key_file));

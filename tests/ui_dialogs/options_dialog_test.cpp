@@ -108,6 +108,7 @@ TEST_F(OptionsDialogTest, CodePageListHoldsTheSupportedPagesOfTheTable) {
     const auto dialog = OpenDialog();
     QWidget* list = dialog->Dialog()->Control(res::kCtlOptCodepage);
     std::vector<int64_t> offered;
+    offered.reserve(static_cast<size_t>(platform::ListCount(list)));
     for (int i = 0; i < platform::ListCount(list); ++i)
         offered.push_back(platform::ListData(list, i));
     EXPECT_EQ(offered, expected);

@@ -41,7 +41,7 @@ QTreeWidget* CustomStatusesDialog::Tree() const {
 }
 
 QString CustomStatusesDialog::Title() const {
-    const QString name = platform::ToQString(ServiceName(service_));
+    QString name = platform::ToQString(ServiceName(service_));
     const QString before = Text(res::kStrCustomStatusesTitleBefore);
     if (before.isEmpty()) return name;
     return before + name + Text(res::kStrCustomStatusesTitleAfter);
