@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
     autosave.reset();
-    if (!settings.Save().written) {
+    const SettingsSaveResult saved = settings.Save();
+    if (saved.newly_unstored) cli::ReportPasswordNotStored(WriteLine);
+    if (!saved.written) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());
         return 1;

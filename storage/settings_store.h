@@ -73,6 +73,8 @@ class SettingsStore final : public SettingsAccess {
     std::vector<int32_t> UnreadablePasswords() const;
 
     const std::string& Folder() const { return folder_; }
+    // False for a store without a folder: it holds defaults only and never writes.
+    bool Persistent() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
     // Whether the file was read (or created empty) at load.
     bool Loaded() const { return loaded_; }

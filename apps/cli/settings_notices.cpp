@@ -24,9 +24,11 @@ void ReportUnreadablePasswords(const SettingsStore& settings, const LineOutput& 
     }
 }
 
+void ReportPasswordNotStored(const LineOutput& out) { Say(out, kPasswordNotStoredText); }
+
 SettingsAutosave::Report SaveFailureReport(const SettingsStore& settings, LineOutput out) {
     return [&settings, out = std::move(out)](const SettingsSaveResult& result) {
-        if (result.newly_unstored) Say(out, kPasswordNotStoredText);
+        if (result.newly_unstored) ReportPasswordNotStored(out);
         if (result.newly_failed) Say(out, "could not save the settings in " + settings.Path());
     };
 }

@@ -14,6 +14,9 @@ inline constexpr std::string_view kPasswordNotStoredText =
 // One line per service whose stored password no key decrypts.
 void ReportUnreadablePasswords(const SettingsStore& settings, const LineOutput& out);
 
+// The line for a password that could not be stored safely.
+void ReportPasswordNotStored(const LineOutput& out);
+
 // A report for SettingsAutosave that prints what went wrong.
 SettingsAutosave::Report SaveFailureReport(const SettingsStore& settings, LineOutput out);
 

@@ -1,6 +1,7 @@
 // quillo-cli writes every change soon after it is made, so that a client killed at any moment
 // leaves a settings file that parses and holds, for each key, its old or its new value.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -83,6 +84,34 @@ TEST_F(CliSaveOnChangeTest, ChangeIsOnDiskWhileTheClientRuns) {
     Settings settings;
     ASSERT_TRUE(Parse(ReadFile(File()), settings));
     EXPECT_EQ(settings["MSN_status"], "3");
+}
+
+TEST_F(CliSaveOnChangeTest, PasswordsThatCannotBeReadOrStoredAreNamed) {
+    // No keyring (the child has no session bus) and the key file's place is taken by a folder:
+    // the stored MSN password cannot be read, the clear ICQ password of an older file cannot be
+    // encrypted.
+    const std::string stored = "enc1:" + std::string(60, 'A');
+    {
+        std::ofstream file(File(), std::ios::binary);
+        file << "MSN_passwd:" << stored << "\rICQ_passwd:clear\r";
+    }
+    ASSERT_EQ(::mkdir(temp_.Path("quillo.key").c_str(), 0700), 0);
+    CliProcess cli(QUILLO_CLI_PATH, temp_.root());
+    ASSERT_TRUE(cli.Started());
+    EXPECT_TRUE(cli.WaitForLine([](const std::string& line) {
+        return line == R"({"error": "the stored MSN password could not be read"})";
+    }));
+    cli.Command("quit");
+    EXPECT_TRUE(cli.WaitForLine([](const std::string& line) {
+        return line.find(
+                   "the password could not be stored safely and will be asked again next "
+                   "time") != std::string::npos;
+    }));
+    EXPECT_TRUE(cli.WaitForExit(10000));
+    Settings after;
+    ASSERT_TRUE(Parse(ReadFile(File()), after));
+    EXPECT_EQ(after["MSN_passwd"], stored);  // kept for a key that may come back
+    EXPECT_EQ(after["ICQ_passwd"], "");      // never in clear
 }
 
 // 100 clients killed at random moments of a burst of status changes.

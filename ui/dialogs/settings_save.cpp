@@ -5,6 +5,7 @@
 namespace quillo::ui {
 
 bool SaveSettingsFromDialog(SettingsStore& settings, const ShowMessage& show) {
+    if (!settings.Persistent()) return true;  // nowhere to save, nothing lost by closing
     const SettingsSaveResult saved = settings.Save();
     if (!saved.written) {
         show(res::kStrSettingsNotSaved, platform::MessageIcon::kStop);
