@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
   dpkg-dev desktop-file-utils appstream
   prosody lua-sec
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core dbus qt6-translations-l10n
 )
 
 missing=()

@@ -3,6 +3,7 @@
 // edits them.
 #pragma once
 
+#include <QDBusConnection>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class SettingsStore;
 
 namespace quillo::ui {
 
+class DesktopNotifier;
 class SoundsDialog;
 
 struct NotificationSetup {
@@ -35,6 +37,8 @@ struct NotificationSetup {
     std::function<void(ModalDialog&)> on_dialog_shown;
     // Shows a text of the language library (a failed save of the sounds dialog); null: nothing.
     ShowMessage show_message;
+    // The bus of the desktop notifications, asked for at the first one; null: the session bus.
+    std::function<QDBusConnection()> bus;
 };
 
 class Notifications final : public Notifier {
@@ -55,6 +59,10 @@ class Notifications final : public Notifier {
     void UserOnline() override;
     // Command 40240; brings an open one to the front instead.
     void SoundsDialog() override;
+    // A desktop notification with the sender and the message's first line, while either
+    // new-message switch is on.
+    void MessageInBackground(const QString& sender, const QString& text,
+                             std::function<void()> open) override;
 
     // Plays a file of the sound folder by its stored name; a name that is no file of the folder
     // plays nothing and reports nothing.
@@ -75,6 +83,8 @@ class Notifications final : public Notifier {
     std::function<void(ModalDialog&)> on_dialog_shown_;
     ShowMessage show_message_;
     ui::SoundsDialog* open_dialog_ = nullptr;
+    std::function<QDBusConnection()> bus_;
+    std::unique_ptr<DesktopNotifier> desktop_;  // made at the first notification
 };
 
 }  // namespace quillo::ui
