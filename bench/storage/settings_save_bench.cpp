@@ -22,7 +22,7 @@ void BM_SaveSettings(benchmark::State& state) {
         quillo::SettingsStore store(folder, std::move(options));
         store.SetText("Jabber_passwd", "a password to encrypt");
         int64_t attempts = 0;
-        for (auto _ : state) {
+        for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
             store.SetAttempts(static_cast<int32_t>(++attempts % 900));
             benchmark::DoNotOptimize(store.Save());
         }
