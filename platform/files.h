@@ -32,6 +32,10 @@ using FileFaultHook = std::function<bool(FileStep)>;
 // folder itself (not its parents) is made 0700 when it is open to group or others.
 bool MakePrivateFolder(const std::string& path);
 
+// Creates the file empty with mode 0600 when absent; an existing one is narrowed to 0600. False
+// when it cannot be made or is not a regular file (a link in its place is refused).
+bool MakePrivateFile(const std::string& path);
+
 enum class ReadOutcome {
     kRead,        // the whole file was handed over
     kCreated,     // it was absent and has been created empty
