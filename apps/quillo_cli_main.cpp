@@ -13,6 +13,7 @@
 #include "apps/cli/cli_event_sink.h"
 #include "apps/cli/command_queue.h"
 #include "apps/cli/line_reader.h"
+#include "apps/cli/settings_notices.h"
 #include "apps/session_factories.h"
 #include "core/model/protocol_id.h"
 #include "core/session_manager/session_manager.h"
@@ -20,6 +21,7 @@
 #include "storage/files/settings_folder.h"
 #include "storage/history/history.h"
 #include "storage/history/history_option.h"
+#include "storage/settings_autosave.h"
 #include "storage/settings_store.h"
 
 namespace {
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
     RegisterSessionFactories(manager);
     cli::CliEventSink sink(WriteLine);
     manager.SetUi(&sink);
+    cli::ReportUnreadablePasswords(settings, WriteLine);
+    // Every change is on disk a moment later: a killed client loses no more than that moment.
+    std::optional<SettingsAutosave> autosave;
+    autosave.emplace(settings, loop.timers(), cli::SaveFailureReport(settings, WriteLine));
     manager.SetMessageLog(&history.Recorder());
     cli::CliCommands commands(manager, settings, WriteLine,
                               [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
@@ -117,7 +123,10 @@ int main(int argc, char** argv) {
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
     manager.SetMessageLog(nullptr);
-    if (!settings.Save()) {
+    autosave.reset();
+    const SettingsSaveResult saved = settings.Save();
+    if (saved.newly_unstored) cli::ReportPasswordNotStored(WriteLine);
+    if (!saved.written) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());
         return 1;
