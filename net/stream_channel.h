@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "core/model/connection_fault.h"
 #include "net/posix/socket_ops.h"
 #include "net/tls/openssl_ptr.h"
 
@@ -42,6 +43,9 @@ class StreamChannel {
     Result Read(char* buffer, size_t capacity);
     // Loop thread. Some bytes, possibly fewer than asked.
     Result Write(const char* bytes, size_t length);
+    // After a failed Handshake: the certificate fault, or a dropped handshake (host and port
+    // empty).
+    ConnectionFault HandshakeFault() const;
     // TLS has decrypted bytes waiting that no poll on the socket will announce.
     bool HasBufferedInput() const;
 

@@ -60,6 +60,10 @@ enum ImEventCode : int32_t {
     kEventServiceError74 = 74,
     kEventStatusTextChanged = 75,  // ContactRecord
     kEventError76 = 76,            // ContactRecord: error box, second sentence when status 0
+    kEventCouldNotConnect = 130,   // FaultRecord: never connected (refused, unknown host ...)
+    kEventStepTimedOut = 131,      // FaultRecord: connect, TLS or sign-in deadline passed; retried
+    kEventCertificateRejected = 132,  // FaultRecord: certificate check failed; not retried
+    kEventTlsDropped = 133,           // FaultRecord: server ended the TLS handshake; retried
 };
 
 }  // namespace quillo

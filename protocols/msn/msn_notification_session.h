@@ -5,6 +5,7 @@
 // same connection.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,8 @@ class MsnNotificationSession final : public ConnectionListener,
     // dispatch: the connection to close once this one is up (null when there is none).
     MsnNotificationSession(MsnSession& session, MsnDispatchConnection* dispatch);
     ~MsnNotificationSession() override;
+    // Signs off in order ("OUT") on a signed-in connection.
+    void SayGoodbye(std::chrono::steady_clock::time_point deadline);
 
     // Connects to the address in the session's account.
     void Start();
@@ -48,6 +51,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // ConnectionListener
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
+    void OnFault(const ConnectionFault& fault) override;
     void OnConnected() override;
 
     // PassportListener

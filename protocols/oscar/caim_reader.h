@@ -25,6 +25,7 @@ class CAIMReader : public ConnectionListener {
 
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
+    void OnFault(const ConnectionFault& fault) override;
     void OnConnected() override;
 
     // Sign-on flags.

@@ -37,7 +37,8 @@ OscarSession::OscarSession(SessionHost& host, AccountRecord& account, SettingsAc
 OscarSession::~OscarSession() { TearDown(); }
 
 void OscarSession::TearDown() {
-    if (writer_ && connection_ && connection_->link && connection_->link->IsConnected())
+    if (writer_ && connection_ && connection_->link && connection_->link->IsConnected() &&
+        !goodbye_sent_)
         writer_->SendSignOff();
     if (writer_) writer_->SetLink(nullptr);
     previous_connections_.clear();
@@ -64,6 +65,12 @@ void OscarSession::Connect() {
     writer_ = std::make_unique<CAIMWriter>(service(), code_page_, NewSeed(), loop_.timers());
     last_status_ = -1;
     if (!Open(account().host, account().port)) reader_->OnClosed(kClosedOnError);
+}
+
+void OscarSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
+    if (!writer_ || !connection_ || !connection_->link || !connection_->link->IsConnected()) return;
+    writer_->SendSignOff(deadline);
+    goodbye_sent_ = true;
 }
 
 void OscarSession::Redirect(StrView8 main_host, int32_t main_port) {
