@@ -50,6 +50,29 @@ std::string SessionHost(SSL* ssl) {
     return host;
 }
 
+void FreeRejected(void*, void* certificate, CRYPTO_EX_DATA*, int, long, void*) {
+    X509_free(static_cast<X509*>(certificate));
+}
+
+// The session's slot for the server certificate its check refused: after a failed handshake the
+// session no longer holds the peer's certificate.
+int RejectedSlot() {
+    static const int slot = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, FreeRejected);
+    return slot;
+}
+
+void KeepRejected(SSL* ssl, X509* certificate) {
+    const int slot = RejectedSlot();
+    if (slot < 0 || certificate == nullptr || X509_up_ref(certificate) != 1) return;
+    X509_free(static_cast<X509*>(SSL_get_ex_data(ssl, slot)));
+    if (SSL_set_ex_data(ssl, slot, certificate) != 1) X509_free(certificate);
+}
+
+X509* RejectedCertificate(SSL* ssl) {
+    const int slot = RejectedSlot();
+    return slot < 0 ? nullptr : static_cast<X509*>(SSL_get_ex_data(ssl, slot));
+}
+
 bool IsIssuerError(int error) {
     return VerifyErrorReason(error) == FaultReason::kUntrustedIssuer ||
            VerifyErrorReason(error) == FaultReason::kSelfSigned;
@@ -120,7 +143,8 @@ ConnectionFault DescribeHandshakeFailure(SSL* ssl) {
     if (result == X509_V_OK) return fault;
     fault.kind = FaultKind::kCertificate;
     fault.reason = VerifyErrorReason(result);
-    X509* certificate = SSL_get0_peer_certificate(ssl);
+    X509* certificate = RejectedCertificate(ssl);
+    if (certificate == nullptr) certificate = SSL_get0_peer_certificate(ssl);
     CertificateFingerprint(certificate, fault.fingerprint);
     if (certificate != nullptr) {
         TimeText(X509_get0_notBefore(certificate), fault.not_before);
@@ -146,11 +170,13 @@ void ForgetTrustedCertificates() {
 
 int VerifyServerCertificate(int preverify_ok, X509_STORE_CTX* context) {
     if (preverify_ok == 1) return 1;
-    if (!IsIssuerError(X509_STORE_CTX_get_error(context))) return 0;
     auto* ssl = static_cast<SSL*>(
         X509_STORE_CTX_get_ex_data(context, SSL_get_ex_data_X509_STORE_CTX_idx()));
     X509* leaf = X509_STORE_CTX_get0_cert(context);
     if (ssl == nullptr || leaf == nullptr) return 0;
+    // Whatever follows, the user is shown the server's own certificate.
+    KeepRejected(ssl, leaf);
+    if (!IsIssuerError(X509_STORE_CTX_get_error(context))) return 0;
     StrBuf8<100> fingerprint;
     CertificateFingerprint(leaf, fingerprint);
     if (fingerprint.IsEmpty() || !IsCertificateTrusted(SessionHost(ssl), fingerprint)) return 0;
