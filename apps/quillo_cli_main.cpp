@@ -14,9 +14,12 @@
 #include "apps/session_factories.h"
 #include "core/model/protocol_id.h"
 #include "core/session_manager/session_manager.h"
+#include "net/connection_deadlines.h"
+#include "net/tls/certificate_check.h"
 #include "platform/main_loop.h"
 #include "storage/files/settings_folder.h"
 #include "storage/settings_store.h"
+#include "storage/trusted_certificates.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ constexpr char kUsage[] =
     "commands on standard input, one a line:\n"
     "  start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]\n"
     "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
-    "  contacts [S] | wait MS | quit\n"
+    "  contacts [S] | trust S FINGERPRINT | wait MS | quit\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
 
 void WriteLine(std::string_view line) {
@@ -69,13 +72,26 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     SettingsStore settings(*folder);
+    net::ApplyConnectionDeadlines(settings);
+    for (int32_t service = kFirstService; service <= kLastService; ++service) {
+        for (const TrustedCertificate& trusted : LoadTrustedCertificates(*folder, service))
+            net::TrustCertificate(trusted.host, trusted.fingerprint);
+    }
     platform::MainLoop& loop = platform::DefaultLoop();
     SessionManager manager(settings, loop.timers());
     RegisterSessionFactories(manager);
     cli::CliEventSink sink(WriteLine);
     manager.SetUi(&sink);
-    cli::CliCommands commands(manager, settings, WriteLine,
-                              [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
+    cli::CliCommands commands(
+        manager, settings, WriteLine,
+        [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); },
+        [&folder](int32_t service, StrView8 host, StrView8 fingerprint) {
+            if (!AddTrustedCertificate(*folder, service,
+                                       {std::string(host.Sv()), std::string(fingerprint.Sv())}))
+                return false;
+            net::TrustCertificate(host, fingerprint);
+            return true;
+        });
     cli::CommandQueue queue(loop, commands);
     cli::LineReader reader(
         0, [&queue](std::string line, bool overlong) { queue.PushLine(std::move(line), overlong); },

@@ -14,9 +14,10 @@ void Append(MessageView& view, const QString& text, ColorRef colour, int32_t pro
 }  // namespace
 
 QString LineHeader(const ConversationLine& line) {
-    // One pass: a name holding "%2" stays as it is.
-    return QStringLiteral("%1 (%2:%3 ): ")
-        .arg(line.name, QString::number(line.time.hour), QString::number(line.time.minute));
+    // One pass: a name holding "%2" stays as it is. Hours and minutes take two digits each.
+    return QStringLiteral("%1 (%2:%3): ")
+        .arg(line.name, QStringLiteral("%1").arg(line.time.hour, 2, 10, QLatin1Char('0')),
+             QStringLiteral("%1").arg(line.time.minute, 2, 10, QLatin1Char('0')));
 }
 
 void RenderLine(MessageView& view, const ConversationLine& line, bool refresh_now) {
