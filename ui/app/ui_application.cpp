@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 
 #include "core/model/protocol_id.h"
+#include "net/connection_deadlines.h"
+#include "net/tls/certificate_check.h"
+#include "storage/trusted_certificates.h"
 
 namespace quillo::ui {
 
@@ -12,6 +15,14 @@ UiApplication::UiApplication(UiSetup setup)
       quit_(setup.quit ? std::move(setup.quit) : [] { QCoreApplication::quit(); }) {
     settings_ =
         std::make_unique<SettingsStore>(setup.settings_folder, std::move(setup.settings_options));
+    net::ApplyConnectionDeadlines(*settings_);
+    if (!settings_->Folder().empty()) {
+        for (int32_t service = kFirstService; service <= kLastService; ++service) {
+            for (const TrustedCertificate& trusted :
+                 LoadTrustedCertificates(settings_->Folder(), service))
+                net::TrustCertificate(trusted.host, trusted.fingerprint);
+        }
+    }
     manager_ = std::make_unique<SessionManager>(*settings_, loop_.timers());
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;
