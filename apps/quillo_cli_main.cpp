@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     loop.Run();
     reader.Stop();
 
-    for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
+    manager.StopAll();
     if (!settings.Save()) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());

@@ -152,6 +152,13 @@ void SessionManager::Stop(int32_t service, bool keep_account) {
     Raise(service, kEventServiceOffline);
 }
 
+void SessionManager::StopAll() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs);
+    for (Slot& slot : slots_) SayGoodbye(slot, deadline);
+    for (int32_t service = kFirstService; service <= kLastService; ++service) Stop(service);
+}
+
 void SessionManager::SayGoodbye(Slot& slot, std::chrono::steady_clock::time_point deadline) {
     // Only a signed-in connection that is still up has anyone to say goodbye to.
     if (!slot.session || !slot.signed_in ||

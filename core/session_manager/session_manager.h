@@ -66,6 +66,8 @@ class SessionManager final : public SessionHost {
     // Commands of the user interface. Each one for a service without a session does nothing.
     StartResult Start(const AccountRecord& account);
     void Stop(int32_t service, bool keep_account = false);
+    // Stops every service; their goodbyes share one wait of at most kGoodbyeWaitMs.
+    void StopAll();
     void SendMessage(const MessageRecord& message);
     // ICQ gets the status alone; every other service also gets the text, which the account keeps.
     // Either way the account's status is saved to the settings.

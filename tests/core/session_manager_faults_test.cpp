@@ -137,6 +137,15 @@ TEST_F(SessionManagerTest, StopSaysGoodbyeOnlyOnASignedInConnection) {
     EXPECT_THAT(log, ElementsAre("5:goodbye", "5:destroy", "3:destroy"));
 }
 
+TEST_F(SessionManagerTest, StopAllSaysEveryGoodbyeBeforeStoppingAny) {
+    StartSignedIn(kJabber);
+    StartSignedIn(kIcq);
+    log.clear();
+    manager.StopAll();
+    EXPECT_THAT(log, ElementsAre("1:goodbye", "5:goodbye", "1:destroy", "5:destroy"));
+    EXPECT_FALSE(manager.IsRunning(kJabber));
+}
+
 TEST_F(SessionManagerTest, ALostConnectionGetsNoGoodbyeWhenItIsReplaced) {
     StartSignedIn(kJabber);
     Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
