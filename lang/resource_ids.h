@@ -82,6 +82,11 @@ inline constexpr uint32_t kStrCustomStatusesTooLarge =
     40252;  // the custom statuses file would be too large
 inline constexpr uint32_t kStrCustomStatusesNotSaved =
     40253;  // the custom statuses file could not be written
+// Messages and list changes given while a service signed on that never reached it (events 100
+// and 101): the chat line and the box say why.
+inline constexpr uint32_t kStrNotSentQueueFull = 41000;
+inline constexpr uint32_t kStrNotSentSignOnEnded = 41001;
+inline constexpr uint32_t kStrChangeNotMade = 41002;  // + the contact's id
 
 // ---- Dialogs and their controls ----
 inline constexpr uint32_t kDlgAccount = 123;

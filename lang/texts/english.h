@@ -87,6 +87,10 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrCustomStatusesTooLarge,
          u"There are too many custom statuses to save. Remove some and try again."),
     Text(kStrCustomStatusesNotSaved, u"The custom statuses could not be saved."),
+    Text(kStrNotSentQueueFull, u"Not sent: too many messages were waiting for the sign-in."),
+    Text(kStrNotSentSignOnEnded, u"Not sent: the sign-in did not finish."),
+    Text(kStrChangeNotMade,
+         u"This contact list change was not made because the sign-in did not finish: "),
 
     // Dialog labels.
     Text(cap::kService, u"Service:"),

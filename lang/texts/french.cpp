@@ -80,6 +80,11 @@ inline constexpr auto kTexts = Sorted(std::array{
          u"Il y a trop de statuts personnalisés pour les enregistrer. Supprimez-en quelques-uns et "
          u"réessayez."),
     Text(kStrCustomStatusesNotSaved, u"Les statuts personnalisés n'ont pas pu être enregistrés."),
+    Text(kStrNotSentQueueFull, u"Non envoyé : trop de messages attendaient la connexion."),
+    Text(kStrNotSentSignOnEnded, u"Non envoyé : la connexion n'a pas abouti."),
+    Text(kStrChangeNotMade,
+         u"Cette modification de la liste de contacts n'a pas été faite, car la connexion n'a pas "
+         u"abouti : "),
 
     Text(cap::kService, u"Service :"),
     Text(cap::kLogin, u"Identifiant :"),

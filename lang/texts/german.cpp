@@ -84,6 +84,11 @@ inline constexpr auto kTexts = Sorted(std::array{
          u"Es gibt zu viele eigene Status zum Speichern. Entfernen Sie einige und versuchen Sie es "
          u"erneut."),
     Text(kStrCustomStatusesNotSaved, u"Die eigenen Status konnten nicht gespeichert werden."),
+    Text(kStrNotSentQueueFull, u"Nicht gesendet: Zu viele Nachrichten warteten auf die Anmeldung."),
+    Text(kStrNotSentSignOnEnded, u"Nicht gesendet: Die Anmeldung wurde nicht abgeschlossen."),
+    Text(kStrChangeNotMade,
+         u"Diese Änderung der Kontaktliste wurde nicht ausgeführt, weil die Anmeldung nicht "
+         u"abgeschlossen wurde: "),
 
     Text(cap::kService, u"Dienst:"),
     Text(cap::kLogin, u"Anmeldename:"),

@@ -78,6 +78,11 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrCustomStatusesTooLarge,
          u"Ci sono troppi stati personalizzati da salvare. Rimuovetene alcuni e riprovate."),
     Text(kStrCustomStatusesNotSaved, u"Non è stato possibile salvare gli stati personalizzati."),
+    Text(kStrNotSentQueueFull, u"Non inviato: troppi messaggi erano in attesa dell'accesso."),
+    Text(kStrNotSentSignOnEnded, u"Non inviato: l'accesso non è stato completato."),
+    Text(kStrChangeNotMade,
+         u"Questa modifica all'elenco contatti non è stata eseguita perché l'accesso non è stato "
+         u"completato: "),
 
     Text(cap::kService, u"Servizio:"),
     Text(cap::kLogin, u"Nome utente:"),

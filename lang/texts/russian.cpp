@@ -80,6 +80,10 @@ inline constexpr auto kTexts = Sorted(std::array{
          u"Слишком много собственных статусов для сохранения. Удалите некоторые и попробуйте "
          u"снова."),
     Text(kStrCustomStatusesNotSaved, u"Не удалось сохранить собственные статусы."),
+    Text(kStrNotSentQueueFull, u"Не отправлено: слишком много сообщений ожидало входа в сеть."),
+    Text(kStrNotSentSignOnEnded, u"Не отправлено: вход в сеть не завершился."),
+    Text(kStrChangeNotMade,
+         u"Это изменение списка контактов не выполнено, потому что вход в сеть не завершился: "),
 
     Text(cap::kService, u"Служба:"),
     Text(cap::kLogin, u"Логин:"),

@@ -57,6 +57,8 @@ class MsnSession final : public ImSession {
     void Post(Record& record, int32_t code);
     // The first status reported sticks and tells the session manager.
     void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
+    // The lists are synchronised: the user's waiting commands can go.
+    void ReportListsSynchronised() { ReportReadyToSend(); }
     // Notification replies that concern chats: XFR SB and RNG.
     void OnSwitchboardReferral(const MsnLineReader& line);
     void OnInvitation(const MsnLineReader& line);

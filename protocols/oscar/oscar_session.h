@@ -18,6 +18,10 @@ namespace quillo::oscar {
 
 class OscarSession final : public ImSession {
   public:
+    // The settings key of the sign-on deadline in seconds, and its default.
+    static constexpr StrView8 kSignOnDeadlineKey = "OscarSignOnSeconds";
+    static constexpr int64_t kDefaultSignOnDeadlineSeconds = 60;
+
     // account.protocol is kIcq or kAol. links makes the connections (the networking layer's in
     // the program, scripted ones in tests).
     OscarSession(SessionHost& host, AccountRecord& account, SettingsAccess& settings,
@@ -53,6 +57,8 @@ class OscarSession final : public ImSession {
     void Redirect(StrView8 main_host, int32_t main_port);
     void SetRelogPending() { relog_pending_ = true; }
     void OnReady();
+    // Client-ready went out: the sign-on is through.
+    void OnSignedOn();
     void AnnounceSignOnStatus();
     // The session manager's contacts, and this service's entry for a contact's id there (the
     // manager's own lookup gives the first entry of any service).
@@ -101,6 +107,9 @@ class OscarSession final : public ImSession {
     // Replaces the pending change (a leftover one is dropped).
     void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
     void TearDown();
+    // Starts the clock of one sign-on (the setting, or the default when it is not positive).
+    void ArmSignOnDeadline();
+    void OnSignOnDeadline();
 
     SettingsAccess& settings_;
     OscarLinkFactory links_;
@@ -113,6 +122,7 @@ class OscarSession final : public ImSession {
     bool relog_pending_ = false;
     bool goodbye_sent_ = false;
     int32_t last_status_ = -1;
+    platform::IntervalTimer sign_on_deadline_;
 };
 
 }  // namespace quillo::oscar

@@ -31,7 +31,7 @@ class SendingSession final : public ImSession {
   public:
     SendingSession(SessionHost& host, AccountRecord& account, std::vector<std::string>& sent)
         : ImSession(host, account), sent_(sent) {}
-    void Connect() override {}
+    void Connect() override { ReportReadyToSend(); }
     void SetStatusWithText(int32_t, StrView8) override {}
     void SetStatus(int32_t) override {}
     void SendMessage(const MessageRecord& message) override {

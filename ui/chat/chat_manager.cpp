@@ -1,6 +1,7 @@
 #include "ui/chat/chat_manager.h"
 
 #include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
 #include "core/text/codepage.h"
 #include "core/text/percent_decode.h"
 #include "lang/resource_ids.h"
@@ -88,6 +89,30 @@ void ChatManager::Receive(MessageRecord& message) {
                            message.time});
     }
     if (current) window.Render();
+}
+
+void ChatManager::MessageNotSent(const MessageRecord& message) {
+    const std::string id(message.contact.id.Sv());
+    if (id.empty()) return;
+    const uint32_t reason = message.reason == kNotSentQueueFull ? res::kStrNotSentQueueFull
+                                                                : res::kStrNotSentSignOnEnded;
+    AddLine(id, {LineKind::kNotice, message.contact.protocol, QLatin1String(kNoticeName),
+                 QStringLiteral(": ") + LibraryText(host_.Library(), reason) + QStringLiteral(" ") +
+                     FromUtf8(message.text),
+                 StampOf(host_.Now())});
+    // The text comes back into view even when its chat was closed in the meantime.
+    const ContactRecord* listed = host_.FindListContact(id);
+    const ContactRecord& contact = listed != nullptr ? *listed : message.contact;
+    ChatWindow& window = *window_;
+    if (!window.Exists()) {
+        OpenChat(contact);
+        return;
+    }
+    if (chat_contacts_.find(id) == chat_contacts_.end()) {
+        chat_contacts_.insert_or_assign(id, contact);
+        window.AddOpenChat(id);
+    }
+    if (window.CurrentId()) window.Render();
 }
 
 void ChatManager::AddLine(StrView8 id, ConversationLine line) {
