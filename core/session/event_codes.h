@@ -68,8 +68,8 @@ enum ImEventCode : int32_t {
     kEventChangeNotMade = 101,
     // NoticeRecord: the sign-on did not finish in time; the text names the step that never came.
     kEventSignOnStepMissing = 102,
-    kEventCouldNotConnect = 130,   // FaultRecord: never connected (refused, unknown host ...)
-    kEventStepTimedOut = 131,      // FaultRecord: connect, TLS or sign-in deadline passed; retried
+    kEventCouldNotConnect = 130,  // FaultRecord: never connected (refused, unknown host ...)
+    kEventStepTimedOut = 131,     // FaultRecord: connect, TLS or sign-in deadline passed; retried
     kEventCertificateRejected = 132,  // FaultRecord: certificate check failed; not retried
     kEventTlsDropped = 133,           // FaultRecord: server ended the TLS handshake; retried
 };
