@@ -43,7 +43,8 @@ std::string EventJson(const Record& record) {
             .Number("kind", static_cast<int32_t>(f.kind))
             .Text("reason", FaultReasonText(f.reason))
             .Text("host", f.host)
-            .Number("port", f.port);
+            .Number("port", f.port)
+            .Number("retried", fault->retried ? 1 : 0);
         if (f.kind == FaultKind::kCertificate) {
             line.Text("fingerprint", f.fingerprint)
                 .Text("not_before", f.not_before)

@@ -11,7 +11,8 @@ struct FaultRecord : Record {
     static constexpr RecordKind kKind = RecordKind::kFault;
 
     ConnectionFault fault;
-    StrBuf8<300> text;  // DescribeFault of the fault
+    StrBuf8<300> text;     // DescribeFault of the fault
+    bool retried = false;  // the manager connects again (within the account's budget)
 
     FaultRecord() : Record(kKind) {}
     FaultRecord(int32_t service, const ConnectionFault& what)

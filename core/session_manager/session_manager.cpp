@@ -143,6 +143,7 @@ StartResult SessionManager::StartAccount(const AccountRecord& account, bool reus
         slot->account = std::make_shared<AccountRecord>(working);
     slot->started_at = timers_.clock().TickCount();
     slot->signed_in = false;
+    if (!reuse_kept_copy) slot->was_signed_in = false;
     slot->offered_certificate = ConnectionFault();
 
     const SessionFactory& factory = factories_[static_cast<size_t>(service - kFirstService)];
@@ -373,13 +374,19 @@ void SessionManager::ActOnFault(int32_t service) {
     // A copy: the session that holds it is about to go.
     FaultRecord record(service, slot->session->LastFault());
     const ConnectionFault& fault = record.fault;
-    if (fault.Retried()) {
-        record.code = fault.kind == FaultKind::kTlsDropped ? kEventTlsDropped : kEventStepTimedOut;
+    record.retried =
+        fault.Retried() || (fault.kind == FaultKind::kCouldNotConnect && slot->was_signed_in);
+    if (record.retried) {
+        if (fault.kind == FaultKind::kCouldNotConnect)
+            record.code = kEventCouldNotConnect;
+        else
+            record.code =
+                fault.kind == FaultKind::kTlsDropped ? kEventTlsDropped : kEventStepTimedOut;
         Dispatch(record);
         Reconnect(service);
         return;
     }
-    // A server that cannot be reached, or whose certificate fails, would fail the same way again.
+    // A server that was never reached, or whose certificate fails, would fail the same way again.
     Stop(service, /*keep_account=*/false);
     if (fault.kind == FaultKind::kCertificate) {
         slot->offered_certificate = fault;
@@ -464,7 +471,10 @@ void SessionManager::Dispatch(Record& record) {
     // The contact list follows every event, shown or not: the sessions read it.
     contacts_.Apply(record);
     if (record.code == kEventSignedIn) {
-        if (Slot* slot = SlotOf(record.protocol)) slot->signed_in = slot->session != nullptr;
+        if (Slot* slot = SlotOf(record.protocol); slot && slot->session) {
+            slot->signed_in = true;
+            slot->was_signed_in = true;
+        }
     }
     if (ui_ == nullptr) return;
     const int32_t code = record.code;

@@ -116,6 +116,9 @@ class SessionManager final : public SessionHost {
         std::unique_ptr<ImSession> session;
         int64_t started_at = 0;  // tick count of the session's start
         bool signed_in = false;
+        // Signed in at least once since the user's start: a server that cannot be reached
+        // then is more likely away for a moment than wrongly configured.
+        bool was_signed_in = false;
         ConnectionFault offered_certificate;
         // Kept across the restarts of a reconnection; emptied when the service stops for good.
         SignOnQueue waiting;

@@ -96,6 +96,26 @@ TEST_F(SessionManagerTest, OnlyAnUnknownIssuerIsOfferedForTrust) {
     EXPECT_EQ(manager.OfferedCertificate(kGoogleTalk), nullptr);
 }
 
+TEST_F(SessionManagerTest, AServerThatWentAwayAfterASignInIsRetried) {
+    StartSignedIn(kJabber);
+    Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
+    RunFor(kNextTick);
+    ASSERT_EQ(created[kJabber], 2);
+    // The reconnection finds the port closed: retried, not given up, since it worked before.
+    Session(kJabber)->NoteFault(Fault(FaultKind::kCouldNotConnect, FaultReason::kRefused));
+    Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
+    RunFor(kNextTick);
+    EXPECT_TRUE(ui.Saw(kEventCouldNotConnect));
+    EXPECT_EQ(created[kJabber], 3);
+    // A new start by the user forgets the earlier sign-in.
+    manager.Start(Complete(kJabber));
+    Session(kJabber)->NoteFault(Fault(FaultKind::kCouldNotConnect, FaultReason::kRefused));
+    Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
+    RunFor(kNextTick);
+    EXPECT_EQ(created[kJabber], 4);
+    EXPECT_FALSE(manager.IsRunning(kJabber));
+}
+
 TEST_F(SessionManagerTest, AFaultAfterTheSessionHadEndedIsNotItsCause) {
     manager.Start(Complete(kJabber));
     Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);

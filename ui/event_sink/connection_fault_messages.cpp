@@ -10,7 +10,7 @@ void ConnectionFaultMessages::OnFault(const FaultRecord& record) {
     const int32_t service = record.protocol;
     if (!IsValidService(service)) return;
     const ConnectionFault& fault = record.fault;
-    if (fault.Retried()) {
+    if (record.retried) {
         // No box while the retries last: the lost connection's box names it in the end.
         retried_[static_cast<size_t>(service - kFirstService)] =
             FaultText(context_.Library(), service, fault);
