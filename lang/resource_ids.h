@@ -112,6 +112,8 @@ inline constexpr int32_t kCtlAccountLogin = 1010;
 inline constexpr int32_t kCtlAccountPassword = 1011;
 inline constexpr int32_t kCtlAccountHost = 1004;
 inline constexpr int32_t kCtlAccountPort = 1007;
+// Jabber and Google Talk: a server without encryption may be used.
+inline constexpr int32_t kCtlAccountAllowUnencrypted = 41101;
 
 inline constexpr uint32_t kDlgAddContact = 141;
 inline constexpr int32_t kCtlAddService = 1000;

@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 
 #include "net/tls/certificate_check.h"
+#include "net/tls/channel_binding.h"
 #include "net/tls/socket_bio.h"
 
 namespace quillo::net {
@@ -91,6 +92,12 @@ StreamChannel::Result StreamChannel::Write(const char* bytes, size_t length) {
 ConnectionFault StreamChannel::HandshakeFault() const {
     std::lock_guard lock(mutex_);
     return DescribeHandshakeFailure(ssl_.get());
+}
+
+bool StreamChannel::ChannelBinding(StrView8 type, EditStr8& out) const {
+    std::lock_guard lock(mutex_);
+    out.Zero();
+    return mode_ == Mode::kTls && TlsChannelBinding(ssl_.get(), type, out);
 }
 
 bool StreamChannel::HasBufferedInput() const {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/model/connection_fault.h"
+#include "core/text/str.h"
 #include "net/posix/socket_ops.h"
 #include "net/tls/openssl_ptr.h"
 
@@ -48,6 +49,8 @@ class StreamChannel {
     ConnectionFault HandshakeFault() const;
     // TLS has decrypted bytes waiting that no poll on the socket will announce.
     bool HasBufferedInput() const;
+    // Loop thread. The channel-binding data of the established TLS session (channel_binding.h).
+    bool ChannelBinding(StrView8 type, EditStr8& out) const;
 
   private:
     Result FromSsl(int ret, bool reading);

@@ -419,9 +419,11 @@ void SessionManager::RunKeepAliveClock() {
     timer_->Disarm();
     timer_->Arm(kIntervalMs);
     ++cycle_count_;
-    // ICQ and AOL every second cycle (2 minutes), MSN and Yahoo every sixth (6 minutes).
-    for (int32_t service : {kIcq, kAol, kMsn, kYahoo}) {
-        const int32_t every = (service == kIcq || service == kAol) ? 2 : 6;
+    // ICQ, AOL and the XMPP services every second cycle (2 minutes), MSN and Yahoo every sixth
+    // (6 minutes). XMPP servers drop idle clients, and with stream management the keep-alive
+    // is how a dead connection is noticed.
+    for (int32_t service : {kIcq, kAol, kMsn, kYahoo, kJabber, kGoogleTalk}) {
+        const int32_t every = (service == kMsn || service == kYahoo) ? 6 : 2;
         if (cycle_count_ % every != 0) continue;
         Slot* slot = SlotOf(service);
         if (slot->session && slot->account) slot->session->KeepAlive();

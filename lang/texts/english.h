@@ -135,6 +135,7 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kShowGroups, u"Show groups"),
     Text(cap::kOnlineOnly, u"Show online contacts only"),
     Text(cap::kAutoconnect, u"Connect at start-up"),
+    Text(cap::kAllowUnencrypted, u"Allow unencrypted connection"),
     Text(cap::kSendByEnter, u"Send with Enter"),
     Text(cap::kAttempts, u"Reconnection attempts:"),
     Text(cap::kCodepage, u"Code page:"),

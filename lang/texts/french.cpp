@@ -127,6 +127,7 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kShowGroups, u"Afficher les groupes"),
     Text(cap::kOnlineOnly, u"N'afficher que les contacts en ligne"),
     Text(cap::kAutoconnect, u"Se connecter au démarrage"),
+    Text(cap::kAllowUnencrypted, u"Autoriser une connexion non chiffrée"),
     Text(cap::kSendByEnter, u"Envoyer avec la touche Entrée"),
     Text(cap::kAttempts, u"Tentatives de reconnexion :"),
     Text(cap::kCodepage, u"Page de codes :"),

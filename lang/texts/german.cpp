@@ -131,6 +131,7 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kShowGroups, u"Gruppen anzeigen"),
     Text(cap::kOnlineOnly, u"Nur Kontakte anzeigen, die online sind"),
     Text(cap::kAutoconnect, u"Beim Start verbinden"),
+    Text(cap::kAllowUnencrypted, u"Unverschlüsselte Verbindung erlauben"),
     Text(cap::kSendByEnter, u"Mit der Eingabetaste senden"),
     Text(cap::kAttempts, u"Verbindungsversuche:"),
     Text(cap::kCodepage, u"Codepage:"),

@@ -125,6 +125,7 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kShowGroups, u"Mostra i gruppi"),
     Text(cap::kOnlineOnly, u"Mostra solo i contatti in linea"),
     Text(cap::kAutoconnect, u"Connetti all'avvio"),
+    Text(cap::kAllowUnencrypted, u"Consenti connessione non cifrata"),
     Text(cap::kSendByEnter, u"Invia con il tasto Invio"),
     Text(cap::kAttempts, u"Tentativi di riconnessione:"),
     Text(cap::kCodepage, u"Tabella codici:"),

@@ -126,6 +126,7 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kShowGroups, u"Показывать группы"),
     Text(cap::kOnlineOnly, u"Показывать только контакты в сети"),
     Text(cap::kAutoconnect, u"Подключаться при запуске"),
+    Text(cap::kAllowUnencrypted, u"Разрешить незашифрованное соединение"),
     Text(cap::kSendByEnter, u"Отправлять клавишей Enter"),
     Text(cap::kAttempts, u"Попыток переподключения:"),
     Text(cap::kCodepage, u"Кодовая страница:"),

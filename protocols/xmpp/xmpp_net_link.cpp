@@ -23,6 +23,9 @@ class NetLink final : public XmppLink {
         return connection_.SendLast(bytes, deadline);
     }
     bool StartTls() override { return connection_.StartTls(); }
+    bool ChannelBinding(StrView8 type, EditStr8& out) override {
+        return connection_.ChannelBinding(type, out);
+    }
 
   private:
     net::Connection connection_;

@@ -98,6 +98,22 @@ bool ChatManager::Receive(MessageRecord& message) {
     return in_front;
 }
 
+void ChatManager::ShowOwnMessage(const MessageRecord& reported) {
+    ContactRecord contact = reported.contact;
+    DecodeInPlace(contact.id);
+    if (contact.id.IsEmpty() || reported.text.IsEmpty()) return;
+    const std::string id(contact.id.Sv());
+    ChatWindow& window = *window_;
+    if (chat_contacts_.find(id) == chat_contacts_.end()) {
+        const ContactRecord* listed = host_.FindListContact(id);
+        chat_contacts_.insert_or_assign(id, listed != nullptr ? *listed : contact);
+        if (window.Exists()) window.AddOpenChat(id);
+    }
+    AddLine(id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnName), FromUtf8(reported.text),
+                 StampOf(host_.Now())});
+    if (window.Exists() && window.CurrentId() == id) window.Render();
+}
+
 void ChatManager::MessageNotSent(const MessageRecord& message) {
     const std::string id(message.contact.id.Sv());
     if (id.empty()) return;

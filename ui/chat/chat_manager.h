@@ -34,6 +34,7 @@ class ChatManager final : public ChatPane {
 
     // ChatPane
     void ReceiveMessage(const MessageRecord& message) override;
+    void ShowOwnMessage(const MessageRecord& message) override;
     void MessageNotSent(const MessageRecord& message) override;
     void OpenChat(const ContactRecord& contact) override;
     void ShowChats() override;
