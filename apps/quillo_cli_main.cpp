@@ -122,10 +122,8 @@ int main(int argc, char** argv) {
     loop.Run();
     reader.Stop();
 
-    manager.SetMessageLog(&history.Recorder());
     manager.StopAll();
-    cli::HistoryCommands history_commands(history, WriteLine);
-    commands.SetHistory(&history_commands);
+    manager.SetMessageLog(nullptr);
     if (!settings.Save()) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());

@@ -78,8 +78,8 @@ class CliCommands {
     SettingsAccess& settings_;
     LineOutput out_;
     Pump pump_;
-    //   contacts [S] | trust S FINGERPRINT | wait MS | quit
-    // and the history commands of history_commands.h.
+    TrustStore trust_;
+    HistoryCommands* history_ = nullptr;
 };
 
 }  // namespace quillo::cli
