@@ -17,12 +17,15 @@
 #include "apps/session_factories.h"
 #include "core/model/protocol_id.h"
 #include "core/session_manager/session_manager.h"
+#include "net/connection_deadlines.h"
+#include "net/tls/certificate_check.h"
 #include "platform/main_loop.h"
 #include "storage/files/settings_folder.h"
 #include "storage/history/history.h"
 #include "storage/history/history_option.h"
 #include "storage/settings_autosave.h"
 #include "storage/settings_store.h"
+#include "storage/trusted_certificates.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ constexpr char kUsage[] =
     "commands on standard input, one a line:\n"
     "  start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]\n"
     "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
-    "  contacts [S] | wait MS | quit\n"
+    "  contacts [S] | trust S FINGERPRINT | wait MS | quit\n"
     "  history S ID [N] | search TEXT [S [ID]] | clear S ID | clear all\n"
     "  export text|html FILE [S ID]\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
@@ -89,6 +92,11 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
 
     SettingsStore settings(*folder);
+    net::ApplyConnectionDeadlines(settings);
+    for (int32_t service = kFirstService; service <= kLastService; ++service) {
+        for (const TrustedCertificate& trusted : LoadTrustedCertificates(*folder, service))
+            net::TrustCertificate(trusted.host, trusted.fingerprint);
+    }
     // Before the manager, so that it outlives every session that reports to it.
     history::History history;
     if (!history.Open(history::History::DefaultPath()))
@@ -105,8 +113,16 @@ int main(int argc, char** argv) {
     std::optional<SettingsAutosave> autosave;
     autosave.emplace(settings, loop.timers(), cli::SaveFailureReport(settings, WriteLine));
     manager.SetMessageLog(&history.Recorder());
-    cli::CliCommands commands(manager, settings, WriteLine,
-                              [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
+    cli::CliCommands commands(
+        manager, settings, WriteLine,
+        [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); },
+        [&folder](int32_t service, StrView8 host, StrView8 fingerprint) {
+            if (!AddTrustedCertificate(*folder, service,
+                                       {std::string(host.Sv()), std::string(fingerprint.Sv())}))
+                return false;
+            net::TrustCertificate(host, fingerprint);
+            return true;
+        });
     cli::HistoryCommands history_commands(history, WriteLine);
     commands.SetHistory(&history_commands);
     cli::CommandQueue queue(loop, commands);
@@ -121,7 +137,7 @@ int main(int argc, char** argv) {
     FlushOutput();
     reader.Stop();
 
-    for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
+    manager.StopAll();
     manager.SetMessageLog(nullptr);
     autosave.reset();
     const SettingsSaveResult saved = settings.Save();

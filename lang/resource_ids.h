@@ -33,6 +33,31 @@ inline constexpr uint32_t kStrRequestRejected = 40225;          // event 68 (as 
 inline constexpr uint32_t kStrSignedInElsewhere = 40226;        // event 65 (as 69)
 inline constexpr uint32_t kStrIncompleteAccountBefore = 40227;  // event 32
 inline constexpr uint32_t kStrIncompleteAccountAfter = 40228;
+// Connection faults: what failed and why (events 130 to 133).
+inline constexpr uint32_t kStrCouldNotConnect =
+    41060;  // event 130: %1 service, %2 host:port, %3 reason
+inline constexpr uint32_t kStrConnectTimedOut = 41061;  // event 131: %1 service, %2 host:port
+inline constexpr uint32_t kStrTlsTimedOut = 41062;      // event 131
+inline constexpr uint32_t kStrSignInTimedOut = 41063;   // event 131
+inline constexpr uint32_t kStrTlsDropped = 41064;       // event 133
+inline constexpr uint32_t kStrCertificateRejected =
+    41065;  // event 132: %1 service, %2 host, %3 reason
+inline constexpr uint32_t kStrTrustCertificateQuestion =
+    41066;  // event 132, unknown issuer: %1 service, %2 host, %3 reason, %4 fingerprint, %5 and %6
+            // validity
+inline constexpr uint32_t kStrTrustedCertificateNotSaved = 41067;  // %1 the file
+inline constexpr uint32_t kStrFaultRefused = 41070;                // reasons of events 130 and 132
+inline constexpr uint32_t kStrFaultUnknownHost = 41071;
+inline constexpr uint32_t kStrFaultUnreachable = 41072;
+inline constexpr uint32_t kStrFaultNetworkError = 41073;
+inline constexpr uint32_t kStrFaultUntrustedIssuer = 41074;
+inline constexpr uint32_t kStrFaultSelfSigned = 41075;
+inline constexpr uint32_t kStrFaultExpired = 41076;
+inline constexpr uint32_t kStrFaultNotYetValid = 41077;
+inline constexpr uint32_t kStrFaultOtherHost = 41078;
+inline constexpr uint32_t kStrFaultWeakKey = 41079;
+inline constexpr uint32_t kStrFaultBadCertificate = 41080;
+
 // Base status names of the custom statuses dialog and store. Event 73 names the service between
 // 40229 and 40231 as well; these numbers carry the status names.
 inline constexpr uint32_t kStrStatusOnline = 40229;

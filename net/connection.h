@@ -8,9 +8,13 @@
 //
 // TLS checks the server against the system's trust store (SSL_CERT_FILE is honoured) and the host
 // name (or, for a dotted address, the IP address) given to SetHost, and sends the name (SNI).
-// A server that fails the checks fails the connection like any connect error.
+// A server that fails the checks fails the connection like any connect error. Before an
+// OnClosed(4) the listener hears why (OnFault) when the connection can tell: could not connect
+// and why, a connect or TLS deadline passed (net/connection_deadlines.h), the handshake was
+// dropped, or the certificate failed its check.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "core/session/connection_listener.h"
@@ -50,6 +54,11 @@ class Connection {
     // not connected (an attempt in progress then fails with OnClosed(4)), a send error (OnClosed(4)
     // follows), or a TLS upgrade still in progress (nothing is sent, nothing follows).
     int32_t Send(StrView8 bytes);
+    // The last bytes of the stream: sent, then our direction ends and the call waits (at most
+    // until the deadline) for the peer to end its own. The caller closes the connection next.
+    int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
+        return worker_.SendLast(bytes, deadline);
+    }
     bool IsConnected() const { return state_ == kConnected; }
     int32_t CurrentState() const { return state_; }
 
@@ -70,6 +79,7 @@ class Connection {
     int32_t ChunkSize() const { return chunk_size_; }
     void HandleConnected();
     void HandleClosed(int32_t reason);
+    void HandleFault(const ConnectionFault& fault) { listener_.OnFault(fault); }
 
   private:
     ConnectionListener& listener_;

@@ -1,45 +1,93 @@
 #include "net/socket_thread.h"
 
+#include <chrono>
+#include <optional>
+
 #include "net/socket_messages.h"
 #include "net/worker_link.h"
 
 namespace quillo::net {
 namespace {
 
-enum class Outcome { kDone, kStopped, kFailed };
+enum class Outcome { kDone, kStopped, kFailed, kTimedOut };
 
-// Waits for the socket (or a poke) as the channel asked. kStopped when the loop side stopped us.
-Outcome WaitForChannel(WorkerLink& link, StreamChannel::Result::Kind want) {
-    const os::Readiness ready = os::WaitReady(
-        link.SocketFd(), want == StreamChannel::Result::kWantWrite, link.WakeFd(), -1);
+using SteadyClock = std::chrono::steady_clock;
+using Deadline = std::optional<SteadyClock::time_point>;
+
+Deadline DeadlineIn(int32_t ms) {
+    if (ms < 0) return std::nullopt;
+    return SteadyClock::now() + std::chrono::milliseconds(ms);
+}
+
+// The poll timeout that ends at the deadline: -1 without one, 0 once it has passed.
+int MsLeft(const Deadline& deadline) {
+    if (!deadline) return -1;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - SteadyClock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
+}
+
+bool Passed(const Deadline& deadline) { return deadline && SteadyClock::now() >= *deadline; }
+
+// Records why the attempt failed and returns the failure.
+Outcome Fail(WorkerLink& link, FaultKind kind, FaultReason reason = FaultReason::kNone) {
+    ConnectionFault fault;
+    fault.kind = kind;
+    fault.reason = reason;
+    fault.host.Assign(StrView8::FromCString(link.Host()));
+    fault.port = link.Port();
+    link.SetFault(fault);
+    return kind == FaultKind::kConnectTimedOut || kind == FaultKind::kTlsTimedOut
+               ? Outcome::kTimedOut
+               : Outcome::kFailed;
+}
+
+// Waits for the socket (or a poke) as the channel asked, until the deadline. kStopped when the
+// loop side stopped us.
+Outcome WaitForChannel(WorkerLink& link, StreamChannel::Result::Kind want,
+                       const Deadline& deadline = std::nullopt) {
+    const os::Readiness ready =
+        os::WaitReady(link.SocketFd(), want == StreamChannel::Result::kWantWrite, link.WakeFd(),
+                      MsLeft(deadline));
     if (ready.wake) link.ClearPoke();
     if (link.StopRequested()) return Outcome::kStopped;
-    return ready.failed ? Outcome::kFailed : Outcome::kDone;
+    if (ready.failed) return Outcome::kFailed;
+    if (!ready.socket && !ready.wake && Passed(deadline)) return Outcome::kTimedOut;
+    return Outcome::kDone;
 }
 
 Outcome ConnectTcp(WorkerLink& link) {
+    const Deadline deadline = DeadlineIn(link.ConnectMs());
     os::Ipv4Address address;
-    if (!os::ResolveHost(link.Host(), address)) return Outcome::kFailed;
+    if (!os::ResolveHost(link.Host(), address))
+        return Fail(link, FaultKind::kCouldNotConnect, FaultReason::kUnknownHost);
     if (link.StopRequested()) return Outcome::kStopped;
-    switch (os::StartConnect(link.SocketFd(), address, link.Port())) {
+    int error = 0;
+    switch (os::StartConnect(link.SocketFd(), address, link.Port(), &error)) {
         case os::ConnectStart::kConnected:
             return Outcome::kDone;
         case os::ConnectStart::kFailed:
-            return Outcome::kFailed;
+            return Fail(link, FaultKind::kCouldNotConnect, os::ConnectErrorReason(error));
         case os::ConnectStart::kInProgress:
             break;
     }
     for (;;) {
-        const os::Readiness ready = os::WaitReady(link.SocketFd(), true, link.WakeFd(), -1);
+        const os::Readiness ready =
+            os::WaitReady(link.SocketFd(), true, link.WakeFd(), MsLeft(deadline));
         if (ready.wake) link.ClearPoke();
         if (link.StopRequested()) return Outcome::kStopped;
-        if (ready.failed) return Outcome::kFailed;
-        if (ready.socket)
-            return os::PendingError(link.SocketFd()) == 0 ? Outcome::kDone : Outcome::kFailed;
+        if (ready.failed) return Fail(link, FaultKind::kCouldNotConnect, FaultReason::kOther);
+        if (ready.socket) {
+            error = os::PendingError(link.SocketFd());
+            if (error == 0) return Outcome::kDone;
+            return Fail(link, FaultKind::kCouldNotConnect, os::ConnectErrorReason(error));
+        }
+        if (Passed(deadline)) return Fail(link, FaultKind::kConnectTimedOut);
     }
 }
 
 Outcome Handshake(WorkerLink& link) {
+    const Deadline deadline = DeadlineIn(link.TlsMs());
     for (;;) {
         const StreamChannel::Result step = link.Channel().Handshake();
         switch (step.kind) {
@@ -47,12 +95,19 @@ Outcome Handshake(WorkerLink& link) {
                 return Outcome::kDone;
             case StreamChannel::Result::kWantRead:
             case StreamChannel::Result::kWantWrite: {
-                const Outcome waited = WaitForChannel(link, step.kind);
+                const Outcome waited = WaitForChannel(link, step.kind, deadline);
+                if (waited == Outcome::kTimedOut) return Fail(link, FaultKind::kTlsTimedOut);
                 if (waited != Outcome::kDone) return waited;
                 break;
             }
-            default:
-                return link.StopRequested() ? Outcome::kStopped : Outcome::kFailed;
+            default: {
+                if (link.StopRequested()) return Outcome::kStopped;
+                ConnectionFault fault = link.Channel().HandshakeFault();
+                fault.host.Assign(StrView8::FromCString(link.Host()));
+                fault.port = link.Port();
+                link.SetFault(fault);
+                return Outcome::kFailed;
+            }
         }
     }
 }
@@ -66,7 +121,7 @@ void Receive(WorkerLink& link) {
             // StartTls from the loop thread.
             const Outcome upgraded = Handshake(link);
             if (upgraded == Outcome::kStopped) return;
-            if (upgraded == Outcome::kFailed) {
+            if (upgraded != Outcome::kDone) {
                 link.Post(kSocketError, kSocketConnectFailed);
                 return;
             }
@@ -108,7 +163,8 @@ void RunSocketThread(std::shared_ptr<WorkerLink> link) {
     if (outcome == Outcome::kDone &&
         link->Channel().CurrentMode() == StreamChannel::Mode::kHandshaking)
         outcome = Handshake(*link);
-    if (outcome == Outcome::kFailed) link->Post(kSocketError, kSocketConnectFailed);
+    if (outcome == Outcome::kFailed || outcome == Outcome::kTimedOut)
+        link->Post(kSocketError, kSocketConnectFailed);
     if (outcome == Outcome::kDone) {
         link->Post(kSocketConnected);
         Receive(*link);

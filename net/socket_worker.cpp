@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/connection.h"
+#include "net/connection_deadlines.h"
 #include "net/data_connection.h"
 #include "net/posix/socket_ops.h"
 #include "net/socket_dispatcher.h"
@@ -57,6 +58,8 @@ bool SocketWorker::Start(StrView8 host, int32_t port, bool secure) {
 
     Rekey();
     link_ = std::make_shared<WorkerLink>(key_, loop_, std::move(socket), host_text, port_number);
+    const ConnectionDeadlines deadlines = CurrentConnectionDeadlines();
+    link_->SetDeadlines(deadlines.connect_ms, deadlines.tls_ms);
     if (session) link_->Channel().BeginTls(std::move(session));
 
     bool start_now = false;
@@ -142,6 +145,17 @@ int32_t SocketWorker::Send(StrView8 bytes) {
     return static_cast<int32_t>(sent);
 }
 
+int32_t SocketWorker::SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
+    const int32_t sent = Send(bytes);
+    if (sent == 0 || !link_) return sent;
+    os::ShutdownWrite(link_->SocketFd());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    // The thread reads on until the peer's end of the stream, then finishes.
+    if (left.count() > 0) link_->WaitFinished(static_cast<int>(left.count()));
+    return sent;
+}
+
 bool SocketWorker::StartTls() {
     if (state_ != kConnected || upgrading_ || !link_ ||
         link_->Channel().CurrentMode() != StreamChannel::Mode::kPlain)
@@ -175,6 +189,12 @@ void SocketWorker::OnMessage(const platform::LoopMessage& message) {
             OnConnected();
             break;
         case kSocketError:
+            if (state_ == kIdle) break;
+            if (link_) {
+                const ConnectionFault fault = link_->TakeFault();
+                if (fault.Any()) owner_.HandleFault(fault);
+            }
+            // The listener may have closed or replaced the attempt meanwhile.
             if (state_ != kIdle) OnFailure(kClosedOnError);
             break;
         case kSocketPeerClosed:

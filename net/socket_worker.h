@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -44,6 +45,10 @@ class SocketWorker {
     // this worker follows, unless nothing was written because TLS is being set up). After a
     // failure nothing more is written on this attempt: the stream may end inside a command.
     int32_t Send(StrView8 bytes);
+    // Loop thread. Sends the stream's last bytes, ends our direction and waits, at most until the
+    // deadline, for the peer to end its own: a close with the peer's bytes still unread would
+    // reset the connection and could throw away what we sent.
+    int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline);
     // Loop thread. Switches a connected plain stream to TLS; see Connection::StartTls.
     bool StartTls();
     // Loop thread. See StreamChannel::ChannelBinding; false when not connected.

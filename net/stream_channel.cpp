@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 
+#include "net/tls/certificate_check.h"
 #include "net/tls/channel_binding.h"
 #include "net/tls/socket_bio.h"
 
@@ -86,6 +87,11 @@ StreamChannel::Result StreamChannel::Write(const char* bytes, size_t length) {
     const int ret = SSL_write_ex(ssl_.get(), bytes, length, &written);
     if (ret == 1) return {Result::kBytes, written, true};
     return FromSsl(ret, false);
+}
+
+ConnectionFault StreamChannel::HandshakeFault() const {
+    std::lock_guard lock(mutex_);
+    return DescribeHandshakeFailure(ssl_.get());
 }
 
 bool StreamChannel::ChannelBinding(StrView8 type, EditStr8& out) const {

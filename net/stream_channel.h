@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "core/model/connection_fault.h"
 #include "core/text/str.h"
 #include "net/posix/socket_ops.h"
 #include "net/tls/openssl_ptr.h"
@@ -43,6 +44,9 @@ class StreamChannel {
     Result Read(char* buffer, size_t capacity);
     // Loop thread. Some bytes, possibly fewer than asked.
     Result Write(const char* bytes, size_t length);
+    // After a failed Handshake: the certificate fault, or a dropped handshake (host and port
+    // empty).
+    ConnectionFault HandshakeFault() const;
     // TLS has decrypted bytes waiting that no poll on the socket will announce.
     bool HasBufferedInput() const;
     // Loop thread. The channel-binding data of the established TLS session (channel_binding.h).

@@ -15,6 +15,18 @@ WorkerLink::WorkerLink(uintptr_t key, platform::MainLoop& loop, os::Descriptor s
     if (length < kHostCapacity) std::memcpy(host_, host, length);
 }
 
+void WorkerLink::SetFault(const ConnectionFault& fault) {
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+}
+
+ConnectionFault WorkerLink::TakeFault() {
+    std::lock_guard lock(mutex_);
+    ConnectionFault fault = fault_;
+    fault_ = ConnectionFault();
+    return fault;
+}
+
 bool WorkerLink::StopRequested() const {
     std::lock_guard lock(mutex_);
     return stop_;

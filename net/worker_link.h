@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/model/connection_fault.h"
 #include "net/posix/socket_ops.h"
 #include "net/socket_messages.h"
 #include "net/stream_channel.h"
@@ -42,6 +43,18 @@ class WorkerLink {
     // Any thread: makes the thread look at its state again (stop, TLS upgrade, buffered input).
     void Poke() { wake_.Raise(); }
     void ClearPoke() { wake_.Clear(); }
+
+    // Set by the loop thread before the thread starts: the longest connect and TLS handshake.
+    void SetDeadlines(int32_t connect_ms, int32_t tls_ms) {
+        connect_ms_ = connect_ms;
+        tls_ms_ = tls_ms;
+    }
+    int32_t ConnectMs() const { return connect_ms_; }
+    int32_t TlsMs() const { return tls_ms_; }
+    // Worker thread: why the attempt failed, recorded before the error is posted. Loop thread:
+    // taken when the error arrives.
+    void SetFault(const ConnectionFault& fault);
+    ConnectionFault TakeFault();
 
     // Worker thread.
     bool StopRequested() const;
@@ -78,6 +91,9 @@ class WorkerLink {
     bool plain_refused_ = false;
     bool finished_ = false;
     std::deque<std::unique_ptr<ReceivedChunk>> inbox_;
+    ConnectionFault fault_;
+    int32_t connect_ms_ = -1;  // < 0: no limit
+    int32_t tls_ms_ = -1;
 };
 
 }  // namespace quillo::net

@@ -60,4 +60,8 @@ class ManualClock final : public Clock {
 // The process-wide system clock.
 Clock& DefaultClock();
 
+// Seconds since 1970-01-01 00:00:00 UTC in the local time zone; all fields 0 when it cannot be
+// converted.
+LocalTime LocalTimeOfUnixSeconds(int64_t seconds);
+
 }  // namespace quillo::platform

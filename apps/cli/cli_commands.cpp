@@ -11,6 +11,7 @@
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "core/text/utf8.h"
+#include "net/tls/certificate_check.h"
 
 namespace quillo::cli {
 namespace {
@@ -24,8 +25,12 @@ std::string NameOf(int32_t service) {
 }  // namespace
 
 CliCommands::CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out,
-                         Pump pump)
-    : manager_(manager), settings_(settings), out_(std::move(out)), pump_(std::move(pump)) {}
+                         Pump pump, TrustStore trust)
+    : manager_(manager),
+      settings_(settings),
+      out_(std::move(out)),
+      pump_(std::move(pump)),
+      trust_(std::move(trust)) {}
 
 void CliCommands::Error(std::string_view text) { out_(JsonLine().Text("error", text).Finish()); }
 
@@ -34,7 +39,7 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
         std::string_view name;
         Handler handler;
     };
-    static constexpr std::array<Entry, 12> kCommands = {{
+    static constexpr std::array<Entry, 13> kCommands = {{
         {"start", &CliCommands::Start},
         {"stop", &CliCommands::Stop},
         {"status", &CliCommands::Status},
@@ -47,6 +52,7 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
         {"authorize", &CliCommands::Authorize},
         {"contacts", &CliCommands::Contacts},
         {"wait", &CliCommands::Wait},
+        {"trust", &CliCommands::Trust},
     }};
     CommandWords words(line);
     const std::optional<std::string> name = words.Next();
@@ -68,7 +74,7 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
     if (history_ != nullptr && history_->Execute(*name, words)) return Outcome::kContinue;
     Error("unknown command \"" + *name +
           "\" (commands: start stop status send add remove rename block unblock authorize contacts "
-          "wait quit history search clear export)");
+          "trust wait quit history search clear export)");
     return Outcome::kContinue;
 }
 
@@ -303,6 +309,35 @@ void CliCommands::Wait(CommandWords& words) {
         return;
     }
     pump_(*ms);
+}
+
+// Only the certificate the service last refused can be trusted, and only by its exact
+// fingerprint: the user confirms what was shown.
+void CliCommands::Trust(CommandWords& words) {
+    constexpr std::string_view kUsage = "trust S FINGERPRINT";
+    const std::optional<int32_t> service = TakeService(words, kUsage);
+    if (!service) return;
+    const std::optional<std::string> typed = TakeWord(words, kUsage);
+    if (!typed || !NoMoreWords(words, kUsage)) return;
+    StrBuf8<100> fingerprint;
+    if (!net::NormaliseFingerprint(StrView8(*typed), fingerprint)) {
+        Error("usage: trust S FINGERPRINT (the SHA-256 fingerprint, 32 hex pairs)");
+        return;
+    }
+    const ConnectionFault* offered = manager_.OfferedCertificate(*service);
+    if (offered == nullptr || !offered->fingerprint.Equals(fingerprint)) {
+        Error("no certificate with that fingerprint was offered for " + NameOf(*service));
+        return;
+    }
+    if (!trust_ || !trust_(*service, offered->host, fingerprint)) {
+        Error("could not store the trusted certificate");
+        return;
+    }
+    out_(JsonLine()
+             .Text("trusted", fingerprint)
+             .Number("service", *service)
+             .Text("host", offered->host)
+             .Finish());
 }
 
 }  // namespace quillo::cli

@@ -1,7 +1,7 @@
 // The command-line client's commands, one line each:
 //   start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]
 //   remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no
-//   contacts [S] | wait MS | quit
+//   contacts [S] | trust S FINGERPRINT | wait MS | quit
 // and the history commands of history_commands.h.
 // S is 1-6 or icq, aol, msn, yahoo, jabber, google. TEXT and NAME at the end of a command are the
 // rest of the line. A bad command prints {"error": "..."} and changes nothing; blank lines and
@@ -29,7 +29,12 @@ class CliCommands {
     // Runs the program's loop for that many milliseconds (the "wait" command).
     using Pump = std::function<void(int32_t ms)>;
 
-    CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump);
+    // Keeps a certificate the user trusted for the service's account (the program stores it and
+    // trusts it from now on); false when it could not be stored.
+    using TrustStore = std::function<bool(int32_t service, StrView8 host, StrView8 fingerprint)>;
+
+    CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump,
+                TrustStore trust = {});
 
     // The history commands run there; without them they are unknown commands.
     void SetHistory(HistoryCommands* history) { history_ = history; }
@@ -52,6 +57,7 @@ class CliCommands {
     void Authorize(CommandWords& words);
     void Contacts(CommandWords& words);
     void Wait(CommandWords& words);
+    void Trust(CommandWords& words);
 
     // Each reports its own error and returns none (or false) on a bad word.
     std::optional<int32_t> TakeService(CommandWords& words, std::string_view usage);
@@ -72,6 +78,7 @@ class CliCommands {
     SettingsAccess& settings_;
     LineOutput out_;
     Pump pump_;
+    TrustStore trust_;
     HistoryCommands* history_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "apps/cli/record_json.h"
 
 #include "core/model/account_record.h"
+#include "core/model/fault_record.h"
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
 
@@ -38,6 +39,20 @@ std::string EventJson(const Record& record) {
         AddContactFields(line, message->contact);
     } else if (const NoticeRecord* notice = record.As<NoticeRecord>()) {
         line.Text("text", notice->text);
+    } else if (const FaultRecord* fault = record.As<FaultRecord>()) {
+        const ConnectionFault& f = fault->fault;
+        line.Text("text", fault->text)
+            .Number("kind", static_cast<int32_t>(f.kind))
+            .Text("reason", FaultReasonText(f.reason))
+            .Text("host", f.host)
+            .Number("port", f.port)
+            .Number("retried", fault->retried ? 1 : 0);
+        if (f.kind == FaultKind::kCertificate) {
+            line.Text("fingerprint", f.fingerprint)
+                .Text("not_before", f.not_before)
+                .Text("not_after", f.not_after)
+                .Number("trustable", f.Trustable() ? 1 : 0);
+        }
     } else if (const AccountRecord* account = record.As<AccountRecord>()) {
         line.Text("login", account->login)
             .Text("host", account->host)

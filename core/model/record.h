@@ -7,7 +7,7 @@
 
 namespace quillo {
 
-enum class RecordKind : int32_t { kAccount, kContact, kMessage, kNotice };
+enum class RecordKind : int32_t { kAccount, kContact, kMessage, kNotice, kFault };
 
 struct Record {
     int32_t protocol = 0;

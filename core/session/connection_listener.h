@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/model/connection_fault.h"
 #include "core/text/str.h"
 
 namespace quillo {
@@ -18,6 +19,8 @@ class ConnectionListener {
 
     // One received byte; used by connections created with chunk size 0.
     virtual void OnByte(uint8_t byte) { (void)byte; }
+    // Why the attempt failed, when the connection can tell; comes just before OnClosed(4).
+    virtual void OnFault(const ConnectionFault& fault) { (void)fault; }
     // The connection is gone; reported exactly once per connection.
     virtual void OnClosed(int32_t reason) { (void)reason; }
     // The TCP (and, when asked for, TLS) connection is established.

@@ -77,6 +77,10 @@ enum ImEventCode : int32_t {
     // MessageRecord: sent by the account from another device (XMPP carbons); the contact is the
     // recipient.
     kEventOwnMessageElsewhere = 150,
+    kEventCouldNotConnect = 130,  // FaultRecord: never connected (refused, unknown host ...)
+    kEventStepTimedOut = 131,     // FaultRecord: connect, TLS or sign-in deadline passed; retried
+    kEventCertificateRejected = 132,  // FaultRecord: certificate check failed; not retried
+    kEventTlsDropped = 133,           // FaultRecord: server ended the TLS handshake; retried
 };
 
 // Why a command kept during the sign-on never reached the service.

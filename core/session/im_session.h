@@ -1,10 +1,12 @@
 // The one interface through which the session manager drives every service's session.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "core/model/account_record.h"
 #include "core/model/contact_array.h"
+#include "core/model/connection_fault.h"
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/session/disconnection_status.h"
@@ -43,6 +45,9 @@ class ImSession {
     virtual void KeepAlive() {}
     // OSCAR: a new login is due.
     virtual bool RelogPending() const { return false; }
+    // Sends the service's goodbye on a signed-in connection and waits until it has left, at most
+    // until the deadline; the session is destroyed afterwards.
+    virtual void SayGoodbye(std::chrono::steady_clock::time_point deadline) { (void)deadline; }
 
     int32_t GetDisconnectionStatus() const { return disconnection_status_; }
 
@@ -56,6 +61,13 @@ class ImSession {
         disconnection_status_ = status;
         host_.DisconnectionNoted();
     }
+
+    // What ended the connection, as its connection reported it. Only the fault that comes before
+    // the disconnection status is kept: later ones belong to a session already ending.
+    void NoteFault(const ConnectionFault& fault) {
+        if (disconnection_status_ == kNotDisconnected) fault_ = fault;
+    }
+    const ConnectionFault& LastFault() const { return fault_; }
 
   protected:
     // The session has reached the point where it can send; the manager hands it what waited.
@@ -77,6 +89,7 @@ class ImSession {
     SessionHost& host_;
     AccountRecord& account_;
     int32_t disconnection_status_ = kNotDisconnected;
+    ConnectionFault fault_;
     bool ready_to_send_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/model/fault_record.h"
 #include "core/model/notice_record.h"
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
@@ -48,6 +49,9 @@ SessionManager::~SessionManager() {
     ui_ = nullptr;
     timer_.reset();
     retired_.clear();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs);
+    for (Slot& slot : slots_) SayGoodbye(slot, deadline);
     for (Slot& slot : slots_) {
         slot.session.reset();  // before the account it refers to
         slot.account.reset();
@@ -137,6 +141,10 @@ StartResult SessionManager::StartAccount(const AccountRecord& account, bool reus
     if (slot->session) Stop(service, /*keep_account=*/true);
     if (!reuse_kept_copy || !slot->account)
         slot->account = std::make_shared<AccountRecord>(working);
+    slot->started_at = timers_.clock().TickCount();
+    slot->signed_in = false;
+    if (!reuse_kept_copy) slot->was_signed_in = false;
+    slot->offered_certificate = ConnectionFault();
 
     const SessionFactory& factory = factories_[static_cast<size_t>(service - kFirstService)];
     if (factory) slot->session = factory(*this, *slot->account, settings_);
@@ -153,6 +161,7 @@ StartResult SessionManager::StartAccount(const AccountRecord& account, bool reus
 void SessionManager::Stop(int32_t service, bool keep_account) {
     Slot* slot = SlotOf(service);
     if (slot == nullptr || !slot->session) return;
+    SayGoodbye(*slot, std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs));
     std::shared_ptr<AccountRecord> account = slot->account;
     if (!keep_account) slot->account.reset();
     Retire(std::move(slot->session), std::move(account));
@@ -176,6 +185,29 @@ void SessionManager::SessionReady(ImSession& session) {
         // Every message that waited has gone to the session.
         if (log_ != nullptr && waited && slot.waiting.IsEmpty()) log_->WaitingSent(service);
     }
+}
+
+void SessionManager::StopAll() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs);
+    for (Slot& slot : slots_) SayGoodbye(slot, deadline);
+    for (int32_t service = kFirstService; service <= kLastService; ++service) Stop(service);
+}
+
+void SessionManager::SayGoodbye(Slot& slot, std::chrono::steady_clock::time_point deadline) {
+    // Only a signed-in connection that is still up has anyone to say goodbye to.
+    if (!slot.session || !slot.signed_in ||
+        slot.session->GetDisconnectionStatus() != kNotDisconnected)
+        return;
+    slot.signed_in = false;
+    SessionCallScope scope(session_call_depth_);
+    slot.session->SayGoodbye(deadline);
+}
+
+const ConnectionFault* SessionManager::OfferedCertificate(int32_t service) const {
+    const Slot* slot = SlotOf(service);
+    if (slot == nullptr || !slot->offered_certificate.Trustable()) return nullptr;
+    return &slot->offered_certificate;
 }
 
 void SessionManager::Retire(std::unique_ptr<ImSession> session,
@@ -308,20 +340,14 @@ void SessionManager::OnInterval() {
 void SessionManager::VisitForTick(int32_t service) {
     Slot* slot = SlotOf(service);
     if (!slot->session) return;
-    switch (slot->session->GetDisconnectionStatus()) {
-        case kDisconnectReconnect: {
-            // Held here: a failed restart clears the slot.
-            const std::shared_ptr<AccountRecord> account = slot->account;
-            if (account && account->attempts_left > 0) {
-                Stop(service, /*keep_account=*/true);
-                --account->attempts_left;
-                StartAccount(*account, /*reuse_kept_copy=*/true);
-            } else {
-                Stop(service, /*keep_account=*/false);
-                Raise(service, kEventReconnectsExhausted);
-            }
+    const int32_t status = slot->session->GetDisconnectionStatus();
+    if ((status == kDisconnectReconnect || status == kDisconnectFailed) &&
+        slot->session->LastFault().Any())
+        return ActOnFault(service);
+    switch (status) {
+        case kDisconnectReconnect:
+            Reconnect(service);
             break;
-        }
         case kDisconnectLoginRefused:
             // An AOL session that is about to log in again is left alone this tick.
             if (service == kAol && slot->session->RelogPending()) break;
@@ -337,10 +363,69 @@ void SessionManager::VisitForTick(int32_t service) {
             break;
         case kNotDisconnected:
             if (service == kAol && slot->session->RelogPending()) slot->session->KeepAlive();
+            CheckSignInDeadline(*slot);
             break;
         default:
             break;
     }
+}
+
+void SessionManager::Reconnect(int32_t service) {
+    Slot* slot = SlotOf(service);
+    if (slot == nullptr || !slot->session) return;
+    // Held here: a failed restart clears the slot.
+    const std::shared_ptr<AccountRecord> account = slot->account;
+    if (account && account->attempts_left > 0) {
+        Stop(service, /*keep_account=*/true);
+        --account->attempts_left;
+        StartAccount(*account, /*reuse_kept_copy=*/true);
+    } else {
+        Stop(service, /*keep_account=*/false);
+        Raise(service, kEventReconnectsExhausted);
+    }
+}
+
+void SessionManager::ActOnFault(int32_t service) {
+    Slot* slot = SlotOf(service);
+    // A copy: the session that holds it is about to go.
+    FaultRecord record(service, slot->session->LastFault());
+    const ConnectionFault& fault = record.fault;
+    record.retried =
+        fault.Retried() || (fault.kind == FaultKind::kCouldNotConnect && slot->was_signed_in);
+    if (record.retried) {
+        if (fault.kind == FaultKind::kCouldNotConnect)
+            record.code = kEventCouldNotConnect;
+        else
+            record.code =
+                fault.kind == FaultKind::kTlsDropped ? kEventTlsDropped : kEventStepTimedOut;
+        Dispatch(record);
+        Reconnect(service);
+        return;
+    }
+    // A server that was never reached, or whose certificate fails, would fail the same way again.
+    Stop(service, /*keep_account=*/false);
+    if (fault.kind == FaultKind::kCertificate) {
+        slot->offered_certificate = fault;
+        record.code = kEventCertificateRejected;
+    } else {
+        record.code = kEventCouldNotConnect;
+    }
+    Dispatch(record);
+}
+
+void SessionManager::CheckSignInDeadline(Slot& slot) {
+    if (slot.signed_in || !slot.session || !slot.account) return;
+    const int64_t setting = settings_.GetInt("Signin_deadline");
+    const int64_t deadline_ms =
+        setting > 0 && setting <= 86400 ? setting * 1000 : kDefaultSignInDeadlineMs;
+    if (timers_.clock().TickCount() - slot.started_at < deadline_ms) return;
+    ConnectionFault fault;
+    fault.kind = FaultKind::kSignInTimedOut;
+    fault.host = slot.account->host;
+    fault.port = slot.account->port;
+    slot.session->NoteFault(fault);
+    // Counts as a lost connection: the next tick reconnects within the budget.
+    slot.session->SetDisconnectionStatus(kDisconnectReconnect);
 }
 
 void SessionManager::RunKeepAliveClock() {
@@ -403,6 +488,12 @@ void SessionManager::Notify(Record& record) {
 void SessionManager::Dispatch(Record& record) {
     // The contact list follows every event, shown or not: the sessions read it.
     contacts_.Apply(record);
+    if (record.code == kEventSignedIn) {
+        if (Slot* slot = SlotOf(record.protocol); slot && slot->session) {
+            slot->signed_in = true;
+            slot->was_signed_in = true;
+        }
+    }
     if (ui_ == nullptr) return;
     const int32_t code = record.code;
     switch (code) {

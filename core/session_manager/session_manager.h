@@ -6,12 +6,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/model/account_record.h"
+#include "core/model/connection_fault.h"
 #include "core/model/contact_array.h"
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
@@ -47,6 +49,10 @@ class SessionManager final : public SessionHost {
     // The keep-alive clock advances by 2 a tick; at 60 a keep-alive cycle runs.
     static constexpr int32_t kKeepAliveStep = 2;
     static constexpr int32_t kKeepAliveCycleAt = 60;
+    // The whole sign-in, from Start to the signed-in event ("Signin_deadline", seconds).
+    static constexpr int64_t kDefaultSignInDeadlineMs = 60000;
+    // The longest sign-off waits for the services' goodbyes to leave, all services together.
+    static constexpr int64_t kGoodbyeWaitMs = 1000;
 
     // Reads the "Codepage" setting and writes it back unchanged, so the key is always present.
     SessionManager(SettingsAccess& settings, platform::Timers& timers);
@@ -67,6 +73,8 @@ class SessionManager final : public SessionHost {
     // service stops, come back as event 100 (messages) or 101 (changes).
     StartResult Start(const AccountRecord& account);
     void Stop(int32_t service, bool keep_account = false);
+    // Stops every service; their goodbyes share one wait of at most kGoodbyeWaitMs.
+    void StopAll();
     void SendMessage(const MessageRecord& message);
     // ICQ gets the status alone; every other service also gets the text, which the account keeps.
     // Either way the account's status is saved to the settings.
@@ -86,6 +94,9 @@ class SessionManager final : public SessionHost {
     bool IsRunning(int32_t service) const;
     // The running (or kept) account copy of the service; null when the slot is empty.
     const AccountRecord* Account(int32_t service) const;
+    // The certificate the service's last connection refused and the user may trust (an unknown
+    // issuer or a self-signed one); null when there is none.
+    const ConnectionFault* OfferedCertificate(int32_t service) const;
     // The reported contact of that service with that id; null when none.
     const ContactRecord* FindServiceContact(int32_t service, StrView8 id) const;
     int32_t CycleCount() const { return cycle_count_; }
@@ -106,6 +117,12 @@ class SessionManager final : public SessionHost {
         // Shared so that a session whose destruction had to wait still sees its account.
         std::shared_ptr<AccountRecord> account;
         std::unique_ptr<ImSession> session;
+        int64_t started_at = 0;  // tick count of the session's start
+        bool signed_in = false;
+        // Signed in at least once since the user's start: a server that cannot be reached
+        // then is more likely away for a moment than wrongly configured.
+        bool was_signed_in = false;
+        ConnectionFault offered_certificate;
         // Kept across the restarts of a reconnection; emptied when the service stops for good.
         SignOnQueue waiting;
     };
@@ -131,6 +148,12 @@ class SessionManager final : public SessionHost {
 
     void OnInterval();
     void VisitForTick(int32_t service);
+    void Reconnect(int32_t service);
+    // The session ended on a fault its connection explained: tell the user, then reconnect or
+    // stop as the fault asks.
+    void ActOnFault(int32_t service);
+    void CheckSignInDeadline(Slot& slot);
+    void SayGoodbye(Slot& slot, std::chrono::steady_clock::time_point deadline);
     void RunKeepAliveClock();
 
     // The manager's own events go through here; Notify adds the bookkeeping of session calls.

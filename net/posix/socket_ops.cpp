@@ -67,15 +67,31 @@ Descriptor NewTcpSocket() {
     return socket;
 }
 
-ConnectStart StartConnect(int fd, Ipv4Address address, uint16_t port) {
+ConnectStart StartConnect(int fd, Ipv4Address address, uint16_t port, int* error) {
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = address.network_order;
     target.sin_port = htons(port);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0)
         return ConnectStart::kConnected;
-    return errno == EINPROGRESS || errno == EINTR ? ConnectStart::kInProgress
-                                                  : ConnectStart::kFailed;
+    if (errno == EINPROGRESS || errno == EINTR) return ConnectStart::kInProgress;
+    if (error != nullptr) *error = errno;
+    return ConnectStart::kFailed;
+}
+
+FaultReason ConnectErrorReason(int error) {
+    switch (error) {
+        case ECONNREFUSED:
+            return FaultReason::kRefused;
+        case ENETUNREACH:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case EHOSTDOWN:
+        case EADDRNOTAVAIL:
+            return FaultReason::kUnreachable;
+        default:
+            return FaultReason::kOther;
+    }
 }
 
 int PendingError(int fd) {
@@ -86,6 +102,8 @@ int PendingError(int fd) {
 }
 
 void ShutdownBoth(int fd) { shutdown(fd, SHUT_RDWR); }
+
+void ShutdownWrite(int fd) { shutdown(fd, SHUT_WR); }
 
 IoResult Receive(int fd, char* buffer, size_t capacity) {
     for (;;) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/model/connection_fault.h"
+
 namespace quillo::net::os {
 
 // An IPv4 address in network byte order.
@@ -41,11 +43,16 @@ class Descriptor {
 Descriptor NewTcpSocket();
 
 enum class ConnectStart { kConnected, kInProgress, kFailed };
-ConnectStart StartConnect(int fd, Ipv4Address address, uint16_t port);
+// error, when given, receives the system's error number of a failed start.
+ConnectStart StartConnect(int fd, Ipv4Address address, uint16_t port, int* error = nullptr);
+// What a connect error number means to the user.
+FaultReason ConnectErrorReason(int error);
 // The socket's pending error (0 when none).
 int PendingError(int fd);
 // Ends both directions, which also wakes a poll on the socket.
 void ShutdownBoth(int fd);
+// Ends our direction after the bytes already sent: the peer reads the end of the stream.
+void ShutdownWrite(int fd);
 
 // The result of a receive or send: a byte count, the peer's end of stream, a call that would
 // block, or a failure.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "net/posix/socket_ops.h"
+#include "net/tls/certificate_check.h"
 
 namespace quillo::net {
 
@@ -14,7 +15,10 @@ SSL_CTX* ClientTlsContext() {
         if (!made) return;
         if (SSL_CTX_set_min_proto_version(made.get(), TLS1_2_VERSION) != 1) return;
         if (SSL_CTX_set_default_verify_paths(made.get()) != 1) return;
-        SSL_CTX_set_verify(made.get(), SSL_VERIFY_PEER, nullptr);
+        // Our own floor whatever the system's default: level 2 refuses RSA and DH keys under
+        // 2048 bits and SHA-1 signatures in the chain and the handshake.
+        SSL_CTX_set_security_level(made.get(), kMinimumSecurityLevel);
+        SSL_CTX_set_verify(made.get(), SSL_VERIFY_PEER, VerifyServerCertificate);
         // Servers commonly end the stream without a close notification; their answer is complete
         // all the same (the HTTP exchange is judged when the server closes).
         SSL_CTX_set_options(made.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
@@ -41,7 +45,7 @@ SslPtr NewClientTlsSession(const char* host) {
         if (SSL_set1_host(ssl, host) != 1 || SSL_set_tlsext_host_name(ssl, host) != 1)
             return nullptr;
     }
-    SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
+    SSL_set_verify(ssl, SSL_VERIFY_PEER, VerifyServerCertificate);
     SSL_set_connect_state(ssl);
     return session;
 }

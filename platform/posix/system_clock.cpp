@@ -10,11 +10,11 @@ int64_t SystemClock::TickCount() const {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-LocalTime SystemClock::Now() const {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
+namespace {
+
+LocalTime FromSeconds(time_t seconds, uint16_t milliseconds) {
     tm parts{};
-    if (localtime_r(&ts.tv_sec, &parts) == nullptr) return {};
+    if (localtime_r(&seconds, &parts) == nullptr) return {};
     LocalTime now;
     now.year = static_cast<uint16_t>(parts.tm_year + 1900);
     now.month = static_cast<uint16_t>(parts.tm_mon + 1);
@@ -24,8 +24,23 @@ LocalTime SystemClock::Now() const {
     now.minute = static_cast<uint16_t>(parts.tm_min);
     // A leap second (60) is shown as the last ordinary second of its minute.
     now.second = static_cast<uint16_t>(parts.tm_sec > 59 ? 59 : parts.tm_sec);
-    now.milliseconds = static_cast<uint16_t>(ts.tv_nsec / 1000000);
+    now.milliseconds = milliseconds;
     return now;
+}
+
+}  // namespace
+
+LocalTime SystemClock::Now() const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return FromSeconds(ts.tv_sec, static_cast<uint16_t>(ts.tv_nsec / 1000000));
+}
+
+LocalTime LocalTimeOfUnixSeconds(int64_t seconds) {
+    // Years beyond four digits are no message's.
+    constexpr int64_t kLimit = 253402300799;  // 9999-12-31 23:59:59
+    if (seconds < 0 || seconds > kLimit) return {};
+    return FromSeconds(static_cast<time_t>(seconds), 0);
 }
 
 Clock& DefaultClock() {

@@ -30,6 +30,10 @@ void MsnDispatchConnection::OnConnected() {
     wire_.Send("VER", true, kDispatchVersions);
 }
 
+void MsnDispatchConnection::OnFault(const ConnectionFault& fault) {
+    if (connecting_ && !handed_over_) session_.NoteFault(fault);
+}
+
 void MsnDispatchConnection::OnClosed(int32_t reason) {
     (void)reason;
     if (!connecting_ || handed_over_) return;

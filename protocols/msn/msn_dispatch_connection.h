@@ -27,6 +27,7 @@ class MsnDispatchConnection final : public ConnectionListener {
 
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
+    void OnFault(const ConnectionFault& fault) override;
     void OnConnected() override;
 
   private:

@@ -18,6 +18,9 @@ class NetMsnLink final : public MsnLink {
         if (!connection_.Connect()) listener_.OnClosed(kClosedOnError);
     }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
+    int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) override {
+        return connection_.SendLast(bytes, deadline);
+    }
     void Close() override { connection_.Disconnect(); }
 
   private:

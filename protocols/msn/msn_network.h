@@ -2,6 +2,7 @@
 // The programs use the real ones (msn_net_network.h); tests put scripted ones in their place.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,11 @@ class MsnLink {
     virtual void Open(StrView8 host, int32_t port) = 0;
     // The count written; 0 when nothing could be sent.
     virtual int32_t Send(StrView8 bytes) = 0;
+    // The goodbye: sent, then waits (at most until the deadline) for it to leave.
+    virtual int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
+        (void)deadline;
+        return Send(bytes);
+    }
     // Ends the connection without telling the listener.
     virtual void Close() = 0;
 };

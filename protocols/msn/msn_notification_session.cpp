@@ -52,6 +52,11 @@ bool MsnNotificationSession::PassesGate(StrView8 word) const {
     return word.Equals("VER") || word.Equals("CVR") || word.Equals("USR") || word.Equals("XFR");
 }
 
+void MsnNotificationSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
+    if (down_ || !connection_started_) return;
+    wire_.WriteLast("OUT\r\n", deadline);
+}
+
 int32_t MsnNotificationSession::Send(StrView8 word, StrView8 parameters, LineEnd end) {
     if (!PassesGate(word)) return -1;
     return wire_.Send(word, true, parameters, end);
@@ -109,6 +114,10 @@ void MsnNotificationSession::OnConnected() {
     down_ = false;
     if (dispatch_ != nullptr) dispatch_->Close();
     Send("VER", kNotificationVersions);
+}
+
+void MsnNotificationSession::OnFault(const ConnectionFault& fault) {
+    if (connection_started_) session_.NoteFault(fault);
 }
 
 void MsnNotificationSession::OnClosed(int32_t reason) {

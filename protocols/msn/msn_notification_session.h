@@ -5,6 +5,7 @@
 // same connection.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -28,6 +29,8 @@ class MsnNotificationSession final : public ConnectionListener,
     // dispatch: the connection to close once this one is up (null when there is none).
     MsnNotificationSession(MsnSession& session, MsnDispatchConnection* dispatch);
     ~MsnNotificationSession() override;
+    // Signs off in order ("OUT") on a signed-in connection.
+    void SayGoodbye(std::chrono::steady_clock::time_point deadline);
 
     // Connects to the notification server at this address.
     void Start(StrView8 host, int32_t port);
@@ -53,6 +56,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // ConnectionListener
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
+    void OnFault(const ConnectionFault& fault) override;
     void OnConnected() override;
 
     // PassportListener

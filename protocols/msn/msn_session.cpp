@@ -27,6 +27,10 @@ MsnSession::MsnSession(SessionHost& host, AccountRecord& account,
 
 MsnSession::~MsnSession() = default;
 
+void MsnSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
+    if (notification_) notification_->SayGoodbye(deadline);
+}
+
 void MsnSession::Post(Record& record, int32_t code) {
     record.protocol = kMsn;
     record.code = code;

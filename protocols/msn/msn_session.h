@@ -43,6 +43,7 @@ class MsnSession final : public ImSession {
     void BlockContact(const ContactRecord& contact) override;
     void UnblockContact(const ContactRecord& contact) override;
     void KeepAlive() override;
+    void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;
 
     // Wraps the text in a message to the contact and sends it.
     void SendText(const ContactRecord& contact, StrView8 text);

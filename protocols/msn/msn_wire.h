@@ -3,6 +3,7 @@
 // decided inside one of that link's own calls), the line reader and the transaction counter.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -35,6 +36,10 @@ class MsnWire {
     int32_t Send(StrView8 word, bool with_id, StrView8 parameters, LineEnd end = LineEnd::kCrLf);
     // Writes bytes as they are; 0 without a link.
     int32_t Write(StrView8 bytes);
+    // Writes the connection's last bytes and waits (at most until the deadline) for them to leave.
+    int32_t WriteLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
+        return current_ ? current_->SendLast(bytes, deadline) : 0;
+    }
 
     MsnLineReader& Reader() { return reader_; }
     TransactionCounter& Ids() { return ids_; }

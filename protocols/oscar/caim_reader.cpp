@@ -38,6 +38,10 @@ void CAIMReader::OnByte(uint8_t byte) {
     assembler_.Reset();
 }
 
+void CAIMReader::OnFault(const ConnectionFault& fault) {
+    if (!session_.RelogPending()) session_.NoteFault(fault);
+}
+
 void CAIMReader::OnClosed(int32_t reason) {
     (void)reason;
     // The service closes a refused login's connection; when the relogin with the shortened

@@ -27,6 +27,7 @@ class CAIMReader : public ConnectionListener {
 
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
+    void OnFault(const ConnectionFault& fault) override;
     void OnConnected() override;
 
     // Sign-on flags.
@@ -90,7 +91,9 @@ class CAIMReader : public ConnectionListener {
     // and status text, which must never pass from one contact's event to the next.
     void ResetContact(ContactRecord& record, int32_t code = 0);
     void RaiseContact(int32_t code);
-    void RaiseMessage(StrView8 id, StrView8 name, std::string_view text);
+    // sent_at: when an offline message was sent (seconds UTC); others are stamped now.
+    void RaiseMessage(StrView8 id, StrView8 name, std::string_view text,
+                      std::optional<int64_t> sent_at = std::nullopt);
     CAIMWriter& writer();
 
     static const Route kRoutes[];

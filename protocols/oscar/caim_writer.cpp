@@ -85,6 +85,15 @@ void CAIMWriter::SendSignOff() {
     Send(frame);
 }
 
+void CAIMWriter::SendSignOff(std::chrono::steady_clock::time_point deadline) {
+    if (link_ == nullptr) return;
+    OscarFrame frame(kChannelSignOff, 0);
+    const std::string_view bytes = frame.Finish(frame_sequence_);
+    if (bytes.empty()) return;
+    ++frame_sequence_;
+    link_->SendLast(StrView8(bytes), deadline);
+}
+
 void CAIMWriter::SendCookie() {
     // The main server's connection numbers its frames from 0 again.
     frame_sequence_ = 0;

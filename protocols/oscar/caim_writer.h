@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,6 +56,9 @@ class CAIMWriter {
     void SendAolKeyRequest(StrView8 screen_name);
     void SendAolLogin(StrView8 screen_name, StrView8 password, StrView8 key);
     void SendSignOff();
+    // The closing frame as the connection's last bytes: waits (at most until the deadline) for it
+    // to leave.
+    void SendSignOff(std::chrono::steady_clock::time_point deadline);
 
     // Sign-on (main server), in the order the server asks for them.
     void SendCookie();

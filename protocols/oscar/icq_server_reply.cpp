@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/utc_time.h"
 #include "protocols/oscar/message_text.h"
 #include "protocols/oscar/oscar_text.h"
 #include "protocols/oscar/oscar_wire.h"
@@ -34,6 +35,15 @@ IcqServerReply ParseIcqServerReply(const ByteReader& body, int code_page) {
     text += RemoveHtmlTags(raw);
     reply.text = Utf8FromCodePageText(DecodeAngleEntities(text, false), code_page);
     reply.kind = IcqServerReply::Kind::kOfflineMessage;
+    // The date the server stored the message with, in UTC: year (LE u16 at 28), month, day,
+    // hour and minute (one byte each, 30 to 33).
+    const auto year = body.U16Le(28);
+    const auto month = body.U8(30);
+    const auto day = body.U8(31);
+    const auto hour = body.U8(32);
+    const auto minute = body.U8(33);
+    if (year && month && day && hour && minute)
+        reply.sent_at = UnixSecondsOfUtc(*year, *month, *day, *hour, *minute, 0);
     return reply;
 }
 

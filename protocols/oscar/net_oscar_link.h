@@ -15,6 +15,9 @@ class NetOscarLink final : public OscarLink {
     bool Connect() override { return connection_.Connect(); }
     void Disconnect() override { connection_.Disconnect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
+    int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) override {
+        return connection_.SendLast(bytes, deadline);
+    }
     bool IsConnected() const override { return connection_.IsConnected(); }
 
   private:

@@ -3,6 +3,7 @@
 // feeding bytes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,11 @@ class OscarLink {
     virtual void Disconnect() = 0;
     // One send; 0 on error.
     virtual int32_t Send(StrView8 bytes) = 0;
+    // The goodbye: sent, then waits (at most until the deadline) for it to leave.
+    virtual int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
+        (void)deadline;
+        return Send(bytes);
+    }
     virtual bool IsConnected() const = 0;
 };
 

@@ -43,7 +43,8 @@ OscarSession::~OscarSession() { TearDown(); }
 
 void OscarSession::TearDown() {
     sign_on_deadline_.Disarm();
-    if (writer_ && connection_ && connection_->link && connection_->link->IsConnected())
+    if (writer_ && connection_ && connection_->link && connection_->link->IsConnected() &&
+        !goodbye_sent_)
         writer_->SendSignOff();
     if (writer_) writer_->SetLink(nullptr);
     previous_connections_.clear();
@@ -72,6 +73,12 @@ void OscarSession::Connect() {
     ClearReadyToSend();
     ArmSignOnDeadline();
     if (!Open(account().host, account().port)) reader_->OnClosed(kClosedOnError);
+}
+
+void OscarSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
+    if (!writer_ || !connection_ || !connection_->link || !connection_->link->IsConnected()) return;
+    writer_->SendSignOff(deadline);
+    goodbye_sent_ = true;
 }
 
 void OscarSession::ArmSignOnDeadline() {

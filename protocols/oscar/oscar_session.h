@@ -33,6 +33,7 @@ class OscarSession final : public ImSession {
     void SetStatus(int32_t status) override;
     void SendMessage(const MessageRecord& message) override;
     void KeepAlive() override;
+    void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;
     void GetContactList(ContactArray& contacts, ContactRecord& self) override;
     void AnswerAuthorisation(const ContactRecord& contact) override;
     void RequestAuthorisation(const ContactRecord& contact) override;
@@ -119,6 +120,7 @@ class OscarSession final : public ImSession {
     std::unique_ptr<Line> connection_;
     std::vector<std::unique_ptr<Line>> previous_connections_;
     bool relog_pending_ = false;
+    bool goodbye_sent_ = false;
     int32_t last_status_ = -1;
     platform::IntervalTimer sign_on_deadline_;
 };

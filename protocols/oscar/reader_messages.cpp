@@ -18,7 +18,8 @@ void CAIMReader::OnIncomingMessage(const ByteReader& body) {
                                      incoming.ack_sequence);
 }
 
-void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text) {
+void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text,
+                              std::optional<int64_t> sent_at) {
     ResetContact(message_.contact);
     message_.contact.id.Assign(id);
     message_.contact.name.Assign(name);
@@ -26,6 +27,10 @@ void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text)
     message_.code = kEventMessage;
     message_.SetText(StrView8(text));
     message_.SetNow(session_.clock());
+    if (sent_at) {
+        const TimeStamp sent = platform::LocalTimeOfUnixSeconds(*sent_at);
+        if (sent.year != 0) message_.time = sent;
+    }
     session_.Raise(message_);
 }
 
@@ -43,7 +48,7 @@ void CAIMReader::OnIcqServerReply(const ByteReader& body) {
     switch (reply.kind) {
         case IcqServerReply::Kind::kOfflineMessage:
             // Offline messages name their sender by number only.
-            RaiseMessage(reply.sender, StrView8(), reply.text);
+            RaiseMessage(reply.sender, StrView8(), reply.text, reply.sent_at);
             return;
         case IcqServerReply::Kind::kOfflineEnd:
             writer().SendOfflineDelete(session_.OwnNumber());

@@ -35,6 +35,8 @@ enum class XmppElement : int8_t {
     kFailure = 22,
     kChallenge = 23,
     kSuccess = 24,
+    kDelay = 25,  // the time a delayed stanza was sent, and its older form "x"
+    kX = 26,
 };
 
 // The code of an element name, compared without regard to ASCII case.

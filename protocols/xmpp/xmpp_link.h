@@ -2,6 +2,7 @@
 // Connection (xmpp_net_link.h); tests put a scripted one in its place.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,11 @@ class XmppLink {
     virtual bool Connect() = 0;
     // One send of the whole text; 0 on error (OnClosed follows).
     virtual int32_t Send(StrView8 bytes) = 0;
+    // The goodbye: sent, then waits (at most until the deadline) for it to leave.
+    virtual int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
+        (void)deadline;
+        return Send(bytes);
+    }
     // Upgrades the established plain stream to TLS in place, with the same certificate and
     // host-name checks as a secure connection; bytes that arrive in the clear from now on are
     // dropped. OnConnected comes again once TLS is up, OnClosed when it fails. False when no

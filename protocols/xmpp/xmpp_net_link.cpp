@@ -19,6 +19,9 @@ class NetLink final : public XmppLink {
     }
     bool Connect() override { return connection_.Connect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
+    int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) override {
+        return connection_.SendLast(bytes, deadline);
+    }
     bool StartTls() override { return connection_.StartTls(); }
     bool ChannelBinding(StrView8 type, EditStr8& out) override {
         return connection_.ChannelBinding(type, out);

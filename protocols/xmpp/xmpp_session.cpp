@@ -117,12 +117,24 @@ void XmppSession::OnClosed(int32_t reason) {
         StartResume();
         return;
     }
-    // A handshake that fails now would fail again: no reconnection.
-    if (phase_ == LoginPhase::kTlsHandshake) FailLogin(kDisconnectFailed, notice::kTlsFailed);
+    // A handshake whose end the connection explained (a dropped handshake is retried, a rejected
+    // certificate is not) is left to the manager; an unexplained one would fail again.
+    if (phase_ == LoginPhase::kTlsHandshake && !LastFault().Any())
+        FailLogin(kDisconnectFailed, notice::kTlsFailed);
     SetDisconnectionStatus(kDisconnectReconnect);
 }
 
 // --- commands ------------------------------------------------------------------------------
+
+void XmppSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
+    if (!IsSignedIn() || !link_) return;
+    out_.Clear();
+    out_.Put(wire::kLoggedOut);
+    out_.Put(wire::kStreamEnd);
+    if (!out_.Failed()) link_->SendLast(out_.Text(), deadline);
+    out_.Clear();
+    phase_ = LoginPhase::kFailed;
+}
 
 void XmppSession::SetStatus(int32_t status) {
     if (!Accepting() || !IsValidStatus(status)) return;

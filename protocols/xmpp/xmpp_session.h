@@ -73,9 +73,11 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void RemoveContact(const ContactRecord& contact) override;
     void RenameContact(const ContactRecord& contact) override;
     void KeepAlive() override;
+    void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;
 
     // ConnectionListener
     void OnClosed(int32_t reason) override;
+    void OnFault(const ConnectionFault& fault) override { NoteFault(fault); }
     void OnConnected() override;
     int32_t OnChunk(StrView8 bytes) override;
 

@@ -44,7 +44,9 @@ void XmppSession::FailLogin(int32_t status, StrView8 text) {
 void XmppSession::OnRecord(Record& record) {
     // Presence, messages and roster items belong to a signed-in stream.
     if (!IsSignedIn()) return;
-    if (MessageRecord* message = record.As<MessageRecord>()) message->SetNow(clock_);
+    // A delayed message comes with the time it was sent.
+    if (MessageRecord* message = record.As<MessageRecord>(); message && message->time.year == 0)
+        message->SetNow(clock_);
     host().Notify(record);
 }
 

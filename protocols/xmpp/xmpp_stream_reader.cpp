@@ -6,6 +6,7 @@
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
+#include "core/model/utc_time.h"
 #include "core/session/event_codes.h"
 #include "core/session/session_log.h"
 #include "core/text/utf8.h"
@@ -142,6 +143,10 @@ void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attrib
             break;
         case kHtml:
             in_html_ = true;
+            break;
+        case kDelay:
+        case kX:
+            StartDelay(code, attributes);
             break;
         default:
             StartNegotiation(code, attributes);
@@ -301,6 +306,19 @@ void XmppStreamReader::StartMessage(const XmlAttributes& attributes) {
     const std::optional<StrView8> type = attributes.Find("type");
     if (type && !type->EqualsNoCase("chat") && !type->EqualsNoCase("normal")) return;
     BeginStanza(*from, kStateMessage);
+}
+
+void XmppStreamReader::StartDelay(XmppElement code, const XmlAttributes& attributes) {
+    if (state_ != kStateMessage || depth_ != stanza_depth_ + 1) return;
+    const bool current = code == kDelay && HasNamespace(attributes, "urn:xmpp:delay");
+    const bool legacy = code == kX && HasNamespace(attributes, "jabber:x:delay");
+    // The current form wins over the older one when a server sends both.
+    if (!current && !(legacy && !sent_current_)) return;
+    const std::optional<StrView8> stamp = attributes.Find("stamp");
+    const std::optional<int64_t> seconds = stamp ? ParseXmppTimeStamp(*stamp) : std::nullopt;
+    if (!seconds) return;
+    sent_at_ = seconds;
+    sent_current_ = current;
 }
 
 std::optional<StrView8> XmppStreamReader::StanzaSender(const XmlAttributes& attributes) {
@@ -566,12 +584,16 @@ void XmppStreamReader::EndMessage() {
     MessageRecord message(*contact_);
     message.code = kEventMessage;
     message.SetText(text_);
+    // A delayed message shows when it was sent; others are stamped on arrival.
+    if (sent_at_) message.time = platform::LocalTimeOfUnixSeconds(*sent_at_);
     listener_.OnRecord(message);
     DropStanza();
 }
 
 void XmppStreamReader::DropStanza() {
     contact_.reset();
+    sent_at_.reset();
+    sent_current_ = false;
     item_has_jid_ = false;
     text_.Zero();
     change_id_.Zero();

@@ -116,6 +116,7 @@ class XmppStreamReader final : private ExpatHandler {
     void BeginStanza(StrView8 from, int32_t state);
     // Drops the contact under construction and everything collected for it; state 0.
     void DropStanza();
+    void StartDelay(XmppElement code, const XmlAttributes& attributes);
 
     XmppElement Top() const {
         return depth_ > 0 ? stack_[static_cast<size_t>(depth_ - 1)] : XmppElement::kOther;
@@ -134,6 +135,9 @@ class XmppStreamReader final : private ExpatHandler {
     int32_t state_ = kStateIdle;
     std::optional<ContactRecord> contact_;
     bool item_has_jid_ = false;
+    // The message's send time (urn:xmpp:delay, or the older jabber:x:delay), seconds UTC.
+    std::optional<int64_t> sent_at_;
+    bool sent_current_ = false;
     HeapStr8 text_ = HeapStr8::New(kTextCapacity);
     StrBuf8<64> change_id_;
     StrBuf16<255> status_text_;

@@ -41,6 +41,7 @@ inline constexpr StrView8 kLoginEnd = "<resource>%S</resource></query></iq>";
 inline constexpr StrView8 kRosterRequest =
     "<iq type=\"get\" id=\"Quilloroster\"><query xmlns=\"jabber:iq:roster\"/></iq>";
 
+inline constexpr StrView8 kStreamEnd = "</stream:stream>";
 inline constexpr StrView8 kLoggedOut =
     "<presence type=\"unavailable\"><status>Logged out</status></presence>";
 // Invisible: servers that do not know type "invisible" (most, Prosody among them) refuse it or

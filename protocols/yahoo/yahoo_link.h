@@ -2,6 +2,7 @@
 // run on the network connection or, in tests, on a scripted stand-in.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,11 @@ class YahooLink {
     virtual void Disconnect() = 0;
     // 0 on error (the listener then hears OnClosed).
     virtual int32_t Send(StrView8 bytes) = 0;
+    // The goodbye: sent, then waits (at most until the deadline) for it to leave.
+    virtual int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
+        (void)deadline;
+        return Send(bytes);
+    }
 };
 
 // Makes a connection that reports to the listener byte by byte.

@@ -17,6 +17,9 @@ class NetYahooLink final : public YahooLink {
     bool Connect() override { return connection_.Connect(); }
     void Disconnect() override { connection_.Disconnect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
+    int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) override {
+        return connection_.SendLast(bytes, deadline);
+    }
 
   private:
     net::Connection connection_;

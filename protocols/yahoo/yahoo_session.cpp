@@ -36,6 +36,9 @@ class YahooSession::LinkRelay final : public ConnectionListener {
     void OnConnected() override {
         if (current_) session_.OnLinkConnected();
     }
+    void OnFault(const ConnectionFault& fault) override {
+        if (current_) session_.NoteFault(fault);
+    }
 
   private:
     YahooSession& session_;
@@ -100,6 +103,15 @@ void YahooSession::Send(StrView8 body, uint8_t service, int32_t status) {
                          body))
         return;
     link_.connection->Send(packet_);
+}
+
+void YahooSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
+    if (send_blocked_ || !link_.connection) return;
+    if (!WriteYmsgPacket(packet_, kYmsgSignOff, 0,
+                         YmsgSessionIdFor(kYmsgSignOff, server_session_id_), ""))
+        return;
+    link_.connection->SendLast(packet_, deadline);
+    send_blocked_ = true;
 }
 
 void YahooSession::CloseFromInside() {

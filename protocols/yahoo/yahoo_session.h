@@ -43,6 +43,7 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     void AddContact(const ContactRecord& contact) override;
     void RemoveContact(const ContactRecord& contact) override;
     void KeepAlive() override;
+    void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;
 
     const ContactArray& Contacts() const { return contacts_.Entries(); }
     // One record per group of the server list; only the group field (as received) is meaningful.

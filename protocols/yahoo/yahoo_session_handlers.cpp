@@ -20,6 +20,18 @@ constexpr StrView8 kClientVersion = "5, 6, 0, 1347";
 constexpr int32_t kNoticeAuthorisationRequest = 3;
 constexpr int32_t kNoticeRemoved = 7;
 
+// A time in seconds as decimal digits only; none for anything else or more than 11 digits.
+std::optional<int64_t> SecondsText(StrView8 text) {
+    if (text.IsEmpty() || text.Length() > 11) return std::nullopt;
+    int64_t value = 0;
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        const char c = text.CharAt(i);
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 }  // namespace
 
 void YahooSession::OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) {
@@ -230,6 +242,17 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
         if (text < 0) return;
         message.SetText(StripYahooMarkup(pairs.Value(text)));
         pairs.Remove(text);
+        // An offline message carries the time it was sent (key 15, seconds since 1970 UTC)
+        // before the next message's sender.
+        const int32_t stamp = pairs.Find("15");
+        const int32_t next = pairs.Find("4");
+        if (stamp >= 0 && (next < 0 || stamp < next)) {
+            if (const std::optional<int64_t> seconds = SecondsText(pairs.Value(stamp))) {
+                const TimeStamp sent = platform::LocalTimeOfUnixSeconds(*seconds);
+                if (sent.year != 0) message.time = sent;
+            }
+            pairs.Remove(stamp);
+        }
         message.code = kEventMessage;
         host().Notify(message);
     }

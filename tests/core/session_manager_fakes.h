@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/model/fault_record.h"
 #include "core/model/notice_record.h"
 #include "core/session/event_codes.h"
 #include "core/session_manager/session_manager.h"
@@ -59,6 +61,7 @@ class FakeSession final : public ImSession {
     void BlockContact(const ContactRecord& c) override { Log("block " + c.id.ToStd(), c); }
     void UnblockContact(const ContactRecord& c) override { Log("unblock " + c.id.ToStd(), c); }
     void KeepAlive() override { Log("keepalive"); }
+    void SayGoodbye(std::chrono::steady_clock::time_point) override { Log("goodbye"); }
     bool RelogPending() const override { return relog_pending; }
 
     // What a real session does from its connection callbacks.
@@ -145,6 +148,7 @@ class RecordingUi final : public UiEventSink {
         UiCall call{"event", r.code, r.protocol, ""};
         if (const ContactRecord* c = r.As<ContactRecord>()) call.text = c->name.ToStd();
         if (const NoticeRecord* n = r.As<NoticeRecord>()) call.text = n->text.ToStd();
+        if (const FaultRecord* f = r.As<FaultRecord>()) call.text = f->text.ToStd();
         if (const MessageRecord* m = r.As<MessageRecord>()) {
             call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
             codepages.push_back(m->codepage);
@@ -203,6 +207,12 @@ class SessionManagerTest : public ::testing::Test {
 
     static AccountRecord Complete(int32_t service, int32_t attempts = 10) {
         return AccountRecord(service, "host", 1, "login", "secret", 1, attempts);
+    }
+
+    // Started and past its sign-in, as a session that logged in.
+    void StartSignedIn(int32_t service) {
+        manager.Start(Complete(service));
+        sessions[service]->RaiseContact(kEventSignedIn, "");
     }
 
     // The session now in the service's slot (null when it was never made or is gone).

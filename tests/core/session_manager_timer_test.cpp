@@ -197,7 +197,7 @@ TEST_F(SessionManagerTest, PendingAolRelogGetsAKeepAliveEveryTick) {
 
 TEST_F(SessionManagerTest, KeepAliveCyclesComeEveryThirtyTicks) {
     for (int32_t service = kFirstService; service <= kLastService; ++service)
-        manager.Start(Complete(service));
+        StartSignedIn(service);
     log.clear();
     // 30 ticks make one cycle; the first cycle is odd, so nothing is sent.
     RunFor(29 * kUntilNormalTick);

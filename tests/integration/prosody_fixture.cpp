@@ -31,6 +31,8 @@ const std::vector<ProsodyUser> kUsers = {
     {"quin", "quin-pw"},
     {"vic", "vic-pw"},
     {"wes", "wes-pw"},
+    {"uma", "uma-pw"},
+    {"val", "val-pw"},
     // Users of the host that also has the legacy login.
     {"leo", "leo-pw", ProsodyServer::kLegacyDomain},
     {"liz", "liz-pw", ProsodyServer::kLegacyDomain},

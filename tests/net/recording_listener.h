@@ -15,6 +15,7 @@ struct RecordingListener : ConnectionListener {
     std::vector<int32_t> pieces;  // lengths of the OnChunk calls
     std::vector<int32_t> closed;  // reasons of the OnClosed calls
     int connected = 0;
+    std::vector<ConnectionFault> faults;  // of the OnFault calls
 
     std::function<void()> on_connected;
     std::function<void()> on_received;  // after every byte or piece
@@ -34,6 +35,7 @@ struct RecordingListener : ConnectionListener {
         if (on_connected) on_connected();
     }
     void OnClosed(int32_t reason) override { closed.push_back(reason); }
+    void OnFault(const ConnectionFault& fault) override { faults.push_back(fault); }
 };
 
 }  // namespace quillo::net

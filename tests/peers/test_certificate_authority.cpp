@@ -22,6 +22,8 @@ constexpr Validity kCurrent{-kDaySeconds, 30 * kDaySeconds};
 constexpr Validity kExpired{-2 * kDaySeconds, -kDaySeconds};
 
 net::EvpPkeyPtr NewKey() { return net::EvpPkeyPtr(EVP_EC_gen("P-256")); }
+// Below the client's minimum key strength.
+net::EvpPkeyPtr NewWeakKey() { return net::EvpPkeyPtr(EVP_RSA_gen(1024)); }
 
 bool AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     X509V3_CTX context;
@@ -32,7 +34,8 @@ bool AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 
 // issuer == nullptr makes the certificate sign itself. alt_names null marks an authority.
 net::X509Ptr NewCertificate(const char* common_name, const char* alt_names, EVP_PKEY* key,
-                            X509* issuer, EVP_PKEY* issuer_key, Validity validity) {
+                            X509* issuer, EVP_PKEY* issuer_key, Validity validity,
+                            const EVP_MD* digest = EVP_sha256()) {
     static long serial = 1;
     net::X509Ptr certificate(X509_new());
     if (!certificate) return nullptr;
@@ -62,7 +65,7 @@ net::X509Ptr NewCertificate(const char* common_name, const char* alt_names, EVP_
     }
     if (issuer != nullptr)
         ok = ok && AddExtension(x, signer, NID_authority_key_identifier, "keyid");
-    if (!ok || X509_sign(x, signer_key, EVP_sha256()) == 0) return nullptr;
+    if (!ok || X509_sign(x, signer_key, digest) == 0) return nullptr;
     return certificate;
 }
 
@@ -73,6 +76,8 @@ TlsIdentity::TlsIdentity(net::X509Ptr certificate, net::EvpPkeyPtr key)
     if (!certificate_ || !key_) return;
     net::SslCtxPtr context(SSL_CTX_new(TLS_server_method()));
     if (!context) return;
+    // The test servers present weak certificates too: judging them is the client's job.
+    SSL_CTX_set_security_level(context.get(), 0);
     if (SSL_CTX_use_certificate(context.get(), certificate_.get()) != 1 ||
         SSL_CTX_use_PrivateKey(context.get(), key_.get()) != 1)
         return;
@@ -91,25 +96,50 @@ TestCertificateAuthority::TestCertificateAuthority() {
         NewCertificate("Quillo test authority", nullptr, ca_key_.get(), nullptr, nullptr, kCurrent);
     if (!ca_certificate_) return;
 
-    const auto issue = [this](const char* name, const char* alt_names, bool self_signed,
-                              Validity validity) {
-        net::EvpPkeyPtr key = NewKey();
+    // An authority that no trust store knows.
+    const net::EvpPkeyPtr stranger_key = NewKey();
+    if (!stranger_key) return;
+    const net::X509Ptr stranger = NewCertificate("Quillo stranger authority", nullptr,
+                                                 stranger_key.get(), nullptr, nullptr, kCurrent);
+    if (!stranger) return;
+
+    enum class Signer { kAuthority, kSelf, kStranger };
+    const auto issue = [&](const char* name, const char* alt_names, Signer signer,
+                           Validity validity, net::EvpPkeyPtr key,
+                           const EVP_MD* digest = EVP_sha256()) {
         net::X509Ptr certificate;
         if (key) {
-            certificate =
-                self_signed ? NewCertificate(name, alt_names, key.get(), nullptr, nullptr, validity)
-                            : NewCertificate(name, alt_names, key.get(), ca_certificate_.get(),
-                                             ca_key_.get(), validity);
+            switch (signer) {
+                case Signer::kSelf:
+                    certificate = NewCertificate(name, alt_names, key.get(), nullptr, nullptr,
+                                                 validity, digest);
+                    break;
+                case Signer::kAuthority:
+                    certificate = NewCertificate(name, alt_names, key.get(), ca_certificate_.get(),
+                                                 ca_key_.get(), validity, digest);
+                    break;
+                case Signer::kStranger:
+                    certificate = NewCertificate(name, alt_names, key.get(), stranger.get(),
+                                                 stranger_key.get(), validity, digest);
+                    break;
+            }
         }
         return std::make_unique<TlsIdentity>(std::move(certificate), std::move(key));
     };
     const char* local_names = "DNS:localhost,IP:127.0.0.1";
-    trusted_ = issue("localhost", local_names, false, kCurrent);
-    self_signed_ = issue("localhost", local_names, true, kCurrent);
-    expired_ = issue("localhost", local_names, false, kExpired);
-    other_host_ = issue("other.invalid", "DNS:other.invalid,IP:10.9.8.7", false, kCurrent);
+    trusted_ = issue("localhost", local_names, Signer::kAuthority, kCurrent, NewKey());
+    self_signed_ = issue("localhost", local_names, Signer::kSelf, kCurrent, NewKey());
+    other_self_signed_ = issue("localhost", local_names, Signer::kSelf, kCurrent, NewKey());
+    expired_ = issue("localhost", local_names, Signer::kAuthority, kExpired, NewKey());
+    other_host_ = issue("other.invalid", "DNS:other.invalid,IP:10.9.8.7", Signer::kAuthority,
+                        kCurrent, NewKey());
+    unknown_issuer_ = issue("localhost", local_names, Signer::kStranger, kCurrent, NewKey());
+    weak_key_ = issue("localhost", local_names, Signer::kAuthority, kCurrent, NewWeakKey());
+    sha1_signed_ =
+        issue("localhost", local_names, Signer::kAuthority, kCurrent, NewKey(), EVP_sha1());
     for (const TlsIdentity* identity :
-         {trusted_.get(), self_signed_.get(), expired_.get(), other_host_.get()}) {
+         {trusted_.get(), self_signed_.get(), other_self_signed_.get(), expired_.get(),
+          other_host_.get(), unknown_issuer_.get(), weak_key_.get(), sha1_signed_.get()}) {
         if (identity->ServerContext() == nullptr) return;
     }
 

@@ -48,6 +48,14 @@ class TestCertificateAuthority {
     const TlsIdentity& Expired() const { return *expired_; }
     // Issued by the authority for other.invalid and 10.9.8.7 only.
     const TlsIdentity& OtherHost() const { return *other_host_; }
+    // Another self-signed one for localhost and 127.0.0.1, with a key of its own.
+    const TlsIdentity& OtherSelfSigned() const { return *other_self_signed_; }
+    // Issued for localhost and 127.0.0.1 by an authority that no trust store holds.
+    const TlsIdentity& UnknownIssuer() const { return *unknown_issuer_; }
+    // Issued by the authority for localhost and 127.0.0.1 with a 1024-bit RSA key.
+    const TlsIdentity& WeakKey() const { return *weak_key_; }
+    // Issued by the authority for localhost and 127.0.0.1, signed with SHA-1.
+    const TlsIdentity& Sha1Signed() const { return *sha1_signed_; }
 
   private:
     TestCertificateAuthority();
@@ -61,6 +69,10 @@ class TestCertificateAuthority {
     std::unique_ptr<TlsIdentity> self_signed_;
     std::unique_ptr<TlsIdentity> expired_;
     std::unique_ptr<TlsIdentity> other_host_;
+    std::unique_ptr<TlsIdentity> other_self_signed_;
+    std::unique_ptr<TlsIdentity> unknown_issuer_;
+    std::unique_ptr<TlsIdentity> weak_key_;
+    std::unique_ptr<TlsIdentity> sha1_signed_;
 };
 
 }  // namespace quillo::peers

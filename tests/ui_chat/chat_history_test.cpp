@@ -100,9 +100,9 @@ TEST_F(ChatHistoryTest, OpeningAChatShowsTheLastFiftyKeptLinesAboveASeparator) {
     EXPECT_EQ(Lines()[49].name, "You");
     // Lines of an earlier day carry their date; today's only the time, as live lines do.
     EXPECT_TRUE(Lines()[0].dated);
-    EXPECT_EQ(LineHeader(Lines()[0]), "Alice (2024-04-30 9:5 ): ");
+    EXPECT_EQ(LineHeader(Lines()[0]), "Alice (2024-04-30 09:05): ");
     EXPECT_FALSE(Lines()[48].dated);
-    EXPECT_EQ(LineHeader(Lines()[48]), "Alice (9:5 ): ");
+    EXPECT_EQ(LineHeader(Lines()[48]), "Alice (09:05): ");
     EXPECT_TRUE(Shown().contains(QStringLiteral("old 119")));
     EXPECT_TRUE(Shown().contains(QString(24, QChar(0x2500))));
 }

@@ -119,7 +119,7 @@ TEST_F(ChatTest, WhatTheUserSentFromAnotherDeviceIsAnOwnLineWithoutANotification
     chats.OpenChat(alice);
     chats.ShowOwnMessage(MakeMessage(alice, "from my phone"));
     EXPECT_TRUE(
-        Document().endsWith(QStringLiteral("<font color=#0000FF><b><i>You (14:3 ): </i></b></font>"
+        Document().endsWith(QStringLiteral("<font color=#0000FF><b><i>You (14:03): </i></b></font>"
                                            "<font color=#000000>from my phone<br></font>")));
     // To a contact without an open chat: the conversation is kept, nothing pops up.
     chats.ShowOwnMessage(MakeMessage(bob, "also"));
@@ -130,7 +130,7 @@ TEST_F(ChatTest, WhatTheUserSentFromAnotherDeviceIsAnOwnLineWithoutANotification
     EXPECT_TRUE(host.questions.empty());
 }
 
-TEST_F(ChatTest, OwnLinesStartWithYouAndTheTimeInBlueBoldItalics) {
+TEST_F(ChatTest, OwnLinesStartWithYouAndTheTimeInTwoDigitsInBlueBoldItalics) {
     chats.OpenChat(alice);
     Type(QStringLiteral("hello"));
     Window().RunCommand(res::kCmdChatSend);
@@ -140,7 +140,7 @@ TEST_F(ChatTest, OwnLinesStartWithYouAndTheTimeInBlueBoldItalics) {
     EXPECT_EQ(host.sent[0].text.ToStd(), "hello");
     EXPECT_EQ(host.sent[0].codepage, SystemAnsiCodePage());
     EXPECT_TRUE(
-        Document().endsWith(QStringLiteral("<font color=#0000FF><b><i>You (14:3 ): </i></b></font>"
+        Document().endsWith(QStringLiteral("<font color=#0000FF><b><i>You (14:03): </i></b></font>"
                                            "<font color=#000000>hello<br></font>")));
     EXPECT_TRUE(Window().ComposeBox()->toPlainText().isEmpty());
 
@@ -148,7 +148,19 @@ TEST_F(ChatTest, OwnLinesStartWithYouAndTheTimeInBlueBoldItalics) {
     host.now.minute = 5;
     Receive(alice, "back");
     EXPECT_TRUE(Document().contains(QStringLiteral(
-        "<font color=#FF0000><b><i>Alice (9:5 ): </i></b></font><font color=#000000>back<br>")));
+        "<font color=#FF0000><b><i>Alice (09:05): </i></b></font><font color=#000000>back<br>")));
+}
+
+TEST_F(ChatTest, AMessageThatWaitedOnTheServerShowsWhenItWasSent) {
+    host.now.hour = 20;
+    host.now.minute = 1;
+    MessageRecord delayed = MakeMessage(alice, "sent while you were away");
+    delayed.time = {.year = 2026, .month = 12, .day = 24, .hour = 7, .minute = 4};
+    chats.ReceiveMessage(delayed);
+    chats.OpenChat(alice);
+    EXPECT_TRUE(Document().contains(QStringLiteral("<b><i>Alice (07:04): </i></b>")));
+    Receive(alice, "and now");
+    EXPECT_TRUE(Document().contains(QStringLiteral("<b><i>Alice (20:01): </i></b>")));
 }
 
 struct Refusal {

@@ -6,8 +6,11 @@
 
 #include "core/model/protocol_id.h"
 #include "lang/resource_ids.h"
+#include "net/connection_deadlines.h"
+#include "net/tls/certificate_check.h"
 #include "platform/qt/window_layout.h"
 #include "storage/history/history_option.h"
+#include "storage/trusted_certificates.h"
 #include "ui/app/settings_save_notices.h"
 #include "ui/common/layout_setting.h"
 #include "ui/common/window_geometry.h"
@@ -38,6 +41,14 @@ UiApplication::UiApplication(UiSetup setup)
                                   setup.settings_folder + "/" + SettingsStore::kFileName));
     settings_ =
         std::make_unique<SettingsStore>(setup.settings_folder, std::move(setup.settings_options));
+    net::ApplyConnectionDeadlines(*settings_);
+    if (!settings_->Folder().empty()) {
+        for (int32_t service = kFirstService; service <= kLastService; ++service) {
+            for (const TrustedCertificate& trusted :
+                 LoadTrustedCertificates(settings_->Folder(), service))
+                net::TrustCertificate(trusted.host, trusted.fingerprint);
+        }
+    }
     if (new_settings) {
         // A desktop messenger's habits for a new user; a stored choice is left as it is.
         settings_->SetSendByEnter(true);

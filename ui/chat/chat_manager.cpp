@@ -51,7 +51,8 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
                                  LibraryText(library, res::kStrUnknownSenderAfter);
         if (host_.Ask(question)) host_.OfferToAdd(message.contact);
     }
-    message.time = StampOf(host_.Now());
+    // A message that waited on the server (offline, delayed) shows when it was sent.
+    if (message.time.year == 0) message.time = StampOf(host_.Now());
     const bool in_front = Receive(message);
     host_.NewMessageArrived();
     if (!in_front) {

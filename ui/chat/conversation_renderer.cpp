@@ -14,14 +14,15 @@ void Append(MessageView& view, const QString& text, ColorRef colour, int32_t pro
 }  // namespace
 
 QString LineHeader(const ConversationLine& line) {
-    // One pass: a name holding "%2" stays as it is.
+    // One pass: a name holding "%2" stays as it is. Hours and minutes take two digits each.
     const QString date = line.dated ? QStringLiteral("%1-%2-%3 ")
                                           .arg(line.time.year, 4, 10, QChar(u'0'))
                                           .arg(line.time.month, 2, 10, QChar(u'0'))
                                           .arg(line.time.day, 2, 10, QChar(u'0'))
                                     : QString();
-    return QStringLiteral("%1 (%2%3:%4 ): ")
-        .arg(line.name, date, QString::number(line.time.hour), QString::number(line.time.minute));
+    return QStringLiteral("%1 (%2%3:%4): ")
+        .arg(line.name, date, QStringLiteral("%1").arg(line.time.hour, 2, 10, QChar(u'0')),
+             QStringLiteral("%1").arg(line.time.minute, 2, 10, QChar(u'0')));
 }
 
 void RenderLine(MessageView& view, const ConversationLine& line, bool refresh_now) {

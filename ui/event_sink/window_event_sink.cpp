@@ -57,7 +57,21 @@ constexpr PlainMessage kPlainMessages[] = {
 }  // namespace
 
 void WindowEventSink::OnEvent(const Record& record) {
+    if (const FaultRecord* fault = record.As<FaultRecord>()) return faults_.OnFault(*fault);
     const int32_t code = record.code;
+    if (code == kEventConnectionLost) {
+        // The retries are used up: say what went wrong last, when the connection could tell.
+        const QString why = faults_.RetriedFault(record.protocol);
+        if (!why.isEmpty()) {
+            const lang::ResourceLibrary& library = context_.Library();
+            context_.Messages().ShowText(LibraryText(library, res::kStrConnectionLostBefore) +
+                                             ServiceNameText(record.protocol) +
+                                             LibraryText(library, res::kStrConnectionLostAfter) +
+                                             QLatin1Char('\n') + why,
+                                         MessageIcon::kStop);
+            return;
+        }
+    }
     for (const ServiceMessage& m : kServiceMessages) {
         if (m.code == code) return ShowAroundService(m.before, record.protocol, m.after);
     }
@@ -76,6 +90,7 @@ void WindowEventSink::OnEvent(const Record& record) {
                 context_.Chats().ShowOwnMessage(*message);
             return;
         case kEventSignedIn:
+            faults_.SignedIn(record.protocol);
             states_.Connected(record.protocol);
             return;
         case kEventServiceText:

@@ -7,6 +7,7 @@
 
 #include "core/model/contact_record.h"
 #include "core/session_manager/ui_event_sink.h"
+#include "ui/event_sink/connection_fault_messages.h"
 #include "ui/main_window/connection_states.h"
 #include "ui/panes/ui_context.h"
 
@@ -15,7 +16,7 @@ namespace quillo::ui {
 class WindowEventSink final : public UiEventSink {
   public:
     WindowEventSink(UiContext& context, ConnectionStates& states)
-        : context_(context), states_(states) {}
+        : context_(context), states_(states), faults_(context) {}
 
     void OnEvent(const Record& record) override;
     void OnServiceOffline(int32_t service) override;
@@ -37,6 +38,7 @@ class WindowEventSink final : public UiEventSink {
 
     UiContext& context_;
     ConnectionStates& states_;
+    ConnectionFaultMessages faults_;
     bool prompt_on_incomplete_account_ = true;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 
 #include "core/session/event_codes.h"
@@ -54,6 +56,19 @@ TEST_F(MsnSessionTest, SignInWalksDispatchNotificationAndPassport) {
     // The manager's account copy keeps the configured server.
     EXPECT_EQ(account.host.Sv(), "dispatch.test");
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+}
+
+TEST_F(MsnSessionTest, SigningOffSaysOutOnTheNotificationConnection) {
+    SignedIn();
+    session->SayGoodbye(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    EXPECT_EQ(Notification().TakeSent(), "OUT\r\n");
+}
+
+TEST_F(MsnSessionTest, NoGoodbyeOnALostNotificationConnection) {
+    SignedIn();
+    Notification().PeerClosed();
+    session->SayGoodbye(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    EXPECT_EQ(Notification().TakeSent(), "");
 }
 
 // The user's commands wait until the lists are synchronised: every contact line the list start

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/utc_time.h"
+
 #include "oscar_test_support.h"
 #include "protocols/oscar/icq_server_reply.h"
 
@@ -105,6 +107,14 @@ TEST(IcqServerReply, OfflineMessageAndEnd) {
     EXPECT_EQ(reply.kind, IcqServerReply::Kind::kOfflineMessage);
     EXPECT_EQ(reply.sender, "1234");
     EXPECT_EQ(reply.text, "Offline Msg: hello");
+    // Sent 2008-01-02 03:04 UTC, as the server stored it.
+    EXPECT_EQ(reply.sent_at, UnixSecondsOfUtc(2008, 1, 2, 3, 4, 0));
+    std::string bad_date = OfflineMessageBody(5555, 1234, "x");
+    const size_t month = bad_date.find(std::string("\xD8\x07\x01\x02", 4)) + 2;
+    bad_date[month] = 13;
+    const auto undated = ParseIcqServerReply(ByteReader(bad_date), 1252);
+    EXPECT_EQ(undated.kind, IcqServerReply::Kind::kOfflineMessage);
+    EXPECT_FALSE(undated.sent_at);
     EXPECT_EQ(ParseIcqServerReply(ByteReader(OfflineEndBody(5555)), 1252).kind,
               IcqServerReply::Kind::kOfflineEnd);
     // A one-digit sender number is not taken.

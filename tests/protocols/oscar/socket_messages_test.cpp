@@ -1,6 +1,8 @@
 // Sign-on and messages between real sessions over loopback sockets.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
 #include "protocols/oscar/capabilities.h"
@@ -130,6 +132,15 @@ TEST_F(OscarSocketMessages, AolAccountsSignInWithTheMd5AnswerAndTalk) {
     EXPECT_EQ(b.host.Events(kEventMessage)[0].text, "caf\xC3\xA9");
     // AOL contacts always get plain messages.
     for (const auto& r : Relayed()) EXPECT_EQ(r.channel, 1);
+}
+
+TEST_F(OscarSocketMessages, SigningOffSendsTheClosingFrame) {
+    TwoIcqAccounts(false);
+    ASSERT_TRUE(SignOn(a, kIcq, "111111", "alpha-pw"));
+    a.session->SayGoodbye(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    EXPECT_TRUE(RunUntil(
+        [&] { return !Service([](const peers::OscarPeer& p) { return p.SignedIn("111111"); }); }));
+    a.session.reset();
 }
 
 TEST_F(OscarSocketMessages, KeepAlivesGoOutOnceSignedOn) {

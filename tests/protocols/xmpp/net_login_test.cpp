@@ -154,7 +154,7 @@ TEST_F(NetLoginTest, AServerWithoutStartTlsIsRefusedWhateverItOffers) {
     EXPECT_EQ(wire_.clear, client::StreamHeader(kDomain));
 }
 
-TEST_F(NetLoginTest, AnUntrustedCertificateOnStartTlsEndsTheConnection) {
+TEST_F(NetLoginTest, AnUntrustedCertificateOnStartTlsEndsTheConnectionWithItsFault) {
     Run([&](XmppPeer& peer) {
         if (!peer.OpenModernStream(kDomain, std::string(server::kStartTlsFeature) +
                                                 server::Mechanisms("PLAIN") +
@@ -170,11 +170,12 @@ TEST_F(NetLoginTest, AnUntrustedCertificateOnStartTlsEndsTheConnection) {
     });
     ASSERT_TRUE(loop_.RunUntil([&] { return reports_.closes == 1; }, testing::kWaitMs));
     EXPECT_EQ(reports_.last_reason, kClosedOnError);
-    EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectFailed);
-    EXPECT_EQ(host_.events,
-              (Lines{"message 10 from= text=The secure connection to the server could not "
-                     "be set up (its certificate may not be trusted); the password was "
-                     "not sent."}));
+    // The session leaves the verdict to the manager, which names the certificate's fault and
+    // does not retry it.
+    EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectReconnect);
+    EXPECT_EQ(session_->LastFault().kind, FaultKind::kCertificate);
+    EXPECT_EQ(session_->LastFault().reason, FaultReason::kSelfSigned);
+    EXPECT_TRUE(host_.events.empty());
     EXPECT_TRUE(EndAndFinish());
     EXPECT_FALSE(server_handshake_);
     EXPECT_EQ(wire_.clear.rfind(client::StreamHeader(kDomain) + client::StartTls(), 0), 0u);

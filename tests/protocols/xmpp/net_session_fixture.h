@@ -29,6 +29,7 @@ class CountingListener : public ConnectionListener {
         target->OnClosed(reason);
     }
     void OnConnected() override { target->OnConnected(); }
+    void OnFault(const ConnectionFault& fault) override { target->OnFault(fault); }
     int32_t OnChunk(StrView8 bytes) override { return target->OnChunk(bytes); }
 
     ConnectionListener* target = nullptr;

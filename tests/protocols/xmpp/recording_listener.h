@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/model/contact_record.h"
+#include "core/model/fault_record.h"
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
 #include "protocols/xmpp/xmpp_reader_listener.h"
@@ -56,6 +57,8 @@ inline std::string Describe(const Record& record) {
     if (const auto* c = record.As<ContactRecord>()) return Describe(*c);
     if (const auto* n = record.As<NoticeRecord>())
         return "notice " + std::to_string(n->code) + " " + n->text.ToStd();
+    if (const auto* f = record.As<FaultRecord>())
+        return "fault " + std::to_string(f->code) + " " + f->text.ToStd();
     return "record " + std::to_string(record.code);
 }
 

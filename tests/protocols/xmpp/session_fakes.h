@@ -17,7 +17,10 @@ class FakeHost : public SessionHost {
   public:
     void Notify(Record& record) override {
         events.push_back(Describe(record));
-        if (const auto* m = record.As<MessageRecord>()) last_message_hour = m->time.hour;
+        if (const auto* m = record.As<MessageRecord>()) {
+            last_message_hour = m->time.hour;
+            message_times.push_back(m->time);
+        }
     }
     void DisconnectionNoted() override { ++disconnection_notes; }
     const ContactRecord* FindContact(const ContactRecord& contact) const override {
@@ -28,6 +31,7 @@ class FakeHost : public SessionHost {
     std::vector<std::string> events;
     int disconnection_notes = 0;
     int last_message_hour = -1;
+    std::vector<TimeStamp> message_times;
 
   private:
     ContactArray contacts_;

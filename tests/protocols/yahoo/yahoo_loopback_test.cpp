@@ -75,6 +75,22 @@ TEST_F(YahooLoopbackTest, SignsInAndTalks) {
     EXPECT_EQ(status[0].Value("10"), "9");
 }
 
+TEST_F(YahooLoopbackTest, SigningOffSendsTheLogoffPacketAndWaitsForItToLeave) {
+    YmsgScriptedServer ymsg;
+    ymsg.on_login = [](YmsgScriptedServer& s) { s.PushBuddyList("Friends:amy\n"); };
+    tcp.Serve([&ymsg](peers::PeerConnection& c) {
+        return peers::ServeYmsg(
+            c, ymsg, [](const YmsgScriptedServer& s) { return !s.ReceivedOf(2).empty(); });
+    });
+    Start(YmsgPeerScript{}, kStatusOnline);
+    ASSERT_TRUE(PumpUntil([&] { return !host.OfCode(kEventContactAdded).empty(); }));
+    session->SayGoodbye(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    session.reset();
+    EXPECT_TRUE(tcp.Finish());
+    EXPECT_TRUE(ymsg.Problems().empty());
+    EXPECT_EQ(ymsg.ReceivedOf(2).size(), 1u);
+}
+
 TEST_F(YahooLoopbackTest, ServerClosingAsksForReconnection) {
     YmsgScriptedServer ymsg;
     ymsg.on_login = [](YmsgScriptedServer& s) { s.PushBuddyList("Friends:amy\n"); };

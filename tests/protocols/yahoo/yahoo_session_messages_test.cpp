@@ -28,6 +28,32 @@ TEST_F(YahooSessionTest, IncomingMessagesLoseTheirMarkup) {
     EXPECT_EQ(messages[3].text, "second");
 }
 
+TEST_F(YahooSessionTest, OfflineMessagesKeepTheTimeTheyWereSent) {
+    SignIn();
+    host.events.clear();
+    server->Push(6, 1,
+                 {{"4", "bob"},
+                  {"14", "while you were out"},
+                  {"15", "1798142460"},
+                  {"4", "carl"},
+                  {"14", "no stamp"},
+                  {"4", "dora"},
+                  {"14", "bad stamp"},
+                  {"15", "12x4"},
+                  {"4", "eve"},
+                  {"14", "stamped"},
+                  {"15", "1031699305"}});
+    DeliverPushed();
+    const auto messages = host.OfCode(kEventMessage);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].time, platform::LocalTimeOfUnixSeconds(1798142460));
+    // Without a stamp of its own a message is not given the next one's.
+    EXPECT_EQ(messages[1].time.year, 0);
+    EXPECT_EQ(messages[2].time.year, 0);
+    EXPECT_EQ(messages[3].text, "stamped");
+    EXPECT_EQ(messages[3].time, platform::LocalTimeOfUnixSeconds(1031699305));
+}
+
 TEST_F(YahooSessionTest, SenderIdTooLongIsRefusedNotCut) {
     SignIn();
     host.events.clear();
