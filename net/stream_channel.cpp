@@ -87,9 +87,4 @@ StreamChannel::Result StreamChannel::Write(const char* bytes, size_t length) {
     return FromSsl(ret, false);
 }
 
-bool StreamChannel::HasBufferedInput() const {
-    std::lock_guard lock(mutex_);
-    return mode_ == Mode::kTls && SSL_has_pending(ssl_.get()) == 1;
-}
-
 }  // namespace quillo::net

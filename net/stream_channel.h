@@ -42,8 +42,6 @@ class StreamChannel {
     Result Read(char* buffer, size_t capacity);
     // Loop thread. Some bytes, possibly fewer than asked.
     Result Write(const char* bytes, size_t length);
-    // TLS has decrypted bytes waiting that no poll on the socket will announce.
-    bool HasBufferedInput() const;
 
   private:
     Result FromSsl(int ret, bool reading);

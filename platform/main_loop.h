@@ -67,6 +67,10 @@ class MainLoop {
     // Called (from the posting thread, without any lock held) after each Post and Quit; the Qt
     // program uses it to wake its event loop.
     void SetWakeHook(std::function<void()> hook);
+    // Any thread. The most messages the queue has held at once since the last reset (or the
+    // start); what posters keep in it is bounded, and tests check the bound with this.
+    size_t PeakQueued();
+    void ResetPeakQueued();
     // The loop's timer set, ticked every 100 ms of its clock while any timer is armed.
     Timers& timers();
     Clock& clock();
@@ -89,6 +93,7 @@ class MainLoop {
     std::condition_variable wake_;
     std::deque<Queued> queue_;
     uint64_t next_sequence_ = 0;
+    size_t peak_queued_ = 0;
     bool quit_pending_ = false;
     int quit_code_ = 0;
     std::shared_ptr<const std::function<void()>> wake_hook_;
