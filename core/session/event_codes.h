@@ -60,6 +60,12 @@ enum ImEventCode : int32_t {
     kEventServiceError74 = 74,
     kEventStatusTextChanged = 75,  // ContactRecord
     kEventError76 = 76,            // ContactRecord: error box, second sentence when status 0
+    // NoticeRecord: the server sent what its protocol does not allow; the text names it. The
+    // connection then counts as lost.
+    kEventMalformedStream = 120,
+    // NoticeRecord: the server listed more contacts or groups than a list holds; the text says
+    // how many were dropped.
+    kEventContactListCut = 121,
 };
 
 }  // namespace quillo

@@ -297,7 +297,14 @@ void MsnNotificationSession::OnChallenge() {
 void MsnNotificationSession::OnPersonalMessageLine() {
     // The length comes from the wire: the reader keeps at most its limit of the bytes and counts
     // the rest, so nothing here is sized by it.
-    wire_.Reader().StartPayload(ParseCount(wire_.Reader().Token(2)));
+    if (!wire_.Reader().StartPayload(ParseCount(wire_.Reader().Token(2))))
+        FailStream(PayloadLengthFault(wire_.Reader().Token(2)));
+}
+
+void MsnNotificationSession::FailStream(StrView8 cause) {
+    session_.ReportMalformedStream(cause);
+    wire_.Close();
+    OnClosed(kClosedOnError);
 }
 
 void MsnNotificationSession::OnPayload() {

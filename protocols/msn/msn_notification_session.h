@@ -75,6 +75,8 @@ class MsnNotificationSession final : public ConnectionListener,
     void OnOwnStatus();
     void OnChallenge();
     void OnPersonalMessageLine();
+    // The stream cannot be read on: the event naming why, then the connection counts as lost.
+    void FailStream(StrView8 cause);
     void OnListError();
     // CHG for the account's status and UUX with its status text.
     void AnnounceStatus();

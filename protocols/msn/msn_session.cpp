@@ -1,5 +1,7 @@
 #include "protocols/msn/msn_session.h"
 
+#include "core/session/stream_fault.h"
+
 #include "core/model/protocol_id.h"
 #include "protocols/msn/msn_chats.h"
 #include "protocols/msn/msn_dispatch_connection.h"
@@ -29,6 +31,13 @@ void MsnSession::Post(Record& record, int32_t code) {
     record.protocol = kMsn;
     record.code = code;
     host().Notify(record);
+}
+
+void MsnSession::ReportMalformedStream(StrView8 cause) {
+    StrBuf8<160> text;
+    text.Append("MSN server: ");
+    text.Append(cause);
+    RaiseMalformedStream(host(), kMsn, text);
 }
 
 void MsnSession::Connect() { dispatch_->Connect(); }

@@ -54,6 +54,8 @@ class MsnSession final : public ImSession {
     MsnChats& Chats() { return *chats_; }
     // Sets protocol and code and hands the record to the session manager.
     void Post(Record& record, int32_t code);
+    // A connection of the session got bytes that break the protocol: the event naming it.
+    void ReportMalformedStream(StrView8 cause);
     // The first status reported sticks and tells the session manager.
     void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
     // Notification replies that concern chats: XFR SB and RNG.

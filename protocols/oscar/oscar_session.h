@@ -100,6 +100,8 @@ class OscarSession final : public ImSession {
     // Replaces the pending change (a leftover one is dropped).
     void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
     void TearDown();
+    // The server's stream cannot be read on: the event naming why, then the connection is lost.
+    void FailStream(StrView8 cause);
 
     SettingsAccess& settings_;
     OscarLinkFactory links_;

@@ -25,6 +25,10 @@ class XmppLink {
     // dropped. OnConnected comes again once TLS is up, OnClosed when it fails. False when no
     // upgrade can start.
     virtual bool StartTls() = 0;
+    // Ends the connection without a report to the listener.
+    virtual void Disconnect() {}
+    // The login exchange (up to the whole roster) is over: received bytes need no quick ACK.
+    virtual void EndLoginExchange() {}
 };
 
 // Makes a connection that reports to listener in pieces of at most chunk_size bytes.

@@ -20,6 +20,8 @@ class NetLink final : public XmppLink {
     bool Connect() override { return connection_.Connect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
     bool StartTls() override { return connection_.StartTls(); }
+    void Disconnect() override { connection_.Disconnect(); }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
 
   private:
     net::Connection connection_;

@@ -136,6 +136,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
 
     XmppLinkFactory link_factory_;
     platform::Clock& clock_;
+    bool stream_broken_ = false;  // the server's stream could not be read on
     PtrArray<ContactRecord> pending_;
     int32_t request_counter_ = 0;
     XmppOutput out_;

@@ -14,6 +14,7 @@
 #include "core/session/im_session.h"
 #include "core/session/session_host.h"
 #include "core/session/settings_access.h"
+#include "core/session/stream_fault.h"
 #include "core/text/str.h"
 #include "protocols/yahoo/yahoo_buddy_list.h"
 #include "protocols/yahoo/yahoo_contact_list.h"
@@ -59,6 +60,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     // Events of the current connection.
     void OnLinkByte(uint8_t byte);
     void OnLinkClosed();
+    // The server's stream cannot be read on: the event naming why, then the connection is lost.
+    void FailStream(StrView8 cause);
     void OnLinkConnected();
 
     void Send(StrView8 body, uint8_t service, int32_t status);
@@ -101,6 +104,7 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     int32_t server_session_id_ = 0;
     int code_page_ = 0;
     YmsgReceiver receiver_;
+    UnfinishedFrameWatch unfinished_;
     YahooContactList contacts_;
     ContactArray groups_;
     YahooBuddyListParser list_parser_;

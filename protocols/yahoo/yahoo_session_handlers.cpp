@@ -22,6 +22,7 @@ constexpr int32_t kNoticeRemoved = 7;
 }  // namespace
 
 void YahooSession::OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) {
+    unfinished_.FrameCompleted();
     switch (header.service) {
         case kYmsgPresenceOnline:
         case kYmsgPresenceAway:

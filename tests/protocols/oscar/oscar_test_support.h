@@ -15,6 +15,7 @@
 #include "core/model/account_record.h"
 #include "core/model/contact_array.h"
 #include "core/model/message_record.h"
+#include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "core/session/session_host.h"
@@ -55,6 +56,7 @@ inline SeenEvent Seen(const Record& record) {
         e.text = m->text.ToStd();
         c = &m->contact;
     }
+    if (const NoticeRecord* n = record.As<NoticeRecord>()) e.text = n->text.ToStd();
     if (c != nullptr) {
         e.id = c->id.ToStd();
         e.name = c->name.ToStd();
