@@ -107,7 +107,14 @@ void AppContactList::Apply(const Record& record) {
     }
 }
 
+size_t AppContactList::CountSlot(int32_t service) {
+    return service > 0 && service < 8 ? static_cast<size_t>(service) : 0;
+}
+
+int32_t AppContactList::CountOf(int32_t service) const { return counts_[CountSlot(service)]; }
+
 void AppContactList::Add(const ContactRecord& contact) {
+    ++counts_[CountSlot(contact.protocol)];
     ContactRecord* stored = contacts_.Get(contacts_.Add(contact));
     stored->code = 0;
     by_id_[contact.id.ToStd()].push_back(stored);
@@ -122,6 +129,7 @@ void AppContactList::Remove(int32_t service, StrView8 id) {
                      [service](const ContactRecord* c) { return c->protocol == service; });
     if (holder == holders.end()) return;
     ContactRecord* const doomed = *holder;
+    --counts_[CountSlot(service)];
     holders.erase(holder);
     if (holders.empty()) by_id_.erase(entry);
     for (int32_t i = 0; i <= contacts_.Top(); ++i) {
@@ -142,6 +150,7 @@ void AppContactList::DropService(int32_t service) {
         if (kept != i) *contacts_.At(kept) = *contact;
         ++kept;
     }
+    counts_[CountSlot(service)] = 0;
     if (kept == contacts_.Count()) return;
     contacts_.Truncate(kept);
     RebuildIndex();

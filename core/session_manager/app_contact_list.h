@@ -3,6 +3,7 @@
 // group members and direct-connection addresses, so it must never lag behind the events.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,8 @@ class AppContactList {
     void Apply(const Record& record);
 
     void DropService(int32_t service);
+    // How many contacts of the service are held.
+    int32_t CountOf(int32_t service) const;
 
   private:
     struct IdHash {
@@ -56,8 +59,11 @@ class AppContactList {
     void Remove(int32_t service, StrView8 id);
     void RebuildIndex();
 
+    // Slot 0 counts services outside the known numbers.
+    static size_t CountSlot(int32_t service);
     ContactArray contacts_;
     IdIndex by_id_;
+    std::array<int32_t, 8> counts_{};
 };
 
 }  // namespace quillo

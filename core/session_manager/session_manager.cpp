@@ -140,6 +140,7 @@ void SessionManager::Stop(int32_t service, bool keep_account) {
     if (slot == nullptr || !slot->session) return;
     std::shared_ptr<AccountRecord> account = slot->account;
     if (!keep_account) slot->account.reset();
+    slot->list_cut.Rearm();
     Retire(std::move(slot->session), std::move(account));
     Raise(service, kEventServiceOffline);
 }
@@ -331,7 +332,20 @@ void SessionManager::Notify(Record& record) {
     Dispatch(record);
 }
 
+bool SessionManager::BeyondListBound(const Record& record) {
+    const ContactRecord* contact = record.As<ContactRecord>();
+    if (record.code != kEventContactAdded || contact == nullptr || contact->id.IsEmpty())
+        return false;
+    if (contacts_.CountOf(contact->protocol) < kMaxContactsPerService ||
+        contacts_.Find(contact->protocol, contact->id) != nullptr)
+        return false;
+    if (Slot* slot = SlotOf(contact->protocol))
+        slot->list_cut.Report(*this, contact->protocol, ListCutReport::Cut::kContacts);
+    return true;
+}
+
 void SessionManager::Dispatch(Record& record) {
+    if (BeyondListBound(record)) return;
     // The contact list follows every event, shown or not: the sessions read it.
     contacts_.Apply(record);
     if (ui_ == nullptr) return;

@@ -18,6 +18,7 @@
 #include "core/model/protocol_id.h"
 #include "core/model/record.h"
 #include "core/session/im_session.h"
+#include "core/session/list_bounds.h"
 #include "core/session/session_host.h"
 #include "core/session/settings_access.h"
 #include "core/session_manager/app_contact_list.h"
@@ -96,6 +97,7 @@ class SessionManager final : public SessionHost {
         // Shared so that a session whose destruction had to wait still sees its account.
         std::shared_ptr<AccountRecord> account;
         std::unique_ptr<ImSession> session;
+        ListCutReport list_cut;  // rearmed on every stop
     };
     // A session stopped while it was inside one of its own calls; destroyed at the next tick.
     struct Retired {
@@ -117,6 +119,8 @@ class SessionManager final : public SessionHost {
 
     // The manager's own events go through here; Notify adds the bookkeeping of session calls.
     void Dispatch(Record& record);
+    // A contact added beyond what the service's list keeps: reported once, then dropped.
+    bool BeyondListBound(const Record& record);
     void Raise(int32_t service, int32_t code);
     void RaiseChained(const Record& cause, int32_t code);
     void WriteLog(int32_t service, int32_t status);

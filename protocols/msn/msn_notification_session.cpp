@@ -64,6 +64,8 @@ void MsnNotificationSession::PostContact(ContactRecord& contact, int32_t code) {
     session_.Post(contact, code);
 }
 
+void MsnNotificationSession::OnListCut(ListCutReport::Cut what) { session_.ReportListCut(what); }
+
 void MsnNotificationSession::SendStatus(int32_t status) {
     // Free for chat has no word of its own; online is the nearest the service knows.
     const StrView8 word =

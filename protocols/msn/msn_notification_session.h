@@ -58,6 +58,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // MsnListSink
     int32_t SendListCommand(StrView8 word, StrView8 parameters) override;
     void PostContact(ContactRecord& contact, int32_t code) override;
+    void OnListCut(ListCutReport::Cut what) override;
 
   private:
     bool PassesGate(StrView8 word) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/session/im_session.h"
+#include "core/session/list_bounds.h"
 #include "core/session/settings_access.h"
 #include "platform/main_loop.h"
 #include "protocols/oscar/caim_reader.h"
@@ -48,6 +49,8 @@ class OscarSession final : public ImSession {
 
     // Called by the reader.
     void Raise(Record& record) { host().Notify(record); }
+    // The server listed more than a list keeps (reported once per session).
+    void ReportListCut(ListCutReport::Cut what) { list_cut_.Report(host(), service(), what); }
     // Leaves the authorisation server for the main server at host:port.
     void Redirect(StrView8 main_host, int32_t main_port);
     void SetRelogPending() { relog_pending_ = true; }
@@ -113,6 +116,7 @@ class OscarSession final : public ImSession {
     std::vector<std::unique_ptr<Line>> previous_connections_;
     bool relog_pending_ = false;
     int32_t last_status_ = -1;
+    ListCutReport list_cut_;
 };
 
 }  // namespace quillo::oscar

@@ -111,7 +111,10 @@ void CAIMReader::ReadListItems(const ByteReader& body) {
             if (id != "wsjonline") session_.Raise(contact_);
         } else if (contact_.item_kind == kItemKindGroup && contact_.item_type == kItemGroup &&
                    !contact_.group.IsEmpty()) {
-            writer().AddGroupOnce(contact_);
+            if (!writer().AddGroupOnce(contact_)) {
+                session_.ReportListCut(ListCutReport::Cut::kGroups);
+                continue;
+            }
             contact_.code = kEventListGroupFound;
             session_.Raise(contact_);
         }

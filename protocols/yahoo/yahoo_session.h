@@ -12,6 +12,7 @@
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/session/im_session.h"
+#include "core/session/list_bounds.h"
 #include "core/session/session_host.h"
 #include "core/session/settings_access.h"
 #include "core/session/stream_fault.h"
@@ -27,7 +28,7 @@ namespace quillo {
 class YahooSession final : public ImSession, private YmsgPacketHandler, private YahooBuddyListSink {
   public:
     // Groups of the server list kept at most.
-    static constexpr int32_t kMaxGroups = 1000;
+    static constexpr int32_t kMaxGroups = kMaxGroupsPerService;
     // The key 14 text the service answers a denied authorisation with.
     static constexpr StrView8 kDenyText = "Thanks, but no thanks.";
 
@@ -105,6 +106,7 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     int code_page_ = 0;
     YmsgReceiver receiver_;
     UnfinishedFrameWatch unfinished_;
+    ListCutReport list_cut_;
     YahooContactList contacts_;
     ContactArray groups_;
     YahooBuddyListParser list_parser_;

@@ -113,9 +113,12 @@ void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
 }
 
 void YahooSession::OnListGroup(StrView8 group) {
-    if (groups_.Count() >= kMaxGroups) return;
     for (int32_t i = 0; i <= groups_.Top(); ++i)
         if (groups_.Get(i)->group.Equals(group)) return;  // a list sent again
+    if (groups_.Count() >= kMaxGroups) {
+        list_cut_.Report(host(), kYahoo, ListCutReport::Cut::kGroups);
+        return;
+    }
     ContactRecord record(kYahoo);
     record.group = group;
     groups_.Add(record);
@@ -129,6 +132,8 @@ void YahooSession::OnListContact(StrView8 id, StrView8 group) {
     contact.ref = contact.group;
     if (const ContactRecord* entry = contacts_.Add(contact))
         RaiseContact(*entry, kEventContactAdded);
+    else
+        list_cut_.Report(host(), kYahoo, ListCutReport::Cut::kContacts);
 }
 
 ContactRecord* YahooSession::ContactNamedBy(YmsgPairList& pairs, StrView8 key) {
