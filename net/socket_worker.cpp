@@ -166,10 +166,10 @@ void SocketWorker::OnMessage(const platform::LoopMessage& message) {
             OnConnected();
             break;
         case kSocketError:
-            if (state_ != kIdle) OnFailure(kClosedOnError);
+            if (state_ != kIdle) OnEnd(kClosedOnError);
             break;
         case kSocketPeerClosed:
-            if (state_ == kConnected || state_ == kConnecting) OnFailure(kClosedByPeer);
+            if (state_ == kConnected || state_ == kConnecting) OnEnd(kClosedByPeer);
             break;
         case kSocketStartNow:
             if (state_ == kWaiting && link_) LaunchThread();
@@ -189,7 +189,25 @@ void SocketWorker::OnConnected() {
     }
 }
 
-void SocketWorker::OnFailure(int32_t reason) { owner_.HandleClosed(reason); }
+void SocketWorker::OnEnd(int32_t reason) {
+    // The thread read these bytes before it met the end; they come first.
+    if (!DeliverRest()) return;
+    owner_.HandleClosed(reason);
+}
+
+bool SocketWorker::DeliverRest() {
+    const std::shared_ptr<WorkerLink> link = link_;
+    // Inside a delivery (a nested loop) the blocks stay for it; the end is reported now.
+    if (!link || draining_ || state_ != kConnected || upgrading_) return true;
+    const std::weak_ptr<char> life = life_;
+    const uintptr_t key = key_;
+    while (link->InboxBytes() > 0) {
+        Drain(*link);
+        if (life.expired() || key_ != key || state_ != kConnected) return false;
+        if (upgrading_) break;
+    }
+    return true;
+}
 
 void SocketWorker::OnData() {
     // Held here: a listener may replace or destroy this worker's link during the delivery.

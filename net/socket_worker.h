@@ -67,8 +67,12 @@ class SocketWorker {
     void OnData();
     // Delivers blocks from the inbox up to the delivery budget.
     void Drain(WorkerLink& link);
+    // Delivers every block left in the inbox. False when the attempt ended or the worker went
+    // meanwhile (a listener's doing): then nothing more is to be reported for it.
+    bool DeliverRest();
     void OnConnected();
-    void OnFailure(int32_t reason);
+    // Reports the end of the attempt, after delivering what arrived before it.
+    void OnEnd(int32_t reason);
     // Stops early when the worker is closed, replaced, destroyed or switching to TLS meanwhile.
     void Deliver(const ReceivedChunk& chunk);
     void Rekey();

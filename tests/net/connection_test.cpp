@@ -54,6 +54,20 @@ TEST_F(ConnectionTest, ExchangesBytesBothWays) {
     EXPECT_TRUE(listener.closed.empty()) << "a close by this side is not reported";
 }
 
+// The end is read after the bytes before it, and reported after they were all delivered.
+TEST_F(ConnectionTest, EverythingBeforeTheEndIsDeliveredBeforeTheEnd) {
+    const std::string block = std::string(300u << 10, 'z') + "end";
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) { return c.Send(block); });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port());
+    // The loop takes nothing until the stream has ended on the socket.
+    EXPECT_TRUE(server.Finish());
+    ASSERT_TRUE(WaitClosed(listener));
+    EXPECT_EQ(listener.received.size(), block.size());
+    EXPECT_EQ(listener.closed, std::vector<int32_t>{kClosedByPeer});
+}
+
 TEST_F(ConnectionTest, BytesSentJustBeforeADisconnectStillReachThePeer) {
     const std::string goodbye(256u << 10, 'g');
     ScriptedServer server;
