@@ -18,8 +18,9 @@ enum SocketMessage : uint32_t {
 enum SocketErrorCode : intptr_t {
     kSocketConnectFailed = 1,  // also: TLS refused, data connection lost
     kSocketReceiveFailed = 2,
-    kSocketSendFailed = 3,     // a write failed, or the peer took nothing for too long
+    kSocketSendFailed = 3,
     kSocketSendQueueFull = 4,  // more bytes waited to be written than a connection may hold
+    kSocketSendStalled = 5,    // the peer took none of the waiting bytes for the stall time
 };
 
 // One received block of the stream, as one read returned it. Blocks are reused: the loop side

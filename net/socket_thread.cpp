@@ -191,7 +191,7 @@ void Exchange(WorkerLink& link) {
         }
         const int wait_ms = stall.WaitMs(output != WriteState::kIdle, progressed);
         if (wait_ms == 0) {
-            link.Post(kSocketError, kSocketSendFailed);
+            link.Post(kSocketError, kSocketSendStalled);
             return;
         }
         const os::Readiness ready =

@@ -19,6 +19,7 @@ class NetMsnLink final : public MsnLink {
     }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
     void Close() override { connection_.Disconnect(); }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
 
   private:
     ConnectionListener& listener_;

@@ -20,6 +20,8 @@ class MsnLink {
     virtual int32_t Send(StrView8 bytes) = 0;
     // Ends the connection without telling the listener.
     virtual void Close() = 0;
+    // The login exchange (up to the whole contact list) is over: reads need no quick ACK.
+    virtual void EndLoginExchange() {}
 };
 
 // The outcome of a Passport sign-in, reported to the notification session.

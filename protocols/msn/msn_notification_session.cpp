@@ -97,6 +97,7 @@ void MsnNotificationSession::KeepAlive() {
 }
 
 void MsnNotificationSession::AnnounceStatus() {
+    wire_.EndLoginExchange();
     const AccountRecord& account = session_.Account();
     SendStatus(account.status);
     SendPersonalMessage(account.status_text);

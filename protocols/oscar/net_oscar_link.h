@@ -15,6 +15,7 @@ class NetOscarLink final : public OscarLink {
     bool Connect() override { return connection_.Connect(); }
     void Disconnect() override { connection_.Disconnect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
     bool IsConnected() const override { return connection_.IsConnected(); }
 
   private:

@@ -20,6 +20,8 @@ class OscarLink {
     virtual void Disconnect() = 0;
     // One send; 0 on error.
     virtual int32_t Send(StrView8 bytes) = 0;
+    // The login exchange (up to the whole contact list) is over: reads need no quick ACK.
+    virtual void EndLoginExchange() {}
     virtual bool IsConnected() const = 0;
 };
 

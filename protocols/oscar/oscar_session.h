@@ -54,6 +54,9 @@ class OscarSession final : public ImSession {
     // Leaves the authorisation server for the main server at host:port.
     void Redirect(StrView8 main_host, int32_t main_port);
     void SetRelogPending() { relog_pending_ = true; }
+    void EndLoginExchange() {
+        if (connection_ && connection_->link) connection_->link->EndLoginExchange();
+    }
     void OnReady();
     void AnnounceSignOnStatus();
     // The session manager's contacts, and this service's entry for a contact's id there (the

@@ -47,7 +47,10 @@ void CAIMReader::OnContactList(const ByteReader& body) {
     if (IsLastListPacket(body)) list_complete_ = true;
     ReadListItems(body);
     // The closing sequence goes out once per sign-on, on the packet that completes the list.
-    if (list_complete_ && !was_complete) FinishSignOn();
+    if (list_complete_ && !was_complete) {
+        session_.EndLoginExchange();
+        FinishSignOn();
+    }
 }
 
 std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {

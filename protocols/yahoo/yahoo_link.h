@@ -21,6 +21,8 @@ class YahooLink {
     virtual void Disconnect() = 0;
     // 0 on error (the listener then hears OnClosed).
     virtual int32_t Send(StrView8 bytes) = 0;
+    // The login exchange (up to the first buddy list) is over: reads need no quick ACK.
+    virtual void EndLoginExchange() {}
 };
 
 // Makes a connection that reports to the listener byte by byte.

@@ -17,6 +17,7 @@ class NetYahooLink final : public YahooLink {
     bool Connect() override { return connection_.Connect(); }
     void Disconnect() override { connection_.Disconnect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
 
   private:
     net::Connection connection_;

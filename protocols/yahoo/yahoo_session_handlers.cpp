@@ -105,6 +105,7 @@ void YahooSession::HandleLoginResult(const YmsgHeader& header) {
 void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
     if (first_list_pending_) {
         first_list_pending_ = false;
+        if (link_.connection) link_.connection->EndLoginExchange();
         RaiseServiceEvent(kEventSignedIn);
         SetStatusWithText(account().status, account().status_text);
     }
