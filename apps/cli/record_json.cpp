@@ -32,6 +32,7 @@ std::string EventJson(const Record& record) {
         line.Text("text", message->text)
             .Number("icon", message->icon)
             .Number("codepage", message->codepage);
+        if (message->reason != 0) line.Number("reason", message->reason);
         AddContactFields(line, message->contact);
     } else if (const NoticeRecord* notice = record.As<NoticeRecord>()) {
         line.Text("text", notice->text);

@@ -16,6 +16,7 @@ struct MessageRecord : Record {
     int32_t codepage = 0;  // set by the session manager for incoming messages
     HeapStr8 text = HeapStr8::New(kInitialTextCapacity);  // UTF-8 unless stated otherwise
     int32_t icon = 0;       // for service texts: the message box icon, 0 = information
+    int32_t reason = 0;     // for a message that was not sent: why (NotSentReason)
     ContactRecord contact;  // the sender (incoming) or the recipient (outgoing)
     TimeStamp time;
 

@@ -60,12 +60,26 @@ enum ImEventCode : int32_t {
     kEventServiceError74 = 74,
     kEventStatusTextChanged = 75,  // ContactRecord
     kEventError76 = 76,            // ContactRecord: error box, second sentence when status 0
+    // MessageRecord: a message the sign-on queue could not send; its reason field says why
+    // (NotSentReason).
+    kEventMessageNotSent = 100,
+    // MessageRecord (no text): an add, remove, rename, block or unblock of the record's contact
+    // that the sign-on queue could not make; the reason field says why.
+    kEventChangeNotMade = 101,
+    // NoticeRecord: the sign-on did not finish in time; the text names the step that never came.
+    kEventSignOnStepMissing = 102,
     // NoticeRecord: the server sent what its protocol does not allow; the text names it. The
     // connection then counts as lost.
     kEventMalformedStream = 120,
     // NoticeRecord: the server listed more contacts or groups than a list holds; the text says
     // how many were dropped.
     kEventContactListCut = 121,
+};
+
+// Why a command kept during the sign-on never reached the service.
+enum NotSentReason : int32_t {
+    kNotSentQueueFull = 1,    // more commands waited than the sign-on queue holds
+    kNotSentSignOnEnded = 2,  // the service stopped before its sign-on finished
 };
 
 }  // namespace quillo

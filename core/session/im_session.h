@@ -46,6 +46,10 @@ class ImSession {
 
     int32_t GetDisconnectionStatus() const { return disconnection_status_; }
 
+    // Signed on far enough to carry out the user's commands, and not disconnected. Until then the
+    // session manager keeps them in its sign-on queue.
+    bool ReadyToSend() const { return ready_to_send_ && disconnection_status_ == kNotDisconnected; }
+
     // The first non-zero status wins; the first one also tells the manager.
     void SetDisconnectionStatus(int32_t status) {
         if (disconnection_status_ != kNotDisconnected || status == kNotDisconnected) return;
@@ -54,6 +58,15 @@ class ImSession {
     }
 
   protected:
+    // The session has reached the point where it can send; the manager hands it what waited.
+    void ReportReadyToSend() {
+        if (ready_to_send_) return;
+        ready_to_send_ = true;
+        host_.SessionReady(*this);
+    }
+    // A session that signs on again from the start (a relogin) is not ready until it reports so.
+    void ClearReadyToSend() { ready_to_send_ = false; }
+
     SessionHost& host() { return host_; }
     const SessionHost& host() const { return host_; }
     AccountRecord& account() { return account_; }
@@ -64,6 +77,7 @@ class ImSession {
     SessionHost& host_;
     AccountRecord& account_;
     int32_t disconnection_status_ = kNotDisconnected;
+    bool ready_to_send_ = false;
 };
 
 }  // namespace quillo

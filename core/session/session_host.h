@@ -7,6 +7,8 @@
 
 namespace quillo {
 
+class ImSession;
+
 class SessionHost {
   public:
     virtual ~SessionHost() = default;
@@ -15,6 +17,8 @@ class SessionHost {
     virtual void Notify(Record& record) = 0;
     // Called once by a session when it first sets a disconnection status.
     virtual void DisconnectionNoted() = 0;
+    // Called once by a session when it can carry out commands (ImSession::ReadyToSend).
+    virtual void SessionReady(ImSession& session) { (void)session; }
     // The first contact of any service whose id equals contact.id exactly; null when none.
     virtual const ContactRecord* FindContact(const ContactRecord& contact) const = 0;
     // Every contact the sessions have reported, kept current.

@@ -74,6 +74,20 @@ ImSession* SessionManager::SessionOf(int32_t service) {
     return slot != nullptr ? slot->session.get() : nullptr;
 }
 
+ImSession* SessionManager::ReadySessionOf(int32_t service, SignOnQueue*& held) {
+    held = nullptr;
+    Slot* slot = SlotOf(service);
+    if (slot == nullptr || !slot->session) return nullptr;
+    if (slot->session->ReadyToSend()) return slot->session.get();
+    held = &slot->waiting;
+    return nullptr;
+}
+
+size_t SessionManager::Waiting(int32_t service) const {
+    const Slot* slot = SlotOf(service);
+    return slot != nullptr ? slot->waiting.size() : 0;
+}
+
 bool SessionManager::IsRunning(int32_t service) const {
     const Slot* slot = SlotOf(service);
     return slot != nullptr && slot->session != nullptr;
@@ -128,6 +142,7 @@ StartResult SessionManager::StartAccount(const AccountRecord& account, bool reus
     if (factory) slot->session = factory(*this, *slot->account, settings_);
     if (!slot->session) {
         slot->account.reset();
+        FailWaiting(*slot, kNotSentSignOnEnded);
         return StartResult::kNoSession;
     }
     slot->session->Connect();
@@ -143,6 +158,20 @@ void SessionManager::Stop(int32_t service, bool keep_account) {
     slot->list_cut.Rearm();
     Retire(std::move(slot->session), std::move(account));
     Raise(service, kEventServiceOffline);
+    // After the offline handling, so that what comes back stays in view.
+    if (!keep_account) FailWaiting(*slot, kNotSentSignOnEnded);
+}
+
+void SessionManager::FailWaiting(Slot& slot, int32_t reason) {
+    slot.waiting.Fail(reason, [this](MessageRecord& failed) { Dispatch(failed); });
+}
+
+void SessionManager::SessionReady(ImSession& session) {
+    if (shutting_down_) return;
+    SessionCallScope scope(session_call_depth_);
+    for (Slot& slot : slots_) {
+        if (slot.session.get() == &session) slot.waiting.Replay(session);
+    }
 }
 
 void SessionManager::Retire(std::unique_ptr<ImSession> session,
@@ -170,7 +199,13 @@ void SessionManager::SendMessage(const MessageRecord& message) {
         Dispatch(report);
         return;
     }
-    if (ImSession* session = SessionOf(message.protocol)) session->SendMessage(message);
+    SignOnQueue* held = nullptr;
+    if (ImSession* session = ReadySessionOf(message.protocol, held)) {
+        session->SendMessage(message);
+    } else if (held != nullptr && !held->HoldMessage(message)) {
+        MessageRecord failed = SignOnQueue::Refused(message, kNotSentQueueFull);
+        Dispatch(failed);
+    }
 }
 
 void SessionManager::SetStatus(int32_t service, int32_t status, StrView8 text) {
@@ -179,11 +214,16 @@ void SessionManager::SetStatus(int32_t service, int32_t status, StrView8 text) {
     if (slot == nullptr || !slot->session || !slot->account) return;
     // Held here: the session call below may end up stopping the service.
     const std::shared_ptr<AccountRecord> account = slot->account;
-    if (service == kIcq) {
-        slot->session->SetStatus(status);
-    } else {
-        account->status_text = text;
-        slot->session->SetStatusWithText(status, text);
+    const bool with_text = service != kIcq;
+    if (with_text) account->status_text = text;
+    SignOnQueue* held = nullptr;
+    if (ImSession* session = ReadySessionOf(service, held)) {
+        if (with_text)
+            session->SetStatusWithText(status, text);
+        else
+            session->SetStatus(status);
+    } else if (held != nullptr) {
+        held->HoldStatus(status, text, with_text);
     }
     account->status = status;
     settings_.SaveAccount(*account);
@@ -200,35 +240,46 @@ void SessionManager::ReportEmptyField(const ContactRecord& contact, int32_t code
     Dispatch(report);
 }
 
+void SessionManager::ContactChange(const ContactRecord& contact, SignOnQueue::Change change,
+                                   void (ImSession::*operation)(const ContactRecord&)) {
+    SignOnQueue* held = nullptr;
+    if (ImSession* session = ReadySessionOf(contact.protocol, held)) {
+        (session->*operation)(contact);
+    } else if (held != nullptr && !held->HoldChange(change, contact)) {
+        MessageRecord failed = SignOnQueue::Refused(contact, kNotSentQueueFull);
+        Dispatch(failed);
+    }
+}
+
 void SessionManager::AddContact(const ContactRecord& contact) {
     ReleaseRetired();
     if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventAddContactNoId);
-    if (ImSession* session = SessionOf(contact.protocol)) session->AddContact(contact);
+    ContactChange(contact, SignOnQueue::Change::kAdd, &ImSession::AddContact);
 }
 
 void SessionManager::RemoveContact(const ContactRecord& contact) {
     ReleaseRetired();
     if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventRemoveContactNoId);
-    if (ImSession* session = SessionOf(contact.protocol)) session->RemoveContact(contact);
+    ContactChange(contact, SignOnQueue::Change::kRemove, &ImSession::RemoveContact);
 }
 
 void SessionManager::RenameContact(const ContactRecord& contact) {
     ReleaseRetired();
     if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventRenameContactNoId);
     if (contact.name.IsEmpty()) return ReportEmptyField(contact, kEventRenameContactNoName);
-    if (ImSession* session = SessionOf(contact.protocol)) session->RenameContact(contact);
+    ContactChange(contact, SignOnQueue::Change::kRename, &ImSession::RenameContact);
 }
 
 void SessionManager::BlockContact(const ContactRecord& contact) {
     ReleaseRetired();
     if (contact.id.IsEmpty()) return;
-    if (ImSession* session = SessionOf(contact.protocol)) session->BlockContact(contact);
+    ContactChange(contact, SignOnQueue::Change::kBlock, &ImSession::BlockContact);
 }
 
 void SessionManager::UnblockContact(const ContactRecord& contact) {
     ReleaseRetired();
     if (contact.id.IsEmpty()) return;
-    if (ImSession* session = SessionOf(contact.protocol)) session->UnblockContact(contact);
+    ContactChange(contact, SignOnQueue::Change::kUnblock, &ImSession::UnblockContact);
 }
 
 // ---- Timer ----

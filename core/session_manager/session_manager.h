@@ -21,6 +21,7 @@
 #include "core/session/list_bounds.h"
 #include "core/session/session_host.h"
 #include "core/session/settings_access.h"
+#include "core/session/sign_on_queue.h"
 #include "core/session_manager/app_contact_list.h"
 #include "core/session_manager/ui_event_sink.h"
 #include "core/text/str.h"
@@ -59,6 +60,9 @@ class SessionManager final : public SessionHost {
     void SetUi(UiEventSink* sink) { ui_ = sink; }
 
     // Commands of the user interface. Each one for a service without a session does nothing.
+    // Messages, status and contact-list changes for a session that is not yet ready to send wait
+    // in the service's sign-on queue; those that do not fit, and those still waiting when the
+    // service stops, come back as event 100 (messages) or 101 (changes).
     StartResult Start(const AccountRecord& account);
     void Stop(int32_t service, bool keep_account = false);
     void SendMessage(const MessageRecord& message);
@@ -85,10 +89,13 @@ class SessionManager final : public SessionHost {
     int32_t CycleCount() const { return cycle_count_; }
     // Null until the first Start.
     const platform::IntervalTimer* Timer() const { return timer_.get(); }
+    // Messages and changes waiting for the service's sign-on to finish.
+    size_t Waiting(int32_t service) const;
 
     // SessionHost
     void Notify(Record& record) override;
     void DisconnectionNoted() override;
+    void SessionReady(ImSession& session) override;
     const ContactRecord* FindContact(const ContactRecord& contact) const override;
     const ContactArray& AppContacts() const override { return contacts_.Contacts(); }
 
@@ -98,6 +105,8 @@ class SessionManager final : public SessionHost {
         std::shared_ptr<AccountRecord> account;
         std::unique_ptr<ImSession> session;
         ListCutReport list_cut;  // rearmed on every stop
+        // Kept across the restarts of a reconnection; emptied when the service stops for good.
+        SignOnQueue waiting;
     };
     // A session stopped while it was inside one of its own calls; destroyed at the next tick.
     struct Retired {
@@ -108,6 +117,12 @@ class SessionManager final : public SessionHost {
     Slot* SlotOf(int32_t service);
     const Slot* SlotOf(int32_t service) const;
     ImSession* SessionOf(int32_t service);
+    // The session of the service when it can send now; null otherwise, with held set when the
+    // service has a session that is still signing on.
+    ImSession* ReadySessionOf(int32_t service, SignOnQueue*& held);
+    void ContactChange(const ContactRecord& contact, SignOnQueue::Change change,
+                       void (ImSession::*operation)(const ContactRecord&));
+    void FailWaiting(Slot& slot, int32_t reason);
 
     StartResult StartAccount(const AccountRecord& account, bool reuse_kept_copy);
     void Retire(std::unique_ptr<ImSession> session, std::shared_ptr<AccountRecord> account);

@@ -254,11 +254,14 @@ void MsnNotificationSession::OnListStart() {
     self.id = session_.Account().login;
     session_.Post(self, kEventSignedIn);
     AnnounceStatus();
+    if (contacts_announced_ <= 0) session_.ReportListsSynchronised();
 }
 
 void MsnNotificationSession::OnContactLine() {
     lists_.OnContactLine(wire_.Reader());
-    if (++contact_lines_ == contacts_announced_) AnnounceStatus();
+    if (++contact_lines_ != contacts_announced_) return;
+    AnnounceStatus();
+    session_.ReportListsSynchronised();
 }
 
 void MsnNotificationSession::OnPresence(int32_t first) {

@@ -62,6 +62,8 @@ class MsnSession final : public ImSession {
     void ReportListCut(ListCutReport::Cut what) { list_cut_.Report(host(), kMsn, what); }
     // The first status reported sticks and tells the session manager.
     void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
+    // The lists are synchronised: the user's waiting commands can go.
+    void ReportListsSynchronised() { ReportReadyToSend(); }
     // Notification replies that concern chats: XFR SB and RNG.
     void OnSwitchboardReferral(const MsnLineReader& line);
     void OnInvitation(const MsnLineReader& line);

@@ -14,6 +14,7 @@
 #include "core/session/connection_listener.h"
 #include "core/session/stream_fault.h"
 #include "protocols/oscar/flap_assembler.h"
+#include "protocols/oscar/sign_on_step.h"
 
 namespace quillo::oscar {
 
@@ -36,6 +37,11 @@ class CAIMReader : public ConnectionListener {
     bool ready() const { return ready_; }
     bool list_complete() const { return list_complete_; }
     bool redirect_done() const { return redirect_done_; }
+    // The packet the sign-on waits for; kDone once client-ready went out.
+    SignOnStep awaiting() const { return awaiting_; }
+    // The sign-on did not finish in time: an event names the step that never came, then the
+    // session ends as a lost connection.
+    void OnSignOnDeadline();
 
     // Handles the frame the assembler holds; public so that fuzzing and tests reach it directly.
     void Dispatch(const FlapAssembler& frame);
@@ -55,11 +61,13 @@ class CAIMReader : public ConnectionListener {
     // SNAC handlers, one per row of the table.
     void OnClientCheck(const ByteReader& body);
     void OnFamilies(const ByteReader& body);
+    void OnVersions(const ByteReader& body);
+    void OnServerMessage(const ByteReader& body);
     void OnRateInformation(const ByteReader& body);
-    void OnRateChange(const ByteReader& body);
     void OnIncomingMessage(const ByteReader& body);
     void OnMissedMessages(const ByteReader& body);
     void OnContactList(const ByteReader& body);
+    void OnListUnchanged(const ByteReader& body);
     void OnIcqServerReply(const ByteReader& body);
     void OnListChangeResult(const ByteReader& body);
     void OnAuthorisationRequest(const ByteReader& body);
@@ -78,6 +86,7 @@ class CAIMReader : public ConnectionListener {
     void OnAolLoginReply(const ByteReader& body);
     void OnAolLoginKey(const ByteReader& body);
 
+    void RequestRates();
     void FinishSignOn();
     // Empties a record of this service completely: ContactRecord::Clear keeps capability flags
     // and status text, which must never pass from one contact's event to the next.
@@ -96,6 +105,10 @@ class CAIMReader : public ConnectionListener {
     bool ready_ = false;
     bool list_complete_ = false;
     bool redirect_done_ = false;
+    bool rates_requested_ = false;
+    bool without_server_list_ = false;
+    bool list_flagged_more_ = false;
+    SignOnStep awaiting_ = SignOnStep::kAuthHello;
     ContactRecord contact_;
     MessageRecord message_;
     NoticeRecord notice_;

@@ -1,5 +1,6 @@
 #include "protocols/oscar/oscar_session.h"
 
+#include <algorithm>
 #include <random>
 
 #include "core/model/protocol_id.h"
@@ -28,7 +29,11 @@ OscarSession::Line::~Line() {
 
 OscarSession::OscarSession(SessionHost& host, AccountRecord& account, SettingsAccess& settings,
                            OscarLinkFactory links, platform::MainLoop& loop)
-    : ImSession(host, account), settings_(settings), links_(std::move(links)), loop_(loop) {
+    : ImSession(host, account),
+      settings_(settings),
+      links_(std::move(links)),
+      loop_(loop),
+      sign_on_deadline_(loop.timers(), [this] { OnSignOnDeadline(); }) {
     const int64_t setting = settings_.GetInt("Codepage");
     settings_.SetInt("Codepage", setting);
     code_page_ =
@@ -38,6 +43,7 @@ OscarSession::OscarSession(SessionHost& host, AccountRecord& account, SettingsAc
 OscarSession::~OscarSession() { TearDown(); }
 
 void OscarSession::TearDown() {
+    sign_on_deadline_.Disarm();
     if (writer_ && connection_ && connection_->link && connection_->link->IsConnected())
         writer_->SendSignOff();
     if (writer_) writer_->SetLink(nullptr);
@@ -64,7 +70,33 @@ void OscarSession::Connect() {
     reader_ = std::make_unique<CAIMReader>(*this);
     writer_ = std::make_unique<CAIMWriter>(service(), code_page_, NewSeed(), loop_.timers());
     last_status_ = -1;
+    ClearReadyToSend();
+    ArmSignOnDeadline();
     if (!Open(account().host, account().port)) reader_->OnClosed(kClosedOnError);
+}
+
+void OscarSession::ArmSignOnDeadline() {
+    constexpr int64_t kLongestSeconds = 3600;
+    int64_t seconds = settings_.GetInt(kSignOnDeadlineKey);
+    if (seconds <= 0) seconds = kDefaultSignOnDeadlineSeconds;
+    sign_on_deadline_.Arm(std::min(seconds, kLongestSeconds) * 1000);
+}
+
+void OscarSession::OnSignOnDeadline() {
+    sign_on_deadline_.Disarm();
+    // A relogin that is due starts a sign-on of its own at the manager's next tick.
+    if (!reader_ || relog_pending_ || GetDisconnectionStatus() != kNotDisconnected) return;
+    // Nothing the server still sends reaches the reader: the session is over.
+    if (connection_) {
+        connection_->gate->Close();
+        if (connection_->link) connection_->link->Disconnect();
+    }
+    reader_->OnSignOnDeadline();
+}
+
+void OscarSession::OnSignedOn() {
+    sign_on_deadline_.Disarm();
+    ReportReadyToSend();
 }
 
 void OscarSession::Redirect(StrView8 main_host, int32_t main_port) {

@@ -19,6 +19,10 @@ namespace quillo::oscar {
 
 class OscarSession final : public ImSession {
   public:
+    // The settings key of the sign-on deadline in seconds, and its default.
+    static constexpr StrView8 kSignOnDeadlineKey = "OscarSignOnSeconds";
+    static constexpr int64_t kDefaultSignOnDeadlineSeconds = 60;
+
     // account.protocol is kIcq or kAol. links makes the connections (the networking layer's in
     // the program, scripted ones in tests).
     OscarSession(SessionHost& host, AccountRecord& account, SettingsAccess& settings,
@@ -58,6 +62,8 @@ class OscarSession final : public ImSession {
         if (connection_ && connection_->link) connection_->link->EndLoginExchange();
     }
     void OnReady();
+    // Client-ready went out: the sign-on is through.
+    void OnSignedOn();
     void AnnounceSignOnStatus();
     // The session manager's contacts, and this service's entry for a contact's id there (the
     // manager's own lookup gives the first entry of any service).
@@ -108,6 +114,9 @@ class OscarSession final : public ImSession {
     void TearDown();
     // The server's stream cannot be read on: the event naming why, then the connection is lost.
     void FailStream(StrView8 cause);
+    // Starts the clock of one sign-on (the setting, or the default when it is not positive).
+    void ArmSignOnDeadline();
+    void OnSignOnDeadline();
 
     SettingsAccess& settings_;
     OscarLinkFactory links_;
@@ -120,6 +129,7 @@ class OscarSession final : public ImSession {
     bool relog_pending_ = false;
     int32_t last_status_ = -1;
     ListCutReport list_cut_;
+    platform::IntervalTimer sign_on_deadline_;
 };
 
 }  // namespace quillo::oscar

@@ -31,8 +31,19 @@ std::optional<uint16_t> FindPrivacyItemId(const ByteReader& body) {
     return std::nullopt;
 }
 
-bool IsLastListPacket(const ByteReader& body) {
+// SNAC flag of a reply that more replies to the same request follow.
+constexpr uint16_t kSnacMoreFollows = 0x0001;
+
+bool MoreFollow(const ByteReader& body) {
+    return (body.U16Be(4).value_or(0) & kSnacMoreFollows) != 0;
+}
+
+// flagged_before: an earlier packet of this list said that more follow. Such a server marks every
+// packet but the last, so the first unmarked one ends the list even when its time stamp is zero
+// (a list that was never changed).
+bool IsLastListPacket(const ByteReader& body, bool flagged_before) {
     if (body.size() < kShortestOpenListPacket) return true;
+    if (flagged_before && !MoreFollow(body)) return true;
     const auto tail = body.U32Be(body.size() - 4);
     return tail && *tail != 0;
 }
@@ -44,13 +55,22 @@ void CAIMReader::OnContactList(const ByteReader& body) {
         if (const auto id = FindPrivacyItemId(body)) writer().SetPrivacyItemId(*id);
     }
     const bool was_complete = list_complete_;
-    if (IsLastListPacket(body)) list_complete_ = true;
+    if (IsLastListPacket(body, list_flagged_more_)) list_complete_ = true;
+    list_flagged_more_ = list_flagged_more_ || MoreFollow(body);
     ReadListItems(body);
     // The closing sequence goes out once per sign-on, on the packet that completes the list.
     if (list_complete_ && !was_complete) {
         session_.EndLoginExchange();
         FinishSignOn();
     }
+}
+
+// The server's answer that the list has not changed since the date the client named: a server
+// may send it for a list that was never changed at all. There are no items; the list is complete.
+void CAIMReader::OnListUnchanged(const ByteReader&) {
+    if (list_complete_ || !ready_) return;
+    list_complete_ = true;
+    FinishSignOn();
 }
 
 std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {

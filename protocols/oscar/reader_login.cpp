@@ -12,6 +12,7 @@ namespace {
 
 // An AOL password longer than this is tried again with its first characters only.
 constexpr int32_t kAolShortPasswordLength = 8;
+constexpr uint16_t kFamilyServerList = 0x13;
 
 }  // namespace
 
@@ -21,13 +22,15 @@ void CAIMReader::OnHello() {
         first_hello_seen_ = true;
         if (session_.service() == kIcq) {
             writer().SendIcqLogin(account.login, account.password);
+            awaiting_ = SignOnStep::kLoginReply;
         } else {
             writer().SendAolKeyRequest(account.login);
+            awaiting_ = SignOnStep::kLoginKey;
         }
         return;
     }
     main_hello_seen_ = true;
-    RaiseContact(kEventSignedIn);
+    awaiting_ = SignOnStep::kFamilies;
     writer().SendCookie();
 }
 
@@ -48,6 +51,7 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
     redirect_done_ = true;
     switch (reply.result) {
         case LoginReply::Result::kOk:
+            awaiting_ = SignOnStep::kMainHello;
             writer().SetCookie(std::move(reply.cookie));
             session_.Redirect(reply.host, reply.port);
             return;
@@ -75,18 +79,53 @@ void CAIMReader::OnAolLoginKey(const ByteReader& body) {
     const StrView8 key = CopyBytes(body, 12, length);
     const AccountRecord& account = session_.account_record();
     writer().SendAolLogin(account.login, account.password, key);
+    awaiting_ = SignOnStep::kLoginReply;
 }
 
-void CAIMReader::OnFamilies(const ByteReader&) { writer().SendFamilyVersions(); }
+void CAIMReader::OnFamilies(const ByteReader& body) {
+    // A server that names its families without the server-side list (0x13) never sends a list:
+    // its sign-on ends with the rates.
+    bool named_any = false;
+    bool names_list = false;
+    for (size_t at = kSnacHeaderSize; body.Has(at, 2); at += 2) {
+        named_any = true;
+        names_list |= body.U16Be(at) == kFamilyServerList;
+    }
+    without_server_list_ = named_any && !names_list;
+    writer().SendFamilyVersions();
+    if (awaiting_ == SignOnStep::kFamilies) awaiting_ = SignOnStep::kVersions;
+}
 
-void CAIMReader::OnRateChange(const ByteReader&) { writer().SendRateRequest(); }
+// The rates are asked for as soon as the server has answered the versions. Many servers send no
+// message of the day, so the sign-on never waits for one.
+void CAIMReader::OnVersions(const ByteReader&) { RequestRates(); }
+
+// A message of the day is only read; one that comes before the versions reply (a server that
+// skips that reply) starts the rate exchange in its place.
+void CAIMReader::OnServerMessage(const ByteReader&) {
+    if (main_hello_seen_) RequestRates();
+}
+
+void CAIMReader::RequestRates() {
+    if (rates_requested_ || !main_hello_seen_) return;
+    rates_requested_ = true;
+    writer().SendRateRequest();
+    awaiting_ = SignOnStep::kRates;
+}
 
 void CAIMReader::OnClientCheck(const ByteReader&) { writer().SendClientCheckAnswer(); }
 
 void CAIMReader::OnRateInformation(const ByteReader&) {
+    // Rate information that comes again (a rate change) asks for nothing more.
+    if (ready_) return;
     writer().SendLoginCompletion();
     ready_ = true;
+    awaiting_ = SignOnStep::kContactList;
     session_.OnReady();
+    if (without_server_list_ && !list_complete_) {
+        list_complete_ = true;
+        FinishSignOn();
+    }
 }
 
 void CAIMReader::FinishSignOn() {
@@ -95,9 +134,25 @@ void CAIMReader::FinishSignOn() {
     w.SendMessageParameters();
     session_.AnnounceSignOnStatus();
     w.SendClientReady();
+    awaiting_ = SignOnStep::kDone;
+    // Signed in only now: everything the user does from here on can go to the server.
+    RaiseContact(kEventSignedIn);
     w.SendActivateList();
     w.SendOfflineRequest(session_.OwnNumber());
     w.SendIdleTime();
+    session_.OnSignedOn();
+}
+
+void CAIMReader::OnSignOnDeadline() {
+    if (awaiting_ == SignOnStep::kDone) return;
+    ResetContact(contact_);
+    notice_ = NoticeRecord(&contact_);
+    notice_.code = kEventSignOnStepMissing;
+    notice_.text.Assign("OSCAR sign-on: no ");
+    notice_.text.Append(SignOnStepName(awaiting_));
+    notice_.text.Append(" from the server");
+    session_.Raise(notice_);
+    OnClosed(kClosedOnError);
 }
 
 }  // namespace quillo::oscar

@@ -232,6 +232,7 @@ void XmppSession::CompleteSignIn() {
     host().Notify(self);
     out_.Put(wire::kRosterRequest);
     Flush();
+    ReportReadyToSend();
 }
 
 void XmppSession::OnRosterEnd() {

@@ -108,6 +108,7 @@ void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
         if (link_.connection) link_.connection->EndLoginExchange();
         RaiseServiceEvent(kEventSignedIn);
         SetStatusWithText(account().status, account().status_text);
+        ReportReadyToSend();
     }
     const int32_t list = pairs.Find("87");
     if (list >= 0) list_parser_.Feed(pairs.Value(list), *this);

@@ -35,7 +35,12 @@ class FakeSession final : public ImSession {
         Log("destroy");
     }
 
-    void Connect() override { Log("connect"); }
+    void Connect() override {
+        Log("connect");
+        if (ready_on_connect) ReportReadyToSend();
+    }
+    // What a real session does once it has signed on far enough to send.
+    void BecomeReady() { ReportReadyToSend(); }
     void SetStatusWithText(int32_t status, StrView8 text) override {
         Log("status_text " + std::to_string(status) + " " + text.ToStd());
     }
@@ -69,6 +74,7 @@ class FakeSession final : public ImSession {
     AccountRecord& MutableAccount() { return account(); }
 
     bool relog_pending = false;
+    bool ready_on_connect = true;
     ContactRecord last_contact;  // the argument of the last contact operation
 
   private:
@@ -186,6 +192,7 @@ class SessionManagerTest : public ::testing::Test {
                 service,
                 [this, service](SessionHost& host, AccountRecord& account, SettingsAccess&) {
                     auto session = std::make_unique<FakeSession>(host, account, log, live);
+                    session->ready_on_connect = sessions_ready_on_connect;
                     sessions[service] = session.get();
                     ++created[service];
                     return session;
@@ -221,6 +228,8 @@ class SessionManagerTest : public ::testing::Test {
     std::array<FakeSession*, kLastService + 1> sessions{};
     std::set<const FakeSession*> live;
     std::array<int, kLastService + 1> created{};
+    // Off: new sessions stay signing on until the test calls BecomeReady.
+    bool sessions_ready_on_connect = true;
     SessionManager manager{settings, timers};
 };
 

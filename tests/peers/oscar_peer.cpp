@@ -8,6 +8,7 @@
 #include "core/bytes/byte_reader.h"
 #include "core/crypto/md5.h"
 #include "tests/peers/oscar_peer_frames.h"
+#include "tests/peers/oscar_peer_strict.h"
 
 namespace quillo::peers {
 namespace {
@@ -38,7 +39,13 @@ void OscarPeer::Client::Send(uint8_t channel, std::string_view body) {
     output_ += Flap(channel, body, sequence_++);
 }
 
-std::string OscarPeer::Client::TakeOutput() { return std::exchange(output_, {}); }
+std::string OscarPeer::Client::TakeOutput() {
+    if (held_until_) {
+        if (std::chrono::steady_clock::now() < *held_until_) return {};
+        held_until_.reset();
+    }
+    return std::exchange(output_, {});
+}
 
 void OscarPeer::Client::Receive(std::string_view bytes) {
     input_.append(bytes);
@@ -93,6 +100,8 @@ void OscarPeer::Client::OnSignOn(const std::string& body) {
         for (const auto& [login, account] : peer_.accounts_) {
             if (cookie != tlvs.end() && cookie->second == peer_.CookieFor(login)) {
                 login_ = login;
+                if (peer_.sign_on_delay_.count() > 0)
+                    held_until_ = std::chrono::steady_clock::now() + peer_.sign_on_delay_;
                 Send(2, SnacBody(0x01, 0x03,
                                  U16(1) + U16(2) + U16(3) + U16(4) + U16(0x13) + U16(0x15)));
                 return;
@@ -129,7 +138,11 @@ void OscarPeer::Client::SendLoginReply(bool ok, bool icq) {
 }
 
 void OscarPeer::Client::OnSnac(const std::string& body) {
-    if (body.size() < 10) return peer_.Fail("SNAC body shorter than its header");
+    if (const std::string problem = CheckClientSnac(body); !problem.empty()) {
+        peer_.Fail("malformed " + problem);
+        closed_ = true;
+        return;
+    }
     const ByteReader r(body);
     const uint16_t family = r.U16Be(0).value_or(0);
     const uint16_t subtype = r.U16Be(2).value_or(0);
@@ -155,7 +168,7 @@ void OscarPeer::Client::OnSnac(const std::string& body) {
         }
         case 0x00010017:
             Send(2, SnacBody(0x01, 0x18, body.substr(10)));
-            Send(2, SnacBody(0x01, 0x13));
+            if (peer_.message_of_the_day_) Send(2, SnacBody(0x01, 0x13, U16(4)));
             return;
         case 0x00010006:
             Send(2, SnacBody(0x01, 0x07, U16(0)));

@@ -9,9 +9,11 @@
 //
 // The service works on bytes: a transport (real sockets, see OscarPeerServer) accepts a client
 // with Accept, feeds what the client sends to Receive and delivers TakeOutput to the client.
-// Whatever it finds wrong in the client's bytes is collected in failures().
+// Whatever it finds wrong in the client's bytes is collected in failures(); a SNAC that does not
+// match its layout (oscar_peer_strict.h) also ends the connection.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,8 +40,13 @@ class OscarPeer {
       public:
         Client(OscarPeer& peer, bool main_server);
         void Receive(std::string_view bytes);
+        // Empty while the output is held back (the sign-on delay).
         std::string TakeOutput();
         bool HasOutput() const { return !output_.empty(); }
+        // When held-back output is due; none when nothing is held.
+        std::optional<std::chrono::steady_clock::time_point> HeldUntil() const {
+            return held_until_;
+        }
         // The server has ended this connection (after a sign-off or a refused login).
         bool Closed() const { return closed_; }
         const std::string& account() const { return login_; }
@@ -76,6 +83,7 @@ class OscarPeer {
         bool signed_in_ = false;
         bool offline_deleted_ = false;
         int keep_alives_ = 0;
+        std::optional<std::chrono::steady_clock::time_point> held_until_;
         uint16_t sequence_ = 0;
         uint16_t next_received_sequence_ = 0;
         // What the client announced of itself.
@@ -98,6 +106,12 @@ class OscarPeer {
     const OscarPeerList* ListOf(std::string_view login) const;
     // List packets carry at most this many items (the last packet ends in a time stamp).
     void SetListPacketItems(size_t items) { list_packet_items_ = items; }
+    // Off: the main server sends no message of the day (0x01, 0x13) after the versions, as many
+    // servers do not.
+    void SetMessageOfTheDay(bool send) { message_of_the_day_ = send; }
+    // The main server waits this long after the cookie before it answers anything, while the
+    // client may already send.
+    void SetSignOnDelay(std::chrono::milliseconds delay) { sign_on_delay_ = delay; }
     // Written into login replies as the main server's address.
     void SetMainAddress(std::string host_port) { main_address_ = std::move(host_port); }
 
@@ -162,6 +176,8 @@ class OscarPeer {
     std::vector<Client*> clients_;
     std::string main_address_ = "127.0.0.1:5191";
     size_t list_packet_items_ = 50;
+    bool message_of_the_day_ = true;
+    std::chrono::milliseconds sign_on_delay_{0};
     std::vector<Relayed> relayed_;
     std::vector<std::string> failures_;
     std::vector<uint16_t> list_results_;

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "tests/peers/loopback_listener.h"
@@ -114,6 +116,19 @@ void OscarPeerServer::Collect() {
     });
 }
 
+int OscarPeerServer::HeldOutputWaitMs() {
+    std::lock_guard lock(mutex_);
+    std::optional<std::chrono::steady_clock::time_point> first;
+    for (const auto& link : links_) {
+        const auto due = link->client->HeldUntil();
+        if (due && (!first || *due < *first)) first = due;
+    }
+    if (!first) return -1;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*first - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<int64_t>(left.count(), 0));
+}
+
 void OscarPeerServer::Serve() {
     std::vector<pollfd> fds;
     for (;;) {
@@ -125,7 +140,7 @@ void OscarPeerServer::Serve() {
         for (const auto& link : links_)
             fds.push_back(
                 {link->fd, static_cast<short>(POLLIN | (link->out.empty() ? 0 : POLLOUT)), 0});
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+        if (poll(fds.data(), fds.size(), HeldOutputWaitMs()) < 0 && errno != EINTR) return;
         if (stop_.Raised()) return;
         uint64_t wakes = 0;
         if (fds[3].revents != 0) (void)!read(wake_fd_, &wakes, sizeof wakes);

@@ -74,6 +74,8 @@ class OscarPeerServer {
     // Takes what the service has for each client; closes the links it ended or that went away.
     void Collect();
     void Flush(Link& link);
+    // How long poll may wait before held-back output is due; -1 when none is held.
+    int HeldOutputWaitMs();
     void Wake();
 
     int auth_fd_ = -1;

@@ -26,6 +26,7 @@ class LoggingSession final : public ImSession {
     void Connect() override {
         log_.push_back("start " + std::to_string(service()) + " " +
                        std::to_string(account().status) + " " + account().status_text.ToStd());
+        ReportReadyToSend();
     }
     void SetStatusWithText(int32_t status, StrView8 text) override {
         log_.push_back("status " + std::to_string(service()) + " " + std::to_string(status) + " " +

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 
 #include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
 #include "core/text/codepage.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/program_icons.h"
@@ -54,6 +55,8 @@ class ChatTest : public ::testing::Test {
     std::string Current() { return Window().CurrentId().value_or(""); }
     void Type(const QString& text) { Window().ComposeBox()->setPlainText(text); }
 
+    // The handheld form: one page for the compose box or the chat list.
+    testing::ScopedWindowLayout compact{platform::WindowLayout::kCompact};
     testing::RecordingChatHost host;
     ChatManager chats{host};
     ContactRecord alice =
@@ -228,6 +231,31 @@ TEST_F(ChatTest, ServiceDisconnectClosesExactlyItsChats) {
     chats.ServiceDisconnected(kMsn);
     EXPECT_EQ(Window().OpenChats(), (std::vector<std::string>{"alice@x"}));
     EXPECT_EQ(chats.FindChatContact("carol@x"), nullptr);
+}
+
+TEST_F(ChatTest, AMessageThatWasNotSentComesBackIntoItsChatWithTheReason) {
+    chats.OpenChat(alice);
+    chats.ServiceDisconnected(kJabber);  // the sign-on failed: its chats are gone
+    MessageRecord lost = MakeMessage(alice, "see you at eight");
+    lost.reason = kNotSentSignOnEnded;
+    chats.MessageNotSent(lost);
+    ASSERT_TRUE(Window().Exists());
+    EXPECT_EQ(Current(), "alice@x");
+    const QString line = QStringLiteral("*** Quillo: ") +
+                         LibraryString(res::kStrNotSentSignOnEnded) +
+                         QStringLiteral(" see you at eight");
+    EXPECT_TRUE(Shown().contains(line)) << Shown().toStdString();
+
+    // For a chat that is not on screen the line waits in its conversation.
+    MessageRecord overflow = MakeMessage(bob, "one too many");
+    overflow.reason = kNotSentQueueFull;
+    chats.MessageNotSent(overflow);
+    EXPECT_EQ(Current(), "alice@x");
+    ASSERT_NE(chats.FindConversation("bob@x"), nullptr);
+    EXPECT_EQ(chats.FindConversation("bob@x")->lines.back().text,
+              QStringLiteral(": ") + LibraryString(res::kStrNotSentQueueFull) +
+                  QStringLiteral(" one too many"));
+    EXPECT_EQ(Window().OpenChats(), (std::vector<std::string>{"alice@x", "bob@x"}));
 }
 
 TEST_F(ChatTest, ClosedWindowKeepsItsChatsAndListsThemAgain) {

@@ -29,7 +29,7 @@ class ContactSession final : public ImSession {
   public:
     ContactSession(SessionHost& host, AccountRecord& account, UiLog& log)
         : ImSession(host, account), log_(log) {}
-    void Connect() override {}
+    void Connect() override { ReportReadyToSend(); }
     void SetStatusWithText(int32_t, StrView8) override {}
     void SetStatus(int32_t) override {}
     void SendMessage(const MessageRecord&) override {}

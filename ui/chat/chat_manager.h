@@ -34,6 +34,7 @@ class ChatManager final : public ChatPane {
 
     // ChatPane
     void ReceiveMessage(const MessageRecord& message) override;
+    void MessageNotSent(const MessageRecord& message) override;
     void OpenChat(const ContactRecord& contact) override;
     void ShowChats() override;
     void ContactStatusChanged(const ContactRecord& contact) override;
@@ -57,7 +58,8 @@ class ChatManager final : public ChatPane {
     ChatHost& Host() { return host_; }
 
   private:
-    void Receive(MessageRecord& message);
+    // Returns whether the sender's chat was in front.
+    bool Receive(MessageRecord& message);
     void AddLine(StrView8 id, ConversationLine line);
 
     std::unique_ptr<ChatHost> own_host_;

@@ -91,6 +91,17 @@ void WindowEventSink::OnEvent(const Record& record) {
         case kEventError76:
             ShowNotDelivered(record);
             return;
+        case kEventMessageNotSent:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().MessageNotSent(*message);
+            return;
+        case kEventChangeNotMade:
+            if (const ContactRecord* contact = ContactOf(record)) {
+                context_.Messages().ShowText(
+                    LibraryText(context_.Library(), res::kStrChangeNotMade) + FromUtf8(contact->id),
+                    MessageIcon::kStop);
+            }
+            return;
         default:
             break;
     }

@@ -23,6 +23,10 @@ class ChatPane {
     // The main window's chats command (a service is connected).
     virtual void ShowChats() = 0;
 
+    // A message the user wrote that never reached the service (event 100): the chat with its
+    // contact shows it as not sent, with the reason.
+    virtual void MessageNotSent(const MessageRecord& message) { (void)message; }
+
     virtual void ContactStatusChanged(const ContactRecord& contact) = 0;  // 5
     virtual void ContactRenamed(const ContactRecord& contact) = 0;        // 16
     // The service went offline: exactly its chats close.

@@ -49,10 +49,27 @@ TEST_F(MsnSessionTest, SignInWalksDispatchNotificationAndPassport) {
     Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\n");
     EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventSignedIn});
     EXPECT_EQ(host.events[0].protocol, kMsn);
+    EXPECT_TRUE(session->ReadyToSend());  // an empty list is synchronised at once
     EXPECT_EQ(Notification().TakeSent(), "CHG 6 NLN 268435492\r\n" + UuxLine(7, ""));
     // The manager's account copy keeps the configured server.
     EXPECT_EQ(account.host.Sv(), "dispatch.test");
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+}
+
+// The user's commands wait until the lists are synchronised: every contact line the list start
+// announced has come.
+TEST_F(MsnSessionTest, ReadyToSendOnceTheListsAreSynchronised) {
+    Dispatched();
+    Challenged();
+    network->passport->listener.OnPassportTicket("t=1&p=2");
+    Notification().Receive("USR 4 OK me@example.com Me 1 0\r\n");
+    EXPECT_FALSE(session->ReadyToSend());
+    Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " 2 1\r\n");
+    EXPECT_FALSE(session->ReadyToSend());
+    Notification().Receive("LSG Friends 1\r\nLST N=bob@x.test F=Bob C=guid-b 3 1\r\n");
+    EXPECT_FALSE(session->ReadyToSend());
+    Notification().Receive("LST N=amy@x.test F=Amy C=guid-a 3 1\r\n");
+    EXPECT_TRUE(session->ReadyToSend());
 }
 
 TEST_F(MsnSessionTest, DispatchThatAnswersWithTheChallengeHandsOverToItsOwnAddress) {

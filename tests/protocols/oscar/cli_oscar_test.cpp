@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -168,6 +169,54 @@ TEST_F(CliOverOscar, AProgramAddsRenamesAndRemovesAContact) {
     EXPECT_EQ(Quit(*cli), 0);
     for (const std::string& line : cli->Lines())
         EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("\"error\"")));
+}
+
+// A main server that takes its time between the cookie and the end of the sign-on: a message
+// given while the program signs in waits for it, and one sent the moment event 8 arrives goes out
+// at once; both arrive, in order.
+TEST_F(CliOverOscar, MessagesGivenDuringASlowSignOnAreDelivered) {
+    server.With([](peers::OscarPeer& p) {
+        p.SetMessageOfTheDay(false);
+        p.SetSignOnDelay(std::chrono::milliseconds(400));
+        p.AddAccount("111111", "pw", true);
+        p.AddAccount("222222", "pw", true);
+    });
+    auto one = Cli("111111");
+    auto two = Cli("222222");
+    ASSERT_TRUE(one && one->Started() && two && two->Started());
+    ASSERT_TRUE(SignIn(*two, "222222"));
+
+    ASSERT_TRUE(one->Command("start icq"));
+    ASSERT_TRUE(one->Command("send icq 222222 typed while signing in"));
+    ASSERT_TRUE(LineWith(*one, {"\"code\": 8,", "\"service\": 1"}));
+    ASSERT_TRUE(one->Command("send icq 222222 sent on signed in"));
+
+    ASSERT_TRUE(LineWith(*two, {"\"code\": 4,", "\"text\": \"sent on signed in\""}));
+    const auto relayed = server.Read([](const peers::OscarPeer& p) { return p.relayed(); });
+    ASSERT_EQ(relayed.size(), 2u);
+    EXPECT_EQ(relayed[0].text, "typed while signing in");
+    EXPECT_EQ(relayed[1].text, "sent on signed in");
+    for (const std::string& line : one->Lines())
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("\"code\": 100,")));
+    EXPECT_EQ(Quit(*one), 0);
+    EXPECT_EQ(Quit(*two), 0);
+}
+
+// A sign-on that fails hands back what waited for it, each message as event 100 with its reason.
+TEST_F(CliOverOscar, ARefusedSignOnReturnsTheWaitingMessages) {
+    server.With([](peers::OscarPeer& p) { p.AddAccount("111111", "another password", true); });
+    auto cli = Cli("111111");
+    ASSERT_TRUE(cli && cli->Started());
+    ASSERT_TRUE(cli->Command("start icq"));
+    ASSERT_TRUE(cli->Command("send icq 222222 first words"));
+    ASSERT_TRUE(cli->Command("send icq 333333 second words"));
+    const auto first = LineWith(*cli, {"\"code\": 100,", "\"id\": \"222222\""});
+    ASSERT_TRUE(first);
+    EXPECT_THAT(*first, ::testing::HasSubstr("\"text\": \"first words\""));
+    EXPECT_THAT(*first, ::testing::HasSubstr("\"reason\": 2"));
+    ASSERT_TRUE(LineWith(*cli, {"\"code\": 100,", "\"text\": \"second words\""}));
+    ASSERT_TRUE(LineWith(*cli, {"\"code\": 40,"}));
+    EXPECT_EQ(Quit(*cli), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,7 +86,10 @@ class RecordingHost : public SessionHost {
   public:
     void Notify(Record& record) override {
         events.push_back(Seen(record));
+        if (const NoticeRecord* notice = record.As<NoticeRecord>())
+            events.back().text = notice->text.ToStd();
         list.Apply(record);
+        if (on_event) on_event(record);
     }
     void DisconnectionNoted() override { ++disconnection_notes; }
     const ContactRecord* FindContact(const ContactRecord& contact) const override {
@@ -107,6 +111,8 @@ class RecordingHost : public SessionHost {
     bool Saw(int32_t code) const { return !Events(code).empty(); }
 
     std::vector<SeenEvent> events;
+    // Called after each event is recorded.
+    std::function<void(const Record&)> on_event;
     AppContactList list;
     int disconnection_notes = 0;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/crypto/md5.h"
 #include "core/session/event_codes.h"
 #include "oscar_test_support.h"
 #include "protocols/oscar/login_secrets.h"
+#include "protocols/oscar/sign_on_step.h"
 
 namespace quillo::oscar::test {
 namespace {
@@ -78,7 +81,7 @@ TEST_F(OscarSignOn, RedirectSignsOffAndConnectsToTheMainServer) {
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
 }
 
-TEST_F(OscarSignOn, MainHelloRaisesSignedInAndSendsTheCookieWithSequenceZero) {
+TEST_F(OscarSignOn, MainHelloSendsTheCookieWithSequenceZeroButIsNoSignInYet) {
     Start(kIcq, "123456", "secret");
     ScriptedLink& auth = links.last();
     auth.Open();
@@ -88,7 +91,8 @@ TEST_F(OscarSignOn, MainHelloRaisesSignedInAndSendsTheCookieWithSequenceZero) {
     ScriptedLink& main = links.last();
     main.Open();
     main.Receive(Hello());
-    ASSERT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_TRUE(host.Events(kEventSignedIn).empty());
+    EXPECT_FALSE(session->ReadyToSend());
     const auto frames = main.TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].sequence, 0);
@@ -147,6 +151,176 @@ TEST_F(OscarSignOn, MainServerSequenceUpToReadyAndTheFinalRequests) {
     EXPECT_EQ(frames[9].body.substr(10),
               Tlv(1, U16Le(8) + U32Le(123456) + U16Le(60) + U16(frames[9].sequence)));
     EXPECT_EQ(session->last_status(), 1);
+    EXPECT_TRUE(session->ReadyToSend());
+}
+
+// Many servers send no message of the day: the rates are asked for on the versions reply, and a
+// message of the day that comes later asks for nothing.
+TEST_F(OscarSignOn, VersionsReplyAsksForTheRatesWithoutAMessageOfTheDay) {
+    Start(kAol, "nm", "pw");
+    links.last().Open();
+    links.last().Receive(Hello());
+    links.last().Receive(Snac(0x17, 0x07, U16(1) + "K"));
+    links.last().Receive(LoginReplyFrame());
+    ScriptedLink& main = links.last();
+    main.Open();
+    main.Receive(Hello() + Snac(0x01, 0x03));
+    main.TakeFrames();
+    EXPECT_EQ(session->reader()->awaiting(), SignOnStep::kVersions);
+    main.Receive(Snac(0x01, 0x18, U16(1) + U16(3)));
+    auto frames = main.TakeFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0].Is(0x01, 0x06));
+    main.Receive(Snac(0x01, 0x13, U16(4)));
+    EXPECT_TRUE(main.TakeFrames().empty());
+    EXPECT_EQ(session->reader()->awaiting(), SignOnStep::kRates);
+}
+
+// Event 8 comes with client-ready, not earlier: whatever the user does on it can be sent.
+TEST_F(OscarSignOn, SignedInComesRightAfterClientReady) {
+    std::vector<std::vector<SentFrame>> sent_at_sign_in;
+    host.on_event = [&](const Record& r) {
+        if (r.code == kEventSignedIn) sent_at_sign_in.push_back(links.last().Frames());
+    };
+    SignOn(kIcq, "123456", "secret", /*complete_list=*/false);
+    EXPECT_TRUE(sent_at_sign_in.empty());
+    EXPECT_FALSE(session->ReadyToSend());
+    links.last().Receive(Snac(0x13, 0x06, Bytes({0}) + U16(0) + U32(1)));
+    ASSERT_EQ(sent_at_sign_in.size(), 1u);
+    ASSERT_FALSE(sent_at_sign_in[0].empty());
+    EXPECT_TRUE(sent_at_sign_in[0].back().Is(0x01, 0x02));
+    EXPECT_TRUE(session->ReadyToSend());
+    EXPECT_EQ(host.disconnection_notes, 0);
+}
+
+// A server may answer the list query with "not modified" (a list that was never changed) and send
+// no list at all: that ends the list as well.
+TEST_F(OscarSignOn, ListNotModifiedFinishesTheSignOn) {
+    SignOn(kAol, "nm", "pw", /*complete_list=*/false);
+    links.last().Receive(Snac(0x13, 0x0F, U32(0x3DFC5381) + U16(0)));
+    EXPECT_TRUE(session->reader()->list_complete());
+    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    bool client_ready = false;
+    for (const SentFrame& f : links.last().TakeFrames()) client_ready |= f.Is(0x01, 0x02);
+    EXPECT_TRUE(client_ready);
+}
+
+// A server whose families leave out the server-side list sends none: the sign-on ends with the
+// rates.
+TEST_F(OscarSignOn, AServerWithoutAListFamilyFinishesWithTheRates) {
+    Start(kIcq, "123456", "secret");
+    links.last().Open();
+    links.last().Receive(Hello());
+    links.last().Receive(LoginReplyFrame());
+    ScriptedLink& main = links.last();
+    main.Open();
+    main.Receive(Hello() + Snac(0x01, 0x03, U16(1) + U16(2) + U16(3) + U16(4)) + Snac(0x01, 0x18) +
+                 Snac(0x01, 0x07));
+    EXPECT_TRUE(session->reader()->list_complete());
+    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_TRUE(session->ReadyToSend());
+    bool client_ready = false;
+    for (const SentFrame& f : main.TakeFrames()) client_ready |= f.Is(0x01, 0x02);
+    EXPECT_TRUE(client_ready);
+}
+
+// A server that marks every list packet but the last with "more follow" ends its list with the
+// first unmarked packet, whatever its time stamp.
+TEST_F(OscarSignOn, AListMarkedAsContinuedEndsWithItsFirstUnmarkedPacket) {
+    SignOn(kIcq, "123456", "secret", /*complete_list=*/false);
+    const std::string items = Bytes({0}) + U16(1) + std::string(20, 'x') + U32(0);
+    links.last().Receive(Flap(2, SnacBody(0x13, 0x06, items, 0, 0x0001)));
+    EXPECT_FALSE(session->reader()->list_complete());
+    links.last().Receive(Flap(2, SnacBody(0x13, 0x06, items, 0, 0x0001)));
+    EXPECT_FALSE(session->reader()->list_complete());
+    links.last().Receive(Flap(2, SnacBody(0x13, 0x06, items)));
+    EXPECT_TRUE(session->reader()->list_complete());
+    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+}
+
+struct StuckCase {
+    const char* name;
+    int32_t service;
+    int steps;  // server packets given before the server falls silent
+    SignOnStep stuck_at;
+    const char* named;
+};
+
+class SignOnDeadline : public SessionFixture, public ::testing::WithParamInterface<StuckCase> {
+  protected:
+    void RunFor(int64_t ms) {
+        for (int64_t t = 0; t < ms; t += platform::Timers::kSystemPeriodMs) {
+            clock.Advance(platform::Timers::kSystemPeriodMs);
+            loop.timers().Tick();
+        }
+    }
+    // Plays the server's side of the sign-on up to the given number of steps.
+    void PlayServer(int32_t service, int steps) {
+        Start(service, "123456", "secret");
+        int done = 0;
+        const auto step = [&](const std::function<void()>& f) {
+            if (done++ < steps) f();
+        };
+        links.last().Open();
+        step([&] { links.last().Receive(Hello()); });
+        if (service == kAol) step([&] { links.last().Receive(Snac(0x17, 0x07, U16(1) + "K")); });
+        step([&] { links.last().Receive(LoginReplyFrame()); });
+        step([&] {
+            links.last().Open();
+            links.last().Receive(Hello());
+        });
+        step([&] { links.last().Receive(Snac(0x01, 0x03)); });
+        step([&] { links.last().Receive(Snac(0x01, 0x18)); });
+        step([&] { links.last().Receive(Snac(0x01, 0x07)); });
+        step([&] { links.last().Receive(Snac(0x13, 0x06, Bytes({0}) + U16(0) + U32(1))); });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SignOnDeadline,
+    ::testing::Values(
+        StuckCase{"NoHello", kIcq, 0, SignOnStep::kAuthHello, "authorisation server hello"},
+        StuckCase{"NoIcqLoginReply", kIcq, 1, SignOnStep::kLoginReply, "login reply"},
+        StuckCase{"NoAolKey", kAol, 1, SignOnStep::kLoginKey, "login key (0x17,0x07)"},
+        StuckCase{"NoMainHello", kAol, 3, SignOnStep::kMainHello, "main server hello"},
+        StuckCase{"NoFamilies", kIcq, 3, SignOnStep::kFamilies, "service families (0x01,0x03)"},
+        StuckCase{"NoVersions", kIcq, 4, SignOnStep::kVersions, "family versions (0x01,0x18)"},
+        StuckCase{"NoRates", kAol, 6, SignOnStep::kRates, "rate information (0x01,0x07)"},
+        StuckCase{"NoList", kIcq, 6, SignOnStep::kContactList,
+                  "server-side contact list (0x13,0x06)"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_P(SignOnDeadline, AStepThatNeverComesIsALostConnectionNamingIt) {
+    const StuckCase& c = GetParam();
+    settings.ints[std::string(OscarSession::kSignOnDeadlineKey.Sv())] = 5;
+    PlayServer(c.service, c.steps);
+    EXPECT_EQ(session->reader()->awaiting(), c.stuck_at);
+    RunFor(4500);
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+    RunFor(1000);
+    const auto missing = host.Events(kEventSignOnStepMissing);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].text, std::string("OSCAR sign-on: no ") + c.named + " from the server");
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(links.last().disconnects, 1);
+    // What the server sends late is no longer read.
+    links.last().Receive(Snac(0x13, 0x06, Bytes({0}) + U16(0) + U32(1)));
+    EXPECT_TRUE(host.Events(kEventSignedIn).empty());
+}
+
+TEST_F(SignOnDeadline, ACompleteSignOnIsNeverCutAndTheDefaultIsAMinute) {
+    PlayServer(kIcq, 7);
+    ASSERT_TRUE(session->ReadyToSend());
+    RunFor(5 * 60 * 1000);
+    EXPECT_TRUE(host.Events(kEventSignOnStepMissing).empty());
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+
+    PlayServer(kIcq, 5);
+    RunFor(59 * 1000);
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+    RunFor(2000);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
 }
 
 TEST_F(OscarSignOn, KeepAliveOnlyOnceReadyWithTheWholeList) {

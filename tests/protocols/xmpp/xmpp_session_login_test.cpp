@@ -143,9 +143,12 @@ TEST_F(LoginTest, StartTlsThenTheLegacyLoginWithThePassword) {
     EXPECT_EQ(Sent(), (Lines{"<iq type=\"set\" id=\"Quilloauth\" to=\"example.com\"><query "
                              "xmlns=\"jabber:iq:auth\"><username>me</username><password>secret"
                              "</password><resource>Quillo</resource></query></iq>"}));
+    EXPECT_FALSE(session_->ReadyToSend());
     Server(testing::kAccepted);
     EXPECT_EQ(host_.events, (Lines{kSignedIn}));
     EXPECT_EQ(Sent(), (Lines{kRosterRequest}));
+    // The roster request is out: the user's commands can follow it.
+    EXPECT_TRUE(session_->ReadyToSend());
 }
 
 TEST_F(LoginTest, PlainOverTlsThenRestartBindingAndSession) {

@@ -43,6 +43,7 @@ TEST_F(YahooSessionTest, LoginSignsInWithTheFirstBuddyList) {
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].session_id, server->script().session_id);
     EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
+    EXPECT_TRUE(session->ReadyToSend());
 
     // A second list does not sign in again.
     server->PushBuddyList("More:dan\n");
