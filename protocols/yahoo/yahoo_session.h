@@ -82,6 +82,7 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
 
     void OnListGroup(StrView8 group) override;
     void OnListContact(StrView8 id, StrView8 group) override;
+    void OnListRefused(StrView8 what, int32_t length) override;
 
     // The known contact the first pair with this key names (the id is compared lower-cased).
     ContactRecord* ContactNamedBy(YmsgPairList& pairs, StrView8 key);

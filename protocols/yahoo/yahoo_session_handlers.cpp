@@ -3,6 +3,7 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
+#include "core/session/session_log.h"
 #include "core/text/utf8.h"
 #include "protocols/yahoo/yahoo_auth.h"
 #include "protocols/yahoo/yahoo_markup.h"
@@ -138,6 +139,10 @@ void YahooSession::OnListContact(StrView8 id, StrView8 group) {
         list_cut_.Report(host(), kYahoo, ListCutReport::Cut::kContacts);
 }
 
+void YahooSession::OnListRefused(StrView8 what, int32_t length) {
+    LogRefusedIdentifier(host(), kYahoo, what, length);
+}
+
 ContactRecord* YahooSession::ContactNamedBy(YmsgPairList& pairs, StrView8 key) {
     const StrView8 value = pairs.ValueOf(key);
     using Id = decltype(ContactRecord::id);
@@ -213,6 +218,15 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
         if (const ContactRecord* known = ContactNamedBy(pairs, "4")) {
             from = *known;
         } else {
+            // A sender id that does not fit would start a conversation with someone else.
+            if (pairs.Value(sender).Length() > from.id.Capacity()) {
+                LogRefusedIdentifier(host(), kYahoo, "Yahoo sender id",
+                                     pairs.Value(sender).Length());
+                pairs.Remove(sender);
+                const int32_t text = pairs.Find("14");
+                if (text >= 0) pairs.Remove(text);
+                continue;
+            }
             from.id = pairs.Value(sender);
             from.id.LowerAscii();
             from.name = from.id;
@@ -232,6 +246,10 @@ void YahooSession::HandleContactNotice(const YmsgHeader& header, YmsgPairList& p
     const int32_t other = pairs.Find("3");
     if (other < 0) return;
     ContactRecord contact(kYahoo);
+    if (pairs.Value(other).Length() > contact.id.Capacity()) {
+        LogRefusedIdentifier(host(), kYahoo, "Yahoo contact id", pairs.Value(other).Length());
+        return;
+    }
     contact.id = pairs.Value(other);
     contact.id.LowerAscii();
     contact.name = contact.id;
