@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "core/text/str.h"
 #include "net/posix/socket_ops.h"
 #include "net/tls/openssl_ptr.h"
 
@@ -42,6 +43,8 @@ class StreamChannel {
     Result Read(char* buffer, size_t capacity);
     // Loop thread. Some bytes, possibly fewer than asked.
     Result Write(const char* bytes, size_t length);
+    // Loop thread. The channel-binding data of the established TLS session (channel_binding.h).
+    bool ChannelBinding(StrView8 type, EditStr8& out) const;
 
   private:
     Result FromSsl(int ret, bool reading);

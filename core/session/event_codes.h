@@ -80,6 +80,9 @@ enum ImEventCode : int32_t {
     // NoticeRecord: the server listed more contacts or groups than a list holds; the text says
     // how many were dropped.
     kEventContactListCut = 121,
+    // MessageRecord: sent by the account from another device (XMPP carbons); the contact is the
+    // recipient.
+    kEventOwnMessageElsewhere = 150,
 };
 
 // Why a command kept during the sign-on never reached the service.

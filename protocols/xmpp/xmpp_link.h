@@ -29,6 +29,13 @@ class XmppLink {
     virtual void Disconnect() {}
     // The login exchange (up to the whole roster) is over: received bytes need no quick ACK.
     virtual void EndLoginExchange() {}
+    // The channel-binding data of the established TLS stream for a SASL -PLUS mechanism
+    // ("tls-exporter", "tls-server-end-point"); false when it has none of that type.
+    virtual bool ChannelBinding(StrView8 type, EditStr8& out) {
+        (void)type;
+        out.Zero();
+        return false;
+    }
 };
 
 // Makes a connection that reports to listener in pieces of at most chunk_size bytes.

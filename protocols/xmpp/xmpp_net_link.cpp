@@ -22,6 +22,9 @@ class NetLink final : public XmppLink {
     bool StartTls() override { return connection_.StartTls(); }
     void Disconnect() override { connection_.Disconnect(); }
     void EndLoginExchange() override { connection_.EndLoginExchange(); }
+    bool ChannelBinding(StrView8 type, EditStr8& out) override {
+        return connection_.ChannelBinding(type, out);
+    }
 
   private:
     net::Connection connection_;

@@ -3,6 +3,7 @@
 // bytes arrive.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -62,11 +63,14 @@ class MemorySettings final : public SettingsAccess {
     std::map<std::string, int64_t> ints_;
 };
 
-// Notes the end of the session's connection (its log line).
+// Notes the end of the session's connection: the manager's log line of a lost connection, or the
+// service going offline (a session that counts the end as a failure).
 class EndWatch final : public UiEventSink {
   public:
-    void OnEvent(const Record& record) override { ended = ended || record.code == kEventLogLine; }
-    void OnServiceOffline(int32_t) override {}
+    void OnEvent(const Record& record) override {
+        ended = ended || record.code == kEventLogLine || record.code == kEventServiceOffline;
+    }
+    void OnServiceOffline(int32_t) override { ended = true; }
     void OnListRefresh() override {}
     void OnServiceStarting(const AccountRecord&) override {}
     bool ended = false;
@@ -101,12 +105,15 @@ TEST_P(FloodTest, CommandsAreAnsweredAndTheLoopQueueStaysSmall) {
     loop.ResetPeakQueued();
     Command command;
     int answered = 0;
-    while (!end.ended && !HasFailure()) {
+    // Bounded: a session that never sees the end fails the test instead of holding it.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!end.ended && !HasFailure() && std::chrono::steady_clock::now() < give_up) {
         command.answered = false;
         loop.Post(&command, 1);
         ASSERT_TRUE(loop.RunUntil([&] { return command.answered; }, 10000));
         ++answered;
     }
+    EXPECT_TRUE(end.ended) << "the session never read the whole flood";
     EXPECT_GT(answered, 1);
     RecordProperty("commands_answered", answered);
     // The command, one delivery message for the connection, and room for one of its reports.
