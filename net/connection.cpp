@@ -18,7 +18,7 @@ void Connection::SetSecure(bool secure) { secure_ = secure; }
 
 bool Connection::Connect() {
     Disconnect();
-    if (!worker_.Start(host_, port_, secure_)) return false;
+    if (!worker_.Start(host_, port_, secure_, send_limits_)) return false;
     state_ = kConnecting;
     return true;
 }

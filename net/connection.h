@@ -44,22 +44,32 @@ class Connection {
     void SetHost(StrView8 host);
     void SetPort(int32_t port);
     void SetSecure(bool secure = true);
+    // How much may wait to be written and how long the peer may take none of it (tests shorten
+    // the wait).
+    void SetSendLimits(SendLimits limits) { send_limits_ = limits; }
 
     // Starts connecting (an attempt in progress is replaced). False only when no socket or TLS
     // session could be made; everything else is reported through the listener.
     bool Connect();
     // Ends the attempt without telling the listener.
     void Disconnect();
-    // Writes the bytes on the loop thread; returns the count written. 0 when nothing can be sent:
-    // not connected (an attempt in progress then fails with OnClosed(4)), a send error (OnClosed(4)
-    // follows), or a TLS upgrade still in progress (nothing is sent, nothing follows).
+    // Queues the bytes for writing, in order, and returns at once with their count. 0 when
+    // nothing can be sent: not connected (an attempt in progress then fails with OnClosed(4)),
+    // an earlier send failure, more waiting than the send limit allows (OnClosed(4) follows), or
+    // a TLS upgrade still in progress (nothing is sent, nothing follows). A peer that takes none
+    // of the waiting bytes for the limit's time also ends the connection with OnClosed(4).
     int32_t Send(StrView8 bytes);
     // The last bytes of the stream: sent, then our direction ends and the call waits (at most
     // until the deadline) for the peer to end its own. The caller closes the connection next.
     int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
         return worker_.SendLast(bytes, deadline);
     }
+    // The login exchange is over. Until then every read is acknowledged at once, so that the
+    // server's next answer is not held up by a delayed ACK.
+    void EndLoginExchange() { worker_.EndLoginExchange(); }
     bool IsConnected() const { return state_ == kConnected; }
+    // Received bytes not yet delivered to the listener (for tests and benchmarks).
+    size_t BytesWaiting() const { return worker_.BytesWaiting(); }
     int32_t CurrentState() const { return state_; }
 
     // Upgrades the established plain stream to TLS in place (STARTTLS), with the same checks as
@@ -87,6 +97,7 @@ class Connection {
     StrBuf8<128> host_;
     int32_t port_ = 0;
     bool secure_ = false;
+    SendLimits send_limits_;
     int32_t state_ = kIdle;
     SocketWorker worker_;
 };

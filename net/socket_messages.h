@@ -19,11 +19,14 @@ enum SocketErrorCode : intptr_t {
     kSocketConnectFailed = 1,  // also: TLS refused, data connection lost
     kSocketReceiveFailed = 2,
     kSocketSendFailed = 3,
+    kSocketSendQueueFull = 4,  // more bytes waited to be written than a connection may hold
+    kSocketSendStalled = 5,    // the peer took none of the waiting bytes for the stall time
 };
 
-// One received piece of the stream.
+// One received block of the stream, as one read returned it. Blocks are reused: the loop side
+// hands each delivered one back to its connection's reader.
 struct ReceivedChunk {
-    static constexpr int32_t kCapacity = 1024;
+    static constexpr int32_t kCapacity = 8192;
     int32_t length = 0;
     std::array<char, kCapacity> bytes;
 };

@@ -1,7 +1,9 @@
 #include "net/socket_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "net/socket_messages.h"
 #include "net/worker_link.h"
@@ -112,11 +114,92 @@ Outcome Handshake(WorkerLink& link) {
     }
 }
 
-// Posts what it received; returns when the stream ends, fails, or the loop side stops it.
-void Receive(WorkerLink& link) {
-    std::unique_ptr<ReceivedChunk> chunk;
+// What the queued output asks of the socket after a round of writing.
+enum class WriteState { kIdle, kWantRead, kWantWrite, kFailed };
+
+// Writes queued bytes until none are left or the socket takes no more. progressed: some were.
+WriteState WriteQueued(WorkerLink& link, bool& progressed) {
+    SendQueue& out = link.Outgoing();
     for (;;) {
-        if (link.StopRequested()) return;
+        const std::string_view next = out.Front();
+        if (next.empty()) return WriteState::kIdle;
+        const StreamChannel::Result r = link.Channel().Write(next.data(), next.size());
+        switch (r.kind) {
+            case StreamChannel::Result::kBytes:
+                out.Consumed(r.bytes);
+                progressed = true;
+                break;
+            case StreamChannel::Result::kWantRead:
+                return WriteState::kWantRead;
+            case StreamChannel::Result::kWantWrite:
+                return WriteState::kWantWrite;
+            case StreamChannel::Result::kRefused:  // a TLS upgrade starts: written after it
+                return WriteState::kIdle;
+            default:
+                return WriteState::kFailed;
+        }
+    }
+}
+
+// How long queued output has waited while the peer took none of it.
+class StallWatch {
+  public:
+    explicit StallWatch(int limit_ms) : limit_ms_(limit_ms) {}
+    // The wait allowed before the output counts as stuck: -1 without limit, 0 when it is stuck.
+    int WaitMs(bool output_waits, bool progressed) {
+        using std::chrono::steady_clock;
+        if (!output_waits) {
+            stalled_ = false;
+            return -1;
+        }
+        const steady_clock::time_point now = steady_clock::now();
+        if (progressed || !stalled_) {
+            stalled_ = true;
+            since_ = now;
+        }
+        const int64_t waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - since_).count();
+        return static_cast<int>(std::max<int64_t>(limit_ms_ - waited, 0));
+    }
+
+  private:
+    const int64_t limit_ms_;
+    bool stalled_ = false;
+    std::chrono::steady_clock::time_point since_{};
+};
+
+// The loop side closed the connection: what it sent before goes out as far as the peer takes it
+// in a short time.
+void FlushOnClose(WorkerLink& link) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(WorkerLink::kFlushOnCloseMs);
+    while (link.FlushBeforeStop()) {
+        bool progressed = false;
+        const WriteState output = WriteQueued(link, progressed);
+        if (output == WriteState::kIdle || output == WriteState::kFailed) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return;
+        const os::Readiness ready =
+            os::WaitSocket(link.SocketFd(), output == WriteState::kWantRead,
+                           output == WriteState::kWantWrite, link.WakeFd(), static_cast<int>(left));
+        if (ready.wake) link.ClearPoke();
+        if (ready.failed) return;
+    }
+}
+
+// Writes what the loop side queued and posts what it received; returns when the stream ends,
+// fails, or the loop side stops it.
+void Exchange(WorkerLink& link) {
+    std::unique_ptr<ReceivedChunk> chunk;
+    StallWatch stall(link.Limits().stall_ms);
+    bool write_ended = false;
+    for (;;) {
+        if (link.StopRequested()) {
+            FlushOnClose(link);
+            return;
+        }
         if (link.Channel().CurrentMode() == StreamChannel::Mode::kHandshaking) {
             // StartTls from the loop thread.
             const Outcome upgraded = Handshake(link);
@@ -128,30 +211,53 @@ void Receive(WorkerLink& link) {
             link.Post(kSocketConnected);
             continue;
         }
-        if (!chunk) chunk = std::make_unique<ReceivedChunk>();
-        const StreamChannel::Result r =
-            link.Channel().Read(chunk->bytes.data(), ReceivedChunk::kCapacity);
-        switch (r.kind) {
-            case StreamChannel::Result::kBytes:
-                chunk->length = static_cast<int32_t>(r.bytes);
-                link.PostChunk(std::move(chunk), r.tls);
-                break;
-            case StreamChannel::Result::kWantRead:
-            case StreamChannel::Result::kWantWrite: {
-                const Outcome waited = WaitForChannel(link, r.kind);
-                if (waited == Outcome::kStopped) return;
-                if (waited == Outcome::kFailed) {
-                    link.Post(kSocketError, kSocketReceiveFailed);
+        bool progressed = false;
+        const WriteState output = WriteQueued(link, progressed);
+        if (output == WriteState::kFailed) {
+            if (!link.StopRequested()) link.Post(kSocketError, kSocketSendFailed);
+            return;
+        }
+        if (output == WriteState::kIdle && !write_ended && link.EndAfterFlush()) {
+            os::ShutdownWrite(link.SocketFd());
+            write_ended = true;
+        }
+        bool want_read = output == WriteState::kWantRead;
+        bool want_write = output == WriteState::kWantWrite;
+        if (link.InboxHasRoom()) {
+            if (!chunk) chunk = std::make_unique<ReceivedChunk>();
+            const StreamChannel::Result r =
+                link.Channel().Read(chunk->bytes.data(), ReceivedChunk::kCapacity);
+            switch (r.kind) {
+                case StreamChannel::Result::kBytes:
+                    if (link.QuickAck()) os::QuickAck(link.SocketFd());
+                    chunk->length = static_cast<int32_t>(r.bytes);
+                    chunk = link.PostChunk(std::move(chunk), r.tls);
+                    continue;
+                case StreamChannel::Result::kWantRead:
+                    want_read = true;
+                    break;
+                case StreamChannel::Result::kWantWrite:
+                    want_write = true;  // TLS: a read that must write first
+                    break;
+                case StreamChannel::Result::kEnd:
+                    link.Post(kSocketPeerClosed);
                     return;
-                }
-                break;
+                default:
+                    if (!link.StopRequested()) link.Post(kSocketError, kSocketReceiveFailed);
+                    return;
             }
-            case StreamChannel::Result::kEnd:
-                link.Post(kSocketPeerClosed);
-                return;
-            default:
-                if (!link.StopRequested()) link.Post(kSocketError, kSocketReceiveFailed);
-                return;
+        }
+        const int wait_ms = stall.WaitMs(output != WriteState::kIdle, progressed);
+        if (wait_ms == 0) {
+            link.Post(kSocketError, kSocketSendStalled);
+            return;
+        }
+        const os::Readiness ready =
+            os::WaitSocket(link.SocketFd(), want_read, want_write, link.WakeFd(), wait_ms);
+        if (ready.wake) link.ClearPoke();
+        if (ready.failed && !link.StopRequested()) {
+            link.Post(kSocketError, kSocketReceiveFailed);
+            return;
         }
     }
 }
@@ -167,7 +273,7 @@ void RunSocketThread(std::shared_ptr<WorkerLink> link) {
         link->Post(kSocketError, kSocketConnectFailed);
     if (outcome == Outcome::kDone) {
         link->Post(kSocketConnected);
-        Receive(*link);
+        Exchange(*link);
     }
     link->MarkFinished();
 }

@@ -36,7 +36,7 @@ void SocketWorker::Rekey() {
     SocketRegistry::Add(key_, *this);
 }
 
-bool SocketWorker::Start(StrView8 host, int32_t port, bool secure) {
+bool SocketWorker::Start(StrView8 host, int32_t port, bool secure, SendLimits limits) {
     Close();
     os::Descriptor socket = os::NewTcpSocket();
     if (!socket.Valid()) return false;
@@ -57,7 +57,8 @@ bool SocketWorker::Start(StrView8 host, int32_t port, bool secure) {
     }
 
     Rekey();
-    link_ = std::make_shared<WorkerLink>(key_, loop_, std::move(socket), host_text, port_number);
+    link_ = std::make_shared<WorkerLink>(key_, loop_, std::move(socket), host_text, port_number,
+                                         limits);
     const ConnectionDeadlines deadlines = CurrentConnectionDeadlines();
     link_->SetDeadlines(deadlines.connect_ms, deadlines.tls_ms);
     if (session) link_->Channel().BeginTls(std::move(session));
@@ -94,6 +95,11 @@ void SocketWorker::Close() {
         SocketRegistry::RemoveWaiting(*this);
     }
     if (link_) {
+        // What was sent before the close still goes out; the thread ends once it is written.
+        if (thread_.joinable() && state_ == kConnected && !link_->Outgoing().Empty()) {
+            link_->RequestClose();
+            link_->WaitFinished(WorkerLink::kFlushOnCloseMs + kCloseWaitMs);
+        }
         link_->RequestStop();
         if (thread_.joinable()) {
             // A thread held up in a name lookup cannot be woken; it keeps only its link alive and
@@ -115,40 +121,31 @@ int32_t SocketWorker::Send(StrView8 bytes) {
         return 0;
     }
     if (upgrading_ || send_failed_) return 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendWaitMs);
-    const size_t length = static_cast<size_t>(bytes.Length());
-    size_t sent = 0;
-    while (sent < length) {
-        const StreamChannel::Result r = link_->Channel().Write(bytes.Data() + sent, length - sent);
-        if (r.kind == StreamChannel::Result::kBytes) {
-            sent += r.bytes;
-            continue;
-        }
-        if (r.kind == StreamChannel::Result::kRefused) return 0;
-        if (r.kind == StreamChannel::Result::kWantRead ||
-            r.kind == StreamChannel::Result::kWantWrite) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() > 0) {
-                const os::Readiness ready =
-                    os::WaitReady(link_->SocketFd(), r.kind == StreamChannel::Result::kWantWrite,
-                                  -1, static_cast<int>(left.count()));
-                if (ready.socket) continue;
-            }
-        }
-        send_failed_ = true;
-        PostToSelf(kSocketError, kSocketSendFailed);
-        return 0;
+    switch (link_->Outgoing().Add(bytes.Sv())) {
+        case SendQueue::Added::kQueuedIntoEmpty:
+            link_->Poke();
+            break;
+        case SendQueue::Added::kQueued:
+            break;
+        case SendQueue::Added::kFull:
+            send_failed_ = true;
+            PostToSelf(kSocketError, kSocketSendQueueFull);
+            return 0;
     }
-    // A TLS write can take in records that no poll on the socket announces any more.
-    if (link_->Channel().HasBufferedInput()) link_->Poke();
-    return static_cast<int32_t>(sent);
+    return bytes.Length();
+}
+
+size_t SocketWorker::BytesWaiting() const { return link_ ? link_->InboxBytes() : 0; }
+
+void SocketWorker::EndLoginExchange() {
+    if (link_) link_->SetQuickAck(false);
 }
 
 int32_t SocketWorker::SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) {
     const int32_t sent = Send(bytes);
     if (sent == 0 || !link_) return sent;
-    os::ShutdownWrite(link_->SocketFd());
+    // The thread writes what is queued, then ends our direction.
+    link_->RequestEndAfterFlush();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     // The thread reads on until the peer's end of the stream, then finishes.
@@ -195,10 +192,10 @@ void SocketWorker::OnMessage(const platform::LoopMessage& message) {
                 if (fault.Any()) owner_.HandleFault(fault);
             }
             // The listener may have closed or replaced the attempt meanwhile.
-            if (state_ != kIdle) OnFailure(kClosedOnError);
+            if (state_ != kIdle) OnEnd(kClosedOnError);
             break;
         case kSocketPeerClosed:
-            if (state_ == kConnected || state_ == kConnecting) OnFailure(kClosedByPeer);
+            if (state_ == kConnected || state_ == kConnecting) OnEnd(kClosedByPeer);
             break;
         case kSocketStartNow:
             if (state_ == kWaiting && link_) LaunchThread();
@@ -218,28 +215,56 @@ void SocketWorker::OnConnected() {
     }
 }
 
-void SocketWorker::OnFailure(int32_t reason) { owner_.HandleClosed(reason); }
-
-void SocketWorker::OnData() {
-    if (!link_) return;
-    if (state_ != kConnected || upgrading_) {
-        link_->TakeChunk();  // freed unread
-        return;
-    }
-    // A delivery further up the stack takes the chunk in turn.
-    if (!draining_) Drain();
+void SocketWorker::OnEnd(int32_t reason) {
+    // The thread read these bytes before it met the end; they come first.
+    if (!DeliverRest()) return;
+    owner_.HandleClosed(reason);
 }
 
-void SocketWorker::Drain() {
+bool SocketWorker::DeliverRest() {
+    const std::shared_ptr<WorkerLink> link = link_;
+    // Inside a delivery (a nested loop) the blocks stay for it; the end is reported now.
+    if (!link || draining_ || state_ != kConnected || upgrading_) return true;
+    const std::weak_ptr<char> life = life_;
+    const uintptr_t key = key_;
+    while (link->InboxBytes() > 0) {
+        Drain(*link);
+        if (life.expired() || key_ != key || state_ != kConnected) return false;
+        if (upgrading_) break;
+    }
+    return true;
+}
+
+void SocketWorker::OnData() {
+    // Held here: a listener may replace or destroy this worker's link during the delivery.
+    const std::shared_ptr<WorkerLink> link = link_;
+    if (!link) return;
+    // A delivery further up the stack (a listener running a nested loop) ends with its own
+    // EndDelivery; no second message for this link is queued meanwhile.
+    if (draining_) return;
+    if (state_ == kConnected && !upgrading_)
+        Drain(*link);
+    else if (!upgrading_)
+        link->DropInbox();  // not connected: freed unread
+    // While TLS is being set up the inbox holds only bytes read through TLS, behind the
+    // message that confirms it: the next delivery message follows that one.
+    link->EndDelivery();
+}
+
+void SocketWorker::Drain(WorkerLink& link) {
     draining_ = true;
     const std::weak_ptr<char> life = life_;
     const uintptr_t key = key_;
-    while (link_ && key_ == key && state_ == kConnected && !upgrading_) {
-        const std::unique_ptr<ReceivedChunk> chunk = link_->TakeChunk();
+    std::unique_ptr<ReceivedChunk> chunk;
+    int32_t delivered = 0;
+    while (delivered < kDeliveryBudget && key_ == key && state_ == kConnected && !upgrading_) {
+        chunk = link.TakeChunk(std::move(chunk));
         if (!chunk) break;
         Deliver(*chunk);
         if (life.expired()) return;
+        delivered += chunk->length;
     }
+    link.Recycle(std::move(chunk));
     draining_ = false;
 }
 

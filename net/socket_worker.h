@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/text/str.h"
+#include "net/send_limits.h"
 #include "net/socket_messages.h"
 #include "platform/main_loop.h"
 
@@ -25,8 +26,9 @@ class SocketWorker {
 
     // The longest wait of Close for the thread to end.
     static constexpr int kCloseWaitMs = 1000;
-    // The longest time Send waits for room in the socket's send buffer.
-    static constexpr int kSendWaitMs = 5000;
+    // Bytes delivered to the listener per loop message; the rest waits for the next turn of the
+    // loop, so commands, timers and other connections are served in between.
+    static constexpr int32_t kDeliveryBudget = 16 * 1024;
 
     SocketWorker(Connection& owner, platform::MainLoop& loop, DataConnection& data);
     // Closes, and leaves both registries; messages still queued for it are ignored.
@@ -37,24 +39,29 @@ class SocketWorker {
     // Loop thread. Starts a connection attempt to host:port (a host of 100 characters or more is
     // not taken, so the attempt fails to resolve). False when no socket or TLS session could be
     // made; otherwise the result arrives as messages.
-    bool Start(StrView8 host, int32_t port, bool secure);
+    bool Start(StrView8 host, int32_t port, bool secure, SendLimits limits = {});
     // Loop thread. Stops the thread (waiting at most kCloseWaitMs), drops queued chunks, becomes
     // idle. The owner is not told.
     void Close();
-    // Loop thread. Writes all bytes; the count written, or 0 on failure (an error message for
-    // this worker follows, unless nothing was written because TLS is being set up). After a
-    // failure nothing more is written on this attempt: the stream may end inside a command.
+    // Loop thread. Queues all bytes for the thread to write, in order, and returns at once: the
+    // count queued, or 0 when nothing was (an error message for this worker follows, unless TLS
+    // is being set up). Bytes beyond the send limit fail the connection. After a failure nothing
+    // more is queued on this attempt: the stream may end inside a command.
     int32_t Send(StrView8 bytes);
     // Loop thread. Sends the stream's last bytes, ends our direction and waits, at most until the
     // deadline, for the peer to end its own: a close with the peer's bytes still unread would
     // reset the connection and could throw away what we sent.
     int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline);
+    // Loop thread. The login exchange is over: reads no longer acknowledge at once.
+    void EndLoginExchange();
     // Loop thread. Switches a connected plain stream to TLS; see Connection::StartTls.
     bool StartTls();
     // Loop thread. See StreamChannel::ChannelBinding; false when not connected.
     bool ChannelBinding(StrView8 type, EditStr8& out) const;
 
     int32_t State() const { return state_.load(); }
+    // Received bytes waiting for delivery.
+    size_t BytesWaiting() const;
 
     // Registry (any thread, under the registry lock): post a message to this worker's current
     // connection attempt through its loop.
@@ -65,12 +72,14 @@ class SocketWorker {
   private:
     void LaunchThread();
     void OnData();
+    // Delivers blocks from the inbox up to the delivery budget.
+    void Drain(WorkerLink& link);
+    // Delivers every block left in the inbox. False when the attempt ended or the worker went
+    // meanwhile (a listener's doing): then nothing more is to be reported for it.
+    bool DeliverRest();
     void OnConnected();
-    void OnFailure(int32_t reason);
-    // Delivers chunks from the inbox until it is empty. A delivery further up the stack (a
-    // listener running a nested loop) leaves them there: taking them would let the thread read
-    // on without limit while that delivery waits.
-    void Drain();
+    // Reports the end of the attempt, after delivering what arrived before it.
+    void OnEnd(int32_t reason);
     // Stops early when the worker is closed, replaced, destroyed or switching to TLS meanwhile.
     void Deliver(const ReceivedChunk& chunk);
     void Rekey();

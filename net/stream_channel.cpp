@@ -100,9 +100,4 @@ bool StreamChannel::ChannelBinding(StrView8 type, EditStr8& out) const {
     return mode_ == Mode::kTls && TlsChannelBinding(ssl_.get(), type, out);
 }
 
-bool StreamChannel::HasBufferedInput() const {
-    std::lock_guard lock(mutex_);
-    return mode_ == Mode::kTls && SSL_has_pending(ssl_.get()) == 1;
-}
-
 }  // namespace quillo::net

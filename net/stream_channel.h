@@ -47,8 +47,6 @@ class StreamChannel {
     // After a failed Handshake: the certificate fault, or a dropped handshake (host and port
     // empty).
     ConnectionFault HandshakeFault() const;
-    // TLS has decrypted bytes waiting that no poll on the socket will announce.
-    bool HasBufferedInput() const;
     // Loop thread. The channel-binding data of the established TLS session (channel_binding.h).
     bool ChannelBinding(StrView8 type, EditStr8& out) const;
 

@@ -9,8 +9,14 @@
 namespace quillo::net {
 
 WorkerLink::WorkerLink(uintptr_t key, platform::MainLoop& loop, os::Descriptor socket,
-                       const char* host, uint16_t port)
-    : key_(key), port_(port), socket_(std::move(socket)), channel_(socket_.Fd()), loop_(&loop) {
+                       const char* host, uint16_t port, SendLimits limits)
+    : key_(key),
+      port_(port),
+      limits_(limits),
+      socket_(std::move(socket)),
+      channel_(socket_.Fd()),
+      outgoing_(limits.queue_bytes),
+      loop_(&loop) {
     const size_t length = host != nullptr ? strnlen(host, kHostCapacity) : kHostCapacity;
     if (length < kHostCapacity) std::memcpy(host_, host, length);
 }
@@ -29,7 +35,12 @@ ConnectionFault WorkerLink::TakeFault() {
 
 bool WorkerLink::StopRequested() const {
     std::lock_guard lock(mutex_);
-    return stop_;
+    return stop_ || closing_;
+}
+
+bool WorkerLink::FlushBeforeStop() const {
+    std::lock_guard lock(mutex_);
+    return closing_ && !stop_;
 }
 
 void WorkerLink::Post(uint32_t message, intptr_t lparam) {
@@ -37,14 +48,28 @@ void WorkerLink::Post(uint32_t message, intptr_t lparam) {
     if (loop_ != nullptr) loop_->Post(&SocketDispatcher(), message, key_, lparam);
 }
 
-void WorkerLink::PostChunk(std::unique_ptr<ReceivedChunk> chunk, bool through_tls) {
-    std::unique_lock lock(mutex_);
-    inbox_changed_.wait(lock, [&] {
-        return loop_ == nullptr || (plain_refused_ && !through_tls) || inbox_.size() < kInboxLimit;
-    });
-    if (loop_ == nullptr || (plain_refused_ && !through_tls)) return;
-    inbox_.push_back(std::move(chunk));
+bool WorkerLink::InboxHasRoom() {
+    std::lock_guard lock(mutex_);
+    reader_waiting_ = inbox_.size() >= kInboxLimit;
+    return !reader_waiting_;
+}
+
+void WorkerLink::PostDeliveryLocked() {
+    if (delivery_posted_ || loop_ == nullptr) return;
+    delivery_posted_ = true;
     loop_->Post(&SocketDispatcher(), kSocketData, key_, 0);
+}
+
+std::unique_ptr<ReceivedChunk> WorkerLink::PostChunk(std::unique_ptr<ReceivedChunk> chunk,
+                                                     bool through_tls) {
+    std::lock_guard lock(mutex_);
+    if (loop_ == nullptr || (plain_refused_ && !through_tls)) return chunk;  // read into again
+    inbox_.push_back(std::move(chunk));
+    PostDeliveryLocked();
+    if (spare_.empty()) return nullptr;
+    std::unique_ptr<ReceivedChunk> next = std::move(spare_.back());
+    spare_.pop_back();
+    return next;
 }
 
 void WorkerLink::MarkFinished() {
@@ -53,20 +78,68 @@ void WorkerLink::MarkFinished() {
     finished_changed_.notify_all();
 }
 
-std::unique_ptr<ReceivedChunk> WorkerLink::TakeChunk() {
+std::unique_ptr<ReceivedChunk> WorkerLink::TakeChunk(std::unique_ptr<ReceivedChunk> delivered) {
+    bool wake_reader = false;
+    std::unique_ptr<ReceivedChunk> next;
+    {
+        std::lock_guard lock(mutex_);
+        if (delivered && spare_.size() < kInboxLimit) spare_.push_back(std::move(delivered));
+        if (!inbox_.empty()) {
+            next = std::move(inbox_.front());
+            inbox_.pop_front();
+        }
+        if (reader_waiting_ && inbox_.size() <= kInboxLimit / 2) {
+            reader_waiting_ = false;
+            wake_reader = true;
+        }
+    }
+    if (wake_reader) Poke();
+    return next;
+}
+
+size_t WorkerLink::InboxBytes() const {
     std::lock_guard lock(mutex_);
-    if (inbox_.empty()) return nullptr;
-    std::unique_ptr<ReceivedChunk> chunk = std::move(inbox_.front());
-    inbox_.pop_front();
-    inbox_changed_.notify_all();
-    return chunk;
+    size_t bytes = 0;
+    for (const std::unique_ptr<ReceivedChunk>& chunk : inbox_)
+        bytes += static_cast<size_t>(chunk->length);
+    return bytes;
+}
+
+void WorkerLink::Recycle(std::unique_ptr<ReceivedChunk> delivered) {
+    std::lock_guard lock(mutex_);
+    if (delivered && spare_.size() < kInboxLimit) spare_.push_back(std::move(delivered));
+}
+
+void WorkerLink::EndDelivery() {
+    std::lock_guard lock(mutex_);
+    delivery_posted_ = false;
+    if (!inbox_.empty()) PostDeliveryLocked();
+}
+
+void WorkerLink::DropInbox() {
+    std::unique_ptr<ReceivedChunk> chunk;
+    while ((chunk = TakeChunk(std::move(chunk)))) {
+    }
 }
 
 void WorkerLink::RefusePlainInput() {
-    std::lock_guard lock(mutex_);
-    plain_refused_ = true;
-    inbox_.clear();
-    inbox_changed_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        plain_refused_ = true;
+        inbox_.clear();
+        reader_waiting_ = false;
+    }
+    Poke();
+}
+
+void WorkerLink::RequestClose() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        loop_ = nullptr;
+        inbox_.clear();
+    }
+    wake_.Raise();
 }
 
 void WorkerLink::RequestStop() {
@@ -75,7 +148,6 @@ void WorkerLink::RequestStop() {
         stop_ = true;
         loop_ = nullptr;
         inbox_.clear();
-        inbox_changed_.notify_all();
     }
     wake_.Raise();
     // Also tells the peer at once, even when the thread is held up in a name lookup.

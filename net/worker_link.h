@@ -1,16 +1,25 @@
 // What one connection attempt's worker thread shares with the loop thread. Both hold it through a
 // shared_ptr, so a thread that outlives its SocketWorker (a name lookup cannot be interrupted)
 // only ever touches this object, and stops posting as soon as the loop side lets go.
+//
+// Received blocks go through the inbox. At most one delivery message per link is in the loop's
+// queue at any time: the thread posts one when the inbox turns non-empty, and the loop side posts
+// the next itself when it leaves blocks behind. So the loop's queue grows with the number of
+// connections, never with the bytes received.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/model/connection_fault.h"
 #include "net/posix/socket_ops.h"
+#include "net/send_limits.h"
+#include "net/send_queue.h"
 #include "net/socket_messages.h"
 #include "net/stream_channel.h"
 
@@ -23,14 +32,14 @@ namespace quillo::net {
 class WorkerLink {
   public:
     static constexpr int32_t kHostCapacity = 100;
-    // Chunks received but not yet taken by the loop side. The thread stops reading while the
+    // Blocks received but not yet taken by the loop side. The thread stops reading while the
     // inbox is full, so a peer that sends faster than the loop delivers is held back by TCP
-    // instead of filling memory.
-    static constexpr size_t kInboxLimit = 64;
+    // instead of filling memory; it reads again once the loop side has taken half.
+    static constexpr size_t kInboxLimit = 8;
 
     // host: zero-terminated, fewer than kHostCapacity characters (else it is left empty).
     WorkerLink(uintptr_t key, platform::MainLoop& loop, os::Descriptor socket, const char* host,
-               uint16_t port);
+               uint16_t port, SendLimits limits = {});
     WorkerLink(const WorkerLink&) = delete;
     WorkerLink& operator=(const WorkerLink&) = delete;
 
@@ -39,8 +48,11 @@ class WorkerLink {
     uint16_t Port() const { return port_; }
     int SocketFd() const { return socket_.Fd(); }
     StreamChannel& Channel() { return channel_; }
+    SendQueue& Outgoing() { return outgoing_; }
+    const SendLimits& Limits() const { return limits_; }
     int WakeFd() const { return wake_.Fd(); }
-    // Any thread: makes the thread look at its state again (stop, TLS upgrade, buffered input).
+    // Any thread: makes the thread look at its state again (stop, TLS upgrade, bytes to send,
+    // room in the inbox).
     void Poke() { wake_.Raise(); }
     void ClearPoke() { wake_.Clear(); }
 
@@ -56,44 +68,82 @@ class WorkerLink {
     void SetFault(const ConnectionFault& fault);
     ConnectionFault TakeFault();
 
-    // Worker thread.
+    // The longest time a closing thread goes on writing what was queued before the close.
+    static constexpr int kFlushOnCloseMs = 500;
+
+    // Worker thread. A close or a stop was asked for.
     bool StopRequested() const;
+    // Only a close was asked for: queued bytes may still be written.
+    bool FlushBeforeStop() const;
     // Posts to the loop unless the loop side has let go.
     void Post(uint32_t message, intptr_t lparam = 0);
-    // Queues a chunk and posts kSocketData, first waiting while the inbox is full. Bytes read
-    // without TLS after a TLS upgrade was asked for are dropped: they did not come through the
-    // secured stream.
-    void PostChunk(std::unique_ptr<ReceivedChunk> chunk, bool through_tls);
+    // False while the inbox is full; the thread is then poked when half of it has been taken.
+    bool InboxHasRoom();
+    // Queues a block (and posts a delivery unless one is on its way); returns an emptied block to
+    // read into next, when one is spare. Bytes read without TLS after a TLS upgrade was asked
+    // for are dropped: they did not come through the secured stream.
+    std::unique_ptr<ReceivedChunk> PostChunk(std::unique_ptr<ReceivedChunk> chunk,
+                                             bool through_tls);
     void MarkFinished();
+    // Acknowledge every read at once instead of delaying the ACK (while a login exchange runs).
+    bool QuickAck() const { return quick_ack_.load(std::memory_order_relaxed); }
 
     // Loop thread.
-    std::unique_ptr<ReceivedChunk> TakeChunk();
+    // Bytes received and not yet taken.
+    size_t InboxBytes() const;
+    // Hands back a delivered block (may be null) and takes the next one; null when none waits.
+    std::unique_ptr<ReceivedChunk> TakeChunk(std::unique_ptr<ReceivedChunk> delivered = nullptr);
+    // Hands back a delivered block for reading into again.
+    void Recycle(std::unique_ptr<ReceivedChunk> delivered);
+    // Ends the handling of a delivery message: posts the next when blocks are left.
+    void EndDelivery();
+    void DropInbox();
     // From now on only bytes read through TLS are passed on; plain ones still queued are dropped.
     void RefusePlainInput();
+    void SetQuickAck(bool on) { quick_ack_.store(on, std::memory_order_relaxed); }
+    // Our direction of the stream ends once every queued byte is written (a goodbye); the thread
+    // reads on until the peer ends its own.
+    void RequestEndAfterFlush() {
+        end_after_flush_.store(true, std::memory_order_relaxed);
+        Poke();
+    }
+    bool EndAfterFlush() const { return end_after_flush_.load(std::memory_order_relaxed); }
+    // No message is posted after this returns; the thread is woken, writes what is still queued
+    // (for at most kFlushOnCloseMs) and ends. RequestStop follows.
+    void RequestClose();
     // No message is posted after this returns; the thread is woken and its socket shut down.
     void RequestStop();
     // Waits up to timeout_ms for the thread to end; true when it has.
     bool WaitFinished(int timeout_ms);
 
   private:
+    void PostDeliveryLocked();
+
     const uintptr_t key_;
     const uint16_t port_;
+    const SendLimits limits_;
     char host_[kHostCapacity] = {};
     os::Descriptor socket_;
     os::WakeEvent wake_;
     StreamChannel channel_;
+    SendQueue outgoing_;
+    std::atomic<bool> quick_ack_{true};
+    std::atomic<bool> end_after_flush_{false};
 
     mutable std::mutex mutex_;
     std::condition_variable finished_changed_;
-    std::condition_variable inbox_changed_;
     platform::MainLoop* loop_;  // null once the loop side has let go
     bool stop_ = false;
+    bool closing_ = false;
     bool plain_refused_ = false;
     bool finished_ = false;
+    bool delivery_posted_ = false;  // a kSocketData is queued or being handled
+    bool reader_waiting_ = false;   // the thread found the inbox full
     std::deque<std::unique_ptr<ReceivedChunk>> inbox_;
     ConnectionFault fault_;
     int32_t connect_ms_ = -1;  // < 0: no limit
     int32_t tls_ms_ = -1;
+    std::vector<std::unique_ptr<ReceivedChunk>> spare_;
 };
 
 }  // namespace quillo::net

@@ -70,6 +70,10 @@ class MainLoop {
     // Loop thread. Called each time the loop is about to block because nothing is queued; the
     // command-line client flushes its output there.
     void SetIdleHook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
+    // Any thread. The most messages the queue has held at once since the last reset (or the
+    // start); what posters keep in it is bounded, and tests check the bound with this.
+    size_t PeakQueued();
+    void ResetPeakQueued();
     // The loop's timer set, ticked every 100 ms of its clock while any timer is armed.
     Timers& timers();
     Clock& clock();
@@ -92,6 +96,7 @@ class MainLoop {
     std::condition_variable wake_;
     std::deque<Queued> queue_;
     uint64_t next_sequence_ = 0;
+    size_t peak_queued_ = 0;
     bool quit_pending_ = false;
     int quit_code_ = 0;
     std::shared_ptr<const std::function<void()>> wake_hook_;

@@ -74,6 +74,12 @@ enum ImEventCode : int32_t {
     // ContactRecord (service contact): a redirect named an address that cannot be used (no host,
     // an over-long host or path, a port outside 1..65535); the sign-in ends.
     kEventRedirectUnusable = 111,
+    // NoticeRecord: the server sent what its protocol does not allow; the text names it. The
+    // connection then counts as lost.
+    kEventMalformedStream = 120,
+    // NoticeRecord: the server listed more contacts or groups than a list holds; the text says
+    // how many were dropped.
+    kEventContactListCut = 121,
     // MessageRecord: sent by the account from another device (XMPP carbons); the contact is the
     // recipient.
     kEventOwnMessageElsewhere = 150,

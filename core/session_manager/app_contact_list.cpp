@@ -106,7 +106,14 @@ void AppContactList::Apply(const Record& record) {
     }
 }
 
+size_t AppContactList::CountSlot(int32_t service) {
+    return service > 0 && service < 8 ? static_cast<size_t>(service) : 0;
+}
+
+int32_t AppContactList::CountOf(int32_t service) const { return counts_[CountSlot(service)]; }
+
 void AppContactList::Add(const ContactRecord& contact) {
+    ++counts_[CountSlot(contact.protocol)];
     ContactRecord* stored = contacts_.Get(contacts_.Add(contact));
     stored->code = 0;
     by_id_.Insert(stored);
@@ -116,6 +123,7 @@ void AppContactList::Remove(int32_t service, StrView8 id) {
     ContactRecord* const doomed = FindMutable(service, id);
     if (doomed == nullptr) return;
     by_id_.Erase(doomed);
+    --counts_[CountSlot(service)];
     for (int32_t i = 0; i <= contacts_.Top(); ++i) {
         if (contacts_.Get(i) == doomed) {
             contacts_.RemoveAt(i);  // later elements keep their addresses
@@ -134,6 +142,7 @@ void AppContactList::DropService(int32_t service) {
         if (kept != i) *contacts_.At(kept) = *contact;
         ++kept;
     }
+    counts_[CountSlot(service)] = 0;
     if (kept == contacts_.Count()) return;
     contacts_.Truncate(kept);
     RebuildIndex();

@@ -3,6 +3,7 @@
 // group members and direct-connection addresses, so it must never lag behind the events.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/model/contact_array.h"
@@ -37,6 +38,8 @@ class AppContactList {
     void Apply(const Record& record);
 
     void DropService(int32_t service);
+    // How many contacts of the service are held.
+    int32_t CountOf(int32_t service) const;
 
     // Room for this many more contacts, for a session that knows the size of its list.
     void Reserve(int32_t more);
@@ -47,8 +50,11 @@ class AppContactList {
     void Remove(int32_t service, StrView8 id);
     void RebuildIndex();
 
+    // Slot 0 counts services outside the known numbers.
+    static size_t CountSlot(int32_t service);
     ContactArray contacts_;
     ContactIdIndex by_id_;  // several services may share an id
+    std::array<int32_t, 8> counts_{};
 };
 
 }  // namespace quillo

@@ -164,6 +164,7 @@ void SessionManager::Stop(int32_t service, bool keep_account) {
     SayGoodbye(*slot, std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs));
     std::shared_ptr<AccountRecord> account = slot->account;
     if (!keep_account) slot->account.reset();
+    slot->list_cut.Rearm();
     Retire(std::move(slot->session), std::move(account));
     Raise(service, kEventServiceOffline);
     // After the offline handling, so that what comes back stays in view.
@@ -485,7 +486,20 @@ void SessionManager::Notify(Record& record) {
     Dispatch(record);
 }
 
+bool SessionManager::BeyondListBound(const Record& record) {
+    const ContactRecord* contact = record.As<ContactRecord>();
+    if (record.code != kEventContactAdded || contact == nullptr || contact->id.IsEmpty())
+        return false;
+    if (contacts_.CountOf(contact->protocol) < kMaxContactsPerService ||
+        contacts_.Find(contact->protocol, contact->id) != nullptr)
+        return false;
+    if (Slot* slot = SlotOf(contact->protocol))
+        slot->list_cut.Report(*this, contact->protocol, ListCutReport::Cut::kContacts);
+    return true;
+}
+
 void SessionManager::Dispatch(Record& record) {
+    if (BeyondListBound(record)) return;
     // The contact list follows every event, shown or not: the sessions read it.
     contacts_.Apply(record);
     if (record.code == kEventSignedIn) {

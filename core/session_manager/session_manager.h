@@ -20,6 +20,7 @@
 #include "core/model/protocol_id.h"
 #include "core/model/record.h"
 #include "core/session/im_session.h"
+#include "core/session/list_bounds.h"
 #include "core/session/session_host.h"
 #include "core/session/settings_access.h"
 #include "core/session/sign_on_queue.h"
@@ -123,6 +124,7 @@ class SessionManager final : public SessionHost {
         // then is more likely away for a moment than wrongly configured.
         bool was_signed_in = false;
         ConnectionFault offered_certificate;
+        ListCutReport list_cut;  // rearmed on every stop
         // Kept across the restarts of a reconnection; emptied when the service stops for good.
         SignOnQueue waiting;
     };
@@ -158,6 +160,8 @@ class SessionManager final : public SessionHost {
 
     // The manager's own events go through here; Notify adds the bookkeeping of session calls.
     void Dispatch(Record& record);
+    // A contact added beyond what the service's list keeps: reported once, then dropped.
+    bool BeyondListBound(const Record& record);
     void Raise(int32_t service, int32_t code);
     void RaiseChained(const Record& cause, int32_t code);
     void WriteLog(int32_t service, int32_t status);

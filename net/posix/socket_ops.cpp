@@ -140,8 +140,13 @@ void WakeEvent::Clear() {
 }
 
 Readiness WaitReady(int socket_fd, bool for_write, int wake_fd, int timeout_ms) {
-    pollfd fds[2] = {{socket_fd, static_cast<short>(for_write ? POLLOUT : POLLIN), 0},
-                     {wake_fd, POLLIN, 0}};
+    return WaitSocket(socket_fd, !for_write, for_write, wake_fd, timeout_ms);
+}
+
+Readiness WaitSocket(int socket_fd, bool want_read, bool want_write, int wake_fd, int timeout_ms) {
+    const short events = static_cast<short>((want_read ? POLLIN : 0) | (want_write ? POLLOUT : 0));
+    // A socket of which nothing is wanted is left out: a hang-up would end every wait at once.
+    pollfd fds[2] = {{events != 0 ? socket_fd : -1, events, 0}, {wake_fd, POLLIN, 0}};
     const nfds_t count = wake_fd >= 0 ? 2 : 1;
     Readiness ready;
     for (;;) {
@@ -156,6 +161,11 @@ Readiness WaitReady(int socket_fd, bool for_write, int wake_fd, int timeout_ms) 
     ready.socket = fds[0].revents != 0;
     ready.wake = count == 2 && fds[1].revents != 0;
     return ready;
+}
+
+void QuickAck(int fd) {
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 }  // namespace quillo::net::os

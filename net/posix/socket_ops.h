@@ -85,5 +85,12 @@ struct Readiness {
 // Waits for the socket to become readable or writable, or for the wake event (wake_fd < 0: none).
 // timeout_ms < 0 waits without limit.
 Readiness WaitReady(int socket_fd, bool for_write, int wake_fd, int timeout_ms);
+// Waits for what is wanted of the socket (either, both, or neither: then only the wake event or
+// the timeout end the wait), or for the wake event. timeout_ms < 0 waits without limit.
+Readiness WaitSocket(int socket_fd, bool want_read, bool want_write, int wake_fd, int timeout_ms);
+
+// Sends the ACK for what was read at once instead of delaying it (the kernel falls back to
+// delayed ACKs by itself, so this is asked for after every read that wants it).
+void QuickAck(int fd);
 
 }  // namespace quillo::net::os

@@ -18,6 +18,7 @@ void MainLoop::Post(LoopTarget* target, uint32_t message, uintptr_t wparam, intp
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(Queued{target, LoopMessage{message, wparam, lparam}, next_sequence_++});
+        peak_queued_ = std::max(peak_queued_, queue_.size());
         hook = wake_hook_;
     }
     wake_.notify_one();
@@ -118,6 +119,16 @@ void MainLoop::SetWakeHook(std::function<void()> hook) {
     if (hook) shared = std::make_shared<const std::function<void()>>(std::move(hook));
     std::lock_guard lock(mutex_);
     wake_hook_ = std::move(shared);
+}
+
+size_t MainLoop::PeakQueued() {
+    std::lock_guard lock(mutex_);
+    return peak_queued_;
+}
+
+void MainLoop::ResetPeakQueued() {
+    std::lock_guard lock(mutex_);
+    peak_queued_ = queue_.size();
 }
 
 Timers& MainLoop::timers() { return timers_; }

@@ -78,7 +78,10 @@ void MsnContactLists::KeepGuid(StrView8 id, StrView8 guid) {
 }
 
 bool MsnContactLists::KeepGroup(const ContactRecord& group) {
-    if (groups_.size() >= static_cast<size_t>(kMaxGroups)) return false;
+    if (groups_.size() >= static_cast<size_t>(kMaxGroups)) {
+        sink_.OnListCut(ListCutReport::Cut::kGroups);
+        return false;
+    }
     groups_.push_back(group);
     return true;
 }
@@ -222,7 +225,10 @@ void MsnContactLists::OnContactLine(const MsnLineReader& line) {
     const StrView8 groups = line.Token(next);
 
     for (MsnList list : {MsnList::kForward, MsnList::kAllow, MsnList::kBlock, MsnList::kReverse}) {
-        if ((membership & (int64_t{1} << Index(list))) && IsFull(list)) return;
+        if ((membership & (int64_t{1} << Index(list))) && IsFull(list)) {
+            sink_.OnListCut(ListCutReport::Cut::kContacts);
+            return;
+        }
     }
     StrBuf8<kGuidCapacity> whole_guid;
     if (!guid.IsEmpty() && sink_.TakeWhole(guid, whole_guid, "MSN contact GUID"))
@@ -267,7 +273,10 @@ void MsnContactLists::OnAddReply(const MsnLineReader& line) {
             ++next;
         }
     }
-    if (IsFull(list) && !Contains(list, contact.id)) return;
+    if (IsFull(list) && !Contains(list, contact.id)) {
+        sink_.OnListCut(ListCutReport::Cut::kContacts);
+        return;
+    }
     const bool own_add = contact.id.Equals(pending_add_.id);
     bool add_to_group = false;
     if (list == MsnList::kForward) {

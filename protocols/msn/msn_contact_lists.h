@@ -10,6 +10,7 @@
 
 #include "core/model/contact_array.h"
 #include "core/model/contact_record.h"
+#include "core/session/list_bounds.h"
 #include "core/text/str.h"
 #include "protocols/msn/msn_line_reader.h"
 
@@ -26,6 +27,8 @@ class MsnListSink {
     virtual int32_t SendListCommand(StrView8 word, StrView8 parameters) = 0;
     // Posts an event with a contact record of the service.
     virtual void PostContact(ContactRecord& contact, int32_t code) = 0;
+    // The server listed more than a list keeps; the excess is dropped.
+    virtual void OnListCut(ListCutReport::Cut what) { (void)what; }
     // Copies a wire value that is kept and sent back into field; false (logged) when it does not
     // fit, so that no cut id is ever used.
     virtual bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what) = 0;
@@ -45,8 +48,8 @@ class MsnContactLists {
     static constexpr int32_t kGroupNameCapacity = 100;  // encoded, for ADG
     // A server cannot grow the lists without end: entries for a full list (and GUIDs beyond this
     // many) are neither kept nor reported, nor are groups beyond kMaxGroups.
-    static constexpr int32_t kMaxEntries = 10000;
-    static constexpr int32_t kMaxGroups = 1000;
+    static constexpr int32_t kMaxEntries = kMaxContactsPerService;
+    static constexpr int32_t kMaxGroups = kMaxGroupsPerService;
 
     explicit MsnContactLists(MsnListSink& sink);
 

@@ -47,12 +47,14 @@ StrView8 MsnLineReader::Token(int32_t i) const {
     return line_.AsView().Mid(tokens_[i].start, tokens_[i].length);
 }
 
-void MsnLineReader::StartPayload(int64_t length) {
-    if (length <= 0) return;
+bool MsnLineReader::StartPayload(int64_t length) {
+    if (length < 0 || length > kMaxPayloadLength) return false;
+    if (length == 0) return true;
     complete_ = false;  // the line's tokens stay valid until the payload has arrived
     payload_.clear();
     payload_.reserve(static_cast<size_t>(std::min<int64_t>(length, payload_keep_)));
     payload_left_ = length;
+    return true;
 }
 
 void MsnLineReader::Clear() {

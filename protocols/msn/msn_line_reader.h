@@ -33,9 +33,14 @@ class MsnLineReader {
     // An absent token is empty.
     StrView8 Token(int32_t i) const;
 
-    // Switches to payload mode for the given number of bytes (call right after a kLine).
-    // A length of 0 or less does nothing.
-    void StartPayload(int64_t length);
+    // No MSN payload comes near this; a longer one announced is a broken stream.
+    static constexpr int64_t kMaxPayloadLength = 1 << 20;
+
+    // Switches to payload mode for the given number of bytes (call right after a kLine). A
+    // length of 0 does nothing. False, and nothing changes, for a length below 0 (also what
+    // ParseCount makes of a missing or garbled length) or beyond kMaxPayloadLength: the stream
+    // can no longer be cut into lines and payloads.
+    bool StartPayload(int64_t length);
     bool InPayload() const { return payload_left_ > 0; }
     StrView8 Payload() const {
         return StrView8(payload_.data(), static_cast<int32_t>(payload_.size()));

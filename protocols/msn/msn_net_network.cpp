@@ -22,6 +22,7 @@ class NetMsnLink final : public MsnLink {
         return connection_.SendLast(bytes, deadline);
     }
     void Close() override { connection_.Disconnect(); }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
 
   private:
     ConnectionListener& listener_;

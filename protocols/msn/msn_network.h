@@ -26,6 +26,8 @@ class MsnLink {
     }
     // Ends the connection without telling the listener.
     virtual void Close() = 0;
+    // The login exchange (up to the whole contact list) is over: reads need no quick ACK.
+    virtual void EndLoginExchange() {}
 };
 
 // The outcome of a Passport sign-in, reported to the notification session.

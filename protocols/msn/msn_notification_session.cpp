@@ -70,6 +70,7 @@ void MsnNotificationSession::PostContact(ContactRecord& contact, int32_t code) {
     session_.Post(contact, code);
 }
 
+void MsnNotificationSession::OnListCut(ListCutReport::Cut what) { session_.ReportListCut(what); }
 bool MsnNotificationSession::TakeWhole(StrView8 value, EditStr8& field, StrView8 what) {
     return session_.TakeWhole(value, field, what);
 }
@@ -105,6 +106,7 @@ void MsnNotificationSession::KeepAlive() {
 }
 
 void MsnNotificationSession::AnnounceStatus() {
+    wire_.EndLoginExchange();
     const AccountRecord& account = session_.Account();
     SendStatus(account.status);
     SendPersonalMessage(account.status_text);
@@ -331,7 +333,14 @@ void MsnNotificationSession::OnChallenge() {
 void MsnNotificationSession::OnPersonalMessageLine() {
     // The length comes from the wire: the reader keeps at most its limit of the bytes and counts
     // the rest, so nothing here is sized by it.
-    wire_.Reader().StartPayload(ParseCount(wire_.Reader().Token(2)));
+    if (!wire_.Reader().StartPayload(ParseCount(wire_.Reader().Token(2))))
+        FailStream(PayloadLengthFault(wire_.Reader().Token(2)));
+}
+
+void MsnNotificationSession::FailStream(StrView8 cause) {
+    session_.ReportMalformedStream(cause);
+    wire_.Close();
+    OnClosed(kClosedOnError);
 }
 
 void MsnNotificationSession::OnPayload() {

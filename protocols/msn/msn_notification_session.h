@@ -68,6 +68,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // MsnListSink
     int32_t SendListCommand(StrView8 word, StrView8 parameters) override;
     void PostContact(ContactRecord& contact, int32_t code) override;
+    void OnListCut(ListCutReport::Cut what) override;
     bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what) override;
 
   private:
@@ -86,6 +87,8 @@ class MsnNotificationSession final : public ConnectionListener,
     void OnOwnStatus();
     void OnChallenge();
     void OnPersonalMessageLine();
+    // The stream cannot be read on: the event naming why, then the connection counts as lost.
+    void FailStream(StrView8 cause);
     void OnListError();
     // CHG for the account's status and UUX with its status text.
     void AnnounceStatus();

@@ -1,5 +1,7 @@
 #include "protocols/msn/msn_session.h"
 
+#include "core/session/stream_fault.h"
+
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
 #include "core/session/session_log.h"
@@ -35,6 +37,13 @@ void MsnSession::Post(Record& record, int32_t code) {
     record.protocol = kMsn;
     record.code = code;
     host().Notify(record);
+}
+
+void MsnSession::ReportMalformedStream(StrView8 cause) {
+    StrBuf8<160> text;
+    text.Append("MSN server: ");
+    text.Append(cause);
+    RaiseMalformedStream(host(), kMsn, text);
 }
 
 void MsnSession::FailSignIn(int32_t event) {

@@ -9,8 +9,10 @@
 #include "core/model/contact_array.h"
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
+#include "core/model/protocol_id.h"
 #include "core/model/record.h"
 #include "core/session/im_session.h"
+#include "core/session/list_bounds.h"
 #include "core/session/session_host.h"
 #include "protocols/msn/msn_line_reader.h"
 #include "protocols/msn/msn_network.h"
@@ -55,6 +57,10 @@ class MsnSession final : public ImSession {
     MsnChats& Chats() { return *chats_; }
     // Sets protocol and code and hands the record to the session manager.
     void Post(Record& record, int32_t code);
+    // A connection of the session got bytes that break the protocol: the event naming it.
+    void ReportMalformedStream(StrView8 cause);
+    // The server listed more than a list keeps (reported once per session).
+    void ReportListCut(ListCutReport::Cut what) { list_cut_.Report(host(), kMsn, what); }
     // The first status reported sticks and tells the session manager.
     void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
     // Posts the event for the service and ends the session without reconnecting.
@@ -74,6 +80,7 @@ class MsnSession final : public ImSession {
 
   private:
     AccountRecord account_;
+    ListCutReport list_cut_;
     std::unique_ptr<MsnNetwork> network_;
     std::unique_ptr<MsnDispatchConnection> dispatch_;
     std::unique_ptr<MsnNotificationSession> notification_;

@@ -142,8 +142,12 @@ void MsnSwitchboardSession::OnMessageLine() {
     sender_whole_ = session_.TakeWhole(line.Token(1), incoming_.contact.id, "MSN sender id");
     DecodeName(line.Token(2), incoming_.contact.name);
     incoming_.text.Zero();
-    // The reader keeps at most its limit of the announced bytes and counts the rest.
-    wire_.Reader().StartPayload(ParseCount(line.Token(3)));
+    // The reader keeps at most its limit of the announced bytes and counts the rest. A length it
+    // cannot take leaves the stream unreadable: the chat's connection ends.
+    if (!wire_.Reader().StartPayload(ParseCount(line.Token(3)))) {
+        session_.ReportMalformedStream(PayloadLengthFault(line.Token(3)));
+        End();
+    }
 }
 
 void MsnSwitchboardSession::OnPayload() {

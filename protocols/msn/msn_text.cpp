@@ -122,6 +122,13 @@ int64_t ParseCount(StrView8 token) {
     return token.ParseDecimal();
 }
 
+StrBuf8<80> PayloadLengthFault(StrView8 token) {
+    StrBuf8<80> text;
+    text.Append("payload length out of range: ");
+    text.Append(token.Left(24));
+    return text;
+}
+
 bool FieldValue(StrView8 token, StrView8 key, StrView8& value) {
     const int32_t equals = token.FindChar('=');
     if (equals < 0 || !token.Left(equals).EqualsNoCase(key)) return false;

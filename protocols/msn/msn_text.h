@@ -37,6 +37,8 @@ bool FitsOnLine(StrView8 text);
 
 // A payload length or transaction id: decimal digits only, at most nine of them; -1 otherwise.
 int64_t ParseCount(StrView8 token);
+// The words for a payload length that the line reader refused, with the token (cut short).
+StrBuf8<80> PayloadLengthFault(StrView8 token);
 
 // The value of a "KEY=value" field when its key equals key (letter case ignored); false otherwise.
 bool FieldValue(StrView8 token, StrView8 key, StrView8& value);

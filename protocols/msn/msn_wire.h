@@ -28,6 +28,9 @@ class MsnWire {
     void Open(StrView8 host, int32_t port);
     // Ends the current link (it stays until the owner goes).
     void Close();
+    void EndLoginExchange() {
+        if (current_) current_->EndLoginExchange();
+    }
     bool HasLink() const { return current_ != nullptr; }
 
     // Builds "WORD [ID] [PARAMS]" (CR LF unless end says otherwise) and writes it. The id is

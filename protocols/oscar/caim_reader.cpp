@@ -30,10 +30,14 @@ CAIMReader::CAIMReader(OscarSession& session)
 
 CAIMWriter& CAIMReader::writer() { return session_.writer(); }
 
-void CAIMReader::OnConnected() { assembler_.Reset(); }
+void CAIMReader::OnConnected() {
+    assembler_.Reset();
+    unfinished_ = UnfinishedFrameWatch();
+}
 
 void CAIMReader::OnByte(uint8_t byte) {
     if (!assembler_.Feed(byte)) return;
+    unfinished_.FrameCompleted();
     Dispatch(assembler_);
     assembler_.Reset();
 }

@@ -13,6 +13,7 @@
 #include "core/model/notice_record.h"
 #include "core/session/connection_listener.h"
 #include "core/session/redirect_budget.h"
+#include "core/session/stream_fault.h"
 #include "protocols/oscar/flap_assembler.h"
 #include "protocols/oscar/sign_on_step.h"
 
@@ -28,6 +29,8 @@ class CAIMReader : public ConnectionListener {
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
     void OnFault(const ConnectionFault& fault) override;
+    // At a keep-alive: a frame has stayed unfinished since the previous one.
+    bool FrameStuckAtKeepAlive() { return unfinished_.StuckAtKeepAlive(assembler_.partial()); }
     void OnConnected() override;
 
     // Sign-on flags.
@@ -100,6 +103,7 @@ class CAIMReader : public ConnectionListener {
 
     OscarSession& session_;
     FlapAssembler assembler_;
+    UnfinishedFrameWatch unfinished_;
     bool first_hello_seen_ = false;
     bool main_hello_seen_ = false;
     bool ready_ = false;

@@ -94,7 +94,8 @@ class CAIMWriter {
     const ContactRecord* FindGroup(StrView8 ref) const;
     // The group of that name; with an empty name the first group the list named. Null when none.
     const ContactRecord* FindGroupByName(StrView8 name) const;
-    void AddGroupOnce(const ContactRecord& group);
+    // Keeps a group not known yet; false (nothing kept) once kMaxGroupsPerService are.
+    bool AddGroupOnce(const ContactRecord& group);
     std::unique_ptr<SsiOperation>& pending() { return pending_; }
     // A free item id among the mask's non-zero values, against the service's contacts in
     // contacts; none when all are taken.

@@ -25,6 +25,8 @@ class FlapAssembler {
     bool Feed(uint8_t byte);
 
     bool complete() const { return complete_; }
+    // Some of a frame has arrived, not all of it.
+    bool partial() const { return header_count_ > 0 && !complete_; }
     uint8_t channel() const { return header_[1]; }
     uint16_t sequence() const { return static_cast<uint16_t>(header_[2] << 8 | header_[3]); }
     uint16_t length() const { return static_cast<uint16_t>(header_[4] << 8 | header_[5]); }

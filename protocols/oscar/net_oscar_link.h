@@ -18,6 +18,7 @@ class NetOscarLink final : public OscarLink {
     int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) override {
         return connection_.SendLast(bytes, deadline);
     }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
     bool IsConnected() const override { return connection_.IsConnected(); }
 
   private:

@@ -26,6 +26,8 @@ class OscarLink {
         (void)deadline;
         return Send(bytes);
     }
+    // The login exchange (up to the whole contact list) is over: reads need no quick ACK.
+    virtual void EndLoginExchange() {}
     virtual bool IsConnected() const = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
+#include "core/session/stream_fault.h"
 #include "core/text/codepage.h"
 #include "protocols/oscar/capabilities.h"
 #include "protocols/oscar/status_values.h"
@@ -120,7 +121,20 @@ void OscarSession::KeepAlive() {
         Connect();
         return;
     }
+    if (reader_ && reader_->FrameStuckAtKeepAlive()) {
+        FailStream("a frame left unfinished for a whole keep-alive period");
+        return;
+    }
     if (reader_ && reader_->ready() && reader_->list_complete()) writer_->SendKeepAlive();
+}
+
+void OscarSession::FailStream(StrView8 cause) {
+    StrBuf8<160> text;
+    text.Append(service() == kIcq ? "ICQ server: " : "AOL server: ");
+    text.Append(cause);
+    RaiseMalformedStream(host(), service(), text);
+    if (connection_ && connection_->link) connection_->link->Disconnect();
+    reader_->OnClosed(kClosedOnError);
 }
 
 void OscarSession::SendMessage(const MessageRecord& message) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/session/im_session.h"
+#include "core/session/list_bounds.h"
 #include "core/session/settings_access.h"
 #include "platform/main_loop.h"
 #include "protocols/oscar/caim_reader.h"
@@ -53,9 +54,14 @@ class OscarSession final : public ImSession {
 
     // Called by the reader.
     void Raise(Record& record) { host().Notify(record); }
+    // The server listed more than a list keeps (reported once per session).
+    void ReportListCut(ListCutReport::Cut what) { list_cut_.Report(host(), service(), what); }
     // Leaves the authorisation server for the main server at host:port.
     void Redirect(StrView8 main_host, int32_t main_port);
     void SetRelogPending() { relog_pending_ = true; }
+    void EndLoginExchange() {
+        if (connection_ && connection_->link) connection_->link->EndLoginExchange();
+    }
     void OnReady();
     // Client-ready went out: the sign-on is through.
     void OnSignedOn();
@@ -107,6 +113,8 @@ class OscarSession final : public ImSession {
     // Replaces the pending change (a leftover one is dropped).
     void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
     void TearDown();
+    // The server's stream cannot be read on: the event naming why, then the connection is lost.
+    void FailStream(StrView8 cause);
     // Starts the clock of one sign-on (the setting, or the default when it is not positive).
     void ArmSignOnDeadline();
     void OnSignOnDeadline();
@@ -122,6 +130,7 @@ class OscarSession final : public ImSession {
     bool relog_pending_ = false;
     bool goodbye_sent_ = false;
     int32_t last_status_ = -1;
+    ListCutReport list_cut_;
     platform::IntervalTimer sign_on_deadline_;
 };
 

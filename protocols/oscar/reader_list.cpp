@@ -59,7 +59,10 @@ void CAIMReader::OnContactList(const ByteReader& body) {
     list_flagged_more_ = list_flagged_more_ || MoreFollow(body);
     ReadListItems(body);
     // The closing sequence goes out once per sign-on, on the packet that completes the list.
-    if (list_complete_ && !was_complete) FinishSignOn();
+    if (list_complete_ && !was_complete) {
+        session_.EndLoginExchange();
+        FinishSignOn();
+    }
 }
 
 // The server's answer that the list has not changed since the date the client named: a server
@@ -131,7 +134,10 @@ void CAIMReader::ReadListItems(const ByteReader& body) {
             if (id != "wsjonline") session_.Raise(contact_);
         } else if (contact_.item_kind == kItemKindGroup && contact_.item_type == kItemGroup &&
                    !contact_.group.IsEmpty()) {
-            writer().AddGroupOnce(contact_);
+            if (!writer().AddGroupOnce(contact_)) {
+                session_.ReportListCut(ListCutReport::Cut::kGroups);
+                continue;
+            }
             contact_.code = kEventListGroupFound;
             session_.Raise(contact_);
         }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/bytes/byte_writer.h"
+#include "core/session/list_bounds.h"
 #include "protocols/oscar/caim_writer.h"
 
 namespace quillo::oscar {
@@ -48,8 +49,11 @@ const ContactRecord* CAIMWriter::FindGroupByName(StrView8 name) const {
         [&](const ContactRecord& g) { return name.IsEmpty() || g.group.Equals(name); });
 }
 
-void CAIMWriter::AddGroupOnce(const ContactRecord& group) {
-    if (FindGroup(group.ref) == nullptr) groups_.Add(group);
+bool CAIMWriter::AddGroupOnce(const ContactRecord& group) {
+    if (FindGroup(group.ref) != nullptr) return true;
+    if (groups_.Count() >= kMaxGroupsPerService) return false;
+    groups_.Add(group);
+    return true;
 }
 
 std::optional<uint16_t> CAIMWriter::NewItemId(const ContactArray& contacts) {

@@ -37,6 +37,27 @@ XML_Parser AsParser(void* p) { return static_cast<XML_Parser>(p); }
 
 }  // namespace
 
+StrView8 ExpatStream::Describe(int32_t error) {
+    switch (error) {
+        case kErrorNone:
+            return "no error";
+        case kErrorTokenTooLong:
+            return "a token longer than the reader takes";
+        case kErrorTooDeep:
+            return "elements nested too deep";
+        case kErrorDoctype:
+            return "a document type declaration";
+        case kErrorNoParser:
+            return "no memory for the XML parser";
+        case kErrorHalted:
+            return "bytes after the end of the stream";
+        default:
+            break;
+    }
+    const XML_LChar* text = XML_ErrorString(static_cast<XML_Error>(error));
+    return text != nullptr ? StrView8::FromCString(text) : StrView8("invalid XML");
+}
+
 ExpatStream::ExpatStream(ExpatHandler& handler, ExpatLimits limits)
     : handler_(handler), limits_(limits) {
     OwnerScope scope(this);

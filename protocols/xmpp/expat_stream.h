@@ -64,6 +64,8 @@ class ExpatStream {
     void Halt() { Stop(kErrorHalted); }
 
     int32_t Error() const { return error_; }
+    // What an error code says about the received document, in a few words.
+    static StrView8 Describe(int32_t error);
     // Open elements, the root included.
     int32_t Depth() const { return depth_; }
     // Bytes Expat holds on the heap now.

@@ -31,6 +31,10 @@ class XmppLink {
     // dropped. OnConnected comes again once TLS is up, OnClosed when it fails. False when no
     // upgrade can start.
     virtual bool StartTls() = 0;
+    // Ends the connection without a report to the listener.
+    virtual void Disconnect() {}
+    // The login exchange (up to the whole roster) is over: received bytes need no quick ACK.
+    virtual void EndLoginExchange() {}
     // The channel-binding data of the established TLS stream for a SASL -PLUS mechanism
     // ("tls-exporter", "tls-server-end-point"); false when it has none of that type.
     virtual bool ChannelBinding(StrView8 type, EditStr8& out) {

@@ -23,6 +23,8 @@ class NetLink final : public XmppLink {
         return connection_.SendLast(bytes, deadline);
     }
     bool StartTls() override { return connection_.StartTls(); }
+    void Disconnect() override { connection_.Disconnect(); }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
     bool ChannelBinding(StrView8 type, EditStr8& out) override {
         return connection_.ChannelBinding(type, out);
     }

@@ -5,6 +5,7 @@
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
+#include "core/session/stream_fault.h"
 #include "core/text/str_format.h"
 #include "protocols/xmpp/xmpp_login.h"
 #include "protocols/xmpp/xmpp_login_notices.h"
@@ -41,6 +42,7 @@ bool XmppSession::StartLink() {
     link_->SetTarget(account().host, account().port, account().secure != 0);
     encrypted_ = account().secure != 0;
     phase_ = LoginPhase::kConnecting;
+    stream_broken_ = false;
     MakeReader();
     return link_->Connect();
 }
@@ -97,11 +99,22 @@ void XmppSession::OnConnected() {
 }
 
 int32_t XmppSession::OnChunk(StrView8 bytes) {
-    if (!reader_) return 0;
+    if (!reader_ || stream_broken_) return 0;
     const int32_t result = reader_->Feed(bytes);
     // The stream was taken over (TLS) or restarted (after SASL): its next bytes start a new
     // document, read by a new reader.
-    if (reader_->Ended()) MakeReader();
+    if (reader_->Ended()) {
+        MakeReader();
+    } else if (result != kErrorNone) {
+        // Nothing after the fault can be read: the connection is as good as lost.
+        stream_broken_ = true;
+        StrBuf8<200> cause;
+        cause.Append("invalid XML from the server: ");
+        cause.Append(ExpatStream::Describe(result));
+        RaiseMalformedStream(host(), service(), cause);
+        if (link_) link_->Disconnect();
+        SetDisconnectionStatus(kDisconnectReconnect);
+    }
     return result;
 }
 

@@ -179,6 +179,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
 
     XmppLinkFactory link_factory_;
     platform::Clock& clock_;
+    bool stream_broken_ = false;  // the server's stream could not be read on
     XmppSessionOptions options_;
     PtrArray<ContactRecord> pending_;
     int32_t request_counter_ = 0;

@@ -305,6 +305,7 @@ void XmppSession::CompleteSignIn() {
 
 void XmppSession::OnRosterEnd() {
     if (!IsSignedIn()) return;
+    if (link_) link_->EndLoginExchange();
     if (!account().status_text.IsEmpty())
         SetStatusWithText(account().status, account().status_text);
     else

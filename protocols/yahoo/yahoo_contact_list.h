@@ -9,6 +9,7 @@
 
 #include "core/model/contact_array.h"
 #include "core/model/contact_record.h"
+#include "core/session/list_bounds.h"
 #include "core/text/str.h"
 
 namespace quillo {
@@ -16,7 +17,7 @@ namespace quillo {
 class YahooContactList {
   public:
     // A server cannot grow the list without end; contacts beyond this are not kept.
-    static constexpr int32_t kMaxContacts = 10000;
+    static constexpr int32_t kMaxContacts = kMaxContactsPerService;
 
     ContactRecord* Find(StrView8 id) const;
     // Adds a copy; when the id is known already, that entry takes the new group and ref instead.

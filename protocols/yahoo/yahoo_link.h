@@ -27,6 +27,8 @@ class YahooLink {
         (void)deadline;
         return Send(bytes);
     }
+    // The login exchange (up to the first buddy list) is over: reads need no quick ACK.
+    virtual void EndLoginExchange() {}
 };
 
 // Makes a connection that reports to the listener byte by byte.

@@ -20,6 +20,7 @@ class NetYahooLink final : public YahooLink {
     int32_t SendLast(StrView8 bytes, std::chrono::steady_clock::time_point deadline) override {
         return connection_.SendLast(bytes, deadline);
     }
+    void EndLoginExchange() override { connection_.EndLoginExchange(); }
 
   private:
     net::Connection connection_;

@@ -91,6 +91,7 @@ void YahooSession::OnLinkClosed() {
 }
 
 void YahooSession::OnLinkConnected() {
+    unfinished_ = UnfinishedFrameWatch();
     send_blocked_ = false;
     first_list_pending_ = true;
     challenge_answered_ = false;
@@ -221,7 +222,22 @@ void YahooSession::RemoveContact(const ContactRecord& contact) {
     SendContactChange(kYmsgRemoveContact, contact.id, "65", group);
 }
 
-void YahooSession::KeepAlive() { Send("", kYmsgKeepAlive, 0); }
+void YahooSession::KeepAlive() {
+    if (unfinished_.StuckAtKeepAlive(receiver_.MidPacket())) {
+        FailStream("a packet left unfinished for a whole keep-alive period");
+        return;
+    }
+    Send("", kYmsgKeepAlive, 0);
+}
+
+void YahooSession::FailStream(StrView8 cause) {
+    StrBuf8<160> text;
+    text.Append("Yahoo server: ");
+    text.Append(cause);
+    RaiseMalformedStream(host(), kYahoo, text);
+    if (link_.connection) link_.connection->Disconnect();
+    OnLinkClosed();
+}
 
 void YahooSession::RaiseContact(const ContactRecord& contact, int32_t code) {
     ContactRecord event(contact);

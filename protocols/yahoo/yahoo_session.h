@@ -12,8 +12,10 @@
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/session/im_session.h"
+#include "core/session/list_bounds.h"
 #include "core/session/session_host.h"
 #include "core/session/settings_access.h"
+#include "core/session/stream_fault.h"
 #include "core/text/str.h"
 #include "protocols/yahoo/yahoo_buddy_list.h"
 #include "protocols/yahoo/yahoo_contact_list.h"
@@ -26,7 +28,7 @@ namespace quillo {
 class YahooSession final : public ImSession, private YmsgPacketHandler, private YahooBuddyListSink {
   public:
     // Groups of the server list kept at most.
-    static constexpr int32_t kMaxGroups = 1000;
+    static constexpr int32_t kMaxGroups = kMaxGroupsPerService;
     // The key 14 text the service answers a denied authorisation with.
     static constexpr StrView8 kDenyText = "Thanks, but no thanks.";
 
@@ -60,6 +62,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     // Events of the current connection.
     void OnLinkByte(uint8_t byte);
     void OnLinkClosed();
+    // The server's stream cannot be read on: the event naming why, then the connection is lost.
+    void FailStream(StrView8 cause);
     void OnLinkConnected();
 
     void Send(StrView8 body, uint8_t service, int32_t status);
@@ -103,6 +107,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     int32_t server_session_id_ = 0;
     int code_page_ = 0;
     YmsgReceiver receiver_;
+    UnfinishedFrameWatch unfinished_;
+    ListCutReport list_cut_;
     YahooContactList contacts_;
     ContactArray groups_;
     YahooBuddyListParser list_parser_;

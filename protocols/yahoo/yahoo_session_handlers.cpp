@@ -35,6 +35,7 @@ std::optional<int64_t> SecondsText(StrView8 text) {
 }  // namespace
 
 void YahooSession::OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) {
+    unfinished_.FrameCompleted();
     switch (header.service) {
         case kYmsgPresenceOnline:
         case kYmsgPresenceAway:
@@ -117,6 +118,7 @@ void YahooSession::HandleLoginResult(const YmsgHeader& header) {
 void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
     if (first_list_pending_) {
         first_list_pending_ = false;
+        if (link_.connection) link_.connection->EndLoginExchange();
         RaiseServiceEvent(kEventSignedIn);
         SetStatusWithText(account().status, account().status_text);
         ReportReadyToSend();
@@ -126,9 +128,12 @@ void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
 }
 
 void YahooSession::OnListGroup(StrView8 group) {
-    if (groups_.Count() >= kMaxGroups) return;
     for (int32_t i = 0; i <= groups_.Top(); ++i)
         if (groups_.Get(i)->group.Equals(group)) return;  // a list sent again
+    if (groups_.Count() >= kMaxGroups) {
+        list_cut_.Report(host(), kYahoo, ListCutReport::Cut::kGroups);
+        return;
+    }
     ContactRecord record(kYahoo);
     record.group = group;
     groups_.Add(record);
@@ -142,6 +147,8 @@ void YahooSession::OnListContact(StrView8 id, StrView8 group) {
     contact.ref = contact.group;
     if (const ContactRecord* entry = contacts_.Add(contact))
         RaiseContact(*entry, kEventContactAdded);
+    else
+        list_cut_.Report(host(), kYahoo, ListCutReport::Cut::kContacts);
 }
 
 void YahooSession::OnListRefused(StrView8 what, int32_t length) {

@@ -41,6 +41,8 @@ class YmsgReceiver {
     void Feed(StrView8 bytes);
 
     bool InHeader() const { return in_header_; }
+    // Some of a packet has arrived, not all of it.
+    bool MidPacket() const { return !in_header_ || header_bytes_.Length() > 0; }
 
   private:
     void ParseHeader();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/session/list_bounds.h"
 #include "tests/core/session_manager_fakes.h"
 
 namespace quillo::testing {
@@ -170,6 +171,30 @@ TEST_F(AppContactsTest, BigListsStayConsistentThroughRemovalsAndADrop) {
             EXPECT_EQ(found->protocol, kIcq);
         }
     }
+}
+
+// A server listing without end: each service keeps its bound, the excess is dropped (not kept,
+// not shown) with one log line and one event, and another service is not touched.
+TEST_F(AppContactsTest, ContactsBeyondTheBoundOfAServiceAreDroppedWithOneReport) {
+    const int32_t more = kMaxContactsPerService + 300;
+    for (int32_t i = 0; i < more; ++i)
+        Report(kMsn, kEventContactAdded, Contact("c" + std::to_string(i)));
+    Report(kMsn, kEventContactAdded, Contact("c0", "known"));  // refreshing a kept one still works
+    Report(kIcq, kEventContactAdded, Contact("111"));
+    EXPECT_EQ(manager.AppContacts().Count(), kMaxContactsPerService + 1);
+    EXPECT_EQ(manager.FindServiceContact(kMsn, "c0")->name.ToStd(), "known");
+    EXPECT_EQ(manager.FindServiceContact(kMsn, "c" + std::to_string(more - 1)), nullptr);
+    int shown = 0;
+    int cuts = 0;
+    for (const UiCall& c : ui.calls) {
+        shown += c.what == "event" && c.code == kEventContactAdded ? 1 : 0;
+        cuts += c.what == "event" && c.code == kEventContactListCut ? 1 : 0;
+    }
+    EXPECT_EQ(shown, kMaxContactsPerService + 2);
+    EXPECT_EQ(cuts, 1);
+    EXPECT_THAT(
+        ui.LogLines(),
+        ::testing::Contains("the server lists more than 20000 contacts: the rest are dropped"));
 }
 
 }  // namespace

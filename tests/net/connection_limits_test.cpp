@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -17,6 +18,7 @@
 
 #include "net/connection.h"
 #include "net/posix/socket_ops.h"
+#include "net/worker_link.h"
 #include "tests/net/loop_fixture.h"
 #include "tests/net/recording_listener.h"
 #include "tests/peers/scripted_server.h"
@@ -100,31 +102,152 @@ TEST_F(ConnectionLimitsTest, PeerSendingDuringANestedLoopInsideADeliveryIsHeldBa
     EXPECT_TRUE(server.Finish());
 }
 
-TEST_F(ConnectionLimitsTest, AfterASendGaveUpNothingMoreIsWrittenOnTheConnection) {
-    std::promise<void> gave_up;
-    std::future<void> gave_up_seen = gave_up.get_future();
+// A peer that reads nothing until the client's connection has failed, then everything until the
+// close; what it read ends up in received_by_peer.
+class NonReadingPeer {
+  public:
+    NonReadingPeer() {
+        server_.Serve([this](PeerConnection& c) {
+            if (failed_seen_.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+                return c.Fail("the client's connection never failed");
+            return c.WaitForClose(peers::kPeerTimeoutMs, &received_by_peer);
+        });
+    }
+    uint16_t Port() const { return server_.Port(); }
+    void ClientFailed() { failed_.set_value(); }
+    ::testing::AssertionResult Finish() { return server_.Finish(); }
+
     std::string received_by_peer;
+
+  private:
+    std::promise<void> failed_;
+    std::future<void> failed_seen_ = failed_.get_future();
+    ScriptedServer server_;
+};
+
+struct SendLimitCase {
+    const char* name;
+    SendLimits limits;
+    size_t piece;   // bytes per Send
+    size_t pieces;  // Sends at most
+};
+
+class SendLimitTest : public ConnectionLimitsTest,
+                      public ::testing::WithParamInterface<SendLimitCase> {};
+
+// Every Send returns at once; a peer that takes nothing ends the connection as lost, either
+// when the bytes waiting pass the limit or when it has taken none of them for the stall time.
+TEST_P(SendLimitTest, PeerThatDoesNotReadEndsTheConnectionAndNothingMoreIsWritten) {
+    NonReadingPeer peer;
+    RecordingListener listener;
+    auto connection = std::make_unique<Connection>(listener, 0, loop_);
+    connection->SetHost("127.0.0.1");
+    connection->SetPort(peer.Port());
+    connection->SetSendLimits(GetParam().limits);
+    ASSERT_TRUE(connection->Connect());
+    ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
+    const std::string piece(GetParam().piece, 'x');
+    size_t refused_at = GetParam().pieces;
+    for (size_t i = 0; i < GetParam().pieces; ++i) {
+        if (connection->Send(piece) == 0) {
+            refused_at = i;
+            break;
+        }
+        EXPECT_EQ(listener.closed.size(), 0u);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !listener.closed.empty(); }, 30000));
+    EXPECT_EQ(listener.closed, std::vector<int32_t>{kClosedOnError});
+    if (GetParam().pieces > 1) {
+        EXPECT_LT(refused_at, GetParam().pieces) << "the limit of waiting bytes was not kept";
+    }
+    // The stream now ends inside a command; a later command would be read as part of it.
+    EXPECT_EQ(connection->Send("after"), 0);
+    peer.ClientFailed();
+    connection.reset();
+    EXPECT_TRUE(peer.Finish());
+    EXPECT_EQ(peer.received_by_peer.find("after"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SendLimitTest,
+    ::testing::Values(
+        // Far more than the socket buffers hold, in pieces, with the default limits.
+        SendLimitCase{"QueueFull", SendLimits{}, 256u << 10, 128},
+        // One send the queue takes whole; the peer never takes the part the socket cannot.
+        SendLimitCase{"Stalled", SendLimits{64u << 20, 50}, 32u << 20, 1}),
+    [](const ::testing::TestParamInfo<SendLimitCase>& info) { return info.param.name; });
+
+TEST_F(ConnectionLimitsTest, SendsReachThePeerInOrder) {
+    constexpr int kLines = 2000;
+    std::string expected;
+    for (int i = 0; i < kLines; ++i) expected += "line " + std::to_string(i) + "\r\n";
     ScriptedServer server;
-    server.Serve([&](PeerConnection& c) {
-        // Reads nothing until the client's send has given up, then everything until the close.
-        if (gave_up_seen.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
-            return c.Fail("the client's send never gave up");
-        return c.WaitForClose(peers::kPeerTimeoutMs, &received_by_peer);
-    });
+    server.Serve([&](PeerConnection& c) { return c.Expect(expected) && c.Send("done"); });
     RecordingListener listener;
     auto connection = Open(listener, server.Port(), 0);
     ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
-    // More than the socket buffers hold: the send waits for room until it gives up.
-    EXPECT_EQ(connection->Send(std::string(32u << 20, 'x')), 0);
-    gave_up.set_value();
-    // The stream now ends inside a command; a later command would be read as part of it, and
-    // another wait for room would hold the loop up once more.
-    EXPECT_EQ(connection->Send("after"), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !listener.closed.empty(); }));
-    EXPECT_EQ(listener.closed, std::vector<int32_t>{kClosedOnError});
+    for (int i = 0; i < kLines; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\r\n";
+        ASSERT_EQ(connection->Send(line), static_cast<int32_t>(line.size()));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return listener.received == "done"; }));
     connection.reset();
     EXPECT_TRUE(server.Finish());
-    EXPECT_EQ(received_by_peer.find("after"), std::string::npos);
+}
+
+// Stands for a user's command given while bytes pour in: handled in the loop's next turns.
+struct CommandProbe : platform::LoopTarget {
+    size_t received_when_posted = 0;
+    size_t received_when_handled = 0;
+    bool handled = false;
+    const RecordingListener* listener = nullptr;
+    void OnLoopMessage(const platform::LoopMessage&) override {
+        received_when_handled = listener->received.size();
+        handled = true;
+    }
+};
+
+// The loop serves other work between pieces of a flood, and its queue holds at most one
+// delivery message per connection, however many bytes arrive.
+TEST_F(ConnectionLimitsTest, FloodKeepsTheLoopQueueSmallAndCommandsAnsweredBetweenPieces) {
+    const std::string flood = Pattern(kFloodBytes);
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) { return c.Send(flood) && c.WaitForClose(); });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port(), 255);
+    ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
+    loop_.ResetPeakQueued();
+    CommandProbe probe;
+    probe.listener = &listener;
+    int commands = 0;
+    size_t most_bytes_before_a_command = 0;
+    while (listener.received.size() < flood.size() && !HasFailure()) {
+        if (!probe.handled && commands > 0) {
+            ASSERT_TRUE(PumpUntil(
+                [&] { return probe.handled || listener.received.size() == flood.size(); }));
+        }
+        if (probe.handled || commands == 0) {
+            most_bytes_before_a_command =
+                std::max(most_bytes_before_a_command,
+                         probe.received_when_handled - probe.received_when_posted);
+            probe.handled = false;
+            probe.received_when_posted = listener.received.size();
+            loop_.Post(&probe, 1);
+            ++commands;
+        }
+        loop_.WaitAndProcess(kWaitMs);
+    }
+    EXPECT_EQ(listener.received.size(), flood.size());
+    EXPECT_TRUE(listener.received == flood);
+    EXPECT_GT(commands, 10);
+    // A command waits at most for what the delivery message ahead of it may deliver.
+    EXPECT_LE(most_bytes_before_a_command,
+              2 * static_cast<size_t>(SocketWorker::kDeliveryBudget) + ReceivedChunk::kCapacity);
+    // The probe's message, the connection's delivery message, and room for a control message.
+    EXPECT_LE(loop_.PeakQueued(), 3u);
+    EXPECT_LE(connection->BytesWaiting(), WorkerLink::kInboxLimit * ReceivedChunk::kCapacity);
+    connection.reset();
+    EXPECT_TRUE(server.Finish());
 }
 
 TEST_F(ConnectionLimitsTest, ThousandsOfAttemptsLeaveNoDescriptorOrThreadBehind) {

@@ -54,6 +54,32 @@ TEST_F(ConnectionTest, ExchangesBytesBothWays) {
     EXPECT_TRUE(listener.closed.empty()) << "a close by this side is not reported";
 }
 
+// The end is read after the bytes before it, and reported after they were all delivered.
+TEST_F(ConnectionTest, EverythingBeforeTheEndIsDeliveredBeforeTheEnd) {
+    const std::string block = std::string(300u << 10, 'z') + "end";
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) { return c.Send(block); });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port());
+    // The loop takes nothing until the stream has ended on the socket.
+    EXPECT_TRUE(server.Finish());
+    ASSERT_TRUE(WaitClosed(listener));
+    EXPECT_EQ(listener.received.size(), block.size());
+    EXPECT_EQ(listener.closed, std::vector<int32_t>{kClosedByPeer});
+}
+
+TEST_F(ConnectionTest, BytesSentJustBeforeADisconnectStillReachThePeer) {
+    const std::string goodbye(256u << 10, 'g');
+    ScriptedServer server;
+    server.Serve([&](PeerConnection& c) { return c.Expect(goodbye) && c.WaitForClose(); });
+    RecordingListener listener;
+    auto connection = Open(listener, server.Port());
+    ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
+    EXPECT_EQ(connection->Send(goodbye), static_cast<int32_t>(goodbye.size()));
+    connection->Disconnect();
+    EXPECT_TRUE(server.Finish());
+}
+
 struct ChunkCase {
     int32_t chunk_size;
     std::vector<int32_t> pieces;
@@ -209,10 +235,15 @@ TEST_F(ConnectionTest, ChunksArrivingDuringANestedLoopFollowTheCurrentOneInOrder
     std::string seen_after_nested_loop;
     listener.on_received = [&] {
         if (listener.received != "1") return;
-        const int posts = Posts();
         connection->Send("a");
-        // 1500 bytes arrive as at least two chunks of at most 1024 bytes.
-        EXPECT_TRUE(PumpUntil([&] { return Posts() >= posts + 2; }));
+        // A nested loop that runs until the block has been read (which posts nothing while this
+        // delivery lasts, so the loop is woken every millisecond to look).
+        bool read = false;
+        for (int waited = 0; waited < kWaitMs && !read; ++waited) {
+            loop_.WaitAndProcess(1);
+            read = connection->BytesWaiting() == block.size();
+        }
+        EXPECT_TRUE(read);
         seen_after_nested_loop = listener.received;
     };
     ASSERT_TRUE(PumpUntil([&] { return listener.received.size() == 1 + block.size(); }));

@@ -130,9 +130,10 @@ class AboutDialogTest : public testing::DialogTest {};
 TEST_F(AboutDialogTest, ShowsVersionAndBuildDateAndClosesWithOkOrBack) {
     AboutDialog about(library);
     ASSERT_TRUE(about.Open(nullptr));
-    // The compiler's date of this build, "Mmm dd yyyy".
+    // The compiler's date of the program's build, "Mmm dd yyyy" (not this test's own: the two may
+    // be compiled on either side of midnight).
     const QString date = testing::ControlOf<QLabel>(about, res::kCtlAboutBuildDate)->text();
-    EXPECT_EQ(date, QString::fromLatin1(__DATE__));
+    EXPECT_EQ(date, QString::fromLatin1(BuildDate()));
     EXPECT_TRUE(QDate::fromString(date.simplified(), QStringLiteral("MMM d yyyy")).isValid())
         << date.toStdString();
     EXPECT_EQ(testing::ControlOf<QLabel>(about, res::kCtlAboutVersion)->text(),

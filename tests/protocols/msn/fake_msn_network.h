@@ -8,6 +8,7 @@
 
 #include "core/model/contact_array.h"
 #include "core/model/message_record.h"
+#include "core/model/notice_record.h"
 #include "core/session/session_host.h"
 #include "protocols/msn/msn_network.h"
 
@@ -138,6 +139,7 @@ class FakeHost final : public SessionHost {
             contact = &message->contact;
             e.text = message->text.ToStd();
         }
+        if (const NoticeRecord* notice = record.As<NoticeRecord>()) e.text = notice->text.ToStd();
         if (contact != nullptr) {
             e.id = contact->id.ToStd();
             e.name = contact->name.ToStd();

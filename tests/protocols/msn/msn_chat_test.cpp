@@ -137,6 +137,18 @@ TEST_F(MsnChatTest, OversizedPayloadKeeps2000BytesAndTheNextLineIsReadCorrectly)
     EXPECT_EQ(Chats().Slots()[0]->switchboard->Partner().id.Sv(), "carol@x.test");
 }
 
+TEST_F(MsnChatTest, MessageLengthOutOfRangeEndsTheChatConnectionWithAnEvent) {
+    session->SendText(Peer("bob@x.test"), "hi");
+    Notification().TakeSent();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    sb.Receive("MSG bob@x.test Bob -20\r\nJOI carol@x.test Carol 0\r\n");
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].code, kEventMalformedStream);
+    EXPECT_EQ(host.events[0].text, "MSN server: payload length out of range: -20");
+    EXPECT_TRUE(sb.closed);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected) << "only the chat is lost";
+}
+
 TEST_F(MsnChatTest, AnsweredInvitationSendsOneTypingNotification) {
     Notification().Receive("RNG 876 127.0.0.1:1866 CKI ck.77 bob@x.test Bob%20B\r\n");
     ASSERT_EQ(Chats().Slots().size(), 1u);

@@ -42,6 +42,7 @@ TEST_F(MsnLimitsTest, ListLinesBeyondTheLimitAreNeitherKeptNorReported) {
     EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kAllow).size()),
               MsnContactLists::kMaxEntries);
     EXPECT_EQ(Events(kEventContactAdded), MsnContactLists::kMaxEntries);
+    EXPECT_EQ(Events(kEventContactListCut), 1) << "the cut is told once";
     EXPECT_FALSE(Lists().GuidOf("c0@x.test").IsEmpty());
     EXPECT_TRUE(Lists().GuidOf("c" + std::to_string(more - 1) + "@x.test").IsEmpty());
 }
@@ -63,6 +64,7 @@ TEST_F(MsnLimitsTest, GroupsBeyondTheLimitAreNeitherKeptNorReported) {
     });
     EXPECT_EQ(static_cast<int>(Lists().Groups().size()), MsnContactLists::kMaxGroups);
     EXPECT_EQ(Events(kEventGroupAdded), 0);
+    EXPECT_EQ(Events(kEventContactListCut), 1) << "the cut is told once";
 }
 
 TEST_F(MsnLimitsTest, InvitationsBeyondTheLimitOpenNoSwitchboard) {

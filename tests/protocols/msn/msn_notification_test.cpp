@@ -323,12 +323,32 @@ TEST_F(MsnSessionTest, OversizedPersonalMessageKeepsTheStreamInStep) {
     SignedIn();
     const std::string payload = "<PSM>hi</PSM>" + std::string(100 * 1024, 'x');
     Notification().Receive("UBX bob@x.test " + std::to_string(payload.size()) + "\r\n" + payload +
-                           "NLN AWY bob@x.test Bob 0\r\nUBX carol@x.test 99999999999\r\n");
+                           "NLN AWY bob@x.test Bob 0\r\n");
     ASSERT_EQ(host.events.size(), 2u);
     EXPECT_EQ(host.events[0].status_text, u"hi");
     EXPECT_EQ(host.events[1].code, kEventContactStatus);
     EXPECT_EQ(host.events[1].status, kStatusAway);
 }
+
+// Lengths that cannot be right: negative, garbled, missing, beyond anything MSN sends.
+const char* const kBrokenLengths[] = {"-5", "99999999999", "2000000", "12ab", ""};
+
+class MsnBrokenLengthTest : public MsnSessionTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MsnBrokenLengthTest, PayloadLengthEndsTheConnectionAsLostWithAnEvent) {
+    SignedIn();
+    host.events.clear();
+    Notification().Receive(std::string("UBX carol@x.test ") + GetParam() +
+                           "\r\nNLN AWY bob@x.test Bob 0\r\n");
+    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventMalformedStream, kEventServiceOffline}));
+    EXPECT_EQ(host.events[0].text,
+              std::string("MSN server: payload length out of range: ") + GetParam());
+    EXPECT_TRUE(Notification().closed);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MsnBrokenLengthTest, ::testing::ValuesIn(kBrokenLengths));
 
 TEST_F(MsnSessionTest, SignedInElsewhereEndsWithoutReconnect) {
     SignedIn();

@@ -57,6 +57,7 @@ inline SeenEvent Seen(const Record& record) {
         e.text = m->text.ToStd();
         c = &m->contact;
     }
+    if (const NoticeRecord* n = record.As<NoticeRecord>()) e.text = n->text.ToStd();
     if (c != nullptr) {
         e.id = c->id.ToStd();
         e.name = c->name.ToStd();

@@ -336,6 +336,24 @@ TEST_F(OscarSignOn, KeepAliveOnlyOnceReadyWithTheWholeList) {
     EXPECT_TRUE(frames[0].body.empty());
 }
 
+// A server that announces a frame and never sends all of it would hold the session for ever.
+TEST_F(OscarSignOn, FrameLeftUnfinishedOverAWholeKeepAlivePeriodEndsTheConnection) {
+    SignOn(kIcq, "123456", "secret");
+    host.events.clear();
+    const std::string frame = Snac(0x13, 0x06, Bytes({0}) + U16(0) + U32(1));
+    links.last().Receive(frame.substr(0, frame.size() - 2));
+    session->KeepAlive();  // the frame may still be on its way
+    EXPECT_EQ(session->GetDisconnectionStatus(), 0);
+    session->KeepAlive();
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[0].code, kEventMalformedStream);
+    EXPECT_EQ(host.events[0].text,
+              "ICQ server: a frame left unfinished for a whole keep-alive period");
+    EXPECT_EQ(host.events[1].code, kEventServiceOffline);
+    EXPECT_EQ(links.last().disconnects, 1);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+}
+
 TEST_F(OscarSignOn, ChannelFourAfterSignOnFailsTheSession) {
     SignOn(kIcq, "123456", "secret");
     links.last().Receive(Flap(4, Tlv(0x09, U16(1))));

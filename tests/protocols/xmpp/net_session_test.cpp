@@ -111,19 +111,68 @@ TEST_F(NetSessionTest, RefusedLoginStaysRefusedAfterTheClose) {
     EXPECT_TRUE(host_.events.empty());
 }
 
-TEST_F(NetSessionTest, MalformedStreamIsIgnoredUntilTheConnectionEnds) {
+struct MalformedCase {
+    const char* name;
+    std::string bytes;  // sent by the server after the sign-in
+    const char* cause;  // what the event's text names
+};
+
+class MalformedStreamTest : public NetSessionTest,
+                            public ::testing::WithParamInterface<MalformedCase> {};
+
+// Whatever stops the XML reader, the server's stream cannot be read on: the session says so and
+// the connection counts as lost (the manager reconnects while the budget lasts).
+TEST_P(MalformedStreamTest, EndsTheConnectionAsLostWithAnEventNamingTheCause) {
     ScriptedServer server;
     server.Serve([](PeerConnection& c) {
         XmppPeer peer(c);
         return peer.SignIn("example.com", "me", "secret", "") &&
                peer.Expect("<presence><show>away</show><priority>5</priority></presence>") &&
-               peer.Send(
-                   "<message from='ann@example.com'><body>half</body><</message>"
-                   "<presence from='bob@example.com'/>");
+               peer.Send(GetParam().bytes + "<presence from='bob@example.com'/>") &&
+               c.WaitForClose();
     });
     Start(kJabber, "127.0.0.1", server.Port(), "me@example.com");
     EXPECT_TRUE(WaitForStatus(kDisconnectReconnect));
-    EXPECT_EQ(host_.events, (std::vector<std::string>{"contact 8 id=me@example.com status=0"}));
+    ASSERT_EQ(host_.events.size(), 2u);
+    EXPECT_EQ(host_.events[0], "contact 8 id=me@example.com status=0");
+    EXPECT_EQ(host_.events[1].rfind("notice 120 invalid XML from the server: ", 0), 0u)
+        << host_.events[1];
+    EXPECT_NE(host_.events[1].find(GetParam().cause), std::string::npos) << host_.events[1];
+    EXPECT_TRUE(server.Finish()) << "the connection is closed by the client";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MalformedStreamTest,
+    ::testing::Values(
+        MalformedCase{"BrokenTag", "<message from='ann@example.com'><body>half</body><</message>",
+                      "not well-formed"},
+        MalformedCase{"EntityDeclaration", "<!DOCTYPE x [<!ENTITY a 'b'>]>", "not well-formed"},
+        MalformedCase{"LongToken", "<message a='" + std::string(70 * 1024, 'x') + "'/>",
+                      "token longer"},
+        MalformedCase{"DeepNesting",
+                      [] {
+                          std::string deep;
+                          for (int i = 0; i < 300; ++i) deep += "<a>";
+                          return deep;
+                      }(),
+                      "nested too deep"},
+        MalformedCase{"InvalidUtf8", "<message><body>\xC3\x28</body></message>", "invalid"},
+        MalformedCase{"Nul", std::string("<message>\0</message>", 20), "invalid"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+TEST_F(NetSessionTest, AMalformedStreamHeaderEndsTheLoginAsALostConnection) {
+    ScriptedServer server;
+    server.Serve([](PeerConnection& c) {
+        XmppPeer peer(c);
+        return peer.Expect(client::StreamHeader("example.com")) &&
+               c.Send("<?xml version='1.0'?><!DOCTYPE stream:stream [<!ENTITY a 'b'>]>") &&
+               c.WaitForClose();
+    });
+    Start(kJabber, "127.0.0.1", server.Port(), "me@example.com");
+    EXPECT_TRUE(WaitForStatus(kDisconnectReconnect));
+    ASSERT_EQ(host_.events.size(), 1u);
+    EXPECT_EQ(host_.events[0],
+              "notice 120 invalid XML from the server: a document type declaration");
     EXPECT_TRUE(server.Finish());
 }
 

@@ -320,13 +320,15 @@ TEST_F(SessionTest, KeepAliveAndTheContactListThatIsNotKept) {
     EXPECT_EQ(self.protocol, 0);
 }
 
-TEST_F(SessionTest, MalformedInputLeavesTheSessionWaitingForTheClose) {
+TEST_F(SessionTest, MalformedInputEndsTheSessionAsALostConnectionAndNothingAfterIsRead) {
     SignIn();
     Server("<message from='ann@example.com'><body>half</body><</message>");
     Server("<presence from='bob@example.com'/>");
-    EXPECT_TRUE(host_.events.empty());
+    ASSERT_EQ(host_.events.size(), 1u);
+    EXPECT_EQ(host_.events[0],
+              "notice 120 invalid XML from the server: not well-formed (invalid token)");
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(session_->GetDisconnectionStatus(), kNotDisconnected);
+    EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectReconnect);
     session_->OnClosed(kClosedOnError);
     EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectReconnect);
 }

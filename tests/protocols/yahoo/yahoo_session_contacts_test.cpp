@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/session/event_codes.h"
+#include "protocols/yahoo/yahoo_contact_list.h"
 #include "tests/protocols/yahoo/yahoo_session_fixture.h"
 
 namespace quillo::testing {
@@ -61,6 +62,28 @@ TEST_F(YahooSessionTest, LongBuddyListInOnePacketIsComplete) {
     Connect();
     Pump();
     EXPECT_EQ(session->Contacts().Count(), 100);
+}
+
+// A server listing without end: the lists keep their bounds and the cut is told once.
+TEST_F(YahooSessionTest, ContactsAndGroupsBeyondTheBoundsAreDroppedWithOneReportEach) {
+    SignIn("Friends:amy\n");
+    host.events.clear();
+    int next = 0;
+    while (next < YahooContactList::kMaxContacts + 500) {
+        std::string list = "G" + std::to_string(next % (YahooSession::kMaxGroups + 200)) + ":";
+        // A list value is kept up to 1024 bytes: a hundred names a packet.
+        for (int i = 0; i < 100; ++i, ++next) list += (i ? "," : "") + ("b" + std::to_string(next));
+        server->PushBuddyList(list + "\n");
+        DeliverPushed();
+    }
+    for (int g = 0; g < YahooSession::kMaxGroups + 200; ++g) {
+        server->PushBuddyList("H" + std::to_string(g) + ":amy\n");
+        DeliverPushed();
+    }
+    EXPECT_EQ(session->Contacts().Count(), YahooContactList::kMaxContacts);
+    EXPECT_EQ(session->Groups().Count(), YahooSession::kMaxGroups);
+    EXPECT_EQ(host.OfCode(kEventContactListCut).size(), 2u);
+    EXPECT_EQ(host.OfCode(kEventLogLine).size(), 2u);
 }
 
 TEST_F(YahooSessionTest, GroupNamesFollowTheCodepageSetting) {

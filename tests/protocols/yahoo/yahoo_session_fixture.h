@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
 #include "core/session/session_host.h"
 #include "core/session/settings_access.h"
@@ -49,6 +50,7 @@ class RecordingHost : public SessionHost {
             e.time = message->time;
             contact = &message->contact;
         }
+        if (const NoticeRecord* notice = record.As<NoticeRecord>()) e.text = notice->text.ToStd();
         if (contact != nullptr) {
             e.id = contact->id.ToStd();
             e.group = contact->group.ToStd();

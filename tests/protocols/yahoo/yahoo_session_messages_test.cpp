@@ -185,6 +185,32 @@ TEST_F(YahooSessionTest, KeepAlive) {
     EXPECT_EQ(sent[0].session_id, server->script().session_id);
 }
 
+// A server that announces a body and never sends all of it would hold the session for ever.
+TEST_F(YahooSessionTest, PacketLeftUnfinishedOverAWholeKeepAlivePeriodEndsTheConnection) {
+    SignIn();
+    host.events.clear();
+    const std::string packet = YmsgPeerBytes(kYmsgMessage, 0, 1, {{"4", "amy"}, {"14", "hi"}});
+    Deliver(packet.substr(0, packet.size() - 3));
+    session->KeepAlive();  // the packet may still be on its way
+    EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
+    session->KeepAlive();
+    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventMalformedStream, kEventServiceOffline}));
+    EXPECT_EQ(host.events[0].text,
+              "Yahoo server: a packet left unfinished for a whole keep-alive period");
+    EXPECT_TRUE(link().disconnected);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+}
+
+TEST_F(YahooSessionTest, PacketsCompletedBetweenKeepAlivesKeepTheConnection) {
+    SignIn();
+    const std::string packet = YmsgPeerBytes(kYmsgMessage, 0, 1, {{"4", "amy"}, {"14", "hi"}});
+    Deliver(packet.substr(0, 10));
+    session->KeepAlive();
+    Deliver(packet.substr(10) + packet.substr(0, 10));  // one done, the next one begun
+    session->KeepAlive();
+    EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
+}
+
 TEST_F(YahooSessionTest, UnknownServicesAreIgnored) {
     SignIn();
     host.events.clear();
