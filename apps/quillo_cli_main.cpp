@@ -12,6 +12,7 @@
 #include "apps/cli/command_queue.h"
 #include "apps/cli/line_reader.h"
 #include "apps/session_factories.h"
+#include "core/conversation/conversation_states.h"
 #include "core/model/protocol_id.h"
 #include "core/session_manager/session_manager.h"
 #include "platform/main_loop.h"
@@ -25,7 +26,7 @@ constexpr char kUsage[] =
     "commands on standard input, one a line:\n"
     "  start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]\n"
     "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
-    "  contacts [S] | wait MS | quit\n"
+    "  typing S ID | read S ID | contacts [S] | wait MS | quit\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
 
 void WriteLine(std::string_view line) {
@@ -72,10 +73,12 @@ int main(int argc, char** argv) {
     platform::MainLoop& loop = platform::DefaultLoop();
     SessionManager manager(settings, loop.timers());
     RegisterSessionFactories(manager);
-    cli::CliEventSink sink(WriteLine);
+    ConversationStates conversations(loop.timers());
+    cli::CliEventSink sink(WriteLine, &conversations);
     manager.SetUi(&sink);
-    cli::CliCommands commands(manager, settings, WriteLine,
-                              [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
+    cli::CliCommands commands(
+        manager, settings, WriteLine,
+        [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); }, &conversations);
     cli::CommandQueue queue(loop, commands);
     cli::LineReader reader(
         0, [&queue](std::string line, bool overlong) { queue.PushLine(std::move(line), overlong); },

@@ -24,8 +24,12 @@ std::string NameOf(int32_t service) {
 }  // namespace
 
 CliCommands::CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out,
-                         Pump pump)
-    : manager_(manager), settings_(settings), out_(std::move(out)), pump_(std::move(pump)) {}
+                         Pump pump, ConversationStates* conversations)
+    : manager_(manager),
+      settings_(settings),
+      out_(std::move(out)),
+      pump_(std::move(pump)),
+      conversations_(conversations) {}
 
 void CliCommands::Error(std::string_view text) { out_(JsonLine().Text("error", text).Finish()); }
 
@@ -34,7 +38,7 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
         std::string_view name;
         Handler handler;
     };
-    static constexpr std::array<Entry, 12> kCommands = {{
+    static constexpr std::array<Entry, 14> kCommands = {{
         {"start", &CliCommands::Start},
         {"stop", &CliCommands::Stop},
         {"status", &CliCommands::Status},
@@ -45,6 +49,8 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
         {"block", &CliCommands::Block},
         {"unblock", &CliCommands::Unblock},
         {"authorize", &CliCommands::Authorize},
+        {"typing", &CliCommands::Typing},
+        {"read", &CliCommands::Read},
         {"contacts", &CliCommands::Contacts},
         {"wait", &CliCommands::Wait},
     }};
@@ -66,8 +72,9 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
         }
     }
     Error("unknown command \"" + *name +
-          "\" (commands: start stop status send add remove rename block unblock authorize contacts "
-          "wait quit)");
+          "\" (commands: start stop status send add remove rename block unblock authorize typing "
+          "read "
+          "contacts wait quit)");
     return Outcome::kContinue;
 }
 
@@ -276,6 +283,19 @@ void CliCommands::Authorize(CommandWords& words) {
     manager_.AnswerAuthorisation(*contact);
 }
 
+void CliCommands::Typing(CommandWords& words) {
+    const std::optional<ContactRecord> contact = TakeContact(words, "typing S ID");
+    if (!contact || !NoMoreWords(words, "typing S ID") || !RequireRunning(contact->protocol))
+        return;
+    manager_.UserTyping(*contact);
+}
+
+void CliCommands::Read(CommandWords& words) {
+    const std::optional<ContactRecord> contact = TakeContact(words, "read S ID");
+    if (!contact || !NoMoreWords(words, "read S ID")) return;
+    if (conversations_ != nullptr) conversations_->MarkRead(contact->protocol, contact->id);
+}
+
 void CliCommands::Contacts(CommandWords& words) {
     std::optional<int32_t> service;
     if (!words.AtEnd()) {
@@ -287,7 +307,16 @@ void CliCommands::Contacts(CommandWords& words) {
     manager_.AppContacts().ForEach([&](const ContactRecord& contact) {
         if (service && contact.protocol != *service) return;
         if (count++ > 0) list += ", ";
-        list += ContactJson(contact);
+        if (conversations_ == nullptr) {
+            list += ContactJson(contact);
+            return;
+        }
+        JsonLine entry;
+        entry.Number("service", contact.protocol);
+        AddContactFields(entry, contact);
+        entry.Number("unread", conversations_->Unread(contact.protocol, contact.id))
+            .Number("typing", conversations_->Typing(contact.protocol, contact.id));
+        list += entry.Finish();
     });
     list += "]";
     out_(JsonLine().Json("contacts", list).Number("count", count).Finish());

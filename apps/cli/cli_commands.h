@@ -1,7 +1,9 @@
 // The command-line client's commands, one line each:
 //   start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]
 //   remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no
-//   contacts [S] | wait MS | quit
+//   typing S ID | read S ID | contacts [S] | wait MS | quit
+// "typing" stands for a key pressed in the chat with the contact; "read" for that chat shown and
+// focused (its unread count is cleared).
 // S is 1-6 or icq, aol, msn, yahoo, jabber, google. TEXT and NAME at the end of a command are the
 // rest of the line. A bad command prints {"error": "..."} and changes nothing; blank lines and
 // lines starting with '#' are skipped.
@@ -15,6 +17,7 @@
 
 #include "apps/cli/command_words.h"
 #include "apps/cli/line_output.h"
+#include "core/conversation/conversation_states.h"
 #include "core/model/contact_record.h"
 #include "core/session/settings_access.h"
 #include "core/session_manager/session_manager.h"
@@ -27,7 +30,9 @@ class CliCommands {
     // Runs the program's loop for that many milliseconds (the "wait" command).
     using Pump = std::function<void(int32_t ms)>;
 
-    CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump);
+    // With conversations, "contacts" shows each contact's unread count and typing state.
+    CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump,
+                ConversationStates* conversations = nullptr);
 
     Outcome Execute(std::string_view line);
     void Error(std::string_view text);
@@ -45,6 +50,8 @@ class CliCommands {
     void Block(CommandWords& words);
     void Unblock(CommandWords& words);
     void Authorize(CommandWords& words);
+    void Typing(CommandWords& words);
+    void Read(CommandWords& words);
     void Contacts(CommandWords& words);
     void Wait(CommandWords& words);
 
@@ -67,6 +74,7 @@ class CliCommands {
     SettingsAccess& settings_;
     LineOutput out_;
     Pump pump_;
+    ConversationStates* conversations_;
 };
 
 }  // namespace quillo::cli

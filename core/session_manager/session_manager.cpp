@@ -39,7 +39,13 @@ int32_t ReRaisedAs(int32_t code) {
 }  // namespace
 
 SessionManager::SessionManager(SettingsAccess& settings, platform::Timers& timers)
-    : settings_(settings), timers_(timers) {
+    : settings_(settings),
+      timers_(timers),
+      typing_(timers, [this](const ContactRecord& contact, int32_t state) {
+          SignOnQueue* held = nullptr;
+          if (ImSession* session = ReadySessionOf(contact.protocol, held))
+              session->SendTyping(contact, state);
+      }) {
     settings_.SetInt("Codepage", settings_.GetInt("Codepage"));
 }
 
@@ -156,6 +162,7 @@ void SessionManager::Stop(int32_t service, bool keep_account) {
     std::shared_ptr<AccountRecord> account = slot->account;
     if (!keep_account) slot->account.reset();
     Retire(std::move(slot->session), std::move(account));
+    typing_.ForgetService(service);
     Raise(service, kEventServiceOffline);
     // After the offline handling, so that what comes back stays in view.
     if (!keep_account) FailWaiting(*slot, kNotSentSignOnEnded);
@@ -190,21 +197,34 @@ void SessionManager::ReleaseRetired() {
     for (Retired& r : doomed) r.session.reset();
 }
 
-void SessionManager::SendMessage(const MessageRecord& message) {
+uint32_t SessionManager::SendMessage(const MessageRecord& message) {
     ReleaseRetired();
     if (message.text.IsEmpty() || message.contact.id.IsEmpty()) {
         MessageRecord report(message);
         report.code = message.text.IsEmpty() ? kEventEmptyMessageText : kEventEmptyMessageRecipient;
         Dispatch(report);
-        return;
+        return 0;
     }
+    MessageRecord numbered(message);
+    if (numbered.local_id == 0) {
+        last_message_id_ = last_message_id_ == UINT32_MAX ? 1 : last_message_id_ + 1;
+        numbered.local_id = last_message_id_;
+    }
+    typing_.MessageSent(message.contact);
     SignOnQueue* held = nullptr;
     if (ImSession* session = ReadySessionOf(message.protocol, held)) {
-        session->SendMessage(message);
-    } else if (held != nullptr && !held->HoldMessage(message)) {
-        MessageRecord failed = SignOnQueue::Refused(message, kNotSentQueueFull);
+        session->SendMessage(numbered);
+    } else if (held != nullptr && !held->HoldMessage(numbered)) {
+        MessageRecord failed = SignOnQueue::Refused(numbered, kNotSentQueueFull);
         Dispatch(failed);
     }
+    return numbered.local_id;
+}
+
+void SessionManager::UserTyping(const ContactRecord& contact) {
+    ReleaseRetired();
+    SignOnQueue* held = nullptr;
+    if (ReadySessionOf(contact.protocol, held) != nullptr) typing_.KeyTyped(contact);
 }
 
 void SessionManager::SetStatus(int32_t service, int32_t status, StrView8 text) {
