@@ -23,6 +23,15 @@ std::optional<MessageRecord> AwaitingReceipts::Take(StrView8 wire_id) {
     return sent;
 }
 
+bool AwaitingReceipts::Holds(uint32_t local_id) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& entry) { return entry.local_id == local_id; });
+}
+
+void AwaitingReceipts::Drop(uint32_t local_id) {
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.local_id == local_id; });
+}
+
 MessageRecord AwaitingReceipts::Delivered(const MessageRecord& sent) {
     MessageRecord report(sent.contact);
     report.local_id = sent.local_id;

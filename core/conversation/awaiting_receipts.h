@@ -22,6 +22,10 @@ class AwaitingReceipts {
     void Add(StrView8 wire_id, const MessageRecord& message);
     // The message sent under that wire id, removed; none when there is no such message.
     std::optional<MessageRecord> Take(StrView8 wire_id);
+    // Whether a message with that number still waits (under any wire id).
+    bool Holds(uint32_t local_id) const;
+    // Forgets every wire id of the message with that number.
+    void Drop(uint32_t local_id);
     size_t size() const { return entries_.size(); }
 
     // The event telling the user interface that the message arrived (201) or not (202, with the

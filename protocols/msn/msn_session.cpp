@@ -1,5 +1,7 @@
 #include "protocols/msn/msn_session.h"
 
+#include "core/session/event_codes.h"
+
 #include "core/model/protocol_id.h"
 #include "protocols/msn/msn_chats.h"
 #include "protocols/msn/msn_dispatch_connection.h"
@@ -46,6 +48,10 @@ void MsnSession::SetStatus(int32_t status) {
 }
 
 void MsnSession::SendMessage(const MessageRecord& message) { chats_->SendMessage(message); }
+
+void MsnSession::SendTyping(const ContactRecord& contact, int32_t state) {
+    if (state == kChatStateComposing) chats_->SendTyping(contact.id);
+}
 
 void MsnSession::SendText(const ContactRecord& contact, StrView8 text) {
     MessageRecord message(contact);

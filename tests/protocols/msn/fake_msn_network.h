@@ -125,6 +125,8 @@ struct SeenEvent {
     int32_t blocked = 0;
     std::u16string status_text;
     std::string text;  // messages
+    uint32_t local_id = 0;
+    int32_t chat_state = 0;
 };
 
 class FakeHost final : public SessionHost {
@@ -137,6 +139,8 @@ class FakeHost final : public SessionHost {
         if (const MessageRecord* message = record.As<MessageRecord>()) {
             contact = &message->contact;
             e.text = message->text.ToStd();
+            e.local_id = message->local_id;
+            e.chat_state = message->chat_state;
         }
         if (contact != nullptr) {
             e.id = contact->id.ToStd();
