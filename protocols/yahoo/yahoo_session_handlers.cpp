@@ -42,6 +42,9 @@ void YahooSession::OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) {
             HandlePresenceList(pairs);
             HandleMessageList(pairs);
             break;
+        case kYmsgNotify:
+            HandleNotify(pairs);
+            break;
         case kYmsgLoginStart: {
             StrBuf8<kLoginBodyCapacity> body;
             AppendYmsgPair(body, "1", account().login);
@@ -202,14 +205,7 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
     for (;;) {
         const int32_t sender = pairs.Find("4");
         if (sender < 0) return;
-        ContactRecord from(kYahoo);
-        if (const ContactRecord* known = ContactNamedBy(pairs, "4")) {
-            from = *known;
-        } else {
-            from.id = pairs.Value(sender);
-            from.id.LowerAscii();
-            from.name = from.id;
-        }
+        const ContactRecord from = SenderAt(pairs, "4", sender);
         pairs.Remove(sender);
         MessageRecord message(from);
         const int32_t text = pairs.Find("14");
@@ -219,6 +215,24 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
         message.code = kEventMessage;
         host().Notify(message);
     }
+}
+
+ContactRecord YahooSession::SenderAt(YmsgPairList& pairs, StrView8 key, int32_t index) {
+    if (const ContactRecord* known = ContactNamedBy(pairs, key)) return *known;
+    ContactRecord from(kYahoo);
+    from.id = pairs.Value(index);
+    from.id.LowerAscii();
+    from.name = from.id;
+    return from;
+}
+
+void YahooSession::HandleNotify(YmsgPairList& pairs) {
+    const int32_t sender = pairs.Find("4");
+    if (sender < 0 || !pairs.ValueOf("49").EqualsNoCase("TYPING")) return;
+    MessageRecord typing(SenderAt(pairs, "4", sender));
+    typing.chat_state = pairs.ValueOf("13") == "1" ? kChatStateComposing : kChatStateActive;
+    typing.code = kEventTyping;
+    host().Notify(typing);
 }
 
 void YahooSession::HandleContactNotice(const YmsgHeader& header, YmsgPairList& pairs) {

@@ -34,6 +34,7 @@ struct RecordedEvent {
     int32_t status = 0;
     std::u16string status_text;
     std::string text;  // messages
+    int32_t chat_state = 0;
 };
 
 class RecordingHost : public SessionHost {
@@ -45,6 +46,7 @@ class RecordingHost : public SessionHost {
         const ContactRecord* contact = record.As<ContactRecord>();
         if (const MessageRecord* message = record.As<MessageRecord>()) {
             e.text = message->text.ToStd();
+            e.chat_state = message->chat_state;
             contact = &message->contact;
         }
         if (contact != nullptr) {
