@@ -62,6 +62,23 @@ inline constexpr uint32_t kStrCustomStatusesNotSaved =
 inline constexpr uint32_t kStrNotSentQueueFull = 41000;
 inline constexpr uint32_t kStrNotSentSignOnEnded = 41001;
 inline constexpr uint32_t kStrChangeNotMade = 41002;  // + the contact's id
+// The desktop layout's texts: the layout option, status names, the welcome pane, the contact
+// menu and its question, the about box's version, the tray.
+inline constexpr uint32_t kStrCompactLayout = 41181;  // options: check box caption
+inline constexpr uint32_t kStrStatusOffline = 41182;
+inline constexpr uint32_t kStrStatusFreeForChat = 41183;
+inline constexpr uint32_t kStrConnecting = 41184;            // status bar tooltip while connecting
+inline constexpr uint32_t kStrWelcome = 41185;               // the list area before any account
+inline constexpr uint32_t kStrAddAccount = 41186;            // the welcome pane's button
+inline constexpr uint32_t kStrRemoveQuestionBefore = 41187;  // + the contact's name + 41188
+inline constexpr uint32_t kStrRemoveQuestionAfter = 41188;
+inline constexpr uint32_t kStrSendMessage = 41189;     // contact menu item of command 45000
+inline constexpr uint32_t kStrBlock = 41190;           // 45001
+inline constexpr uint32_t kStrUnblock = 41191;         // 45002
+inline constexpr uint32_t kStrAuthorise = 41192;       // 45003
+inline constexpr uint32_t kStrVersion = 41193;         // about: label before the version
+inline constexpr uint32_t kStrShowHide = 41194;        // tray menu item of command 45004
+inline constexpr uint32_t kStrUnreadMessages = 41195;  // tray tooltip: + the number of messages
 
 // ---- Dialogs and their controls ----
 inline constexpr uint32_t kDlgAccount = 123;
@@ -117,6 +134,10 @@ inline constexpr int32_t kCtlOptAutoconnect = 1034;
 inline constexpr int32_t kCtlOptSendByEnter = 1060;
 inline constexpr int32_t kCtlOptAttempts = 1035;
 inline constexpr int32_t kCtlOptCodepage = 1000;
+
+// ---- Controls of the desktop layout ----
+inline constexpr int32_t kCtlOptCompactLayout = 41180;  // options: the layout check box
+inline constexpr int32_t kCtlAboutVersion = 41196;      // about: the program's version
 
 // ---- Menu bars ----
 inline constexpr uint32_t kMenuMain = 100;
@@ -185,6 +206,14 @@ inline constexpr uint32_t kCmdCustomDone = 40233;
 inline constexpr uint32_t kCmdCustomAdd = 40235;
 inline constexpr uint32_t kCmdCustomEdit = 40236;
 inline constexpr uint32_t kCmdCustomDelete = 40237;
+
+// ---- Commands: the contact list's menu and the tray ----
+inline constexpr uint32_t kCmdSendMessage = 45000;  // open a chat with the selected contact
+inline constexpr uint32_t kCmdBlock = 45001;
+inline constexpr uint32_t kCmdUnblock = 45002;
+inline constexpr uint32_t kCmdAuthorise = 45003;  // grant the selected contact authorisation
+inline constexpr uint32_t kCmdShowHide = 45004;   // tray: show or hide the main window
+inline constexpr uint32_t kCmdRemoveAsk = 45005;  // remove the selected contact after a question
 
 // Command numbers of custom status items put into the status popup at run time.
 inline constexpr uint32_t kFirstCustomCommand = 55555;

@@ -70,6 +70,20 @@ std::span<const EmoticonPicture> EmoticonPictures() {
     return pictures;
 }
 
+std::span<const uint8_t> EmoticonPng(const EmoticonPicture& picture, int32_t scale) {
+    if (scale < 2 || scale > kEmoticonScales) return picture.png;
+    // "SadSmile.png" is drawn larger as "SadSmile@2x.png".
+    const StrView8 file = picture.file_name;
+    const int32_t dot = file.Length() - 4;
+    if (dot <= 0 || !file.EndsWith(".png")) return picture.png;
+    StrBuf8<64> scaled(file.Left(dot));
+    scaled.AppendChar('@');
+    scaled.AppendChar(static_cast<char>('0' + scale));
+    scaled.Append("x.png");
+    const std::span<const uint8_t> bytes = EmbeddedBytes(scaled);
+    return bytes.empty() ? picture.png : bytes;
+}
+
 StrView16 EmoticonName(int32_t id) {
     if (id < 0 || id >= kEmoticonPictureCount) return {};
     return kEntries[id].name;

@@ -53,6 +53,11 @@ struct EmoticonPicture {
     std::span<const uint8_t> png;  // the file's bytes as built into the library
 };
 
+// The picture drawn at scale (2 or 3: twice or three times the size, for screens with more pixels
+// per point); the 16x16 drawing for scale 1, and when there is no drawing at that scale.
+std::span<const uint8_t> EmoticonPng(const EmoticonPicture& picture, int32_t scale);
+inline constexpr int32_t kEmoticonScales = 3;
+
 // The image folder, relative to the top of the source tree (Qt resource files point here).
 inline constexpr StrView8 kEmoticonImageFolder = "presentation/images";
 

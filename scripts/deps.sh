@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libcanberra-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   prosody lua-sec
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core dbus qt6-translations-l10n
 )
 
 missing=()

@@ -74,7 +74,9 @@ inline constexpr QuilloDialogControl kAbout[] = {
           QUILLO_STYLE_CENTER | QUILLO_STYLE_MULTILINE),
     Label(Box{4, 72, 70, 10}, caption::kAboutBuild),
     Static(kCtlAboutBuildDate, Box{76, 72, 80, 10}),
-    Label(Box{4, 92, 152, 10}, caption::kAboutMaker, QUILLO_STYLE_CENTER),
+    Label(Box{4, 84, 70, 10}, kStrVersion),
+    Static(kCtlAboutVersion, Box{76, 84, 80, 10}),
+    Label(Box{4, 104, 152, 10}, caption::kAboutMaker, QUILLO_STYLE_CENTER),
 };
 
 inline constexpr QuilloDialogControl kCustomStatuses[] = {
@@ -109,6 +111,7 @@ inline constexpr QuilloDialogControl kOptions[] = {
     Edit(kCtlOptAttempts, Box{108, 62, 48, kRowHeight}, 9),
     Label(Box{4, 84, 152, 10}, caption::kCodepage),
     Dropdown(kCtlOptCodepage, Box{4, 96, 152, kRowHeight}),
+    CheckBox(kCtlOptCompactLayout, Box{4, 114, 152, 12}, kStrCompactLayout),
 };
 
 }  // namespace layout

@@ -60,14 +60,14 @@ std::unique_ptr<CommandMenuBar> CommandMenuBar::Create(const lang::ResourceLibra
         const QString text = ToQString(button.Caption());
         QAction* action = nullptr;
         if (button.IsPopup()) {
-            auto popup = std::make_unique<QMenu>(EscapeMnemonics(text));
+            auto popup = std::make_unique<QMenu>(text);
             popup->setProperty(kPopupProperty, button.Command());
             bar->Fill(*popup, button, 1);
             action = popup->menuAction();
             action->setEnabled(!button.IsGrayed());
             bar->popups_.push_back(std::move(popup));
         } else {
-            action = bar->NewCommandAction(text, button.Command(), !button.IsGrayed());
+            action = bar->NewLibraryAction(text, button.Command(), !button.IsGrayed());
         }
         action->setProperty(kSoftKeyProperty, static_cast<int>(button.Placement()));
         bar->buttons_.push_back(action);
@@ -81,20 +81,24 @@ void CommandMenuBar::Fill(QMenu& menu, const lang::MenuItemView& popup, int dept
         if (item.IsSeparator()) {
             menu.addSeparator();
         } else if (item.IsPopup()) {
-            QMenu* sub = menu.addMenu(EscapeMnemonics(ToQString(item.Caption())));
+            QMenu* sub = menu.addMenu(ToQString(item.Caption()));
             sub->setProperty(kPopupProperty, item.Command());
             sub->menuAction()->setEnabled(!item.IsGrayed());
             // The table check bounds the depth; this keeps the walk finite whatever it is given.
             if (depth < lang::kMaxMenuDepth) Fill(*sub, item, depth + 1);
         } else {
             menu.addAction(
-                NewCommandAction(ToQString(item.Caption()), item.Command(), !item.IsGrayed()));
+                NewLibraryAction(ToQString(item.Caption()), item.Command(), !item.IsGrayed()));
         }
     }
 }
 
 QAction* CommandMenuBar::NewCommandAction(const QString& text, uint32_t command, bool enabled) {
-    auto* action = new QAction(EscapeMnemonics(text), &context_);  // owned by context_
+    return NewLibraryAction(EscapeMnemonics(text), command, enabled);
+}
+
+QAction* CommandMenuBar::NewLibraryAction(const QString& caption, uint32_t command, bool enabled) {
+    auto* action = new QAction(caption, &context_);  // owned by context_
     action->setProperty(kCommandProperty, command);
     action->setEnabled(enabled);
     QObject::connect(action, &QAction::triggered, &context_, [this, command] { Send(command); });
@@ -183,7 +187,12 @@ bool CommandMenuBar::RemoveCommand(uint32_t command) {
     return true;
 }
 
-QString CommandMenuBar::ItemText(const QAction& item) { return UnescapeMnemonics(item.text()); }
+uint32_t CommandMenuBar::CommandOf(const QAction& item) {
+    if (item.menu() != nullptr) return item.menu()->property(kPopupProperty).toUInt();
+    return item.property(kCommandProperty).toUInt();
+}
+
+QString CommandMenuBar::ItemText(const QAction& item) { return StripMnemonics(item.text()); }
 
 void CommandMenuBar::Send(uint32_t command) {
     deferred_.Post([this, command] {

@@ -57,6 +57,8 @@ class CommandMenuBar {
     void RemoveItem(QAction* item);
     // Deletes the first item that sends command; false when there is none.
     bool RemoveCommand(uint32_t command);
+    // The command an item sends, or the number of the popup it opens (0 for none).
+    static uint32_t CommandOf(const QAction& item);
     // The text of an item as the user sees it.
     static QString ItemText(const QAction& item);
 
@@ -65,7 +67,9 @@ class CommandMenuBar {
 
   private:
     explicit CommandMenuBar(uint32_t id);
+    // A plain text (a '&' is shown), or a library caption with its mnemonic.
     QAction* NewCommandAction(const QString& text, uint32_t command, bool enabled);
+    QAction* NewLibraryAction(const QString& caption, uint32_t command, bool enabled);
     void Fill(QMenu& menu, const lang::MenuItemView& popup, int depth);
 
     uint32_t id_;

@@ -1,6 +1,8 @@
 // A dialog built at run time from a template of the language library. The program finds its
-// controls by their template ids, gives it a menu bar from the library (shown as soft keys at the
-// bottom), and receives the menu commands and button clicks as command numbers.
+// controls by their template ids, gives it a menu bar from the library, and receives the menu
+// commands and button clicks as command numbers. In the compact layout the menu bar is a row of
+// soft keys at the bottom; in the desktop layout its commands are the dialog's buttons, the first
+// one the default (Enter), and FitToContent sizes the dialog to what its controls show.
 //
 // Commands and the Escape key reach their handlers from the event loop, after the event that
 // caused them, so a handler may close or destroy the dialog.
@@ -18,6 +20,7 @@
 #include "platform/qt/deferred_calls.h"
 #include "platform/qt/dialog_units.h"
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace quillo::platform {
@@ -40,7 +43,8 @@ class ResourceDialog : public QDialog {
     W* ControlAs(int32_t id) const {
         return qobject_cast<W*>(Control(id));
     }
-    // The controls' parent: the area above the soft keys, as large as the template at least.
+    // The controls' parent: the area above the soft keys or buttons, as large as the template at
+    // least (compact) or as its content (desktop, after FitToContent).
     QWidget* ClientArea() const { return client_; }
     const DialogUnits& Units() const { return units_; }
 
@@ -48,6 +52,13 @@ class ResourceDialog : public QDialog {
     // library has none of that number.
     bool SetMenuBar(uint32_t id);
     CommandMenuBar* MenuBar() const { return menu_bar_.get(); }
+    // The desktop layout's button for a menu bar command (or popup), or null.
+    QPushButton* Button(uint32_t command) const;
+
+    // Desktop layout: lays the controls out with the template's geometry, scaled so that every
+    // single-line control shows its whole text (labels, check boxes, filled boxes and lists),
+    // and sizes the dialog to the controls.
+    void FitToContent();
 
     // Menu commands and clicks on button controls (their control id).
     void SetCommandHandler(CommandHandler handler) { on_command_ = std::move(handler); }
@@ -62,14 +73,21 @@ class ResourceDialog : public QDialog {
     // Queues command for the handler; RunCommand hands it over.
     void Deliver(uint32_t command);
     void RunCommand(uint32_t command);
+    QWidget* CreateButtonRow();
 
     const lang::ResourceLibrary& library_;
     uint32_t id_;
     DialogUnits units_;
-    QVBoxLayout* layout_;  // owned by the dialog
-    QWidget* client_;      // owned by the dialog
-    QWidget* soft_keys_ = nullptr;
-    std::vector<std::pair<int32_t, QWidget*>> controls_;  // template order; owned by client_
+    QVBoxLayout* layout_;           // owned by the dialog
+    QWidget* client_;               // owned by the dialog
+    QWidget* soft_keys_ = nullptr;  // the soft keys or the button row
+    struct Placed {
+        int32_t id;
+        QWidget* widget;  // owned by client_
+        QRect rect;       // from the template, in pixels
+    };
+    std::vector<Placed> controls_;                            // template order
+    std::vector<std::pair<uint32_t, QPushButton*>> buttons_;  // owned by soft_keys_
     std::unique_ptr<CommandMenuBar> menu_bar_;
     CommandHandler on_command_;
     std::function<void()> on_escape_;

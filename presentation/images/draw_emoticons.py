@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the emoticon pictures of this folder: 25 pictures of 16x16 pixels and a 1x1 empty
-bitmap, 24-bit RGB PNG files on a white background. The files are committed; the build never runs
+"""Draws the emoticon pictures of this folder: 25 pictures of 16x16 pixels, each also at twice and
+three times the size for screens with more pixels per point ("SadSmile@2x.png",
+"SadSmile@3x.png"), and a 1x1 empty bitmap, 24-bit RGB PNG files on a white background. The files are committed; the build never runs
 this script. Run it again after changing a drawing:
 
     python3 presentation/images/draw_emoticons.py [--sheet SHEET.png]
@@ -32,21 +33,29 @@ SKIN = (245, 195, 140)
 SKIN_EDGE = (150, 90, 40)
 
 
+SCALES = (1, 2, 3)
+
+
 class Canvas:
-    def __init__(self, width=SIZE, height=SIZE):
-        self.width = width
-        self.height = height
-        self.pixels = [[list(WHITE) for _ in range(width)] for _ in range(height)]
+    """Drawings use 16x16 coordinates whatever the scale; scale is pixels per unit."""
+
+    def __init__(self, width=SIZE, height=SIZE, scale=1):
+        self.scale = scale
+        self.width = width * scale
+        self.height = height * scale
+        self.pixels = [[list(WHITE) for _ in range(self.width)] for _ in range(self.height)]
 
     def paint(self, inside, colour):
         """Blends colour over every pixel by the share of its samples for which inside(x, y)."""
         step = 1.0 / SAMPLES
+        unit = 1.0 / self.scale
         for py in range(self.height):
             for px in range(self.width):
                 hits = 0
                 for sy in range(SAMPLES):
                     for sx in range(SAMPLES):
-                        if inside(px + (sx + 0.5) * step, py + (sy + 0.5) * step):
+                        if inside((px + (sx + 0.5) * step) * unit,
+                                  (py + (sy + 0.5) * step) * unit):
                             hits += 1
                 if hits:
                     a = hits / (SAMPLES * SAMPLES)
@@ -501,10 +510,14 @@ def main(argv):
     folder = os.path.dirname(os.path.abspath(__file__))
     canvases = []
     for name, draw in PICTURES:
-        canvas = Canvas()
-        draw(canvas)
-        canvases.append(canvas)
-        write(os.path.join(folder, name + ".png"), SIZE, SIZE, canvas.rgb_rows())
+        for scale in SCALES:
+            canvas = Canvas(scale=scale)
+            draw(canvas)
+            suffix = "" if scale == 1 else "@%dx" % scale
+            write(os.path.join(folder, name + suffix + ".png"), canvas.width, canvas.height,
+                  canvas.rgb_rows())
+            if scale == 1:
+                canvases.append(canvas)
     write(os.path.join(folder, "EmptyBitmap.png"), 1, 1, [bytes(WHITE)])
     if len(argv) == 3 and argv[1] == "--sheet":
         write(argv[2], *contact_sheet(canvases))

@@ -52,8 +52,10 @@ TEST_F(MenuBarTest, ShowsAsAWindowMenuWithTheSamePopups) {
     const QList<QAction*> top = window_menu.actions();
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0]->menu(), &StatusMenu());
-    EXPECT_EQ(top[0]->text(), QStringLiteral("Status"));
-    EXPECT_EQ(top[1]->text(), QStringLiteral("Menu"));
+    // The library's captions carry their mnemonics (Alt+S, Alt+M).
+    EXPECT_EQ(top[0]->text(), QStringLiteral("&Status"));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("&Menu"));
+    EXPECT_EQ(CommandMenuBar::ItemText(*top[0]), QStringLiteral("Status"));
     EXPECT_EQ(bar->Buttons(), std::vector<QAction*>(top.begin(), top.end()));
 }
 
@@ -82,8 +84,8 @@ TEST_F(MenuBarTest, StatusMenuHoldsTheServicesAtTheirPositions) {
         QAction* item = service->actions()[want.item_position];
         EXPECT_EQ(item, bar->FindCommand(want.command));
     }
-    EXPECT_EQ(services[0]->text(), QStringLiteral("MSN"));
-    EXPECT_EQ(services[5]->text(), QStringLiteral("Google Talk"));
+    EXPECT_EQ(CommandMenuBar::ItemText(*services[0]), QStringLiteral("MSN"));
+    EXPECT_EQ(CommandMenuBar::ItemText(*services[5]), QStringLiteral("Google Talk"));
 }
 
 // The first custom status under MSN away turns the away item into a submenu whose first item

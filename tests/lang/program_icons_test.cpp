@@ -23,6 +23,30 @@ TEST(ProgramIconsTest, EveryNumberedPictureIsThere) {
     }
 }
 
+// Screens with more pixels per point get drawings of their own, not the 16x16 picture blown up.
+TEST(ProgramIconsTest, EveryPictureIsDrawnAtTwiceAndThreeTimesTheSize) {
+    for (int id = kFirstProgramIcon; id <= kLastProgramBitmap - 1; ++id) {
+        if (id > kLastProgramIcon && id < kFirstProgramBitmap) continue;
+        SCOPED_TRACE(id);
+        const QImage base = ProgramPixmap(id, 1).toImage();
+        for (int scale = 2; scale <= kProgramImageScales; ++scale) {
+            const QPixmap pixmap = ProgramPixmap(id, scale);
+            ASSERT_EQ(pixmap.size(), QSize(kProgramImageSize, kProgramImageSize) * scale);
+            EXPECT_EQ(pixmap.devicePixelRatio(), scale);
+            EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(kProgramImageSize, kProgramImageSize));
+            EXPECT_NE(pixmap.toImage().convertToFormat(QImage::Format_RGBA8888),
+                      base.scaled(pixmap.size()).convertToFormat(QImage::Format_RGBA8888));
+        }
+        const QList<QSize> sizes = ProgramIcon(id).availableSizes();
+        EXPECT_EQ(sizes.size(), kProgramImageScales);
+        EXPECT_TRUE(sizes.contains(QSize(48, 48)));
+    }
+    // The list's shared mask exists at 16x16 only; other ratios get that one.
+    EXPECT_EQ(ProgramPixmap(kLastProgramBitmap, 2).size(),
+              QSize(kProgramImageSize, kProgramImageSize));
+    EXPECT_EQ(ProgramPixmap(231, 1.5).devicePixelRatio(), 2);
+}
+
 TEST(ProgramIconsTest, OtherNumbersHaveNone) {
     for (int id : {0, 229, 277, 279, 297, -230}) {
         SCOPED_TRACE(id);

@@ -12,6 +12,7 @@
 
 #include "core/text/str.h"
 #include "lang/resource_library.h"
+#include "platform/qt/window_layout.h"
 
 namespace quillo::testing {
 
@@ -35,6 +36,21 @@ inline void DrainEvents() { QCoreApplication::processEvents(QEventLoop::AllEvent
 inline std::string LanguageLibraryPath(const char* file) {
     return std::string(QUILLO_LANG_DIR) + "/" + file;
 }
+
+// The program's window layout for as long as it lives; the one before comes back after.
+class ScopedWindowLayout {
+  public:
+    explicit ScopedWindowLayout(platform::WindowLayout layout)
+        : before_(platform::CurrentWindowLayout()) {
+        platform::SetWindowLayout(layout);
+    }
+    ~ScopedWindowLayout() { platform::SetWindowLayout(before_); }
+    ScopedWindowLayout(const ScopedWindowLayout&) = delete;
+    ScopedWindowLayout& operator=(const ScopedWindowLayout&) = delete;
+
+  private:
+    platform::WindowLayout before_;
+};
 
 inline QString ToQ(StrView16 text) { return QString::fromUtf16(text.Data(), text.Length()); }
 

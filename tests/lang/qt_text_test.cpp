@@ -26,5 +26,17 @@ TEST(QtTextTest, MnemonicEscapingRoundTrips) {
               QStringLiteral("R&D && co"));
 }
 
+TEST(QtTextTest, StrippingMnemonicsLeavesWhatTheUserSees) {
+    struct Case {
+        const char* caption;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"&Status", "Status"}, Case{"R&&D", "R&D"}, Case{"E&xit", "Exit"},
+                          Case{"tail&", "tail&"}, Case{"", ""}}) {
+        EXPECT_EQ(StripMnemonics(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown))
+            << c.caption;
+    }
+}
+
 }  // namespace
 }  // namespace quillo::platform

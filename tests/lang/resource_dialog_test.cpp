@@ -73,6 +73,7 @@ TEST_F(EnglishDialogTest, UnknownNumbersGiveNoDialogAndNoMenuBar) {
 }
 
 TEST_F(EnglishDialogTest, SoftKeysDeliverTheirCommandsAfterTheClick) {
+    const testing::ScopedWindowLayout compact(WindowLayout::kCompact);
     const std::unique_ptr<ResourceDialog> dialog = ResourceDialog::Create(library, 142);
     ASSERT_TRUE(dialog->SetMenuBar(124));
     std::vector<uint32_t> commands;
@@ -93,6 +94,7 @@ TEST_F(EnglishDialogTest, SoftKeysDeliverTheirCommandsAfterTheClick) {
 }
 
 TEST_F(EnglishDialogTest, ReplacingTheMenuBarLeavesOneSoftKeyBar) {
+    const testing::ScopedWindowLayout compact(WindowLayout::kCompact);
     const std::unique_ptr<ResourceDialog> dialog = ResourceDialog::Create(library, 145);
     ASSERT_TRUE(dialog->SetMenuBar(144));
     std::vector<uint32_t> commands;

@@ -25,7 +25,9 @@ TEST_F(ApplicationTest, StartShowsTheWindowAndAppliesOnlineOnlyBeforeWithGroups)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Quillo");
     EXPECT_EQ(window.objectName(), "QuilloContactListWindow");
-    EXPECT_EQ(window.centralWidget(), list_->Widget());
+    // The list's area: the list itself, or the welcome pane before any account has a login.
+    EXPECT_TRUE(window.centralWidget()->isAncestorOf(list_->Widget()));
+    EXPECT_TRUE(window.ShowsWelcome());
     ASSERT_NE(window.menuBar(), nullptr);
     EXPECT_EQ(window.menuBar()->actions().size(), 2);
     EXPECT_THAT(Take("list"), ElementsAre("list online only 1", "list groups 0"));

@@ -14,8 +14,11 @@
 namespace quillo::testing {
 namespace {
 
+// The handheld form: the status pop-up and the chat window over the main window.
 class ChatScreenshotTest : public MessengerFixture {
   protected:
+    ChatScreenshotTest() { layout_ = "compact"; }
+
     static void Save(QWidget& widget, const char* name) {
         const QString folder = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;

@@ -55,6 +55,8 @@ class ChatTest : public ::testing::Test {
     std::string Current() { return Window().CurrentId().value_or(""); }
     void Type(const QString& text) { Window().ComposeBox()->setPlainText(text); }
 
+    // The handheld form: one page for the compose box or the chat list.
+    testing::ScopedWindowLayout compact{platform::WindowLayout::kCompact};
     testing::RecordingChatHost host;
     ChatManager chats{host};
     ContactRecord alice =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 #include <set>
 #include <vector>
@@ -36,6 +37,8 @@ QImage ImageOf(const QIcon& icon) {
 
 class ContactListTest : public ::testing::Test {
   protected:
+    // The list of the handheld form, with its status pop-up.
+    testing::ScopedWindowLayout compact{platform::WindowLayout::kCompact};
     ContactListTest() {
         window.resize(240, 320);
         view.Create(window);
@@ -312,6 +315,12 @@ TEST_F(ContactListTest, StatusPopupAppearsTwoSecondsAfterTheSelectionForTheRight
         EXPECT_EQ(view.Popup().IsShown(), c.popup) << id;
         if (c.popup) {
             EXPECT_EQ(view.Popup().Text(), QString::fromUtf16(c.text));
+            // The whole text fits inside the frame: a framed label indents by default.
+            const auto* label = qobject_cast<const QLabel*>(view.Popup().Window());
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->indent(), 0);
+            EXPECT_GE(label->contentsRect().width() - 2 * label->margin(),
+                      QFontMetrics(label->font()).horizontalAdvance(label->text()));
             const QPoint item_bottom = view.Tree()->viewport()->mapToGlobal(
                 view.Tree()->visualItemRect(Item(c.service, id.c_str())).bottomLeft());
             EXPECT_EQ(view.Popup().Window()->y(), item_bottom.y() + 1 + 10);

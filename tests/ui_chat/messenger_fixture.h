@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@
 #include "ui/chat/chat_manager.h"
 #include "ui/chat/chat_window.h"
 #include "ui/contact_list/contact_list_view.h"
+#include "ui/notifications/notifications.h"
+#include "ui/panes/ui_parts.h"
 
 namespace quillo::testing {
 
@@ -37,6 +40,9 @@ class SendingSession final : public ImSession {
     void SendMessage(const MessageRecord& message) override {
         sent_.push_back(message.contact.id.ToStd() + " " + message.text.ToStd());
     }
+    void RemoveContact(const ContactRecord& contact) override {
+        sent_.push_back("remove " + contact.id.ToStd());
+    }
 
   private:
     std::vector<std::string>& sent_;
@@ -47,7 +53,16 @@ class MessengerFixture : public ::testing::Test {
     MessengerFixture() : loop_(clock_) {}
 
     void SetUp() override {
-        ASSERT_EQ(library_.Open(LanguageLibraryPath("reslib_eng.dll")), lang::OpenResult::kOk);
+        ASSERT_EQ(library_.Open(LanguageLibraryPath(library_file_)), lang::OpenResult::kOk);
+        if (layout_ != nullptr) {
+            // As a settings file of an earlier start holds the choice.
+            std::ofstream file(folder_.root() + "/quillo.cfg", std::ios::binary);
+            file << "Layout:" << layout_ << "\r\n";
+        }
+        MakeApp();
+    }
+    // The program as a start makes it, over the settings folder as it stands.
+    void MakeApp() {
         ui::UiSetup setup;
         setup.library = &library_;
         setup.loop = app_loop_;
@@ -64,6 +79,17 @@ class MessengerFixture : public ::testing::Test {
         };
         setup.presenter = &presenter_;
         setup.quit = [] {};
+        if (notification_bus_) {
+            setup.parts = [this](ui::UiContext& context) {
+                ui::UiParts parts = ui::MakeUiParts(context);
+                ui::NotificationSetup notifications;
+                notifications.anchor = [&context] { return context.MainWindowWidget(); };
+                notifications.bus = notification_bus_;
+                parts.notifier = std::make_unique<ui::Notifications>(
+                    context.Library(), context.Settings(), std::move(notifications));
+                return parts;
+            };
+        }
         app_ = std::make_unique<ui::UiApplication>(std::move(setup));
     }
     void TearDown() override { app_.reset(); }
@@ -100,6 +126,12 @@ class MessengerFixture : public ::testing::Test {
         app_->Manager().Notify(message);
     }
 
+    // What SetUp starts the program with: the language library and, when set, the layout the
+    // settings file holds ("desktop" or "compact").
+    const char* library_file_ = "reslib_eng.dll";
+    const char* layout_ = nullptr;
+    // When set, the desktop notifications go to this bus.
+    std::function<QDBusConnection()> notification_bus_;
     TempFolder folder_;
     platform::ManualClock clock_;
     platform::MainLoop loop_;

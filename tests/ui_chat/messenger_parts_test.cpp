@@ -29,7 +29,7 @@ TEST_F(MessengerPartsTest, ContactsAndChatsFollowTheServicesEvents) {
     Report(ann);
     Report(bob);
     ui::ContactListView& list = List();
-    ASSERT_EQ(app_->Window().centralWidget(), list.Widget());
+    ASSERT_TRUE(app_->Window().centralWidget()->isAncestorOf(list.Widget()));
     EXPECT_NE(list.ItemOf(kJabber, "ann@x"), nullptr);
     EXPECT_EQ(list.ItemOf(kJabber, "ann@x")->parent(), list.GroupNodeOf(kJabber, "Friends"));
 

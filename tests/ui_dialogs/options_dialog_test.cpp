@@ -3,11 +3,13 @@
 #include "ui/dialogs/options_dialog.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 
 #include "core/text/codepage.h"
 #include "dialog_test_support.h"
 #include "lang/resource_ids.h"
+#include "ui/common/build_info.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/code_page_names.h"
 
@@ -124,11 +126,16 @@ TEST_F(OptionsDialogTest, CodePageListHoldsTheSupportedPagesOfTheTable) {
 
 class AboutDialogTest : public testing::DialogTest {};
 
-TEST_F(AboutDialogTest, ShowsTheBuildDateAndClosesWithOkOrBack) {
+TEST_F(AboutDialogTest, ShowsVersionAndBuildDateAndClosesWithOkOrBack) {
     AboutDialog about(library);
     ASSERT_TRUE(about.Open(nullptr));
-    EXPECT_EQ(testing::ControlOf<QLabel>(about, res::kCtlAboutBuildDate)->text(),
-              QStringLiteral("Oct 23 2006"));
+    // The compiler's date of this build, "Mmm dd yyyy".
+    const QString date = testing::ControlOf<QLabel>(about, res::kCtlAboutBuildDate)->text();
+    EXPECT_EQ(date, QString::fromLatin1(__DATE__));
+    EXPECT_TRUE(QDate::fromString(date.simplified(), QStringLiteral("MMM d yyyy")).isValid())
+        << date.toStdString();
+    EXPECT_EQ(testing::ControlOf<QLabel>(about, res::kCtlAboutVersion)->text(),
+              QString::fromLatin1(ProgramVersion()));
     Command(about, res::kCmdOk);
     EXPECT_EQ(about.Result(), Outcome::kAccepted);
 

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_loop_bridge.h"
 #include "platform/qt/single_instance.h"
 #include "storage/files/settings_folder.h"
+#include "ui/app/qt_translations.h"
 #include "ui/app/termination_signals.h"
 #include "ui/app/ui_application.h"
 
@@ -20,6 +21,7 @@ int RunApplication(platform::MainLoop& loop, const lang::ResourceLibrary& librar
                    const std::function<void(SessionManager&)>& register_sessions,
                    platform::SingleInstance& instance, UiApplication*& running) {
     platform::QtLoopBridge bridge(loop);
+    const QtTranslations qt_texts(library);
     UiSetup setup;
     setup.library = &library;
     setup.loop = &loop;

@@ -1,23 +1,57 @@
 #include "ui/app/ui_application.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "core/model/protocol_id.h"
+#include "lang/resource_ids.h"
+#include "platform/qt/window_layout.h"
+#include "ui/common/layout_setting.h"
+#include "ui/common/window_geometry.h"
 
 namespace quillo::ui {
+
+namespace {
+
+constexpr char kMainWindowPrefix[] = "MainWindow";
+constexpr QSize kDesktopSize(300, 560);
+
+bool HasAnyLogin(const SettingsStore& settings) {
+    for (int32_t service = kFirstService; service <= kLastService; ++service) {
+        if (!settings.LoadAccount(service).login.IsEmpty()) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 UiApplication::UiApplication(UiSetup setup)
     : library_(*setup.library),
       loop_(*setup.loop),
+      layout_before_(platform::CurrentWindowLayout()),
       quit_(setup.quit ? std::move(setup.quit) : [] { QCoreApplication::quit(); }) {
+    const bool new_settings = !setup.settings_folder.empty() &&
+                              !QFileInfo::exists(QString::fromStdString(
+                                  setup.settings_folder + "/" + SettingsStore::kFileName));
     settings_ =
         std::make_unique<SettingsStore>(setup.settings_folder, std::move(setup.settings_options));
+    if (new_settings) {
+        // A desktop messenger's habits for a new user; a stored choice is left as it is.
+        settings_->SetSendByEnter(true);
+        settings_->SetNewMsgVibrate(true);
+    }
+    platform::SetWindowLayout(StoredWindowLayout(*settings_));
     manager_ = std::make_unique<SessionManager>(*settings_, loop_.timers());
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;
     messages_ = std::make_unique<UiMessages>(library_, *manager_, presenter);
     states_ = std::make_unique<ConnectionStates>(loop_.timers(), [this] {
         if (window_) window_->RepaintStatusBar();
+        if (tray_) tray_->Refresh(UnreadMessages());
+        // A service that signs in has an account: the list takes the welcome pane's place.
+        if (window_ && window_->ShowsWelcome() && states_ && states_->AnyConnected()) {
+            window_->ShowWelcome(false);
+        }
     });
     requests_ = std::make_unique<StatusRequests>(*manager_, *settings_, *states_);
     window_ = std::make_unique<MainWindow>(library_, *states_);
@@ -32,27 +66,46 @@ UiApplication::UiApplication(UiSetup setup)
 }
 
 UiApplication::~UiApplication() {
+    SaveWindowPlace();
     // Sessions destroyed from here on report to nobody.
     manager_->SetUi(nullptr);
+    tray_.reset();
     commands_.reset();
     sink_.reset();
     parts_ = UiParts{};
     custom_statuses_.reset();
     status_menu_.reset();
     window_.reset();
+    platform::SetWindowLayout(layout_before_);
 }
 
 void UiApplication::CreateWindow() {
     MainWindow::Handlers handlers;
-    handlers.command = [this](uint32_t command) { commands_->Run(command); };
+    handlers.command = [this](uint32_t command) {
+        commands_->Run(command);
+        // An account dialog may have given an account its login.
+        if (window_->ShowsWelcome()) UpdateWelcome();
+    };
     // Coming back to the program starts any held timer again. Leaving it holds nothing: on a
     // desktop the messenger keeps its connections alive (keep-alives, reconnects) while the user
     // works in another program; only the explicit timer command holds them.
     handlers.activated_from_outside = [this] { loop_.timers().ResumeAll(); };
     handlers.close = [this] { Exit(); };
+    handlers.add_account = [this] {
+        commands_->Run(res::kCmdAccountIcq);
+        UpdateWelcome();
+    };
+    // With a tray the messenger stays signed in behind its icon.
+    handlers.hides_on_close = [this] { return tray_ != nullptr && tray_->Icon().isVisible(); };
     const bool list_created = window_->Create(*parts_.contact_list, std::move(handlers));
-    if (window_->CommandBar() != nullptr) {
-        status_menu_ = std::make_unique<CustomStatusMenu>(*window_->CommandBar(), library_);
+    if (platform::CommandMenuBar* bar = window_->CommandBar()) {
+        status_menu_ = std::make_unique<CustomStatusMenu>(*bar, library_);
+        if (!platform::IsCompactLayout()) {
+            tray_ =
+                TrayIcon::CreateIfAvailable(library_, *states_, bar->SubMenu(res::kPopupStatus),
+                                            bar->FindCommand(res::kCmdExit),
+                                            [this](uint32_t command) { commands_->Run(command); });
+        }
     }
     // Without a settings folder there is no place for the custom statuses file either.
     if (!list_created || !status_menu_ || settings_->Folder().empty()) return;
@@ -62,7 +115,13 @@ void UiApplication::CreateWindow() {
 }
 
 void UiApplication::Start() {
-    window_->show();
+    if (platform::IsCompactLayout()) {
+        window_->show();
+    } else {
+        RestoreWindowGeometry(*window_, *settings_, kMainWindowPrefix, kDesktopSize);
+        UpdateWelcome();
+        window_->show();
+    }
     ContactListPane& list = *parts_.contact_list;
     list.SetOnlineOnly(settings_->OnlineOnly());
     list.SetWithGroups(settings_->WithGroups());
@@ -82,8 +141,36 @@ void UiApplication::BringToFront() {
 }
 
 void UiApplication::Exit() {
+    SaveWindowPlace();
     window_->hide();
     quit_();
+}
+
+void UiApplication::UpdateWelcome() { window_->ShowWelcome(!HasAnyLogin(*settings_)); }
+
+void UiApplication::SaveWindowPlace() {
+    // Only a window that has been on screen has a place worth keeping.
+    if (!window_ || platform::IsCompactLayout() || !window_->testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    SaveWindowGeometry(*window_, *settings_, kMainWindowPrefix);
+}
+
+void UiApplication::ChatUnreadChanged(StrView8 id, int unread) {
+    const std::string key(id.Sv());
+    if (unread > 0) {
+        unread_chats_[key] = unread;
+    } else {
+        unread_chats_.erase(key);
+    }
+    parts_.contact_list->MarkUnread(id, unread > 0);
+    if (tray_) tray_->Refresh(UnreadMessages());
+}
+
+int UiApplication::UnreadMessages() const {
+    int total = 0;
+    for (const auto& [id, count] : unread_chats_) total += count;
+    return total;
 }
 
 }  // namespace quillo::ui

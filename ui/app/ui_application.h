@@ -3,18 +3,24 @@
 // statuses and the parts, and it is the context every part reaches the others through.
 //
 // Construction runs the start-up up to the main window's creation (settings, manager, sink,
-// window, custom statuses); Start shows the window, applies the list options and connects the
-// services when "Autoconnect" is on. Destruction saves the settings a last time.
+// window, custom statuses, tray); Start shows the window where it was left, applies the list
+// options and connects the services when "Autoconnect" is on. Destruction keeps the window's
+// place and saves the settings a last time.
+//
+// The settings choose the layout ("Layout": "desktop", the default, or "compact"). A settings
+// file made by this start sends with Enter and announces new messages.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 
 #include "core/session_manager/session_manager.h"
 #include "lang/resource_library.h"
 #include "platform/main_loop.h"
+#include "platform/qt/window_layout.h"
 #include "storage/settings_store.h"
 #include "ui/common/message_presenter.h"
 #include "ui/common/ui_messages.h"
@@ -23,6 +29,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_commands.h"
 #include "ui/main_window/status_requests.h"
+#include "ui/main_window/tray_icon.h"
 #include "ui/panes/ui_context.h"
 #include "ui/panes/ui_parts.h"
 #include "ui/status_menu/custom_status_items.h"
@@ -70,6 +77,10 @@ class UiApplication final : public UiContext {
     ConnectionStates& States() { return *states_; }
     // Null when the menu bar could not be made.
     CustomStatusMenu* StatusMenu() { return status_menu_.get(); }
+    // Null when the desktop has no tray (always on the offscreen platform).
+    TrayIcon* Tray() { return tray_.get(); }
+    // The unread messages of all chats.
+    int UnreadMessages() const;
 
     // UiContext
     const lang::ResourceLibrary& Library() const override { return library_; }
@@ -80,6 +91,8 @@ class UiApplication final : public UiContext {
     const ConnectionStates& Connections() const override { return *states_; }
     CustomStatusItems* CustomStatuses() override { return custom_statuses_.get(); }
     QWidget* MainWindowWidget() override { return window_.get(); }
+    void RunCommand(uint32_t command) override { commands_->Run(command); }
+    void ChatUnreadChanged(StrView8 id, int unread) override;
     ContactListPane& ContactList() override { return *parts_.contact_list; }
     ChatPane& Chats() override { return *parts_.chats; }
     DialogLauncher& Dialogs() override { return *parts_.dialogs; }
@@ -88,9 +101,14 @@ class UiApplication final : public UiContext {
   private:
     void CreateWindow();
     void AutoConnect();
+    // Desktop layout: the welcome pane while no account has a login.
+    void UpdateWelcome();
+    void SaveWindowPlace();
 
     const lang::ResourceLibrary& library_;
     platform::MainLoop& loop_;
+    // The program's layout before this application chose its own; it comes back at the end.
+    platform::WindowLayout layout_before_;
     std::function<void()> quit_;
     BoxMessagePresenter box_presenter_;
     // Declared in creation order; destroyed the other way round, so the parts go before the
@@ -103,6 +121,8 @@ class UiApplication final : public UiContext {
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<CustomStatusMenu> status_menu_;
     std::unique_ptr<CustomStatusItems> custom_statuses_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::map<std::string, int> unread_chats_;  // id -> unread messages, only chats with some
     UiParts parts_;
     std::unique_ptr<WindowEventSink> sink_;
     std::unique_ptr<MainWindowCommands> commands_;

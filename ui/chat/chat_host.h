@@ -8,6 +8,7 @@
 
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
+#include "core/session/settings_access.h"
 #include "core/text/str.h"
 #include "lang/resource_library.h"
 #include "platform/clock.h"
@@ -41,6 +42,14 @@ class ChatHost {
     virtual void NewMessageArrived() = 0;
 
     virtual bool SendByEnter() const = 0;
+
+    // Desktop layout. The number of a chat's unread messages changed (0: all read); the contact
+    // list shows such contacts in bold, the tray counts them.
+    virtual void UnreadChanged(StrView8 /*id*/, int /*unread*/) {}
+    // A message arrived for a chat that is not in front: the desktop notification.
+    virtual void NotifyInBackground(const ContactRecord& /*contact*/, const QString& /*text*/) {}
+    // Where the chat window keeps its place and size; null: nowhere.
+    virtual SettingsAccess* WindowSettings() { return nullptr; }
     // The user's own status on a service, as the settings keep it.
     virtual int32_t OwnStatus(int32_t service) const = 0;
     virtual platform::LocalTime Now() const = 0;

@@ -54,11 +54,16 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
         if (host_.Ask(question)) host_.OfferToAdd(message.contact);
     }
     message.time = StampOf(host_.Now());
-    Receive(message);
+    const bool in_front = Receive(message);
     host_.NewMessageArrived();
+    if (!in_front) {
+        if (const ContactRecord* contact = FindChatContact(id)) {
+            host_.NotifyInBackground(*contact, FromUtf8(message.text));
+        }
+    }
 }
 
-void ChatManager::Receive(MessageRecord& message) {
+bool ChatManager::Receive(MessageRecord& message) {
     const std::string id(message.contact.id.Sv());
     const ContactRecord* listed = host_.FindListContact(id);
     ContactRecord contact = listed != nullptr ? *listed : message.contact;
@@ -77,8 +82,9 @@ void ChatManager::Receive(MessageRecord& message) {
 
     if (!window.Exists()) {
         OpenChat(contact);
-        return;
+        return window.NoteIncoming(id);
     }
+    const bool in_front = window.NoteIncoming(id);
     const std::optional<std::string> current = window.CurrentId();
     if (current && *current != id) {
         // The chat on screen tells of the message; the notice stays in its conversation.
@@ -88,6 +94,7 @@ void ChatManager::Receive(MessageRecord& message) {
                            message.time});
     }
     if (current) window.Render();
+    return in_front;
 }
 
 void ChatManager::MessageNotSent(const MessageRecord& message) {
@@ -182,6 +189,8 @@ void ChatManager::ContactStatusChanged(const ContactRecord& contact) {
     const auto found = chat_contacts_.find(contact.id.Sv());
     if (found == chat_contacts_.end() || found->second.protocol != contact.protocol) return;
     found->second.status = contact.status;
+    // The desktop window's header shows it.
+    found->second.status_text = contact.status_text;
     const std::optional<std::string>& current = window_->CurrentId();
     if (current && *current == found->first) window_->RedrawStatusIcon();
 }

@@ -58,7 +58,8 @@ class ChatManager final : public ChatPane {
     ChatHost& Host() { return host_; }
 
   private:
-    void Receive(MessageRecord& message);
+    // Returns whether the sender's chat was in front.
+    bool Receive(MessageRecord& message);
     void AddLine(StrView8 id, ConversationLine line);
 
     std::unique_ptr<ChatHost> own_host_;

@@ -4,23 +4,33 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextCursor>
 
 #include "core/model/protocol_id.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/program_icons.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/window_layout.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/chat/conversation_renderer.h"
 #include "ui/common/status_icons.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_geometry.h"
 #include "ui/picker/smile_picker_popup.h"
 
 namespace quillo::ui {
 
 namespace {
 
-constexpr int kIndexRole = Qt::UserRole;  // a chat list entry's index in the open chats
-constexpr QSize kDefaultSize(320, 480);   // without a main window to cover
+constexpr int kIndexRole = Qt::UserRole;     // a chat list entry's index in the open chats
+constexpr int kNameRole = Qt::UserRole + 1;  // the entry's text without its unread count
+constexpr QSize kDefaultSize(320, 480);      // without a main window to cover
+constexpr QSize kDesktopSize(600, 440);
+constexpr int kDesktopListWidth = 150;
+constexpr char kGeometryPrefix[] = "ChatWindow";
+constexpr char kListWidthKey[] = "ChatListWidth";
+constexpr int kHeaderPadding = 4;
 
 bool IsReturn(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
@@ -50,7 +60,15 @@ void ChatWindow::Create() {
     dialog_ = platform::ResourceDialog::Create(host.Library(), res::kDlgChat);
     if (!dialog_) return;
     platform::ResourceDialog& dialog = *dialog_;
-    if (QWidget* main = host.MainWindow()) {
+    desktop_ = !platform::IsCompactLayout();
+    if (desktop_) {
+        // A window of its own beside the main window, where the user last left it.
+        if (SettingsAccess* settings = host.WindowSettings()) {
+            RestoreWindowGeometry(dialog, *settings, kGeometryPrefix, kDesktopSize);
+        } else {
+            dialog.resize(kDesktopSize);
+        }
+    } else if (QWidget* main = host.MainWindow()) {
         // Over the main window, as large as it is, like the full-screen dialog of a device.
         dialog.setParent(main, dialog.windowFlags() | Qt::Dialog);
         dialog.setGeometry(main->geometry());
@@ -61,16 +79,20 @@ void ChatWindow::Create() {
     dialog.setObjectName(QStringLiteral("chat_window"));
 
     QWidget& client = *dialog.ClientArea();
-    client.setAutoFillBackground(true);
-    QPalette white = client.palette();
-    white.setColor(QPalette::Window, Qt::white);
-    client.setPalette(white);
+    if (!desktop_) {
+        client.setAutoFillBackground(true);
+        QPalette white = client.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        client.setPalette(white);
+    }
     client.installEventFilter(this);
 
     list_ = dialog.ControlAs<QListWidget>(res::kCtlChatList);
     corner_ = dialog.Control(res::kCtlChatCorner);
     compose_ = dialog.ControlAs<QPlainTextEdit>(res::kCtlChatCompose);
-    icon_ = new QLabel(&client);
+    if (desktop_) CreateDesktopParts();
+    QWidget& icon_parent = pane_ ? *pane_ : client;
+    icon_ = new QLabel(&icon_parent);
     icon_->setObjectName(QStringLiteral("chat_status_icon"));
     icon_->setGeometry(0, 0, kIconStrip, kIconStrip);
     dialog.installEventFilter(this);
@@ -86,17 +108,89 @@ void ChatWindow::Create() {
     // Escape acts on its release in the chat list (below); the Back key has no other use.
     dialog.SetEscapeHandler([] {});
     connect(&dialog, &QDialog::rejected, this, [this] { deferred_.Post([this] { Close(); }); });
+    AddShortcuts();
     dialog.show();
 
-    area_ = std::make_unique<MessageArea>(client);
+    area_ = std::make_unique<MessageArea>(pane_ ? *pane_ : client);
     rendered_serial_ = 0;
     rendered_count_ = 0;
     if (picker_) picker_ = std::make_unique<SmilePickerPopup>(dialog, *this);
     Layout();
 }
 
+void ChatWindow::CreateDesktopParts() {
+    QWidget& client = *dialog_->ClientArea();
+    splitter_ = new QSplitter(Qt::Horizontal, &client);  // owned by the client area
+    splitter_->setObjectName(QStringLiteral("chat_splitter"));
+    splitter_->setChildrenCollapsible(false);
+    if (corner_) corner_->hide();
+    if (list_) splitter_->addWidget(list_);
+    pane_ = new QWidget(splitter_);  // owned by the splitter
+    pane_->setObjectName(QStringLiteral("chat_pane"));
+    splitter_->addWidget(pane_);
+    splitter_->setStretchFactor(1, 1);
+    if (compose_) compose_->setParent(pane_);
+    header_name_ = new QLabel(pane_);
+    header_name_->setObjectName(QStringLiteral("chat_header_name"));
+    header_name_->setTextFormat(Qt::PlainText);  // names come from the network
+    QFont bold = header_name_->font();
+    bold.setBold(true);
+    header_name_->setFont(bold);
+    header_status_ = new QLabel(pane_);
+    header_status_->setObjectName(QStringLiteral("chat_header_status"));
+    header_status_->setTextFormat(Qt::PlainText);
+    pane_->installEventFilter(this);
+    const SettingsAccess* settings = manager_.Host().WindowSettings();
+    const int list_width = settings != nullptr
+                               ? StoredNumber(*settings, kListWidthKey, kDesktopListWidth)
+                               : kDesktopListWidth;
+    splitter_->setSizes({list_width, std::max(1, dialog_->width() - list_width)});
+}
+
+void ChatWindow::AddShortcuts() {
+    struct Key {
+        QKeySequence sequence;
+        int direction;  // 0: close the chat
+    };
+    const Key keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), 0},
+    };
+    for (const Key& key : keys) {
+        auto* shortcut = new QShortcut(key.sequence, dialog_.get());  // owned by the dialog
+        const int direction = key.direction;
+        connect(shortcut, &QShortcut::activated, this, [this, direction] {
+            if (direction == 0) {
+                deferred_.Post([this] { RunCommand(res::kCmdChatClose); });
+            } else {
+                Step(direction);
+            }
+        });
+    }
+}
+
+void ChatWindow::Step(int direction) {
+    if (!list_ || list_->count() < 2) return;
+    const int count = list_->count();
+    const int row = std::max(0, list_->currentRow());
+    ShowEntry(((row + direction) % count + count) % count);
+}
+
+void ChatWindow::SaveGeometry() {
+    SettingsAccess* settings = manager_.Host().WindowSettings();
+    if (!desktop_ || settings == nullptr || !dialog_) return;
+    SaveWindowGeometry(*dialog_, *settings, kGeometryPrefix);
+    if (splitter_ && !splitter_->sizes().isEmpty() && splitter_->sizes().front() > 0) {
+        settings->SetInt(kListWidthKey, splitter_->sizes().front());
+    }
+}
+
 void ChatWindow::Close() {
     if (!dialog_) return;
+    SaveGeometry();
     picker_.reset();
     area_.reset();
     dialog_->SetCommandHandler({});
@@ -117,14 +211,16 @@ bool ChatWindow::BringToFront() {
 
 void ChatWindow::Layout() {
     if (!dialog_) return;
-    const uint32_t bar = mode_ == Mode::kList ? res::kMenuChatList : res::kMenuChatCompose;
+    // The desktop window always shows the chat list beside the compose box.
+    const uint32_t bar =
+        mode_ == Mode::kList && !desktop_ ? res::kMenuChatList : res::kMenuChatCompose;
     if (!dialog_->SetMenuBar(bar)) {
         Close();
         return;
     }
     laid_out_mode_ = mode_;
     PlaceControls();
-    if (mode_ == Mode::kList) {
+    if (mode_ == Mode::kList || (desktop_ && !current_)) {
         if (list_) list_->setFocus();
     } else if (compose_) {
         compose_->setFocus();
@@ -133,6 +229,10 @@ void ChatWindow::Layout() {
 
 void ChatWindow::PlaceControls() {
     if (!dialog_) return;
+    if (desktop_) {
+        PlaceDesktopControls();
+        return;
+    }
     const QWidget& client = *dialog_->ClientArea();
     const int width = client.width();
     const int height = client.height();
@@ -156,12 +256,57 @@ void ChatWindow::PlaceControls() {
     RedrawStatusIcon();
 }
 
+void ChatWindow::PlaceDesktopControls() {
+    QWidget& client = *dialog_->ClientArea();
+    if (splitter_) splitter_->setGeometry(client.rect());
+    if (!pane_) return;
+    const int width = pane_->width();
+    const int height = pane_->height();
+    const QFontMetrics metrics(pane_->font());
+    const int line = metrics.height();
+    const int header = std::max(kIconStrip, 2 * line) + 2 * kHeaderPadding;
+    const int text_x = kHeaderPadding + kIconStrip + 2 * kHeaderPadding;
+    if (icon_) icon_->move(kHeaderPadding, (header - kIconStrip) / 2);
+    if (header_name_) {
+        header_name_->setGeometry(text_x, kHeaderPadding, width - text_x - kHeaderPadding, line);
+    }
+    if (header_status_) {
+        header_status_->setGeometry(text_x, kHeaderPadding + line, width - text_x - kHeaderPadding,
+                                    line);
+    }
+    const int compose_height = 4 * line + 2 * kHeaderPadding;
+    if (area_) area_->Move(0, header, width, std::max(0, height - header - compose_height - 2));
+    if (compose_) {
+        compose_->setGeometry(0, height - compose_height, width, compose_height);
+        compose_->show();
+    }
+    if (list_) list_->show();
+}
+
 void ChatWindow::RedrawStatusIcon() {
     if (!icon_) return;
     const ContactRecord* contact = CurrentContact();
     icon_->setPixmap(contact != nullptr ? platform::ProgramPixmap(ContactStatusIcon(*contact))
                                         : QPixmap());
     icon_->raise();
+    if (desktop_) UpdateHeader();
+}
+
+void ChatWindow::UpdateHeader() {
+    const ContactRecord* contact = CurrentContact();
+    if (!dialog_ || contact == nullptr) return;
+    const QString name = DisplayName(*contact);
+    const QString service = ServiceNameText(contact->protocol);
+    const QString title = name + QStringLiteral(" (") + service + QLatin1Char(')');
+    dialog_->setWindowTitle(title);
+    if (header_name_) header_name_->setText(title);
+    if (header_status_) {
+        QString status = StatusName(manager_.Host().Library(), contact->status);
+        if (!contact->status_text.IsEmpty()) {
+            status += QStringLiteral(" — ") + platform::ToQString(contact->status_text);
+        }
+        header_status_->setText(status);
+    }
 }
 
 const ContactRecord* ChatWindow::CurrentContact() const {
@@ -189,9 +334,47 @@ void ChatWindow::AddEntry(int index) {
                                             : FromUtf8(open_chats_[static_cast<size_t>(index)]);
     auto* entry = new QListWidgetItem(text);
     entry->setData(kIndexRole, index);
+    entry->setData(kNameRole, text);
     updating_list_ = true;
     list_->addItem(entry);
     updating_list_ = false;
+    ShowEntryText(index);
+}
+
+void ChatWindow::ShowEntryText(int index) {
+    const int row = RowOfIndex(index);
+    QListWidgetItem* entry = (row >= 0 && list_) ? list_->item(row) : nullptr;
+    if (entry == nullptr || index < 0 || index >= static_cast<int>(open_chats_.size())) return;
+    const int unread = UnreadCount(open_chats_[static_cast<size_t>(index)]);
+    const QString name = entry->data(kNameRole).toString();
+    entry->setText(unread > 0 ? name + QStringLiteral(" (%1)").arg(unread) : name);
+    QFont font = entry->font();
+    font.setBold(unread > 0);
+    entry->setFont(font);
+}
+
+bool ChatWindow::NoteIncoming(const std::string& id) {
+    const bool in_front = dialog_ && current_ && *current_ == id && dialog_->isActiveWindow();
+    if (in_front) return true;
+    // The handheld form shows no unread marks.
+    if (dialog_ ? !desktop_ : platform::IsCompactLayout()) return false;
+    const int unread = ++unread_[id];
+    if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
+    manager_.Host().UnreadChanged(id, unread);
+    return false;
+}
+
+int ChatWindow::UnreadCount(StrView8 id) const {
+    const auto found = unread_.find(std::string(id.Sv()));
+    return found != unread_.end() ? found->second : 0;
+}
+
+void ChatWindow::ClearUnread(const std::string& id) {
+    const auto found = unread_.find(id);
+    if (found == unread_.end()) return;
+    unread_.erase(found);
+    if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
+    manager_.Host().UnreadChanged(id, 0);
 }
 
 int ChatWindow::RowOfIndex(int index) const {
@@ -227,6 +410,7 @@ void ChatWindow::ShowEntry(int row) {
 void ChatWindow::MakeCurrent(const std::string& id) {
     current_ = id;
     manager_.ConversationOf(id);
+    if (dialog_ && dialog_->isActiveWindow()) ClearUnread(id);
     RedrawStatusIcon();
     Render();
 }
@@ -258,6 +442,7 @@ void ChatWindow::CloseChatAt(int row) {
     delete entry;
     updating_list_ = false;
     if (index < 0 || index >= static_cast<int>(open_chats_.size())) return;
+    ClearUnread(open_chats_[static_cast<size_t>(index)]);
     manager_.CloseConversation(open_chats_[static_cast<size_t>(index)]);
 
     const int last = static_cast<int>(open_chats_.size()) - 1;
@@ -292,6 +477,7 @@ void ChatWindow::CloseChatOf(StrView8 id) {
         }
     }
     // Without a window there are no list entries to keep in step with the indexes.
+    ClearUnread(std::string(id.Sv()));
     if (index) open_chats_.erase(open_chats_.begin() + *index);
     manager_.CloseConversation(id);
 }
@@ -309,6 +495,7 @@ void ChatWindow::RunCommand(uint32_t command) {
         case res::kCmdChatListMode:
             mode_ = Mode::kList;
             Layout();
+            if (desktop_ && list_) list_->setFocus();
             break;
         case res::kCmdChatSend:
             Send();
@@ -358,11 +545,13 @@ bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!dialog_) return false;
     if (watched == compose_.data()) return ComposeKey(*event);
     if (watched == list_.data()) return ListKey(*event);
-    if (watched == dialog_->ClientArea()) {
+    if (watched == dialog_->ClientArea() || (pane_ && watched == pane_.data())) {
         if (event->type() == QEvent::Resize) PlaceControls();
         return false;
     }
     if (watched == dialog_.get()) {
+        // The chat in front has been read.
+        if (event->type() == QEvent::WindowActivate && current_) ClearUnread(*current_);
         // Up and Down that nothing else took are swallowed.
         return event->type() == QEvent::KeyRelease && IsUpOrDown(*static_cast<QKeyEvent*>(event));
     }

@@ -2,6 +2,11 @@
 // with the compose box in compose mode and the list of open chats in list mode. The open chats
 // and the conversations outlive the dialog; it is made when needed and goes when closed.
 //
+// In the compact layout the dialog covers the main window and shows either the compose box or
+// the chat list; in the desktop layout it is a window of its own, titled with the contact's name
+// and service, with the chat list at the side (each entry with its unread count), a header with
+// the contact's status, the conversation and the compose box, and keys to move between chats.
+//
 // A conversation is drawn in full only when it comes on screen; after that each new line is
 // appended on its own, so a long conversation costs no more per line than a short one.
 #pragma once
@@ -11,10 +16,12 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSplitter>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/contact_record.h"
@@ -63,6 +70,15 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     void CloseChatAt(int row);
     void CloseChatOf(StrView8 id);
 
+    // A message for the id arrived: unless its chat is in front (current in the active window)
+    // it counts as unread. Returns whether it was in front.
+    bool NoteIncoming(const std::string& id);
+    int UnreadCount(StrView8 id) const;
+    // Whether the dialog is a window of its own (desktop layout).
+    bool IsDesktop() const { return desktop_; }
+    // Desktop layout: the next (+1) or previous (-1) chat of the list becomes current.
+    void Step(int direction);
+
     // Draws what the current conversation has gained since it was last drawn.
     void Render();
     void RedrawStatusIcon();
@@ -87,6 +103,9 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     QPlainTextEdit* ComposeBox() const { return compose_.data(); }
     MessageArea* Area() const { return area_.get(); }
     QLabel* StatusIcon() const { return icon_.data(); }
+    // Desktop layout: the header's two lines (name and service, status and status text).
+    QLabel* HeaderName() const { return header_name_.data(); }
+    QLabel* HeaderStatus() const { return header_status_.data(); }
     SmilePickerPopup* Picker() const { return picker_.get(); }
 
   protected:
@@ -94,7 +113,14 @@ class ChatWindow final : public QObject, public TextInsertTarget {
 
   private:
     void Create();
+    void CreateDesktopParts();
+    void AddShortcuts();
     void PlaceControls();
+    void PlaceDesktopControls();
+    void UpdateHeader();
+    void ShowEntryText(int index);
+    void ClearUnread(const std::string& id);
+    void SaveGeometry();
     void AddEntry(int index);
     int RowOfIndex(int index) const;
     void SelectEntryOf(int index);
@@ -116,6 +142,12 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     QPointer<QWidget> corner_;
     QPointer<QPlainTextEdit> compose_;
     QPointer<QLabel> icon_;
+    bool desktop_ = false;          // the layout the dialog was made in
+    QPointer<QSplitter> splitter_;  // desktop: chat list | pane
+    QPointer<QWidget> pane_;        // desktop: header, conversation, compose box
+    QPointer<QLabel> header_name_;
+    QPointer<QLabel> header_status_;
+    std::unordered_map<std::string, int> unread_;  // id -> messages not seen yet
     std::unique_ptr<MessageArea> area_;
     std::unique_ptr<SmilePickerPopup> picker_;
 

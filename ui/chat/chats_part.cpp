@@ -8,6 +8,7 @@
 #include "ui/chat/chat_host.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/common/ui_messages.h"
+#include "ui/common/ui_text.h"
 #include "ui/panes/contact_list_pane.h"
 #include "ui/panes/dialog_launcher.h"
 #include "ui/panes/notifier.h"
@@ -42,6 +43,21 @@ class ContextChatHost final : public ChatHost {
     }
     void NewMessageArrived() override { context_.Notifications().NewMessage(); }
     bool SendByEnter() const override { return context_.Settings().SendByEnter(); }
+    void UnreadChanged(StrView8 id, int unread) override {
+        context_.ChatUnreadChanged(id, unread);
+    }
+    void NotifyInBackground(const ContactRecord& contact, const QString& text) override {
+        const std::string id(contact.id.Sv());
+        UiContext& context = context_;
+        context_.Notifications().MessageInBackground(DisplayName(contact), text, [&context, id] {
+            const ContactRecord* chat = context.Chats().FindChatContact(id);
+            if (chat == nullptr) return;
+            const ContactRecord copy = *chat;  // opening may change the chats
+            context.Chats().OpenChat(copy);
+            context.Chats().BringToFront();
+        });
+    }
+    SettingsAccess* WindowSettings() override { return &context_.Settings(); }
     int32_t OwnStatus(int32_t service) const override {
         const ServiceSettings* settings = FindServiceSettings(service);
         if (settings == nullptr) return kStatusOffline;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/model/protocol_id.h"
+#include "lang/resource_ids.h"
 #include "platform/qt/qt_text.h"
 
 namespace quillo::ui {
@@ -14,6 +15,27 @@ QString LibraryText(const lang::ResourceLibrary& library, uint32_t id) {
 
 QString ServiceNameText(int32_t service) {
     return platform::ToQString(ServiceNameInErrors(service));
+}
+
+QString StatusName(const lang::ResourceLibrary& library, int32_t status) {
+    switch (status) {
+        case kStatusOffline:
+            return LibraryText(library, res::kStrStatusOffline);
+        case kStatusOnline:
+            return LibraryText(library, res::kStrStatusOnline);
+        case kStatusBusy:
+            return LibraryText(library, res::kStrStatusBusy);
+        case kStatusFreeForChat:
+            return LibraryText(library, res::kStrStatusFreeForChat);
+        case kStatusNotAvailable:
+            return LibraryText(library, res::kStrStatusNotAvailable);
+        case kStatusAway:
+            return LibraryText(library, res::kStrStatusAway);
+        case kStatusInvisible:
+            return LibraryText(library, res::kStrStatusInvisible);
+        default:
+            return {};
+    }
 }
 
 QString FromUtf8(StrView8 text) { return QString::fromUtf8(text.Data(), text.Length()); }

@@ -18,6 +18,10 @@ QString LibraryText(const lang::ResourceLibrary& library, uint32_t id);
 // "Google Talk", or "UNKNOWN".
 QString ServiceNameText(int32_t service);
 
+// A status code's name in the library's language ("Online", "Away", ...); empty for codes
+// without one.
+QString StatusName(const lang::ResourceLibrary& library, int32_t status);
+
 QString FromUtf8(StrView8 text);
 // Replaces out with the UTF-8 form of text, cut at a character boundary to out's capacity.
 void AssignUtf8(const QString& text, EditStr8& out);

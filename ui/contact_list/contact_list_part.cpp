@@ -3,6 +3,7 @@
 #include "platform/main_loop.h"
 #include "storage/settings_store.h"
 #include "ui/contact_list/contact_list_view.h"
+#include "ui/contact_list/contact_menu.h"
 #include "ui/main_window/connection_states.h"
 #include "ui/panes/chat_pane.h"
 
@@ -18,6 +19,10 @@ class ContextListHost final : public ContactListHost {
         return context_.Connections().IsConnected(service);
     }
     void OpenChat(const ContactRecord& contact) override { context_.Chats().OpenChat(contact); }
+    void ShowContactMenu(const ContactRecord& contact, QPoint position) override {
+        ShowContactCommands(context_, contact, position);
+    }
+    void RunCommand(uint32_t command) override { context_.RunCommand(command); }
 
   private:
     UiContext& context_;

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "lang/resource_ids.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/window_layout.h"
 #include "storage/settings_keys.h"
 #include "ui/common/status_icons.h"
 #include "ui/common/ui_text.h"
+#include "ui/contact_list/contact_item_delegate.h"
 
 namespace quillo::ui {
 
@@ -82,7 +86,12 @@ bool ContactListView::Create(QWidget& parent) {
         .selection_changed = [this] { OnSelectionChanged(); },
         .expansion_changed = [this](QTreeWidgetItem& item,
                                     bool expanded) { OnExpansionChanged(item, expanded); },
+        .context_menu = [this](QPoint position) { OnContextMenu(position); },
+        .delete_pressed = [this] { host_.RunCommand(res::kCmdRemoveAsk); },
+        .rename_pressed = [this] { host_.RunCommand(res::kCmdRenameContact); },
     });
+    compact_ = platform::IsCompactLayout();
+    tree_->ShowStatusTexts(!compact_);
     return true;
 }
 
@@ -141,6 +150,7 @@ void ContactListView::UpdateContactStatus(const ContactRecord& contact) {
     }
     if (entry->item == nullptr) return;
     entry->item->setIcon(0, images_.StatusIcon(ContactStatusIcon(entry->record)));
+    entry->item->setData(0, kStatusTextRole, platform::ToQString(entry->record.status_text));
     if (contact.status != kStatusOffline) {
         if (GroupItem* parent = AsGroupItem(entry->item->parent())) OpenGroup(*parent);
     }
@@ -300,6 +310,8 @@ ContactItem* ContactListView::InsertContactItem(ListedContact& entry, GroupItem*
     auto* item = new ContactItem(entry);
     item->setText(0, DisplayName(entry.record));
     item->setIcon(0, images_.StatusIcon(ContactStatusIcon(entry.record)));
+    item->setData(0, kStatusTextRole, platform::ToQString(entry.record.status_text));
+    ApplyUnreadFont(*item);
     if (parent != nullptr) {
         parent->addChild(item);
     } else {
@@ -355,6 +367,31 @@ void ContactListView::OnReturn() {
     host_.OpenChat(contact);
 }
 
+void ContactListView::OnContextMenu(QPoint global_position) {
+    const ContactRecord* selected = SelectedContact();
+    if (selected == nullptr || selected->id.IsEmpty()) return;
+    const ContactRecord contact = *selected;  // the menu's commands may change the list
+    host_.ShowContactMenu(contact, global_position);
+}
+
+void ContactListView::MarkUnread(StrView8 id, bool unread) {
+    if (unread) {
+        unread_.emplace(id.Sv());
+    } else {
+        unread_.erase(std::string(id.Sv()));
+    }
+    for (ServiceEntries& entries : services_) {
+        const ListedContact* entry = entries.contacts.Find(id);
+        if (entry != nullptr && entry->item != nullptr) ApplyUnreadFont(*entry->item);
+    }
+}
+
+void ContactListView::ApplyUnreadFont(ContactItem& item) const {
+    QFont font = item.font(0);
+    font.setBold(unread_.count(std::string(item.Entry().record.id.Sv())) != 0);
+    item.setFont(0, font);
+}
+
 void ContactListView::OnExpansionChanged(QTreeWidgetItem& item, bool expanded) {
     if (GroupItem* node = AsGroupItem(&item)) SetGroupImage(node->Entry(), expanded);
 }
@@ -362,7 +399,8 @@ void ContactListView::OnExpansionChanged(QTreeWidgetItem& item, bool expanded) {
 void ContactListView::OnSelectionChanged() {
     popup_.Hide();
     popup_phase_ = false;
-    popup_timer_.Arm(kPopupDelayMs);
+    // The desktop layout shows the status text under the name instead.
+    if (compact_) popup_timer_.Arm(kPopupDelayMs);
 }
 
 void ContactListView::OnPopupTimer() {

@@ -8,10 +8,13 @@
 // one pass with its drawing held back, so a list of thousands of contacts stays quick.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/model/contact_record.h"
@@ -32,8 +35,12 @@ class ContactListHost {
   public:
     virtual ~ContactListHost() = default;
     virtual bool IsConnected(int32_t service) const = 0;
-    // Return on a contact with an id.
+    // Return or a double-click on a contact with an id.
     virtual void OpenChat(const ContactRecord& contact) = 0;
+    // The selected contact's menu at a screen position (a right-click).
+    virtual void ShowContactMenu(const ContactRecord& /*contact*/, QPoint /*global_position*/) {}
+    // Delete and F2 on a contact: the main window's command for the selected contact.
+    virtual void RunCommand(uint32_t /*command*/) {}
 };
 
 class ContactListView final : public ContactListPane {
@@ -65,6 +72,7 @@ class ContactListView final : public ContactListPane {
     const ContactRecord* FindContact(StrView8 id) const override;
     bool IsKnown(const ContactRecord& contact) const override;
     std::vector<ContactGroup> Groups(int32_t service) const override;
+    void MarkUnread(StrView8 id, bool unread) override;
 
     bool OnlineOnly() const { return online_only_; }
     bool WithGroups() const { return with_groups_; }
@@ -95,6 +103,8 @@ class ContactListView final : public ContactListPane {
     void SelectFirstItem();
 
     void OnReturn();
+    void OnContextMenu(QPoint global_position);
+    void ApplyUnreadFont(ContactItem& item) const;
     void OnSelectionChanged();
     void OnExpansionChanged(QTreeWidgetItem& item, bool expanded);
     void OnPopupTimer();
@@ -106,6 +116,11 @@ class ContactListView final : public ContactListPane {
     std::array<ServiceEntries, kServiceCount> services_;
     bool with_groups_ = false;
     bool online_only_ = false;
+    // The layout the list was made in: the compact one shows status texts in the pop-up, the
+    // desktop one under the names.
+    bool compact_ = false;
+    // Ids of the contacts with unread messages (shown in bold).
+    std::unordered_set<std::string> unread_;
     QPointer<ContactTree> tree_;  // owned by the main window once created
     ListImages images_;
     int batch_depth_ = 0;

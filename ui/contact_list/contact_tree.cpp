@@ -1,13 +1,19 @@
 #include "ui/contact_list/contact_tree.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include "ui/contact_list/contact_item_delegate.h"
+
 namespace quillo::ui {
 
-ContactTree::ContactTree(QWidget* parent) : QTreeWidget(parent) {
+ContactTree::ContactTree(QWidget* parent)
+    : QTreeWidget(parent),
+      plain_delegate_(new QStyledItemDelegate(this)),
+      status_delegate_(new ContactItemDelegate(this)) {
     setObjectName(QStringLiteral("contact_list"));
     setColumnCount(1);
     setHeaderHidden(true);
@@ -18,6 +24,9 @@ ContactTree::ContactTree(QWidget* parent) : QTreeWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QTreeWidget::currentItemChanged, this, [this] {
         if (handlers_.selection_changed) handlers_.selection_changed();
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item != nullptr && handlers_.return_pressed) handlers_.return_pressed();
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (handlers_.expansion_changed && item != nullptr)
@@ -46,13 +55,44 @@ QRect ContactTree::TextRectOnScreen(const QTreeWidgetItem& item) const {
     return QRect(viewport()->mapToGlobal(area.topLeft()), area.size());
 }
 
+void ContactTree::ShowStatusTexts(bool on) {
+    // Two-line rows differ in height from the others.
+    setUniformRowHeights(!on);
+    setItemDelegate(on ? status_delegate_ : plain_delegate_);
+}
+
 void ContactTree::keyPressEvent(QKeyEvent* event) {
+    const std::function<void()>* handler = nullptr;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        if (handlers_.return_pressed) handlers_.return_pressed();
+        handler = &handlers_.return_pressed;
+    } else if (event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+            case Qt::Key_Delete:
+                handler = &handlers_.delete_pressed;
+                break;
+            case Qt::Key_F2:
+                handler = &handlers_.rename_pressed;
+                break;
+            default:
+                break;
+        }
+    }
+    if (handler == nullptr) {
+        QTreeWidget::keyPressEvent(event);
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    event->accept();
+    if (*handler) (*handler)();
+}
+
+void ContactTree::contextMenuEvent(QContextMenuEvent* event) {
+    QTreeWidgetItem* item = event->reason() == QContextMenuEvent::Mouse
+                                ? itemAt(viewport()->mapFromGlobal(event->globalPos()))
+                                : currentItem();
+    event->accept();
+    if (item == nullptr) return;
+    setCurrentItem(item);
+    if (handlers_.context_menu) handlers_.context_menu(event->globalPos());
 }
 
 }  // namespace quillo::ui

@@ -42,6 +42,9 @@ void StatusPopup::Show(QWidget& owner, const QString& text, QPoint top_left, int
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(kBorder);
     label->setMargin(kPadding);
+    // A framed label indents its text by half an "x" unless told otherwise, which cut the last
+    // character off the fitted width.
+    label->setIndent(0);
     label->setFont(font);
     label->setAutoFillBackground(true);
     label->setText(shown);

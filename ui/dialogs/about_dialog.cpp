@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "lang/resource_ids.h"
+#include "ui/common/build_info.h"
 #include "ui/dialogs/typed_text.h"
 
 namespace quillo::ui {
@@ -37,7 +38,10 @@ AboutDialog::AboutDialog(const lang::ResourceLibrary& library)
 
 void AboutDialog::Fill() {
     if (auto* date = ControlAs<QLabel>(res::kCtlAboutBuildDate)) {
-        date->setText(WidenBytes(StrView8(kBuildDate)));
+        date->setText(WidenBytes(StrView8::FromCString(BuildDate())));
+    }
+    if (auto* version = ControlAs<QLabel>(res::kCtlAboutVersion)) {
+        version->setText(WidenBytes(StrView8::FromCString(ProgramVersion())));
     }
     Dialog()->installEventFilter(new BackKeyCloser(*Dialog()));  // owned by the dialog
 }

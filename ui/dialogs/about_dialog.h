@@ -1,4 +1,5 @@
-// About (dialog 186, menu bar 189): the program's build date. OK, Escape or the Back key close it.
+// About (dialog 186, menu bar 189): the program's version and build date. OK, Escape or the Back
+// key close it.
 #pragma once
 
 #include "ui/dialogs/modal_dialog.h"
@@ -7,9 +8,6 @@ namespace quillo::ui {
 
 class AboutDialog final : public ModalDialog {
   public:
-    // The build date this build shows, as 8-bit text.
-    static constexpr char kBuildDate[] = "Oct 23 2006";
-
     explicit AboutDialog(const lang::ResourceLibrary& library);
 
   private:

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "lang/resource_ids.h"
+#include "platform/qt/window_layout.h"
 #include "ui/common/ui_text.h"
 
 namespace quillo::ui {
@@ -23,8 +24,6 @@ bool ModalDialog::Build(QWidget* anchor) {
     }
     dialog_ = std::move(dialog);
     dialog_->setWindowTitle(Text(res::kStrTitle));
-    // The dialogs cover the whole window they belong to, as they fill a handheld's screen.
-    if (anchor != nullptr) dialog_->setGeometry(anchor->window()->geometry());
     dialog_->SetCommandHandler([this](uint32_t command) { OnCommand(command); });
     QObject::connect(dialog_.get(), &QDialog::finished, dialog_.get(), [this](int result) {
         if (outcome_ == Outcome::kOpen) {
@@ -32,7 +31,23 @@ bool ModalDialog::Build(QWidget* anchor) {
         }
     });
     Fill();
+    Place(anchor);
     return true;
+}
+
+void ModalDialog::Place(QWidget* anchor) {
+    if (platform::IsCompactLayout()) {
+        // The dialogs cover the whole window they belong to, as they fill a handheld's screen.
+        if (anchor != nullptr) dialog_->setGeometry(anchor->window()->geometry());
+        return;
+    }
+    // Sized once filled, so that what the boxes show fits; centred over the window it serves.
+    dialog_->FitToContent();
+    if (anchor != nullptr) {
+        QRect frame = dialog_->geometry();
+        frame.moveCenter(anchor->window()->geometry().center());
+        dialog_->move(frame.topLeft());
+    }
 }
 
 bool ModalDialog::Open(QWidget* anchor) {

@@ -1,5 +1,6 @@
 // The frame every dialog of the messenger shares: the template and menu bar of the language
-// library, the title string 40122, the size of the window it covers, and the way it ends. A
+// library, the title string 40122, its size (the window it covers in the compact layout, its
+// content in the desktop layout), and the way it ends. A
 // dialog whose template or menu bar the library lacks ends at once as failed and changes
 // nothing.
 //
@@ -66,6 +67,9 @@ class ModalDialog {
   private:
     // Makes and fills the dialog without showing it.
     bool Build(QWidget* anchor);
+    // Compact: over the whole anchor window; desktop: sized to its content, over the anchor's
+    // middle.
+    void Place(QWidget* anchor);
 
     const lang::ResourceLibrary& library_;
     uint32_t template_id_;

@@ -7,6 +7,7 @@
 #include "lang/resource_ids.h"
 #include "platform/qt/list_control.h"
 #include "storage/settings_store.h"
+#include "ui/common/layout_setting.h"
 #include "ui/dialogs/code_page_names.h"
 
 namespace quillo::ui {
@@ -34,6 +35,8 @@ void OptionsDialog::Fill() {
     SetChecked(ControlAs<QCheckBox>(res::kCtlOptOnlineOnly), online_only_at_open_);
     SetChecked(ControlAs<QCheckBox>(res::kCtlOptAutoconnect), settings_.Autoconnect());
     SetChecked(ControlAs<QCheckBox>(res::kCtlOptSendByEnter), settings_.SendByEnter());
+    SetChecked(ControlAs<QCheckBox>(res::kCtlOptCompactLayout),
+               StoredWindowLayout(settings_) == platform::WindowLayout::kCompact);
     if (auto* attempts = ControlAs<QLineEdit>(res::kCtlOptAttempts)) {
         attempts->setText(QString::number(settings_.Attempts()));
     }
@@ -95,6 +98,10 @@ void OptionsDialog::Store(int32_t attempts) {
         settings_.SetCodepage(static_cast<int32_t>(platform::ListData(code_pages, selected)));
     }
     settings_.SetSendByEnter(IsChecked(ControlAs<QCheckBox>(res::kCtlOptSendByEnter)));
+    // Windows made from now on follow the layout; the main window at the next start.
+    StoreWindowLayout(settings_, IsChecked(ControlAs<QCheckBox>(res::kCtlOptCompactLayout))
+                                     ? platform::WindowLayout::kCompact
+                                     : platform::WindowLayout::kDesktop);
     settings_.SetAttempts(attempts);
     settings_.Save();
 }

@@ -7,6 +7,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include "ui/html_view/emoticon_image.h"
 #include "ui/html_view/html_pieces.h"
 #include "ui/html_view/inline_image_tags.h"
 
@@ -137,9 +138,7 @@ QVariant HtmlDisplay::loadResource(int type, const QUrl& name) {
                                     static_cast<int32_t>(key.size())))
                 : nullptr;
     QImage image;
-    if (picture != nullptr) {
-        image = QImage::fromData(picture->png.data(), static_cast<int>(picture->png.size()), "PNG");
-    }
+    if (picture != nullptr) image = EmoticonImage(*picture, devicePixelRatioF());
     decoded_.insert(key, image);
     return image;
 }

@@ -1,11 +1,15 @@
 #include "ui/main_window/main_window_commands.h"
 
+#include <QWidget>
+
 #include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
 #include "core/session_manager/session_manager.h"
 #include "lang/resource_ids.h"
 #include "platform/main_loop.h"
 #include "storage/settings_store.h"
 #include "ui/common/ui_messages.h"
+#include "ui/common/ui_text.h"
 #include "ui/main_window/status_commands.h"
 #include "ui/panes/chat_pane.h"
 #include "ui/panes/contact_list_pane.h"
@@ -91,6 +95,20 @@ void MainWindowCommands::Run(uint32_t command) {
         case res::kCmdRemoveContact:
             RemoveSelected();
             return;
+        case res::kCmdRemoveAsk:
+            RemoveSelectedAfterQuestion();
+            return;
+        case res::kCmdSendMessage:
+            ChatWithSelected();
+            return;
+        case res::kCmdBlock:
+        case res::kCmdUnblock:
+        case res::kCmdAuthorise:
+            ContactCommand(command);
+            return;
+        case res::kCmdShowHide:
+            ShowOrHideWindow();
+            return;
         default:
             ChooseCustomStatus(command);
             return;
@@ -172,6 +190,54 @@ void MainWindowCommands::RemoveSelected() {
     if (selected == nullptr) return;
     const ContactRecord contact(*selected);
     context_.Manager().RemoveContact(contact);
+}
+
+void MainWindowCommands::RemoveSelectedAfterQuestion() {
+    if (!NeedConnectedService()) return;
+    const ContactRecord* selected = SelectedContact();
+    if (selected == nullptr) return;
+    const ContactRecord contact(*selected);  // the question runs a nested loop
+    const lang::ResourceLibrary& library = context_.Library();
+    const QString question = LibraryText(library, res::kStrRemoveQuestionBefore) +
+                             DisplayName(contact) +
+                             LibraryText(library, res::kStrRemoveQuestionAfter);
+    if (context_.Messages().Ask(question) != platform::MessageAnswer::kYes) return;
+    context_.Manager().RemoveContact(contact);
+}
+
+void MainWindowCommands::ChatWithSelected() {
+    const ContactRecord* selected = SelectedContact();
+    if (selected == nullptr) return;
+    const ContactRecord contact(*selected);
+    context_.Chats().OpenChat(contact);
+}
+
+void MainWindowCommands::ContactCommand(uint32_t command) {
+    if (!NeedConnectedService()) return;
+    const ContactRecord* selected = SelectedContact();
+    if (selected == nullptr) return;
+    ContactRecord contact(*selected);
+    SessionManager& manager = context_.Manager();
+    if (command == res::kCmdBlock) {
+        manager.BlockContact(contact);
+    } else if (command == res::kCmdUnblock) {
+        manager.UnblockContact(contact);
+    } else {
+        contact.code = kEventAuthorisationGrant;
+        manager.AnswerAuthorisation(contact);
+    }
+}
+
+void MainWindowCommands::ShowOrHideWindow() {
+    QWidget* window = context_.MainWindowWidget();
+    if (window == nullptr) return;
+    if (window->isVisible() && !window->isMinimized()) {
+        window->hide();
+        return;
+    }
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindowCommands::ChooseCustomStatus(uint32_t command) {

@@ -1,6 +1,7 @@
 // The main window's command table: exit, about, the timers toggle, chats, the status commands of
-// one service or of all services, the contact commands, the account, options, sounds and custom
-// statuses dialogs, and the custom status items of the status menu.
+// one service or of all services, the contact commands (with those of the contact list's menu),
+// the account, options, sounds and custom statuses dialogs, the custom status items of the
+// status menu, and the tray's show or hide.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,12 @@ class MainWindowCommands {
     const ContactRecord* SelectedContact();
     void RenameSelected();
     void RemoveSelected();
+    // The contact menu's and the Delete key's removal: only after the user says yes.
+    void RemoveSelectedAfterQuestion();
+    void ChatWithSelected();
+    // Block, unblock or authorise the selected contact.
+    void ContactCommand(uint32_t command);
+    void ShowOrHideWindow();
     void ChooseCustomStatus(uint32_t command);
 
     UiContext& context_;

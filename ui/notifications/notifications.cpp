@@ -1,6 +1,7 @@
 #include "ui/notifications/notifications.h"
 
 #include "storage/settings_store.h"
+#include "ui/notifications/desktop_notifier.h"
 #include "ui/notifications/desktop_signals.h"
 #include "ui/notifications/sounds_dialog.h"
 
@@ -14,7 +15,8 @@ Notifications::Notifications(const lang::ResourceLibrary& library, SettingsStore
                                       : std::make_unique<DesktopSignals>()),
       folder_(std::move(setup.sound_folder)),
       anchor_(std::move(setup.anchor)),
-      on_dialog_shown_(std::move(setup.on_dialog_shown)) {}
+      on_dialog_shown_(std::move(setup.on_dialog_shown)),
+      bus_(std::move(setup.bus)) {}
 
 Notifications::~Notifications() = default;
 
@@ -25,6 +27,15 @@ void Notifications::NewMessage() {
 void Notifications::UserOnline() {
     Signal(settings_.UserOnlineSound(), &SettingsStore::UserOnlineSoundFile,
            settings_.UserOnlineVibrate());
+}
+
+void Notifications::MessageInBackground(const QString& sender, const QString& text,
+                                        std::function<void()> open) {
+    if (!settings_.NewMsgSound() && !settings_.NewMsgVibrate()) return;
+    if (!desktop_) {
+        desktop_ = std::make_unique<DesktopNotifier>(bus_ ? bus_() : QDBusConnection::sessionBus());
+    }
+    desktop_->Show(sender, text, std::move(open));
 }
 
 void Notifications::Signal(bool sound, void (SettingsStore::*file)(EditStr8&) const, bool vibrate) {

@@ -3,6 +3,7 @@
 // edits them.
 #pragma once
 
+#include <QDBusConnection>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ class SettingsStore;
 
 namespace quillo::ui {
 
+class DesktopNotifier;
 class SoundsDialog;
 
 struct NotificationSetup {
@@ -32,6 +34,8 @@ struct NotificationSetup {
     std::function<QWidget*()> anchor;
     // Tests: runs with the sounds dialog once it is shown, before it waits for the user.
     std::function<void(ModalDialog&)> on_dialog_shown;
+    // The bus of the desktop notifications, asked for at the first one; null: the session bus.
+    std::function<QDBusConnection()> bus;
 };
 
 class Notifications final : public Notifier {
@@ -52,6 +56,10 @@ class Notifications final : public Notifier {
     void UserOnline() override;
     // Command 40240; brings an open one to the front instead.
     void SoundsDialog() override;
+    // A desktop notification with the sender and the message's first line, while either
+    // new-message switch is on.
+    void MessageInBackground(const QString& sender, const QString& text,
+                             std::function<void()> open) override;
 
     // Plays a file of the sound folder by its stored name; a name that is no file of the folder
     // plays nothing and reports nothing.
@@ -71,6 +79,8 @@ class Notifications final : public Notifier {
     std::function<QWidget*()> anchor_;
     std::function<void(ModalDialog&)> on_dialog_shown_;
     ui::SoundsDialog* open_dialog_ = nullptr;
+    std::function<QDBusConnection()> bus_;
+    std::unique_ptr<DesktopNotifier> desktop_;  // made at the first notification
 };
 
 }  // namespace quillo::ui

@@ -54,6 +54,8 @@ class ContactListPane {
     virtual bool IsKnown(const ContactRecord& contact) const = 0;
     // The service's groups, in the list's order.
     virtual std::vector<ContactGroup> Groups(int32_t service) const = 0;
+    // Whether the contacts with that id have unread messages (shown in bold).
+    virtual void MarkUnread(StrView8 /*id*/, bool /*unread*/) {}
 };
 
 }  // namespace quillo::ui

@@ -1,6 +1,10 @@
-// Sounds and vibration for a new message and for a contact coming online, and the sounds dialog
-// that edits their settings.
+// Sounds and vibration for a new message and for a contact coming online, the desktop
+// notification of a message for a chat that is not in front, and the sounds dialog that edits
+// their settings.
 #pragma once
+
+#include <QString>
+#include <functional>
 
 namespace quillo::ui {
 
@@ -14,6 +18,9 @@ class Notifier {
     virtual void UserOnline() = 0;
     // Command 40240.
     virtual void SoundsDialog() = 0;
+    // A message for a chat that is not in front (called by the chats); open brings that chat up.
+    virtual void MessageInBackground(const QString& /*sender*/, const QString& /*text*/,
+                                     std::function<void()> /*open*/) {}
 };
 
 }  // namespace quillo::ui

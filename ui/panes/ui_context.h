@@ -6,6 +6,10 @@
 // may keep the context, but reach the main window and the other parts only when they act.
 #pragma once
 
+#include <cstdint>
+
+#include "core/text/str.h"
+
 class QWidget;
 
 namespace quillo {
@@ -44,6 +48,12 @@ class UiContext {
     virtual CustomStatusItems* CustomStatuses() = 0;
     // The main window, parent of the chat window; null until it exists.
     virtual QWidget* MainWindowWidget() = 0;
+
+    // A command of the main window's table (the contact list's menu and keys send them).
+    virtual void RunCommand(uint32_t command) = 0;
+    // The number of unread messages of the chat with that id (0: all read): the contact list and
+    // the tray show them.
+    virtual void ChatUnreadChanged(StrView8 id, int unread) = 0;
 
     virtual ContactListPane& ContactList() = 0;
     virtual ChatPane& Chats() = 0;

@@ -1,10 +1,13 @@
 #include "ui/picker/smile_picker_popup.h"
 
+#include <QApplication>
+
 #include <QPainter>
 #include <QWidget>
 
 #include "presentation/emoticon_picture.h"
 #include "presentation/picker_codes.h"
+#include "ui/html_view/emoticon_image.h"
 #include "ui/picker/smile_picker_window.h"
 
 namespace quillo::ui {
@@ -33,16 +36,18 @@ void SmilePickerPopup::show(int32_t protocol) {
 
 QPixmap SmilePickerPopup::ComposeGrid() const {
     const PickerLayout& layout = Layout();
-    QPixmap grid(layout.WindowWidth(), layout.WindowHeight());
+    // Drawn at the screen's pixels per point, so the pictures stay sharp on larger scales.
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap grid(QSize(layout.WindowWidth(), layout.WindowHeight()) * ratio);
+    grid.setDevicePixelRatio(ratio);
     grid.fill(Qt::white);
     QPainter painter(&grid);
     const std::span<const EmoticonPicture> pictures = EmoticonPictures();
     for (int32_t cell = 0; cell < layout.Cells(); ++cell) {
         const EmoticonPicture& picture = pictures[PickerPicture(cell)];
-        QPixmap image;
-        image.loadFromData(picture.png.data(), static_cast<uint>(picture.png.size()), "PNG");
+        const QImage image = EmoticonImage(picture, ratio);
         const PickerPoint origin = layout.PictureOrigin(cell);
-        painter.drawPixmap(origin.x, origin.y, image);
+        painter.drawImage(QRectF(origin.x, origin.y, picture.width, picture.height), image);
     }
     return grid;
 }

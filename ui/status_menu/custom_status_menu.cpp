@@ -102,6 +102,7 @@ uint32_t CustomStatusMenu::Add(int32_t service, int32_t kind, StrView16 text) {
         const int position = StatusPosition(service, kind);
         QMenu* submenu =
             bar_.InsertSubMenu(*service_menu, position, platform::CommandMenuBar::ItemText(*item));
+        submenu->setTitle(item->text());  // the library caption with its mnemonic
         bar_.InsertCommand(*submenu, 0, LibraryText(library_, res::kStrPlainStatus), base_command);
         bar_.InsertCommand(*submenu, 1, custom_text, command);
         bar_.RemoveItem(item);
@@ -123,9 +124,10 @@ bool CustomStatusMenu::Remove(uint32_t command) {
     if (service_menu == nullptr || item == nullptr || item->menu() == nullptr) return true;
     if (ActionAt(*item->menu(), 1) != nullptr) return true;
     // Only the plain status item is left: the submenu goes back to being that item.
-    bar_.InsertCommand(*service_menu, StatusPosition(placed.service, placed.kind),
-                       platform::CommandMenuBar::ItemText(*item),
-                       StatusCommandFor(placed.service, placed.kind));
+    QAction* plain = bar_.InsertCommand(*service_menu, StatusPosition(placed.service, placed.kind),
+                                        platform::CommandMenuBar::ItemText(*item),
+                                        StatusCommandFor(placed.service, placed.kind));
+    plain->setText(item->menu()->title());  // keeps the library caption's mnemonic
     bar_.RemoveItem(item);
     return true;
 }

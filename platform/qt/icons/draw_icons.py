@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's 16x16 icons: the status icons 230..276 and the group bitmaps 280..296.
+"""Draws the program's 16x16 icons: the status icons 230..276 and the group bitmaps 280..296,
+each also at twice and three times the size ("icon_231@2x.png", "icon_231@3x.png") for screens
+with more pixels per point; the shapes are distance functions, so every size is drawn sharp.
 
 Each service has a shape (ICQ flower, AOL triangle, MSN rounded square, Yahoo diamond, Jabber
 circle, Google Talk speech bubble); the fill colour and a small white mark tell the status.
@@ -115,12 +117,16 @@ def status_mark(status, cx, cy):
 
 
 # ---- rendering ----
+SCALES = (1, 2, 3)
+scale = 1  # the size being drawn: pixels per 16x16 unit
+
+
 def coverage(sdf, px, py, inset=0.0):
     hits = 0
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            x = px + (sx + 0.5) / SAMPLES
-            y = py + (sy + 0.5) / SAMPLES
+            x = (px + (sx + 0.5) / SAMPLES) / scale
+            y = (py + (sy + 0.5) / SAMPLES) / scale
             if sdf(x, y) < -inset:
                 hits += 1
     return hits / (SAMPLES * SAMPLES)
@@ -141,9 +147,9 @@ def over(dst, colour, alpha):
 def render(layers):
     """layers: list of (sdf, colour, inset, clip_sdf) painted in order."""
     pixels = []
-    for py in range(SIZE):
+    for py in range(SIZE * scale):
         row = []
-        for px in range(SIZE):
+        for px in range(SIZE * scale):
             dst = (0.0, 0.0, 0.0, 0.0)
             for sdf, colour, inset, clip in layers:
                 if clip is not None:
@@ -220,7 +226,7 @@ def png_bytes(pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
@@ -255,8 +261,7 @@ SERVICE_COLOURS = {  # group bitmaps: (closed image index) -> colour
 }
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+def draw_set(suffix):
     table = icon_table()
     images = {}
     for number in range(230, 277):
@@ -272,6 +277,17 @@ def main():
     for index in range(16):
         colour = SERVICE_COLOURS[index - index % 2]
         images["bitmap_%d.png" % (280 + index)] = folder(colour, open_=index % 2 == 1)
+    return {name.replace(".png", suffix + ".png"): pixels for name, pixels in images.items()}
+
+
+def main():
+    global scale
+    here = os.path.dirname(os.path.abspath(__file__))
+    images = {}
+    for scale in SCALES:
+        images.update(draw_set("" if scale == 1 else "@%dx" % scale))
+    scale = 1
+    # The mask serves the 16x16 bitmaps of the list's image table only.
     images["bitmap_296.png"] = mask_bitmap()
     for name, pixels in sorted(images.items()):
         with open(os.path.join(here, name), "wb") as out:
