@@ -8,8 +8,8 @@
 
 namespace quillo {
 
-ConversationStates::ConversationStates(platform::Timers& timers)
-    : timers_(timers), expiry_(timers, [this] { OnTypingExpiry(); }) {}
+ConversationStates::ConversationStates(platform::Timers& timers, bool count_unread)
+    : timers_(timers), count_unread_(count_unread), expiry_(timers, [this] { OnTypingExpiry(); }) {}
 
 void ConversationStates::OnEvent(const Record& record) {
     const MessageRecord* message = record.As<MessageRecord>();
@@ -40,7 +40,7 @@ void ConversationStates::MessageArrived(int32_t service, StrView8 id) {
     State& entry = states_[key];
     entry.typing = kChatStateActive;
     entry.typing_until = 0;
-    if (!(has_focus_ && focused_ == key)) ++entry.unread;
+    if (count_unread_ && !(has_focus_ && focused_ == key)) ++entry.unread;
     DropIfEmpty(key);
     Tell(key);
 }

@@ -24,7 +24,9 @@ class ConversationStates {
     // The conversation's unread count or typing state changed.
     using Changed = std::function<void(int32_t service, StrView8 id)>;
 
-    explicit ConversationStates(platform::Timers& timers);
+    // Without count_unread only the typing states are kept (a window that counts what the user
+    // has seen itself).
+    explicit ConversationStates(platform::Timers& timers, bool count_unread = true);
 
     void SetListener(Changed changed) { changed_ = std::move(changed); }
 
@@ -63,6 +65,7 @@ class ConversationStates {
 
     platform::Timers& timers_;
     std::map<Key, State> states_;
+    bool count_unread_;
     bool has_focus_ = false;
     Key focused_;
     Changed changed_;

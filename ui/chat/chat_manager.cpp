@@ -30,7 +30,13 @@ void DecodeInPlace(EditStr8& text) {
 }  // namespace
 
 ChatManager::ChatManager(ChatHost& host)
-    : host_(host), window_(std::make_unique<ChatWindow>(*this)) {}
+    : host_(host),
+      typing_(host.LoopTimers(), /*count_unread=*/false),
+      window_(std::make_unique<ChatWindow>(*this)) {
+    typing_.SetListener([this](int32_t service, StrView8 id) {
+        if (window_) window_->TypingChanged(service, id);
+    });
+}
 
 ChatManager::ChatManager(std::unique_ptr<ChatHost> host) : ChatManager(*host) {
     own_host_ = std::move(host);
@@ -54,6 +60,7 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
         if (host_.Ask(question)) host_.OfferToAdd(message.contact);
     }
     message.time = StampOf(host_.Now());
+    typing_.OnEvent(message);  // the message ends the typing
     const bool in_front = Receive(message);
     host_.NewMessageArrived();
     if (!in_front) {
@@ -100,6 +107,7 @@ bool ChatManager::Receive(MessageRecord& message) {
 void ChatManager::MessageNotSent(const MessageRecord& message) {
     const std::string id(message.contact.id.Sv());
     if (id.empty()) return;
+    MarkDelivery(id, message.local_id, Delivery::kNotDelivered, {});
     const uint32_t reason = message.reason == kNotSentQueueFull ? res::kStrNotSentQueueFull
                                                                 : res::kStrNotSentSignOnEnded;
     AddLine(id, {LineKind::kNotice, message.contact.protocol, QLatin1String(kNoticeName),
@@ -155,14 +163,59 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     if (utf8.IsEmpty()) return false;
     MessageRecord message(contact);
     message.codepage = SystemAnsiCodePage();
+    // Receipts and delivery errors name the message by this number.
+    last_local_id_ = last_local_id_ == UINT32_MAX ? 1 : last_local_id_ + 1;
+    message.local_id = last_local_id_;
     if (!message.SetText(utf8) || !host_.SendMessage(message)) return false;
 
-    AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnName), FromUtf8(utf8),
-                         StampOf(host_.Now())});
+    ConversationLine line{LineKind::kOwn, contact.protocol, QLatin1String(kOwnName), FromUtf8(utf8),
+                          StampOf(host_.Now())};
+    line.local_id = message.local_id;
+    AddLine(contact.id, std::move(line));
     return true;
 }
 
+void ChatManager::ContactTyping(const MessageRecord& typing) {
+    if (FindChatContact(typing.contact.id) == nullptr) return;  // no chat shows it
+    typing_.OnEvent(typing);
+}
+
+void ChatManager::DeliveryReported(const MessageRecord& report) {
+    const bool delivered = report.code == kEventMessageDelivered;
+    QString note;
+    if (!delivered && !report.text.IsEmpty())
+        note = LibraryText(host_.Library(), res::kStrServerCouldNotDeliver) + FromUtf8(report.text);
+    if (!MarkDelivery(report.contact.id, report.local_id,
+                      delivered ? Delivery::kDelivered : Delivery::kNotDelivered, note))
+        return;
+    const std::optional<std::string>& current = window_->CurrentId();
+    if (current && report.contact.id.Equals(*current)) window_->Render();
+}
+
+bool ChatManager::MarkDelivery(StrView8 id, uint32_t local_id, Delivery delivery,
+                               const QString& note) {
+    if (local_id == 0) return false;
+    const auto found = conversations_.find(id.Sv());
+    if (found == conversations_.end()) return false;
+    Conversation& conversation = found->second;
+    // The latest lines are the likeliest; a line is looked for from the end.
+    for (auto line = conversation.lines.rbegin(); line != conversation.lines.rend(); ++line) {
+        if (line->kind != LineKind::kOwn || line->local_id != local_id) continue;
+        // A refusal is final; a receipt after it does not undo it.
+        if (line->delivery == Delivery::kNotDelivered) return false;
+        line->delivery = delivery;
+        line->delivery_note = note.isEmpty() && delivery == Delivery::kNotDelivered
+                                  ? LibraryText(host_.Library(), res::kStrNotDelivered)
+                                  : note;
+        // A changed line is drawn again with the whole conversation.
+        conversation.serial = next_serial_++;
+        return true;
+    }
+    return false;
+}
+
 void ChatManager::CloseConversation(StrView8 id) {
+    if (const ContactRecord* contact = FindChatContact(id)) typing_.Forget(contact->protocol, id);
     if (const auto found = conversations_.find(id.Sv()); found != conversations_.end()) {
         conversations_.erase(found);
     }

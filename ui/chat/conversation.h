@@ -12,6 +12,7 @@
 namespace quillo::ui {
 
 enum class LineKind { kIncoming, kOwn, kNotice };
+enum class Delivery { kSent, kDelivered, kNotDelivered };
 
 struct ConversationLine {
     LineKind kind = LineKind::kIncoming;
@@ -19,6 +20,10 @@ struct ConversationLine {
     QString name;          // the sender: the contact's name, "You" or "*** Quillo"
     QString text;
     TimeStamp time;
+    // Own lines: the message's number, and what the service said about its delivery.
+    uint32_t local_id = 0;
+    Delivery delivery = Delivery::kSent;
+    QString delivery_note{};  // why it was not delivered
 };
 
 struct Conversation {
