@@ -25,6 +25,8 @@ const std::vector<ProsodyUser> kUsers = {
     {"jo", std::string(35, 'J')},
     {"sam", "sam-pw"},
     {"ned", "ned-pw"},
+    {"tia", "tia-pw"},
+    {"ugo", "ugo-pw"},
     // Users of the host that also has the legacy login.
     {"leo", "leo-pw", ProsodyServer::kLegacyDomain},
     {"liz", "liz-pw", ProsodyServer::kLegacyDomain},
