@@ -68,6 +68,12 @@ enum ImEventCode : int32_t {
     kEventChangeNotMade = 101,
     // NoticeRecord: the sign-on did not finish in time; the text names the step that never came.
     kEventSignOnStepMissing = 102,
+    // ContactRecord (service contact): the server sent one sign-in elsewhere more often than the
+    // redirect bound allows; the sign-in ends (service failed follows).
+    kEventRedirectLimit = 110,
+    // ContactRecord (service contact): a redirect named an address that cannot be used (no host,
+    // an over-long host or path, a port outside 1..65535); the sign-in ends.
+    kEventRedirectUnusable = 111,
     // MessageRecord without text: the contact started, paused or stopped typing to the user; the
     // chat_state field says which (ChatState).
     kEventTyping = 200,

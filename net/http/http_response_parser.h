@@ -1,6 +1,6 @@
-// Finds the HTTP responses in a collected answer and reads their status line and headers. The
-// answer is judged by its headers alone: bodies, status codes, Content-Length and chunked
-// encoding are not looked at. Works on bytes only, so that it can be tested and fuzzed alone.
+// Finds the HTTP responses in collected bytes and reads their status line and headers (where an
+// answer ends is told by http_answer_framer.h). Works on bytes only, so that it can be tested and
+// fuzzed alone.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ struct HttpHeader {
 class HttpHeaderList {
   public:
     static constexpr int32_t kNameCapacity = 300;
-    static constexpr int32_t kValueCapacity = 500;
+    // Room for a whole Passport ticket header: a value cut short would lose what matters.
+    static constexpr int32_t kValueCapacity = 4096;
 
     int32_t Count() const { return static_cast<int32_t>(headers_.size()); }
     const HttpHeader& At(int32_t i) const { return headers_[static_cast<size_t>(i)]; }

@@ -6,15 +6,14 @@
 #include "protocols/msn/msn_text.h"
 
 namespace quillo::msn {
-namespace {
 
-bool ReadReferral(StrView8 address, StrView8 cookie, MsnSwitchboardReferral& referral) {
-    if (!ParseAddress(address, referral.host, referral.port)) return false;
-    referral.cookie = cookie;
-    return true;
+bool MsnChats::ReadReferral(StrView8 address, StrView8 cookie, MsnSwitchboardReferral& referral) {
+    if (!ParseAddress(address, referral.host, referral.port)) {
+        session_.Log("MSN: switchboard address refused");
+        return false;
+    }
+    return session_.TakeWhole(cookie, referral.cookie, "MSN switchboard cookie");
 }
-
-}  // namespace
 
 MsnChats::MsnChats(MsnSession& session) : session_(session) {}
 
@@ -34,7 +33,15 @@ MsnChatSlot& MsnChats::NewSlot(StrView8 peer_id) {
 }
 
 void MsnChats::RequestSwitchboard(MsnChatSlot& slot) {
+    // Before the sign-in completes the message waits in the slot's queue; OnSignedIn asks then.
+    if (!session_.Notification().IsSignedIn()) return;
     slot.request_id = session_.Notification().Send("XFR", "SB");
+}
+
+void MsnChats::OnSignedIn() {
+    for (const auto& slot : slots_)
+        if (!slot->switchboard && slot->request_id < 0 && !slot->queue.empty())
+            RequestSwitchboard(*slot);
 }
 
 void MsnChats::SendMessage(const MessageRecord& message) {
@@ -107,8 +114,13 @@ void MsnChats::OnReferral(const MsnLineReader& line) {
             break;
         }
     }
+    if (slot == nullptr) return;
     MsnSwitchboardReferral referral;
-    if (slot == nullptr || !ReadReferral(line.Token(3), line.Token(5), referral)) return;
+    if (!ReadReferral(line.Token(3), line.Token(5), referral)) {
+        // The messages stay queued; the next one to this partner asks again.
+        slot->request_id = -1;
+        return;
+    }
     Attach(*slot, referral);
 }
 
@@ -122,9 +134,10 @@ void MsnChats::OnInvitation(const MsnLineReader& line) {
     MsnSwitchboardReferral referral;
     if (!ReadReferral(line.Token(2), line.Token(4), referral)) return;
     referral.invitation = true;
-    referral.session_id = line.Token(1);
+    if (!session_.TakeWhole(line.Token(1), referral.session_id, "MSN switchboard session id"))
+        return;
     referral.inviter = ContactRecord(kMsn);
-    referral.inviter.id = line.Token(5);
+    if (!session_.TakeWhole(line.Token(5), referral.inviter.id, "MSN inviter id")) return;
     DecodeName(line.Token(6), referral.inviter.name);
     if (referral.inviter.id.IsEmpty()) return;
 

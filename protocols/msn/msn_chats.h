@@ -41,6 +41,8 @@ class MsnChats final : public MsnSwitchboardOwner {
     void SendTyping(StrView8 peer_id);
     void OnReferral(const MsnLineReader& line);    // XFR ... SB
     void OnInvitation(const MsnLineReader& line);  // RNG
+    // Conversations begun before the sign-in completed ask for their switchboards now.
+    void OnSignedIn();
 
     const std::vector<std::unique_ptr<MsnChatSlot>>& Slots() const { return slots_; }
 
@@ -53,6 +55,8 @@ class MsnChats final : public MsnSwitchboardOwner {
     void Flush(MsnChatSlot& slot);
     void Attach(MsnChatSlot& slot, const MsnSwitchboardReferral& referral);
     void RemoveEndedSlots();
+    // The switchboard's address and cookie; false (logged) when either cannot be used whole.
+    bool ReadReferral(StrView8 address, StrView8 cookie, MsnSwitchboardReferral& referral);
 
     MsnSession& session_;
     std::vector<std::unique_ptr<MsnChatSlot>> slots_;

@@ -5,16 +5,13 @@
 #include "protocols/msn/msn_text.h"
 
 namespace quillo::msn {
-namespace {
 
-ContactRecord ContactWithId(StrView8 id) {
-    ContactRecord contact(kMsn);
-    contact.id = id;
+bool MsnContactLists::ContactFromWire(StrView8 id, ContactRecord& contact) const {
+    contact = ContactRecord(kMsn);
+    if (!sink_.TakeWhole(id, contact.id, "MSN contact id")) return false;
     contact.name = id;
-    return contact;
+    return true;
 }
-
-}  // namespace
 
 MsnContactLists::MsnContactLists(MsnListSink& sink) : sink_(sink), pending_add_(kMsn) {}
 
@@ -101,7 +98,7 @@ void MsnContactLists::Erase(MsnList list, StrView8 id) {
 }
 
 void MsnContactLists::FileUnder(ContactRecord& contact, StrView8 group_id) const {
-    contact.ref = group_id;
+    if (!sink_.TakeWhole(group_id, contact.ref, "MSN group id")) return;
     const ContactRecord* group = FindGroup(contact.ref);
     contact.group = group != nullptr ? StrView8(group->group) : StrView8(contact.ref);
 }
@@ -204,14 +201,15 @@ void MsnContactLists::AnswerAuthorisation(const ContactRecord& contact) {
 void MsnContactLists::OnGroupLine(const MsnLineReader& line) {
     ContactRecord group(kMsn);
     DecodeName(line.Token(1), group.group);
-    group.ref = line.Token(2);
+    if (!sink_.TakeWhole(line.Token(2), group.ref, "MSN group id")) return;
     KeepGroup(group);
 }
 
 void MsnContactLists::OnContactLine(const MsnLineReader& line) {
     StrView8 value;
     if (!FieldValue(line.Token(1), "N", value) || value.IsEmpty()) return;
-    ContactRecord contact = ContactWithId(value);
+    ContactRecord contact(kMsn);
+    if (!ContactFromWire(value, contact)) return;
     int32_t next = 2;
     if (FieldValue(line.Token(next), "F", value)) {
         DecodeName(value, contact.name);
@@ -226,7 +224,9 @@ void MsnContactLists::OnContactLine(const MsnLineReader& line) {
     for (MsnList list : {MsnList::kForward, MsnList::kAllow, MsnList::kBlock, MsnList::kReverse}) {
         if ((membership & (int64_t{1} << Index(list))) && IsFull(list)) return;
     }
-    if (!guid.IsEmpty()) KeepGuid(contact.id, guid);
+    StrBuf8<kGuidCapacity> whole_guid;
+    if (!guid.IsEmpty() && sink_.TakeWhole(guid, whole_guid, "MSN contact GUID"))
+        KeepGuid(contact.id, whole_guid);
     if (!groups.IsEmpty()) {
         const int32_t comma = groups.FindChar(',');
         FileUnder(contact, comma < 0 ? groups : groups.Left(comma));
@@ -260,8 +260,8 @@ void MsnContactLists::OnAddReply(const MsnLineReader& line) {
     if (named) {
         ++next;
         // A server-initiated add (someone put the user on their list) is not the pending add.
-        if (!value.Equals(pending_add_.id)) contact = ContactWithId(value);
-        contact.id = value;
+        if (!value.Equals(pending_add_.id) && !ContactFromWire(value, contact)) return;
+        if (!sink_.TakeWhole(value, contact.id, "MSN contact id")) return;
         if (FieldValue(line.Token(next), "F", value)) {
             DecodeName(value, contact.name);
             ++next;
@@ -271,8 +271,8 @@ void MsnContactLists::OnAddReply(const MsnLineReader& line) {
     const bool own_add = contact.id.Equals(pending_add_.id);
     bool add_to_group = false;
     if (list == MsnList::kForward) {
-        if (named && FieldValue(line.Token(next), "C", value)) {
-            last_guid_ = value;
+        if (named && FieldValue(line.Token(next), "C", value) &&
+            sink_.TakeWhole(value, last_guid_, "MSN contact GUID")) {
             // Kept at once, so that the contact can be removed or renamed before the next download.
             if (GuidOf(contact.id).IsEmpty()) KeepGuid(contact.id, last_guid_);
         }
@@ -334,7 +334,7 @@ void MsnContactLists::OnRemoveReply(const MsnLineReader& line) {
 
 void MsnContactLists::OnGroupAdded(const MsnLineReader& line) {
     ContactRecord group(kMsn);
-    group.ref = line.Token(4);
+    if (!sink_.TakeWhole(line.Token(4), group.ref, "MSN group id")) return;
     DecodeName(line.Token(5), group.group);
     if (KeepGroup(group)) sink_.PostContact(group, kEventGroupAdded);
 }

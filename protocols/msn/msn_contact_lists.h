@@ -26,11 +26,17 @@ class MsnListSink {
     virtual int32_t SendListCommand(StrView8 word, StrView8 parameters) = 0;
     // Posts an event with a contact record of the service.
     virtual void PostContact(ContactRecord& contact, int32_t code) = 0;
+    // Copies a wire value that is kept and sent back into field; false (logged) when it does not
+    // fit, so that no cut id is ever used.
+    virtual bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what) = 0;
 };
+
+// Room for a contact's GUID: 36 characters as servers send them, with room to spare.
+inline constexpr int32_t kGuidCapacity = 64;
 
 struct MsnGuidEntry {
     StrBuf8<80> id;
-    StrBuf8<36> guid;
+    StrBuf8<kGuidCapacity> guid;
 };
 
 class MsnContactLists {
@@ -98,14 +104,17 @@ class MsnContactLists {
     const MsnGuidEntry* FindGuid(StrView8 guid) const;
     void AppendOnce(MsnList list, const ContactRecord& contact);
     void Erase(MsnList list, StrView8 id);
-    // Sets the record's group id and the name of that group (the id itself for an unknown one).
+    // Sets the record's group id and the name of that group (the id itself for an unknown one);
+    // an id too long to keep whole leaves the record without a group.
     void FileUnder(ContactRecord& contact, StrView8 group_id) const;
+    // A new record for a contact id from the wire; false when the id does not fit whole.
+    bool ContactFromWire(StrView8 id, ContactRecord& contact) const;
 
     MsnListSink& sink_;
     std::vector<ContactRecord> lists_[4];
     std::vector<ContactRecord> groups_;
     std::vector<MsnGuidEntry> guids_;
-    StrBuf8<36> last_guid_;
+    StrBuf8<kGuidCapacity> last_guid_;
     ContactRecord pending_add_;
     int64_t pending_add_id_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "protocols/msn/msn_dispatch_connection.h"
 
 #include "core/session/disconnection_status.h"
+#include "core/session/event_codes.h"
 #include "protocols/msn/msn_notification_session.h"
 #include "protocols/msn/msn_protocol.h"
 #include "protocols/msn/msn_session.h"
@@ -54,20 +55,26 @@ void MsnDispatchConnection::OnLine() {
         parameters.Append(session_.Account().login);
         wire_.Send("USR", true, parameters);
     } else if (word.Equals("XFR")) {
-        AccountRecord& account = session_.Account();
-        if (!line.Token(2).Equals("NS") || !ParseAddress(line.Token(3), account.host, account.port))
+        if (!line.Token(2).Equals("NS")) return;
+        StrBuf8<kServerHostCapacity> host;
+        int32_t port = 0;
+        if (!ParseAddress(line.Token(3), host, port)) {
+            // Nothing else would come: the dispatch server has said all it will.
+            Close();
+            session_.FailSignIn(kEventRedirectUnusable);
             return;
-        HandOver();
+        }
+        HandOver(host, port);
     } else if (word.Equals("USR") && line.Token(2).Equals("TWN") && line.Token(3).Equals("S")) {
         // Dispatch and notification on one address: sign in there as on any notification server.
-        HandOver();
+        HandOver(session_.Account().host, session_.Account().port);
     }
 }
 
-void MsnDispatchConnection::HandOver() {
+void MsnDispatchConnection::HandOver(StrView8 host, int32_t port) {
     if (handed_over_) return;
     handed_over_ = true;
-    session_.Notification().Start();
+    session_.Notification().Start(host, port);
 }
 
 }  // namespace quillo::msn

@@ -31,7 +31,7 @@ class MsnDispatchConnection final : public ConnectionListener {
 
   private:
     void OnLine();
-    void HandOver();
+    void HandOver(StrView8 host, int32_t port);
 
     MsnSession& session_;
     MsnWire wire_;

@@ -27,8 +27,9 @@ class NetMsnLink final : public MsnLink {
 
 }  // namespace
 
-NetMsnNetwork::NetMsnNetwork(platform::MainLoop& loop, StrView8 passport_host)
-    : loop_(loop), passport_host_(passport_host) {}
+NetMsnNetwork::NetMsnNetwork(platform::MainLoop& loop, StrView8 passport_host,
+                             int64_t passport_deadline_ms)
+    : loop_(loop), passport_host_(passport_host), passport_deadline_ms_(passport_deadline_ms) {}
 
 std::unique_ptr<MsnLink> NetMsnNetwork::NewLink(ConnectionListener& listener) {
     return std::make_unique<NetMsnLink>(listener, loop_);
@@ -36,7 +37,8 @@ std::unique_ptr<MsnLink> NetMsnNetwork::NewLink(ConnectionListener& listener) {
 
 std::unique_ptr<PassportSignIn> NetMsnNetwork::NewPassport(PassportListener& listener,
                                                            StrView8 login, StrView8 password) {
-    return std::make_unique<PassportLogin>(listener, login, password, passport_host_, loop_);
+    return std::make_unique<PassportLogin>(listener, login, password, passport_host_, loop_,
+                                           passport_deadline_ms_);
 }
 
 }  // namespace quillo::msn

@@ -29,8 +29,12 @@ class PassportListener {
     virtual void OnPassportTicket(StrView8 ticket) = 0;
     // Refused, or an answer without a usable ticket: the login failed.
     virtual void OnPassportRefused() = 0;
-    // No answer at all, or one without a status: worth trying again later.
-    virtual void OnPassportLost() = 0;
+    // No usable answer (none at all, none in time, one without a status): worth trying again
+    // later. cause: a few words for the log.
+    virtual void OnPassportLost(StrView8 cause) = 0;
+    // The login service's redirects ran past the bound (kEventRedirectLimit) or named an address
+    // that cannot be used (kEventRedirectUnusable): the sign-in ends with that event.
+    virtual void OnPassportRedirectFailed(int32_t event) = 0;
 };
 
 class PassportSignIn {

@@ -38,11 +38,12 @@ MsnNotificationSession::MsnNotificationSession(MsnSession& session, MsnDispatchC
 
 MsnNotificationSession::~MsnNotificationSession() = default;
 
-void MsnNotificationSession::Start() {
+void MsnNotificationSession::Start(StrView8 host, int32_t port) {
+    host_ = host;
+    port_ = port;
     connection_started_ = true;
     signed_in_elsewhere_ = false;
-    const AccountRecord& account = session_.Account();
-    wire_.Open(account.host, account.port);
+    wire_.Open(host_, port_);
 }
 
 bool MsnNotificationSession::PassesGate(StrView8 word) const {
@@ -62,6 +63,10 @@ int32_t MsnNotificationSession::SendListCommand(StrView8 word, StrView8 paramete
 
 void MsnNotificationSession::PostContact(ContactRecord& contact, int32_t code) {
     session_.Post(contact, code);
+}
+
+bool MsnNotificationSession::TakeWhole(StrView8 value, EditStr8& field, StrView8 what) {
+    return session_.TakeWhole(value, field, what);
 }
 
 void MsnNotificationSession::SendStatus(int32_t status) {
@@ -213,8 +218,20 @@ void MsnNotificationSession::OnPassportRefused() {
     session_.ReportDisconnection(kDisconnectLoginRefused);
 }
 
-void MsnNotificationSession::OnPassportLost() {
+void MsnNotificationSession::OnPassportLost(StrView8 cause) {
+    StrBuf8<100> line;
+    line.Append("MSN: Passport: ");
+    line.Append(cause);
+    session_.Log(line);
     session_.ReportDisconnection(kDisconnectReconnect);
+}
+
+void MsnNotificationSession::OnPassportRedirectFailed(int32_t event) { FailSignIn(event); }
+
+void MsnNotificationSession::FailSignIn(int32_t event) {
+    down_ = true;
+    wire_.Close();
+    session_.FailSignIn(event);
 }
 
 void MsnNotificationSession::OnTransfer() {
@@ -226,53 +243,58 @@ void MsnNotificationSession::OnTransfer() {
 }
 
 void MsnNotificationSession::OnRedirect() {
-    AccountRecord& account = session_.Account();
-    StrBuf8<35> host;
+    StrBuf8<kServerHostCapacity> host;
     int32_t port = 0;
-    if (!ParseAddress(wire_.Reader().Token(3), host, port)) return;
+    if (!ParseAddress(wire_.Reader().Token(3), host, port))
+        return FailSignIn(kEventRedirectUnusable);
+    if (!redirects_.Take()) return FailSignIn(kEventRedirectLimit);
     wire_.Close();
-    account.host = host;
-    account.port = port;
     wire_.Ids().Reset();
     dispatch_ = nullptr;
     down_ = true;
     authenticated_ = false;
+    signed_in_ = false;
     connection_started_ = false;
     contacts_announced_ = -1;
     contact_lines_ = 0;
     lists_.ClearLists();
-    Start();
+    Start(host, port);
 }
 
 void MsnNotificationSession::OnListStart() {
     contacts_announced_ = ParseCount(wire_.Reader().Token(4));
     contact_lines_ = 0;
+    // One SYN per sign-in: a repeated reply neither signs in again nor announces twice.
+    if (signed_in_) return;
+    signed_in_ = true;
     ContactRecord self(kMsn);
     self.id = session_.Account().login;
     session_.Post(self, kEventSignedIn);
+    // Once: the server answers every CHG with the contacts' presence again.
     AnnounceStatus();
+    session_.OnSignedIn();
     if (contacts_announced_ <= 0) session_.ReportListsSynchronised();
 }
 
 void MsnNotificationSession::OnContactLine() {
     lists_.OnContactLine(wire_.Reader());
-    if (++contact_lines_ != contacts_announced_) return;
-    AnnounceStatus();
-    session_.ReportListsSynchronised();
+    // The status went out with the SYN reply; the end of the list only opens the way for the
+    // user's waiting commands.
+    if (++contact_lines_ == contacts_announced_) session_.ReportListsSynchronised();
 }
 
 void MsnNotificationSession::OnPresence(int32_t first) {
     const MsnLineReader& line = wire_.Reader();
     ContactRecord contact(kMsn);
     contact.status = StatusFromWord(line.Token(first));
-    contact.id = line.Token(first + 1);
+    if (!TakeWhole(line.Token(first + 1), contact.id, "MSN contact id")) return;
     DecodeName(line.Token(first + 2), contact.name);
     session_.Post(contact, kEventContactStatus);
 }
 
 void MsnNotificationSession::OnSignedOff() {
     ContactRecord contact(kMsn);
-    contact.id = wire_.Reader().Token(1);
+    if (!TakeWhole(wire_.Reader().Token(1), contact.id, "MSN contact id")) return;
     contact.status = kStatusOffline;
     session_.Post(contact, kEventContactStatus);
     session_.Post(contact, kEventStatusTextChanged);
@@ -306,7 +328,7 @@ void MsnNotificationSession::OnPersonalMessageLine() {
 void MsnNotificationSession::OnPayload() {
     const MsnLineReader& reader = wire_.Reader();
     ContactRecord contact(kMsn);
-    contact.id = reader.Token(1);
+    if (!TakeWhole(reader.Token(1), contact.id, "MSN contact id")) return;
     const StrView8 text = PersonalMessageOf(reader.Payload()).Left(kStatusTextCapacity);
     AppendUtf16FromUtf8(text, contact.status_text);
     session_.Post(contact, kEventStatusTextChanged);

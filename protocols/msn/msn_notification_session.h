@@ -10,8 +10,10 @@
 
 #include "core/model/contact_record.h"
 #include "core/session/connection_listener.h"
+#include "core/session/redirect_budget.h"
 #include "protocols/msn/msn_contact_lists.h"
 #include "protocols/msn/msn_network.h"
+#include "protocols/msn/msn_text.h"
 #include "protocols/msn/msn_wire.h"
 
 namespace quillo::msn {
@@ -27,8 +29,8 @@ class MsnNotificationSession final : public ConnectionListener,
     MsnNotificationSession(MsnSession& session, MsnDispatchConnection* dispatch);
     ~MsnNotificationSession() override;
 
-    // Connects to the address in the session's account.
-    void Start();
+    // Connects to the notification server at this address.
+    void Start(StrView8 host, int32_t port);
 
     // Through the command gate: dropped while down, and before the authentication unless the
     // word is VER, CVR, USR or XFR. The transaction id used, or -1 when nothing was sent.
@@ -43,6 +45,9 @@ class MsnNotificationSession final : public ConnectionListener,
     MsnContactLists& Lists() { return lists_; }
     bool IsDown() const { return down_; }
     bool IsAuthenticated() const { return authenticated_; }
+    // The list download has begun (SYN answered) and the status is announced: chats may ask
+    // for switchboards.
+    bool IsSignedIn() const { return signed_in_ && !down_; }
     bool IsSignedInElsewhere() const { return signed_in_elsewhere_; }
 
     // ConnectionListener
@@ -53,11 +58,13 @@ class MsnNotificationSession final : public ConnectionListener,
     // PassportListener
     void OnPassportTicket(StrView8 ticket) override;
     void OnPassportRefused() override;
-    void OnPassportLost() override;
+    void OnPassportLost(StrView8 cause) override;
+    void OnPassportRedirectFailed(int32_t event) override;
 
     // MsnListSink
     int32_t SendListCommand(StrView8 word, StrView8 parameters) override;
     void PostContact(ContactRecord& contact, int32_t code) override;
+    bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what) override;
 
   private:
     bool PassesGate(StrView8 word) const;
@@ -78,14 +85,20 @@ class MsnNotificationSession final : public ConnectionListener,
     void OnListError();
     // CHG for the account's status and UUX with its status text.
     void AnnounceStatus();
+    // Ends the sign-in for good with the event (a redirect that cannot be followed).
+    void FailSignIn(int32_t event);
 
     MsnSession& session_;
     MsnDispatchConnection* dispatch_;
+    StrBuf8<kServerHostCapacity> host_;
+    int32_t port_ = 0;
     MsnWire wire_;
     MsnContactLists lists_;
     std::unique_ptr<PassportSignIn> passport_;
+    RedirectBudget redirects_;
     bool down_ = true;
     bool authenticated_ = false;
+    bool signed_in_ = false;
     bool connection_started_ = false;
     bool signed_in_elsewhere_ = false;
     int64_t contacts_announced_ = -1;

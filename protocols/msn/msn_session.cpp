@@ -3,6 +3,8 @@
 #include "core/session/event_codes.h"
 
 #include "core/model/protocol_id.h"
+#include "core/session/disconnection_status.h"
+#include "core/session/session_log.h"
 #include "protocols/msn/msn_chats.h"
 #include "protocols/msn/msn_dispatch_connection.h"
 #include "protocols/msn/msn_notification_session.h"
@@ -31,6 +33,23 @@ void MsnSession::Post(Record& record, int32_t code) {
     record.protocol = kMsn;
     record.code = code;
     host().Notify(record);
+}
+
+void MsnSession::FailSignIn(int32_t event) {
+    ContactRecord service_contact(kMsn);
+    Post(service_contact, event);
+    ReportDisconnection(kDisconnectFailed);
+}
+
+void MsnSession::Log(StrView8 text) { PostLogLine(host(), kMsn, text); }
+
+bool MsnSession::TakeWhole(StrView8 value, EditStr8& field, StrView8 what) {
+    if (value.Length() > field.Capacity()) {
+        LogRefusedIdentifier(host(), kMsn, what, value.Length());
+        return false;
+    }
+    field.Assign(value);
+    return true;
 }
 
 void MsnSession::Connect() { dispatch_->Connect(); }
@@ -62,6 +81,8 @@ void MsnSession::SendText(const ContactRecord& contact, StrView8 text) {
 void MsnSession::OnSwitchboardReferral(const MsnLineReader& line) { chats_->OnReferral(line); }
 
 void MsnSession::OnInvitation(const MsnLineReader& line) { chats_->OnInvitation(line); }
+
+void MsnSession::OnSignedIn() { chats_->OnSignedIn(); }
 
 void MsnSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
     (void)self;

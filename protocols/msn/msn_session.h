@@ -24,7 +24,7 @@ class MsnNotificationSession;
 class MsnSession final : public ImSession {
   public:
     // The session works on its own copy of the account, with the login cut to 80 bytes and
-    // lower-cased; referrals replace host and port in that copy only.
+    // lower-cased; the servers that referrals name are kept by the connections themselves.
     MsnSession(SessionHost& host, AccountRecord& account, std::unique_ptr<MsnNetwork> network);
     // Closes every connection; nothing is sent on the notification connection.
     ~MsnSession() override;
@@ -58,11 +58,20 @@ class MsnSession final : public ImSession {
     void Post(Record& record, int32_t code);
     // The first status reported sticks and tells the session manager.
     void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
+    // Posts the event for the service and ends the session without reconnecting.
+    void FailSignIn(int32_t event);
+    // A log line of the service.
+    void Log(StrView8 text);
+    // Copies a wire value that is kept and sent back later into field; one that does not fit
+    // is refused with a log line naming what it was (false), never kept cut.
+    bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what);
     // The lists are synchronised: the user's waiting commands can go.
     void ReportListsSynchronised() { ReportReadyToSend(); }
     // Notification replies that concern chats: XFR SB and RNG.
     void OnSwitchboardReferral(const MsnLineReader& line);
     void OnInvitation(const MsnLineReader& line);
+    // The sign-in is complete: chats asked for earlier may request their switchboards.
+    void OnSignedIn();
 
   private:
     AccountRecord account_;

@@ -1,5 +1,7 @@
 #include "protocols/msn/msn_session_factory.h"
 
+#include <algorithm>
+
 #include "protocols/msn/msn_net_network.h"
 #include "protocols/msn/msn_session.h"
 
@@ -10,8 +12,10 @@ MsnSessionFactory MakeMsnSessionFactory(platform::MainLoop& loop) {
                    SettingsAccess& settings) -> std::unique_ptr<ImSession> {
         StrBuf8<255> passport_host;
         settings.GetText(kPassportHostKey, passport_host);
-        return std::make_unique<MsnSession>(host, account,
-                                            std::make_unique<NetMsnNetwork>(loop, passport_host));
+        // A day at most: the value only guards against a server that never finishes.
+        const int64_t seconds = std::clamp<int64_t>(settings.GetInt(kPassportTimeoutKey), 0, 86400);
+        return std::make_unique<MsnSession>(
+            host, account, std::make_unique<NetMsnNetwork>(loop, passport_host, seconds * 1000));
     };
 }
 

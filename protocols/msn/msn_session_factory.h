@@ -13,6 +13,9 @@ namespace quillo::msn {
 // The settings key of a configured Passport login server ("host" or "host:port"); empty (the
 // default) leaves the choice to the account's domain.
 inline constexpr StrView8 kPassportHostKey = "MSN_passport_host";
+// The settings key of the time one Passport request may take, in seconds; missing or 0 for the
+// default of 30 seconds.
+inline constexpr StrView8 kPassportTimeoutKey = "MSN_passport_timeout";
 
 // Same shape as the session manager's SessionFactory.
 using MsnSessionFactory =

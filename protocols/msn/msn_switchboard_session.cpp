@@ -23,7 +23,7 @@ MsnSwitchboardSession::MsnSwitchboardSession(MsnSession& session, MsnSwitchboard
       partner_(referral.inviter),
       incoming_(kMsn),
       invitation_(referral.invitation) {
-    account_.host = referral.host;
+    host_ = referral.host;
     account_.port = referral.port;
     account_.sb_cookie = referral.cookie;
     partner_.protocol = kMsn;
@@ -41,7 +41,7 @@ MsnSwitchboardSession::~MsnSwitchboardSession() {
 void MsnSwitchboardSession::Connect() {
     connection_started_ = true;
     ended_ = false;
-    wire_.Open(account_.host, account_.port);
+    wire_.Open(host_, account_.port);
 }
 
 int32_t MsnSwitchboardSession::Send(StrView8 word, bool with_id, StrView8 parameters) {
@@ -143,12 +143,12 @@ void MsnSwitchboardSession::OnLine() {
     if (word.Equals("USR")) {
         if (line.Token(2).Equals("OK")) Send("CAL", true, peer_id_);
     } else if (word.Equals("CAL")) {
-        session_id_ = line.Token(3);
+        session_.TakeWhole(line.Token(3), session_id_, "MSN switchboard session id");
     } else if (word.Equals("ANS")) {
         joined_ = true;
         owner_.OnSwitchboardJoined(*this);
     } else if (word.Equals("JOI")) {
-        partner_.id = line.Token(1);
+        if (!session_.TakeWhole(line.Token(1), partner_.id, "MSN partner id")) return;
         DecodeName(line.Token(2), partner_.name);
         joined_ = true;
         owner_.OnSwitchboardJoined(*this);
@@ -168,7 +168,8 @@ void MsnSwitchboardSession::OnMessageLine() {
     if (line.TokenCount() < 4) return;
     incoming_.contact.Clear();
     incoming_.contact.protocol = kMsn;
-    incoming_.contact.id = line.Token(1);
+    // A sender id that does not fit is still read past (its payload follows), but not shown.
+    sender_whole_ = session_.TakeWhole(line.Token(1), incoming_.contact.id, "MSN sender id");
     DecodeName(line.Token(2), incoming_.contact.name);
     incoming_.text.Zero();
     // The reader keeps at most its limit of the announced bytes and counts the rest.
@@ -176,6 +177,7 @@ void MsnSwitchboardSession::OnMessageLine() {
 }
 
 void MsnSwitchboardSession::OnPayload() {
+    if (!sender_whole_) return;
     StrView8 body;
     if (IsTypingMessage(wire_.Reader().Payload())) {
         MessageRecord typing(incoming_.contact);

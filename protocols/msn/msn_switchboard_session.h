@@ -10,6 +10,7 @@
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/session/connection_listener.h"
+#include "protocols/msn/msn_text.h"
 #include "protocols/msn/msn_wire.h"
 
 namespace quillo::msn {
@@ -25,14 +26,18 @@ class MsnSwitchboardOwner {
     virtual void OnSwitchboardJoined(MsnSwitchboardSession& switchboard) = 0;
 };
 
+// Room for a switchboard session id: servers send 31 and 40 characters and more; one that does
+// not fit is refused, since a cut id is refused by the server in turn.
+inline constexpr int32_t kSessionIdCapacity = 64;
+
 // Where a switchboard is and how to get in.
 struct MsnSwitchboardReferral {
-    StrBuf8<35> host;
+    StrBuf8<kServerHostCapacity> host;
     int32_t port = 0;
     StrBuf8<256> cookie;
     // Set for an invitation (RNG): the switchboard answers it instead of calling the partner.
     bool invitation = false;
-    StrBuf8<30> session_id;
+    StrBuf8<kSessionIdCapacity> session_id;
     ContactRecord inviter;
 };
 
@@ -76,13 +81,15 @@ class MsnSwitchboardSession final : public ConnectionListener {
     MsnSession& session_;
     MsnSwitchboardOwner& owner_;
     AccountRecord account_;
+    StrBuf8<kServerHostCapacity> host_;
     MsnWire wire_;
     StrBuf8<100> peer_id_;
-    StrBuf8<30> session_id_;
+    StrBuf8<kSessionIdCapacity> session_id_;
     ContactRecord partner_;
     MessageRecord incoming_;
     AwaitingReceipts awaiting_;  // by transaction id, one entry a piece
     bool invitation_;
+    bool sender_whole_ = false;  // the incoming message's sender id was kept whole
     bool closed_ = true;
     bool ended_ = false;
     bool joined_ = false;

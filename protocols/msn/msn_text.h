@@ -26,6 +26,9 @@ int32_t StatusFromWord(StrView8 word);
 // standard port. False (nothing changed) when the host is empty, does not fit, or the port is
 // not a decimal number from 1 to 65535.
 inline constexpr int32_t kDefaultPort = 1863;
+// Room for a server name from a referral: the account record's host field is shorter than some
+// names servers give, and a cut name is another server.
+inline constexpr int32_t kServerHostCapacity = 255;
 bool ParseAddress(StrView8 token, EditStr8& host, int32_t& port);
 
 // Text that a command line may carry as one parameter taken from a record: not empty, and

@@ -7,7 +7,6 @@ constexpr std::string_view kServiceUrl = "http%3A%2F%2Fmessenger%2Emsn%2Ecom";
 constexpr size_t kMaxSignIn = 80;
 constexpr size_t kMaxPassword = 200;
 constexpr size_t kMaxChallenge = 1000;
-constexpr size_t kMaxTicket = 1000;
 
 bool Unreserved(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -77,16 +76,16 @@ PassportDecision DecidePassportAnswer(const HeaderLookup& header, std::string_vi
 
     if (word == "redir") {
         const auto location = header("Location");
-        if (!location) return Decision(Kind::kNothing);
+        if (!location) return Decision(Kind::kUnusableRedirect);
         std::string_view rest = *location;
         const size_t scheme = rest.find("://");
         if (scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
         const size_t slash = rest.find('/');
-        if (slash == std::string_view::npos) return Decision(Kind::kNothing);
+        if (slash == std::string_view::npos) return Decision(Kind::kUnusableRedirect);
         const std::string_view host = rest.substr(0, slash);
         const std::string_view path = rest.substr(slash);
         if (host.empty() || path.empty() || (host == current_host && path == current_path))
-            return Decision(Kind::kNothing);
+            return Decision(Kind::kUnusableRedirect);
         PassportDecision d = Decision(Kind::kRedirect);
         d.host = host;
         d.path = path;
@@ -104,7 +103,7 @@ PassportDecision DecidePassportAnswer(const HeaderLookup& header, std::string_vi
     const size_t end = after.find('\'');
     if (end == std::string_view::npos) return Decision(Kind::kFailed);
     PassportDecision d = Decision(Kind::kTicket);
-    d.ticket = after.substr(0, std::min(end, kMaxTicket));
+    d.ticket = after.substr(0, end);
     return d;
 }
 

@@ -12,6 +12,9 @@ namespace quillo::msn {
 inline constexpr std::string_view kPassportInitialHost = "loginnet.passport.com";
 inline constexpr std::string_view kPassportPath = "/login2.srf";
 inline constexpr int kPassportPort = 443;
+// The longest ticket taken: it must go back whole in one notification command line. A longer one
+// is refused rather than sent cut.
+inline constexpr size_t kPassportTicketCapacity = 1400;
 
 // The login host for an account's domain (everything after the first '@', exact comparison).
 std::string PassportHostFor(std::string_view login);
@@ -26,11 +29,12 @@ std::string PassportRequestHeaders(std::string_view sign_in, std::string_view pa
 
 struct PassportDecision {
     enum class Kind {
-        kFailed,     // Passport refused or answered unusably: the login failed
-        kReconnect,  // an answer without a status: report a lost connection
-        kRedirect,   // ask again at host and path
-        kTicket,     // signed in: ticket
-        kNothing,    // nothing to do
+        kFailed,            // Passport refused or answered unusably: the login failed
+        kReconnect,         // an answer without a status: report a lost connection
+        kRedirect,          // ask again at host and path
+        kUnusableRedirect,  // a redirect without a Location that is usable and new
+        kTicket,            // signed in: ticket
+        kNothing,           // nothing to do
     };
     Kind kind = Kind::kNothing;
     std::string host;

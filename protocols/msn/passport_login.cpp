@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/session/event_codes.h"
 #include "protocols/msn/msn_text.h"
 #include "protocols/msn/passport.h"
 
@@ -15,6 +16,7 @@ class PassportLogin::Request final : public net::HttpRequest {
         host.AssignWidened(owner.host_);
         Transport().SetHost(host);
         Transport().SetPort(owner.port_);
+        SetDeadline(owner.deadline_ms_);
     }
     void Begin() { Start(); }
     // An answer decided the attempt; later responses in it are not looked at.
@@ -26,14 +28,19 @@ class PassportLogin::Request final : public net::HttpRequest {
     void OnResponse(const net::HttpHeaderList& headers) override {
         owner_.OnResponse(*this, headers);
     }
-    void OnFailure() override { owner_.OnFailure(*this); }
+    void OnFailure(net::HttpFailure failure) override { owner_.OnFailure(*this, failure); }
 
     PassportLogin& owner_;
 };
 
 PassportLogin::PassportLogin(PassportListener& listener, StrView8 login, StrView8 password,
-                             StrView8 login_host, platform::MainLoop& loop)
-    : listener_(listener), loop_(loop), login_(login), password_(password), port_(kPassportPort) {
+                             StrView8 login_host, platform::MainLoop& loop, int64_t deadline_ms)
+    : listener_(listener),
+      loop_(loop),
+      login_(login),
+      password_(password),
+      port_(kPassportPort),
+      deadline_ms_(deadline_ms) {
     if (!login_host.IsEmpty()) {
         const int32_t colon = login_host.FindChar(':');
         const int64_t port = colon < 0 ? kPassportPort : ParseCount(login_host.From(colon + 1));
@@ -56,7 +63,7 @@ void PassportLogin::Start(StrView8 challenge) {
         port_ = kPassportPort;
     }
     path_ = kPassportPath;
-    redirects_ = 0;
+    redirects_.Reset();
     retired_.clear();
     Launch();
 }
@@ -82,36 +89,47 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
         },
         host_.Sv(), path_.Sv());
     using Kind = PassportDecision::Kind;
-    if (decision.kind == Kind::kNothing) return;
     request.decided = true;
     switch (decision.kind) {
         case Kind::kTicket:
-            listener_.OnPassportTicket(decision.ticket);
+            if (decision.ticket.size() > kPassportTicketCapacity)
+                listener_.OnPassportLost("Passport ticket too long to send back whole");
+            else
+                listener_.OnPassportTicket(decision.ticket);
             break;
         case Kind::kFailed:
             listener_.OnPassportRefused();
             break;
         case Kind::kReconnect:
-            listener_.OnPassportLost();
+            listener_.OnPassportLost("Passport answer without a status");
             break;
         case Kind::kRedirect:
-            if (++redirects_ > kMaxRedirects ||
-                decision.host.size() > static_cast<size_t>(host_.Capacity()) ||
+            if (!redirects_.Take()) {
+                listener_.OnPassportRedirectFailed(kEventRedirectLimit);
+                break;
+            }
+            // A host or path that does not fit would be asked for cut: another address.
+            if (decision.host.size() > static_cast<size_t>(host_.Capacity()) ||
                 decision.path.size() > static_cast<size_t>(path_.Capacity())) {
-                listener_.OnPassportRefused();
+                listener_.OnPassportRedirectFailed(kEventRedirectUnusable);
                 break;
             }
             host_ = decision.host;
             path_ = decision.path;
             Launch();
             break;
+        case Kind::kUnusableRedirect:
+            listener_.OnPassportRedirectFailed(kEventRedirectUnusable);
+            break;
         case Kind::kNothing:
+            // The answer is complete and nothing else will come.
+            listener_.OnPassportLost("Passport answer with an unknown status");
             break;
     }
 }
 
-void PassportLogin::OnFailure(Request& request) {
-    if (&request == current_.get()) listener_.OnPassportLost();
+void PassportLogin::OnFailure(Request& request, net::HttpFailure failure) {
+    if (&request == current_.get()) listener_.OnPassportLost(net::HttpFailureText(failure));
 }
 
 }  // namespace quillo::msn

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/session/redirect_budget.h"
 #include "core/text/str.h"
 #include "net/http/http_request.h"
 #include "platform/main_loop.h"
@@ -17,13 +18,12 @@ namespace quillo::msn {
 
 class PassportLogin final : public PassportSignIn {
   public:
-    // A redirect chain longer than this is taken for a broken login service.
-    static constexpr int32_t kMaxRedirects = 10;
-
     // login_host: empty for the host that the account's domain selects, otherwise "host" or
-    // "host:port" to use instead (a configured login server).
+    // "host:port" to use instead (a configured login server). deadline_ms: how long one request
+    // may take (0 or less: the request's default).
     PassportLogin(PassportListener& listener, StrView8 login, StrView8 password,
-                  StrView8 login_host, platform::MainLoop& loop = platform::DefaultLoop());
+                  StrView8 login_host, platform::MainLoop& loop = platform::DefaultLoop(),
+                  int64_t deadline_ms = 0);
     ~PassportLogin() override;
 
     void Start(StrView8 challenge) override;
@@ -37,7 +37,7 @@ class PassportLogin final : public PassportSignIn {
 
     void Launch();
     void OnResponse(Request& request, const net::HttpHeaderList& headers);
-    void OnFailure(Request& request);
+    void OnFailure(Request& request, net::HttpFailure failure);
     void BuildHeaders(EditStr8& headers) const;
 
     PassportListener& listener_;
@@ -50,7 +50,8 @@ class PassportLogin final : public PassportSignIn {
     StrBuf8<255> host_;
     int32_t port_;
     StrBuf8<100> path_;
-    int32_t redirects_ = 0;
+    int64_t deadline_ms_;
+    RedirectBudget redirects_;
     std::unique_ptr<Request> current_;
     // Attempts replaced while their own calls were running; they go with the next sign-in.
     std::vector<std::unique_ptr<Request>> retired_;

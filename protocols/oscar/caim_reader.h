@@ -12,6 +12,7 @@
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
 #include "core/session/connection_listener.h"
+#include "core/session/redirect_budget.h"
 #include "protocols/oscar/flap_assembler.h"
 #include "protocols/oscar/sign_on_step.h"
 
@@ -104,6 +105,8 @@ class CAIMReader : public ConnectionListener {
     bool ready_ = false;
     bool list_complete_ = false;
     bool redirect_done_ = false;
+    // Login replies that send the sign-in on to another server.
+    RedirectBudget redirects_;
     bool rates_requested_ = false;
     bool without_server_list_ = false;
     bool list_flagged_more_ = false;

@@ -45,14 +45,15 @@ LoginReply ParseLoginReply(const ByteReader& body, size_t start) {
     const StrView8 address = CopyBytes(body, tlv->value_offset, tlv->length, kMaxFlapBody);
     pos += tlv->size();
 
-    // Only the type of the cookie TLV is read: its value is the 256 bytes after its header.
-    const auto cookie_type = body.U16Be(pos);
-    if (!cookie_type || *cookie_type != kTlvCookie || !body.Has(pos, kTlvHeaderSize)) {
+    // The cookie goes back to the main server as it came: exactly its TLV's value, whatever its
+    // length, and only when the whole of it is in the frame (a cut cookie is never sent).
+    const auto cookie = TlvAt(body, pos);
+    if (!cookie || cookie->type != kTlvCookie) {
         reply.result = LoginReply::Result::kNoCookie;
         return reply;
     }
-    const ByteReader cookie = body.Slice(pos + kTlvHeaderSize, LoginReply::kCookieSize);
-    reply.cookie.assign(reinterpret_cast<const char*>(cookie.bytes().data()), cookie.size());
+    const ByteReader value = body.Slice(cookie->value_offset, cookie->length);
+    reply.cookie.assign(reinterpret_cast<const char*>(value.bytes().data()), value.size());
 
     const int32_t colon = address.FindLastChar(':');
     if (colon <= 0 || colon > reply.host.Capacity() ||

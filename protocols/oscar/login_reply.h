@@ -19,12 +19,10 @@ struct LoginReply {
         kBadAddress,  // TLV 0x05 without a host before its last ':' or without a port 1..65535
                       // after it
     };
-    static constexpr size_t kCookieSize = 256;
-
     Result result = Result::kNoLogin;
     StrBuf8<256> host;
     int32_t port = 0;
-    // The bytes after the cookie TLV's header, at most kCookieSize, cut at the end of the frame.
+    // The cookie TLV's whole value (256 bytes from most servers, other lengths from some).
     std::string cookie;
 };
 

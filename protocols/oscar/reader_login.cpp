@@ -51,6 +51,12 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
     redirect_done_ = true;
     switch (reply.result) {
         case LoginReply::Result::kOk:
+            // A server that keeps sending the sign-in elsewhere is not followed for ever.
+            if (!redirects_.Take()) {
+                RaiseContact(kEventRedirectLimit);
+                session_.SetDisconnectionStatus(kDisconnectFailed);
+                return;
+            }
             awaiting_ = SignOnStep::kMainHello;
             writer().SetCookie(std::move(reply.cookie));
             session_.Redirect(reply.host, reply.port);
@@ -65,6 +71,7 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
             return;
         case LoginReply::Result::kBadAddress:
             // Accepted, but with a main-server address nobody can connect to.
+            RaiseContact(kEventRedirectUnusable);
             session_.SetDisconnectionStatus(kDisconnectFailed);
             return;
         case LoginReply::Result::kNoLogin:

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "core/model/message_record.h"
+#include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
+#include "core/session/session_log.h"
 #include "core/text/utf8.h"
 #include "protocols/xmpp/xmpp_text.h"
 #include "protocols/xmpp/xmpp_wire.h"
@@ -232,7 +234,8 @@ void XmppStreamReader::StartIq(const XmlAttributes& attributes) {
         contact_.emplace(service_);
         item_has_jid_ = false;
         state_ = kStateRoster;
-    } else if (type.EqualsNoCase("result") && IsRosterChangeId(id)) {
+    } else if (type.EqualsNoCase("result") && IsRosterChangeId(id) &&
+               id.Length() <= change_id_.Capacity()) {
         change_id_.Assign(id);
         state_ = kStateRosterChange;
     }
@@ -252,6 +255,8 @@ void XmppStreamReader::StartItem(const XmlAttributes& attributes) {
     item_has_jid_ = false;
     const std::optional<StrView8> jid = attributes.Find("jid");
     if (!jid) return;
+    // A cut address would be another contact's: the item is left out.
+    if (jid->Length() > contact_->id.Capacity()) return RefuseAddress(jid->Length());
     contact_->Clear();
     AssignUtf8Cut(contact_->id, *jid);
     const StrView8 name = AttributeOr(attributes, "name");
@@ -323,9 +328,23 @@ void XmppStreamReader::StartMessagePart(StrView8 name, const XmlAttributes& attr
         extras_.condition = name;
 }
 
-std::optional<StrView8> XmppStreamReader::StanzaSender(const XmlAttributes& attributes) const {
+std::optional<StrView8> XmppStreamReader::StanzaSender(const XmlAttributes& attributes) {
     if (state_ != kStateIdle || contact_) return std::nullopt;
-    return attributes.Find("from");
+    const std::optional<StrView8> from = attributes.Find("from");
+    // A sender whose address does not fit whole is not taken: a cut address is someone else's.
+    if (from && BareAddress(*from).Length() > ContactRecord().id.Capacity()) {
+        RefuseAddress(BareAddress(*from).Length());
+        return std::nullopt;
+    }
+    return from;
+}
+
+void XmppStreamReader::RefuseAddress(int32_t length) {
+    NoticeRecord notice;
+    notice.protocol = service_;
+    notice.code = kEventLogLine;
+    FormatRefusedIdentifier("XMPP address", length, notice.text);
+    listener_.OnRecord(notice);
 }
 
 void XmppStreamReader::BeginStanza(StrView8 from, int32_t state) {

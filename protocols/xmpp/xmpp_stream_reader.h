@@ -122,7 +122,9 @@ class XmppStreamReader final : private ExpatHandler {
 
     void AppendBody(StrView8 piece);
     // The "from" of a presence or message that may start now (nothing else is being read).
-    std::optional<StrView8> StanzaSender(const XmlAttributes& attributes) const;
+    std::optional<StrView8> StanzaSender(const XmlAttributes& attributes);
+    // Raises a log line for an address too long to keep whole.
+    void RefuseAddress(int32_t length);
     // A new contact for the bare address of a "from" value, and the state of its stanza.
     void BeginStanza(StrView8 from, int32_t state);
     // Drops the contact under construction and everything collected for it; state 0.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -76,13 +77,15 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     void HandleMessageList(YmsgPairList& pairs);
     void HandleNotify(YmsgPairList& pairs);
     // The contact named by the value at index (a known contact, or a new record for the id).
-    ContactRecord SenderAt(YmsgPairList& pairs, StrView8 key, int32_t index);
+    // None (logged) for an id longer than a contact record holds.
+    std::optional<ContactRecord> SenderAt(YmsgPairList& pairs, StrView8 key, int32_t index);
     void HandleContactNotice(const YmsgHeader& header, YmsgPairList& pairs);
     void HandleAddResult(YmsgPairList& pairs);
     void HandleRemoveResult(YmsgPairList& pairs);
 
     void OnListGroup(StrView8 group) override;
     void OnListContact(StrView8 id, StrView8 group) override;
+    void OnListRefused(StrView8 what, int32_t length) override;
 
     // The known contact the first pair with this key names (the id is compared lower-cased).
     ContactRecord* ContactNamedBy(YmsgPairList& pairs, StrView8 key);

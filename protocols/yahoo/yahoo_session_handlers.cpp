@@ -3,6 +3,7 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
+#include "core/session/session_log.h"
 #include "core/text/utf8.h"
 #include "protocols/yahoo/yahoo_auth.h"
 #include "protocols/yahoo/yahoo_markup.h"
@@ -134,6 +135,10 @@ void YahooSession::OnListContact(StrView8 id, StrView8 group) {
         RaiseContact(*entry, kEventContactAdded);
 }
 
+void YahooSession::OnListRefused(StrView8 what, int32_t length) {
+    LogRefusedIdentifier(host(), kYahoo, what, length);
+}
+
 ContactRecord* YahooSession::ContactNamedBy(YmsgPairList& pairs, StrView8 key) {
     const StrView8 value = pairs.ValueOf(key);
     using Id = decltype(ContactRecord::id);
@@ -205,9 +210,15 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
     for (;;) {
         const int32_t sender = pairs.Find("4");
         if (sender < 0) return;
-        const ContactRecord from = SenderAt(pairs, "4", sender);
+        const std::optional<ContactRecord> from = SenderAt(pairs, "4", sender);
+        if (!from) {
+            pairs.Remove(sender);
+            const int32_t text = pairs.Find("14");
+            if (text >= 0) pairs.Remove(text);
+            continue;
+        }
         pairs.Remove(sender);
-        MessageRecord message(from);
+        MessageRecord message(*from);
         const int32_t text = pairs.Find("14");
         if (text < 0) return;
         message.SetText(StripYahooMarkup(pairs.Value(text)));
@@ -217,9 +228,15 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
     }
 }
 
-ContactRecord YahooSession::SenderAt(YmsgPairList& pairs, StrView8 key, int32_t index) {
+std::optional<ContactRecord> YahooSession::SenderAt(YmsgPairList& pairs, StrView8 key,
+                                                    int32_t index) {
     if (const ContactRecord* known = ContactNamedBy(pairs, key)) return *known;
     ContactRecord from(kYahoo);
+    // A sender id that does not fit would start a conversation with someone else.
+    if (pairs.Value(index).Length() > from.id.Capacity()) {
+        LogRefusedIdentifier(host(), kYahoo, "Yahoo sender id", pairs.Value(index).Length());
+        return std::nullopt;
+    }
     from.id = pairs.Value(index);
     from.id.LowerAscii();
     from.name = from.id;
@@ -229,7 +246,9 @@ ContactRecord YahooSession::SenderAt(YmsgPairList& pairs, StrView8 key, int32_t 
 void YahooSession::HandleNotify(YmsgPairList& pairs) {
     const int32_t sender = pairs.Find("4");
     if (sender < 0 || !pairs.ValueOf("49").EqualsNoCase("TYPING")) return;
-    MessageRecord typing(SenderAt(pairs, "4", sender));
+    const std::optional<ContactRecord> from = SenderAt(pairs, "4", sender);
+    if (!from) return;
+    MessageRecord typing(*from);
     typing.chat_state = pairs.ValueOf("13") == "1" ? kChatStateComposing : kChatStateActive;
     typing.code = kEventTyping;
     host().Notify(typing);
@@ -239,6 +258,10 @@ void YahooSession::HandleContactNotice(const YmsgHeader& header, YmsgPairList& p
     const int32_t other = pairs.Find("3");
     if (other < 0) return;
     ContactRecord contact(kYahoo);
+    if (pairs.Value(other).Length() > contact.id.Capacity()) {
+        LogRefusedIdentifier(host(), kYahoo, "Yahoo contact id", pairs.Value(other).Length());
+        return;
+    }
     contact.id = pairs.Value(other);
     contact.id.LowerAscii();
     contact.name = contact.id;

@@ -13,8 +13,6 @@ constexpr int32_t kGroupUnits = 100;
 
 }  // namespace
 
-void AppendCut(EditStr8& dst, StrView8 text) { dst.Append(text.Left(dst.Free())); }
-
 void GroupFromCodePage(StrView8 group, int code_page, EditStr8& utf8_out) {
     StrBuf16<kGroupUnits> wide;
     WideFromCodePage(group, wide, code_page);

@@ -8,9 +8,6 @@
 
 namespace quillo {
 
-// Appends as much of text as fits (a name longer than its field is cut, never dropped).
-void AppendCut(EditStr8& dst, StrView8 text);
-
 // A group name as received in the code page, replaced by its UTF-8 form.
 void GroupFromCodePage(StrView8 group, int code_page, EditStr8& utf8_out);
 // A UTF-8 group name in the code page of the setting.

@@ -28,7 +28,7 @@ class TestRequest final : public HttpRequest {
 
     std::string headers = "Host: localhost\r\n\r\n";
     std::vector<std::vector<std::pair<std::string, std::string>>> responses;
-    int failures = 0;
+    std::vector<HttpFailure> failures;
     std::function<void()> after_response;
 
   private:
@@ -40,10 +40,12 @@ class TestRequest final : public HttpRequest {
             responses.back().emplace_back(list.At(i).name.ToStd(), list.At(i).value.ToStd());
         if (after_response) after_response();
     }
-    void OnFailure() override { ++failures; }
+    void OnFailure(HttpFailure failure) override { failures.push_back(failure); }
 };
 
 const char kExpectedRequest[] = "GET /login2.srf HTTP/1.1\r\nHost: localhost\r\n\r\n";
+// Far longer than any wait of the test: a client that waits for the close fails.
+constexpr int kKeptOpenMs = 20 * kWaitMs;
 
 class HttpRequestTest : public LoopTest {
   protected:
@@ -55,14 +57,25 @@ class HttpRequestTest : public LoopTest {
             return true;
         });
     }
+    // Answers and keeps the connection open until the client closes it.
+    void AnswerAndKeepOpen(ScriptedServer& server, std::string answer) {
+        server.Serve([answer = std::move(answer)](PeerConnection& c) {
+            if (!c.Expect(kExpectedRequest)) return false;
+            // A client that stops reading at its limit may close before all of it is out.
+            if (!c.Send(answer)) return true;
+            return c.WaitForClose(kKeptOpenMs) || c.Fail("the client kept the connection");
+        });
+    }
     bool Ended(const TestRequest& request, size_t responses = 1) {
         return PumpUntil(
-            [&] { return request.failures > 0 || request.responses.size() >= responses; });
+            [&] { return !request.failures.empty() || request.responses.size() >= responses; });
     }
     static const peers::TlsIdentity& Trusted() {
         return TestCertificateAuthority::Shared().Trusted();
     }
 };
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
 
 TEST_F(HttpRequestTest, WritesTheRequestAndHandsOverTheResponse) {
     ScriptedServer server(Trusted());
@@ -73,29 +86,126 @@ TEST_F(HttpRequestTest, WritesTheRequestAndHandsOverTheResponse) {
     EXPECT_EQ(request.State(), HttpRequest::kConnecting);
     ASSERT_TRUE(Ended(request));
     ASSERT_EQ(request.responses.size(), 1u);
-    EXPECT_EQ(request.responses[0],
-              (std::vector<std::pair<std::string, std::string>>{{"Location", "https://x/y"}}));
-    EXPECT_EQ(request.failures, 0);
+    EXPECT_EQ(request.responses[0], (Headers{{"Location", "https://x/y"}}));
+    EXPECT_TRUE(request.failures.empty());
     EXPECT_EQ(request.State(), HttpRequest::kReceiving);
     EXPECT_TRUE(server.Finish());
 }
 
-class AnswerLengthTest : public HttpRequestTest, public ::testing::WithParamInterface<size_t> {};
+struct FramedCase {
+    const char* name;
+    std::string answer;
+    Headers headers;  // of the final answer
+};
 
-TEST_P(AnswerLengthTest, KeepsAtMost2500Bytes) {
-    const std::string head = "HTTP/1.1 200 OK\r\nA: 1\r\n\r\n";
-    const std::string answer = head + std::string(GetParam() - head.size(), 'b');
+class FramedAnswerTest : public HttpRequestTest,
+                         public ::testing::WithParamInterface<FramedCase> {};
+
+// The server keeps the connection open after each of these answers: the request must end by
+// the answer's own framing and close the connection itself.
+TEST_P(FramedAnswerTest, EndsAtTheEndOfTheAnswerWhileTheServerKeepsTheConnection) {
     ScriptedServer server(Trusted());
-    Answer(server, answer);
+    AnswerAndKeepOpen(server, GetParam().answer);
     TestRequest request(loop_, server.Port());
     request.Begin();
     ASSERT_TRUE(Ended(request));
-    EXPECT_EQ(request.Answer().ToStd(), answer.substr(0, 2500));
-    EXPECT_EQ(request.responses.size(), 1u);
+    EXPECT_TRUE(request.failures.empty());
+    ASSERT_EQ(request.responses.size(), 1u);
+    EXPECT_EQ(request.responses[0], GetParam().headers);
     EXPECT_TRUE(server.Finish());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, AnswerLengthTest, ::testing::Values(2499, 2500, 2501, 4000));
+INSTANTIATE_TEST_SUITE_P(
+    Framings, FramedAnswerTest,
+    ::testing::Values(
+        FramedCase{"ContentLength",
+                   "HTTP/1.1 200 OK\r\nA: 1\r\nContent-Length: 11\r\n\r\nhello world",
+                   {{"A", "1"}, {"Content-Length", "11"}}},
+        FramedCase{"ContentLengthZero",
+                   "HTTP/1.1 302 Found\r\nLocation: x\r\ncontent-length: 0\r\n\r\n",
+                   {{"Location", "x"}, {"content-length", "0"}}},
+        FramedCase{"Chunked",
+                   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nA: 2\r\n\r\n"
+                   "5;ext=1\r\nhello\r\nA\r\n0123456789\r\n0\r\nTrailer: t\r\n\r\n",
+                   {{"Transfer-Encoding", "chunked"}, {"A", "2"}}},
+        FramedCase{"ChunkedOverridesLength",
+                   "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   "0\r\n\r\n",
+                   {{"Content-Length", "1000"}, {"Transfer-Encoding", "chunked"}}},
+        FramedCase{"NoContent", "HTTP/1.1 204 No Content\r\nB: 3\r\n\r\n", {{"B", "3"}}},
+        FramedCase{"InterimAnswerFirst",
+                   "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nC: 4\r\nContent-Length: "
+                   "2\r\n\r\nok",
+                   {{"C", "4"}, {"Content-Length", "2"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpRequestTest, AnswerWithoutLengthEndsAtTheClose) {
+    ScriptedServer server(Trusted());
+    Answer(server, "HTTP/1.1 200 OK\r\nA: 1\r\n\r\nbody until the close");
+    TestRequest request(loop_, server.Port());
+    request.Begin();
+    ASSERT_TRUE(Ended(request));
+    EXPECT_TRUE(request.failures.empty());
+    ASSERT_EQ(request.responses.size(), 1u);
+    EXPECT_EQ(request.responses[0], (Headers{{"A", "1"}}));
+    EXPECT_EQ(request.Answer().ToStd(), "HTTP/1.1 200 OK\r\nA: 1\r\n\r\nbody until the close");
+    EXPECT_TRUE(server.Finish());
+}
+
+struct BrokenCase {
+    const char* name;
+    std::string answer;
+    HttpFailure failure;
+};
+
+class BrokenAnswerTest : public HttpRequestTest,
+                         public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenAnswerTest, FailsAtOnceWhileTheServerKeepsTheConnection) {
+    ScriptedServer server(Trusted());
+    AnswerAndKeepOpen(server, GetParam().answer);
+    TestRequest request(loop_, server.Port());
+    request.Begin();
+    ASSERT_TRUE(Ended(request));
+    EXPECT_TRUE(request.responses.empty());
+    EXPECT_EQ(request.failures, std::vector<HttpFailure>{GetParam().failure});
+    EXPECT_TRUE(server.Finish());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BrokenAnswerTest,
+    ::testing::Values(
+        BrokenCase{"NotHttp", "SMTP ready\r\n", HttpFailure::kMalformed},
+        BrokenCase{"LengthNotANumber", "HTTP/1.1 200 OK\r\nContent-Length: 1x\r\n\r\n",
+                   HttpFailure::kMalformed},
+        BrokenCase{"TwoDifferentLengths",
+                   "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
+                   HttpFailure::kMalformed},
+        BrokenCase{"ChunkSizeNotHex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+                   HttpFailure::kMalformed},
+        BrokenCase{"ChunkWithoutItsLineEnd",
+                   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n",
+                   HttpFailure::kMalformed},
+        // An endless header stream stops at the limit.
+        BrokenCase{"HeadersPastTheLimit",
+                   "HTTP/1.1 200 OK\r\n" + std::string(HttpRequest::kAnswerLimit, 'h'),
+                   HttpFailure::kTooLong},
+        BrokenCase{"BodyPastTheLimit",
+                   "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n" + std::string(70000, 'b'),
+                   HttpFailure::kTooLong}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpRequestTest, AnswerLeftUnfinishedFailsAtTheDeadline) {
+    ScriptedServer server(Trusted());
+    AnswerAndKeepOpen(server, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab");
+    TestRequest request(loop_, server.Port());
+    request.SetDeadline(300);
+    request.Begin();
+    ASSERT_TRUE(Ended(request));
+    EXPECT_TRUE(request.responses.empty());
+    EXPECT_EQ(request.failures, std::vector<HttpFailure>{HttpFailure::kDeadline});
+    EXPECT_TRUE(server.Finish());
+}
 
 TEST_F(HttpRequestTest, CloseWithNothingReceivedTakesTheFailurePath) {
     ScriptedServer server(Trusted());
@@ -107,7 +217,7 @@ TEST_F(HttpRequestTest, CloseWithNothingReceivedTakesTheFailurePath) {
     TestRequest request(loop_, server.Port());
     request.Begin();
     ASSERT_TRUE(Ended(request));
-    EXPECT_EQ(request.failures, 1);
+    EXPECT_EQ(request.failures, std::vector<HttpFailure>{HttpFailure::kNoAnswer});
     EXPECT_TRUE(request.responses.empty());
     EXPECT_TRUE(server.Finish());
 }
@@ -118,7 +228,7 @@ TEST_F(HttpRequestTest, UntrustedServerTakesTheFailurePath) {
     TestRequest request(loop_, server.Port());
     request.Begin();
     ASSERT_TRUE(Ended(request));
-    EXPECT_EQ(request.failures, 1);
+    EXPECT_EQ(request.failures, std::vector<HttpFailure>{HttpFailure::kNoAnswer});
     EXPECT_TRUE(server.Finish());
 }
 
@@ -134,11 +244,11 @@ TEST_F(HttpRequestTest, RequestThatDoesNotFitIsNotSent) {
     request.headers = "X-Long: " + std::string(588, 'h') + "\r\n\r\n";
     request.Begin();
     ASSERT_TRUE(Ended(request));
-    EXPECT_EQ(request.failures, 1);
+    EXPECT_EQ(request.failures, std::vector<HttpFailure>{HttpFailure::kRequestTooLong});
     EXPECT_TRUE(server.Finish());
 }
 
-TEST_F(HttpRequestTest, RepeatedRequestAppendsToTheKeptAnswer) {
+TEST_F(HttpRequestTest, RepeatedRequestJudgesOnlyItsOwnAnswer) {
     const std::string first = "HTTP/1.1 302 Found\r\nLocation: again\r\n\r\n";
     const std::string second = "HTTP/1.1 200 OK\r\nA: 1\r\n\r\n";
     ScriptedServer server(Trusted());
@@ -156,11 +266,11 @@ TEST_F(HttpRequestTest, RepeatedRequestAppendsToTheKeptAnswer) {
         if (request.responses.size() == 1) request.Begin();
     };
     request.Begin();
-    ASSERT_TRUE(Ended(request, 3));
-    EXPECT_EQ(request.Answer().ToStd(), first + second);
-    ASSERT_EQ(request.responses.size(), 3u) << "the second parse meets the first answer again";
-    EXPECT_EQ(request.responses[0], request.responses[1]);
-    EXPECT_EQ(request.responses[2], (std::vector<std::pair<std::string, std::string>>{{"A", "1"}}));
+    ASSERT_TRUE(Ended(request, 2));
+    EXPECT_EQ(request.Answer().ToStd(), second);
+    ASSERT_EQ(request.responses.size(), 2u);
+    EXPECT_EQ(request.responses[0], (Headers{{"Location", "again"}}));
+    EXPECT_EQ(request.responses[1], (Headers{{"A", "1"}}));
     EXPECT_TRUE(server.Finish());
 }
 

@@ -74,14 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HttpParse, CutsNamesAndValuesToTheirCapacities) {
     const std::string name(310, 'n');
-    const std::string value(600, 'v');
+    const std::string value(HttpHeaderList::kValueCapacity + 100, 'v');
     const auto responses =
         Parse("HTTP/1.1 200 OK\r\n" + name + ": short\r\nLocation: " + value + "\r\n\r\n");
     ASSERT_EQ(responses.size(), 1u);
     ASSERT_EQ(responses[0].size(), 2u);
     EXPECT_EQ(responses[0][0].first, std::string(300, 'n'));
-    EXPECT_EQ(responses[0][1],
-              (std::pair<std::string, std::string>{"Location", std::string(500, 'v')}));
+    EXPECT_EQ(responses[0][1], (std::pair<std::string, std::string>{
+                                   "Location", std::string(HttpHeaderList::kValueCapacity, 'v')}));
 }
 
 TEST(HttpParse, FindReturnsTheFirstHeaderOfExactlyThatName) {

@@ -237,24 +237,31 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t,
         login_ = t[2];
         peer_.sb_cookies_.erase(cookie);
         conversation_ = static_cast<int>(peer_.conversations_.size());
-        peer_.conversations_.push_back(Conversation{{this}, login_, "", ""});
+        peer_.conversations_.push_back(Conversation{{this}, login_, "", "", ""});
         Send("USR " + id + " OK " + login_ + " " + Encode(peer_.Find(login_)->name));
     } else if (word == "CAL" && t.size() == 3 && conversation_ >= 0) {
         Client* invitee = peer_.Notification(t[2]);
         if (invitee == nullptr || !invitee->announced_) {
+            ++peer_.unreachable_calls_;
             Send("217 " + id);
             return;
         }
         Conversation& c = peer_.conversations_[static_cast<size_t>(conversation_)];
         c.invitee = t[2];
         c.invitee_cookie = "ans." + std::to_string(peer_.next_cookie_++);
-        const std::string session = std::to_string(1000 + conversation_);
+        // 31 characters for one conversation, 40 for the next.
+        const std::string number = std::to_string(conversation_);
+        const size_t length = conversation_ % 2 == 0 ? 31 : 40;
+        c.session = std::string(length - number.size() - 1, 's') + "-" + number;
+        const std::string& session = c.session;
         Send("CAL " + id + " RINGING " + session);
         invitee->Send("RNG " + session + " " + peer_.switchboard_address_ + " CKI " +
                       c.invitee_cookie + " " + login_ + " " + Encode(peer_.Find(login_)->name));
         ++peer_.invitations_;
     } else if (word == "ANS" && t.size() == 5) {
-        const size_t index = static_cast<size_t>(std::strtoul(t[4].c_str(), nullptr, 10) - 1000);
+        size_t index = 0;
+        while (index < peer_.conversations_.size() && peer_.conversations_[index].session != t[4])
+            ++index;
         if (index >= peer_.conversations_.size() || peer_.conversations_[index].invitee != t[2] ||
             peer_.conversations_[index].invitee_cookie != t[3]) {
             Fail("ANS: " + Join(t, 1));

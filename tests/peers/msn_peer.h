@@ -2,7 +2,8 @@
 // notification server (MSNP11 list download with groups, GUIDs and all four lists, presence and
 // personal messages, a CHL challenge whose QRY answer it checks, an optional XFR NS redirect,
 // OUT OTH on request) and a switchboard that relays messages between signed-in clients, with
-// invitations (RNG/ANS) in both directions. Every line a client sends is checked against the
+// invitations (RNG/ANS) in both directions. Switchboard session ids are 31 and 40 characters
+// long, as community servers send them. Every line a client sends is checked against the
 // format the service expects; whatever does not match is kept in failures().
 //
 // The service works on bytes: a transport (msn_peer_server.h serves it on loopback sockets)
@@ -113,6 +114,10 @@ class MsnPeer {
     const std::vector<std::string>& failures() const { return failures_; }
     int invitations() const { return invitations_; }
     int acknowledgements() const { return acknowledgements_; }
+    // Switchboard conversations begun (one per switchboard log-in of a caller).
+    int conversations() const { return static_cast<int>(conversations_.size()); }
+    // Whether some switchboard answered a CAL with 217 (the partner is not there).
+    int unreachable_calls() const { return unreachable_calls_; }
 
   private:
     std::string refused_text_;
@@ -122,6 +127,7 @@ class MsnPeer {
         std::string caller;
         std::string invitee;
         std::string invitee_cookie;
+        std::string session;  // the id RNG carries and ANS must give back whole
     };
 
     Account* Find(std::string_view login);
@@ -147,6 +153,7 @@ class MsnPeer {
     int next_guid_ = 1;
     int next_cookie_ = 1;
     int invitations_ = 0;
+    int unreachable_calls_ = 0;
     std::vector<Relayed> relayed_;
     std::vector<std::string> failures_;
 };

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "tests/peers/loopback_listener.h"
 
 namespace quillo::peers {
@@ -59,6 +61,12 @@ void MsnPeerServer::Wake() {
     if (wake_fd_ >= 0) (void)!write(wake_fd_, &one, sizeof one);
 }
 
+bool MsnPeerServer::WaitUntil(const std::function<bool(MsnPeer&)>& done, int timeout_ms) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                             [&] { return done(peer_); });
+}
+
 void MsnPeerServer::Run() {
     for (;;) {
         std::vector<pollfd> fds;
@@ -82,6 +90,7 @@ void MsnPeerServer::Run() {
                 connections_[i]->client.reset();
             }
         }
+        changed_.notify_all();
         // Output may be due on any connection: the service writes to others than the sender.
         for (auto& c : connections_) {
             if (c->client && !Flush(*c)) {

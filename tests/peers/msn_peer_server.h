@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +41,10 @@ class MsnPeerServer {
         return f(peer_);
     }
 
+    // Waits (bounded) until done holds for the service; it is checked under the lock each time
+    // the server has handled what its clients sent.
+    bool WaitUntil(const std::function<bool(MsnPeer&)>& done, int timeout_ms = 10000);
+
   private:
     struct Connection {
         int fd = -1;
@@ -56,6 +62,7 @@ class MsnPeerServer {
 
     MsnPeer peer_;
     std::mutex mutex_;
+    std::condition_variable changed_;
     std::array<int, 4> listeners_{-1, -1, -1, -1};
     std::array<uint16_t, 4> ports_{};
     bool listening_ = false;

@@ -22,8 +22,24 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-std::string Response(const std::string& headers) {
-    return "HTTP/1.1 200 OK\r\nServer: test\r\n" + headers + "Content-Length: 0\r\n\r\n";
+std::string Framed(const std::string& status_and_headers, PassportPeer::Framing framing) {
+    const std::string body = "<html><body>Passport test page</body></html>\r\n";
+    if (framing == PassportPeer::Framing::kLength)
+        return status_and_headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+               body;
+    // Two chunks, the first with an extension, and a trailer.
+    const std::string first = body.substr(0, 10);
+    const std::string rest = body.substr(10);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string rest_size;
+    for (size_t n = rest.size(); n > 0; n /= 16) rest_size.insert(rest_size.begin(), kHex[n % 16]);
+    return status_and_headers + "Transfer-Encoding: chunked\r\n\r\na;part=1\r\n" + first + "\r\n" +
+           rest_size + "\r\n" + rest + "\r\n0\r\nX-Trailer: end\r\n\r\n";
+}
+
+std::string Response(const std::string& headers,
+                     PassportPeer::Framing framing = PassportPeer::Framing::kLength) {
+    return Framed("HTTP/1.1 200 OK\r\nServer: test\r\n" + headers, framing);
 }
 
 }  // namespace
@@ -55,17 +71,22 @@ void PassportPeer::Serve(ScriptedServer& server, std::vector<Exchange> exchanges
             if (!c) return s.Fail("no Passport client: " + s.LastAcceptError());
             if (!self.Check(*c, exchange, s)) return false;
             if (!c->Send(exchange.answer)) return s.Fail(c->Failure());
-            c->Close();
+            if (!exchange.keep_open) {
+                c->Close();
+            } else if (!c->WaitForClose(kKeptOpenMs)) {
+                return s.Fail("the client kept the Passport connection open");
+            }
         }
         return true;
     });
 }
 
-std::string PassportPeer::Ticket(const std::string& ticket) {
+std::string PassportPeer::Ticket(const std::string& ticket, Framing framing) {
     return Response(
         "Authentication-Info: Passport1.4 da-status=success,tname=MSPAuth,tname=MSPProf,"
         "tname=MSPSec,from-PP='" +
-        ticket + "',ru=http://messenger.msn.com\r\n");
+            ticket + "',ru=http://messenger.msn.com\r\n",
+        framing);
 }
 
 std::string PassportPeer::Redirect(const std::string& location) {
@@ -73,10 +94,11 @@ std::string PassportPeer::Redirect(const std::string& location) {
            location + "\r\nContent-Length: 0\r\n\r\n";
 }
 
-std::string PassportPeer::Refused() {
-    return "HTTP/1.1 401 Unauthorized\r\nAuthentication-Info: Passport1.4 "
-           "da-status=faild,srealm=Passport.NET\r\n"
-           "Content-Length: 0\r\n\r\n";
+std::string PassportPeer::Refused(Framing framing) {
+    return Framed(
+        "HTTP/1.1 401 Unauthorized\r\nAuthentication-Info: Passport1.4 "
+        "da-status=faild,srealm=Passport.NET\r\n",
+        framing);
 }
 
 std::string PassportPeer::WithoutAuthenticationInfo() {

@@ -4,6 +4,7 @@
 
 #include "core/session/event_codes.h"
 #include "protocols/msn/msn_chats.h"
+#include "protocols/msn/msn_contact_lists.h"
 #include "protocols/msn/msn_mime.h"
 #include "tests/protocols/msn/msn_session_fixture.h"
 
@@ -199,6 +200,68 @@ TEST_F(MsnChatTest, NumberedMessagesAreAcknowledgedOrRefused) {
     EXPECT_EQ(host.events[2].local_id, 12u);
 }
 
+// Invitation session ids are answered whole up to the field's room; a longer one, or a cookie
+// that does not fit, is refused with a log line and never answered cut.
+TEST_F(MsnChatTest, InvitationIdsAreAnsweredWholeOrNotAtAll) {
+    const struct {
+        std::string session_id;
+        std::string cookie;
+        bool answered;
+    } cases[] = {
+        {std::string(31, '3'), "ck", true},
+        {std::string(40, '4'), "ck", true},
+        {std::string(kSessionIdCapacity, '6'), "ck", true},
+        {std::string(kSessionIdCapacity + 1, '7'), "ck", false},
+        {"555", std::string(257, 'c'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session_id.size());
+        const size_t links = network->links.size();
+        host.events.clear();
+        Notification().Receive("RNG " + c.session_id + " 127.0.0.1:1866 CKI " + c.cookie +
+                               " bob@x.test Bob\r\n");
+        if (!c.answered) {
+            EXPECT_EQ(network->links.size(), links);
+            ASSERT_EQ(host.events.size(), 1u);
+            EXPECT_EQ(host.events[0].code, kEventLogLine);
+            continue;
+        }
+        ASSERT_EQ(network->links.size(), links + 1);
+        FakeLink& sb = *network->links.back();
+        sb.Connected();
+        EXPECT_EQ(sb.TakeSent(), "ANS 1 me@example.com " + c.cookie + " " + c.session_id + "\r\n");
+        sb.PeerClosed();
+    }
+}
+
+TEST_F(MsnChatTest, UnusableSwitchboardReferralIsAskedForAgainByTheNextMessage) {
+    session->SendText(Peer("bob@x.test"), "first");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");
+    const size_t links = network->links.size();
+    Notification().Receive("XFR 8 SB 127.0.0.1:0 CKI c\r\n");
+    EXPECT_EQ(network->links.size(), links);
+    session->SendText(Peer("bob@x.test"), "second");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
+    FakeLink& sb = Referral(9);
+    sb.Receive("USR 1 OK me@example.com Me\r\nJOI bob@x.test Bob 0\r\n");
+    EXPECT_EQ(sb.TakeSent(), "USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n" +
+                                 MsgLine(3, kTextHeaders + "first") +
+                                 MsgLine(4, kTextHeaders + "second"));
+}
+
+TEST_F(MsnSessionTest, ListIdsThatDoNotFitAreRefusedNotCut) {
+    SignedIn(2, 0);
+    const std::string long_id = std::string(81, 'x') + "@x.test";
+    Notification().Receive("LST N=" + long_id + " F=Long C=g-1 1\r\nLST N=ok@x.test F=Ok C=" +
+                           std::string(kGuidCapacity + 1, 'g') + " 1\r\n");
+    ASSERT_EQ(host.events.size(), 3u);
+    EXPECT_EQ(host.events[0].code, kEventLogLine);  // the id: the contact is not listed
+    EXPECT_EQ(host.events[1].code, kEventLogLine);  // the GUID: listed, but without it
+    EXPECT_EQ(host.events[2].code, kEventContactAdded);
+    EXPECT_EQ(host.events[2].id, "ok@x.test");
+    EXPECT_TRUE(session->Notification().Lists().GuidOf("ok@x.test").IsEmpty());
+}
+
 TEST_F(MsnChatTest, InvitationCrossingAnOwnRequestKeepsEachToItsPartner) {
     session->SendText(Peer("alice@x.test"), "for alice");
     EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");
@@ -277,18 +340,29 @@ TEST_F(MsnChatTest, EndingTheSessionSaysGoodbyeOnOpenSwitchboards) {
     EXPECT_EQ(notification_bytes->size(), on_notification);
 }
 
-TEST_F(MsnSessionTest, ChatRequestHeldBackBeforeSignInIsAskedAgain) {
+TEST_F(MsnSessionTest, ChatAskedForBeforeSignInWaitsForItInItsQueue) {
     session->SendText(Peer("bob@x.test"), "early");
-    SignedIn();
+    Dispatched();
+    Challenged();
+    network->passport->listener.OnPassportTicket("t=1&p=2");
+    Notification().Receive("USR 4 OK me@example.com Me 1 0\r\n");
+    session->SendText(Peer("bob@x.test"), "second");
+    // Authenticated is not signed in: no switchboard is asked for before the SYN reply.
+    EXPECT_EQ(Notification().transcript->find("XFR"), std::string::npos);
+    Notification().TakeSent();
+    Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\n");
+    EXPECT_EQ(Notification().TakeSent(),
+              "CHG 6 NLN 268435492\r\n" + UuxLine(7, "") + "XFR 8 SB\r\n");
     session->SendText(Peer("bob@x.test"), "later");
-    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\n");
+    EXPECT_EQ(Notification().TakeSent(), "");
     Notification().Receive("XFR 8 SB 127.0.0.1:1865 CKI c\r\n");
     FakeLink& sb = *network->links.back();
     sb.Connected();
     sb.Receive("USR 1 OK me@example.com Me\r\nJOI bob@x.test Bob 0\r\n");
     EXPECT_EQ(sb.TakeSent(), "USR 1 me@example.com c\r\nCAL 2 bob@x.test\r\n" +
                                  MsgLine(3, kTextHeaders + "early") +
-                                 MsgLine(4, kTextHeaders + "later"));
+                                 MsgLine(4, kTextHeaders + "second") +
+                                 MsgLine(5, kTextHeaders + "later"));
 }
 
 TEST(MsnMime, TextPiecesAndMessages) {

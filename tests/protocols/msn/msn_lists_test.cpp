@@ -18,7 +18,7 @@ ContactRecord Contact(const char* id, const char* name = "", const char* group =
     return c;
 }
 
-// After SignedIn the next transaction id is 8.
+// After SignedIn (and after a download) the next transaction id is 8.
 class MsnListsTest : public MsnSessionTest {
   protected:
     MsnContactLists& Lists() { return session->Notification().Lists(); }
@@ -32,7 +32,7 @@ class MsnListsTest : public MsnSessionTest {
     }
 };
 
-TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesStatusAgainAtTheEnd) {
+TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesTheStatusNoMore) {
     Download({
         "LST N=fl@x.test F=Only%20Forward C=g-fl 1 1",
         "LST N=rl@x.test F=Asks 8",
@@ -77,7 +77,8 @@ TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesStatusAgainAtTheEnd) {
     EXPECT_EQ(Lists().Entries(MsnList::kBlock).size(), 1u);
     EXPECT_EQ(Lists().Entries(MsnList::kReverse).size(), 4u);
     EXPECT_EQ(Lists().GuidOf("BOTH@x.test").Sv(), "g-both");  // letter case ignored
-    EXPECT_EQ(Notification().TakeSent(), "CHG 8 NLN 268435492\r\n" + UuxLine(9, ""));
+    // The status went out once, with the SYN reply; the end of the list repeats nothing.
+    EXPECT_EQ(Notification().TakeSent(), "");
 
     ContactArray groups;
     ContactRecord self;
@@ -94,10 +95,10 @@ TEST_F(MsnListsTest, AddSendsForwardThenAllowUnlessAlreadyThere) {
     session->AddContact(Contact("bl@x.test", "B b"));  // on BL: FL only
     session->AddContact(Contact("new@x.test", "N&M {x}", "Friends"));
     EXPECT_EQ(Notification().TakeSent(),
-              "ADC 10 AL N=fl@x.test\r\n"
-              "ADC 11 FL N=bl@x.test F=B%20b\r\n"
-              "ADC 12 FL N=new@x.test F=N%26M%20%7Bx%7D\r\n"
-              "ADC 13 AL N=new@x.test\r\n");
+              "ADC 8 AL N=fl@x.test\r\n"
+              "ADC 9 FL N=bl@x.test F=B%20b\r\n"
+              "ADC 10 FL N=new@x.test F=N%26M%20%7Bx%7D\r\n"
+              "ADC 11 AL N=new@x.test\r\n");
 }
 
 TEST_F(MsnListsTest, AddReplyIntoAGroupFilesTheContactAndKeepsItsGuid) {
@@ -133,9 +134,9 @@ TEST_F(MsnListsTest, RemoveAndRenameAddressTheGuid) {
     host.events.clear();
     session->RenameContact(Contact("bob@x.test", "Bobby T"));
     session->RemoveContact(Contact("bob@x.test"));
-    EXPECT_EQ(Notification().TakeSent(), "SBP 10 guid-b MFN Bobby%20T\r\nREM 11 FL guid-b\r\n");
+    EXPECT_EQ(Notification().TakeSent(), "SBP 8 guid-b MFN Bobby%20T\r\nREM 9 FL guid-b\r\n");
     Notification().Receive(
-        "SBP 10 GUID-B MFN Bobby%20T\r\nSBP 10 unknown MFN X\r\nREM 11 FL guid-b\r\n");
+        "SBP 8 GUID-B MFN Bobby%20T\r\nSBP 8 unknown MFN X\r\nREM 9 FL guid-b\r\n");
     ASSERT_EQ(host.events.size(), 2u);
     EXPECT_EQ(host.events[0].code, kEventContactRenamed);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
@@ -151,17 +152,17 @@ TEST_F(MsnListsTest, BlockAndUnblockMoveBetweenAllowAndBlock) {
     session->BlockContact(Contact("al@x.test"));
     session->BlockContact(Contact("rl@x.test"));  // not on AL: the BL add alone
     EXPECT_EQ(Notification().TakeSent(),
-              "REM 10 AL al@x.test\r\nADC 11 BL N=al@x.test\r\nADC 12 BL N=rl@x.test\r\n");
+              "REM 8 AL al@x.test\r\nADC 9 BL N=al@x.test\r\nADC 10 BL N=rl@x.test\r\n");
     host.events.clear();
-    Notification().Receive("REM 10 AL al@x.test\r\nADC 11 BL N=al@x.test\r\n");
+    Notification().Receive("REM 8 AL al@x.test\r\nADC 9 BL N=al@x.test\r\n");
     EXPECT_FALSE(Lists().Contains(MsnList::kAllow, "al@x.test"));
     ASSERT_EQ(host.events.size(), 1u);
     EXPECT_EQ(host.events[0].code, kEventContactBlocked);
     EXPECT_EQ(host.events[0].blocked, 1);
 
     session->UnblockContact(Contact("al@x.test"));
-    EXPECT_EQ(Notification().TakeSent(), "REM 13 BL al@x.test\r\nADC 14 AL N=al@x.test\r\n");
-    Notification().Receive("REM 13 BL al@x.test\r\nADC 14 AL N=al@x.test\r\n");
+    EXPECT_EQ(Notification().TakeSent(), "REM 11 BL al@x.test\r\nADC 12 AL N=al@x.test\r\n");
+    Notification().Receive("REM 11 BL al@x.test\r\nADC 12 AL N=al@x.test\r\n");
     EXPECT_EQ(host.events.back().code, kEventContactAllowed);
     EXPECT_EQ(host.events.back().blocked, 0);
 }
@@ -177,13 +178,13 @@ TEST_F(MsnListsTest, AuthorisationAnswersAndServerAdds) {
     session->AnswerAuthorisation(deny);
     ContactRecord neither = Contact("third@x.test");
     session->AnswerAuthorisation(neither);
-    EXPECT_EQ(Notification().TakeSent(), "ADC 10 AL N=rl@x.test\r\nADC 11 BL N=other@x.test\r\n");
+    EXPECT_EQ(Notification().TakeSent(), "ADC 8 AL N=rl@x.test\r\nADC 9 BL N=other@x.test\r\n");
 
     // Someone puts the user on their list; the record is theirs, not the last add's.
     session->AddContact(Contact("mine@x.test", "Mine"));
     host.events.clear();
     Notification().Receive("ADC 0 RL N=fan@x.test F=Big%20Fan\r\nADC 0 RL N=other@x.test F=O\r\n");
-    Notification().Receive("ADC 11 BL N=other@x.test\r\nADC 0 RL N=other@x.test F=O\r\n");
+    Notification().Receive("ADC 9 BL N=other@x.test\r\nADC 0 RL N=other@x.test F=O\r\n");
     ASSERT_EQ(host.events.size(), 3u);
     EXPECT_EQ(host.events[0].code, kEventAuthorisationRequest);
     EXPECT_EQ(host.events[0].id, "fan@x.test");

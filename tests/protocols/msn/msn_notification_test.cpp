@@ -103,15 +103,75 @@ TEST_F(MsnSessionTest, DispatchClosingAfterItsReferralIsNoLoss) {
     EXPECT_EQ(Notification().TakeSent(), "VER 1 MSNP11 MSNP10 CVR0\r\n");
 }
 
-TEST_F(MsnSessionTest, UnusableReferralIsIgnored) {
+TEST_F(MsnSessionTest, ReferralWithoutAPortTakesTheStandardOne) {
     session->Connect();
     Dispatch().Connected();
-    Dispatch().Receive(
-        "XFR 3 NS 127.0.0.1:99999 0\r\nXFR 3 NS :1864 0\r\nXFR 3 SB 1.2.3.4:5 CKI x\r\n");
+    Dispatch().Receive("XFR 3 SB 1.2.3.4:5 CKI x\r\n");  // not a notification referral
     EXPECT_EQ(network->links.size(), 1u);
-    Dispatch().Receive("XFR 3 NS ns.test 0\r\n");  // no port: the standard one
+    Dispatch().Receive("XFR 3 NS ns.test 0\r\n");
     ASSERT_EQ(network->links.size(), 2u);
     EXPECT_EQ(Notification().port, 1863);
+}
+
+TEST_F(MsnSessionTest, ReferralsToLongServerNamesAreFollowedWhole) {
+    const std::string ns = "notification-server-01.eu-west.msgr.example.org";  // 48 characters
+    const std::string other = "notification-server-02.eu-west.msgr.example.org";
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("XFR 3 NS " + ns + ":1864 0\r\n");
+    EXPECT_EQ(Notification().host, ns);
+    Notification().Connected();
+    Notification().Receive("XFR 1 NS " + other + ":1865 0\r\n");
+    EXPECT_EQ(Notification().host, other);
+    EXPECT_EQ(Notification().port, 1865);
+}
+
+// A referral that cannot be followed ends the sign-in at once with an event, on the dispatch
+// connection and on the notification connection alike.
+TEST_F(MsnSessionTest, UnusableReferralEndsTheSignInWithAnEvent) {
+    const std::string long_host(300, 'h');
+    for (const std::string& address : {std::string("127.0.0.1:99999"), std::string("127.0.0.1:0"),
+                                       std::string(":1864"), long_host + ":1864"}) {
+        SCOPED_TRACE(address);
+        for (const bool on_notification : {false, true}) {
+            FakeHost seen;
+            AccountRecord copy(account);
+            auto net = std::make_unique<FakeNetwork>();
+            FakeNetwork& fake = *net;
+            MsnSession s(seen, copy, std::move(net));
+            s.Connect();
+            FakeLink& link = *fake.links.at(0);
+            link.Connected();
+            if (on_notification) {
+                link.Receive("XFR 3 NS 127.0.0.1:1864 0\r\n");
+                fake.links.at(1)->Connected();
+            }
+            FakeLink& talking = *fake.links.back();
+            talking.Receive("XFR 3 NS " + address + " 0\r\n");
+            EXPECT_EQ(fake.links.size(), on_notification ? 2u : 1u);
+            EXPECT_TRUE(talking.closed);
+            EXPECT_EQ(s.GetDisconnectionStatus(), kDisconnectFailed);
+            ASSERT_FALSE(seen.events.empty());
+            EXPECT_EQ(seen.events.back().code, kEventRedirectUnusable);
+        }
+    }
+}
+
+TEST_F(MsnSessionTest, RedirectChainStopsAfterTenWithAnEvent) {
+    Dispatched();
+    for (int i = 0; i < 10; ++i) {
+        Notification().Connected();
+        Notification().Receive("XFR 1 NS 10.0.0." + std::to_string(i + 1) + ":1863 0\r\n");
+    }
+    EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
+    const size_t links = network->links.size();
+    Notification().Connected();
+    Notification().Receive("XFR 1 NS 10.0.0.99:1863 0\r\n");
+    EXPECT_EQ(network->links.size(), links);  // the eleventh is not followed
+    EXPECT_TRUE(Notification().closed);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.back().code, kEventRedirectLimit);
 }
 
 TEST_F(MsnSessionTest, RedirectEmptiesTheListsAndStartsAgainAtIdOne) {
@@ -284,7 +344,7 @@ TEST_F(MsnSessionTest, PassportOutcomes) {
     Dispatched();
     Challenged();
     Notification().TakeSent();
-    network->passport->listener.OnPassportLost();
+    network->passport->listener.OnPassportLost("no answer");
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
     EXPECT_FALSE(Notification().closed);
 }

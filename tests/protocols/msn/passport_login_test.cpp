@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/session/event_codes.h"
+#include "core/session/redirect_budget.h"
 #include "platform/main_loop.h"
+#include "protocols/msn/passport.h"
 #include "protocols/msn/passport_login.h"
 #include "tests/peers/passport_peer.h"
 #include "tests/peers/test_certificate_authority.h"
@@ -22,12 +25,20 @@ constexpr int kWaitMs = 5000;
 struct Outcome final : PassportListener {
     void OnPassportTicket(StrView8 ticket) override { tickets.push_back(ticket.ToStd()); }
     void OnPassportRefused() override { ++refused; }
-    void OnPassportLost() override { ++lost; }
-    bool Any() const { return !tickets.empty() || refused > 0 || lost > 0; }
+    void OnPassportLost(StrView8 cause) override {
+        ++lost;
+        causes.push_back(cause.ToStd());
+    }
+    void OnPassportRedirectFailed(int32_t event) override { redirect_events.push_back(event); }
+    bool Any() const {
+        return !tickets.empty() || refused > 0 || lost > 0 || !redirect_events.empty();
+    }
 
     std::vector<std::string> tickets;
     int refused = 0;
     int lost = 0;
+    std::vector<std::string> causes;
+    std::vector<int32_t> redirect_events;
 };
 
 class PassportLoginTest : public ::testing::Test {
@@ -64,14 +75,12 @@ TEST_F(PassportLoginTest, TicketFromASuccessAnswer) {
     EXPECT_TRUE(server.Finish());
 }
 
-TEST_F(PassportLoginTest, RedirectMovesToTheNewHostAndPathAndIgnoresARepeatOfItself) {
+TEST_F(PassportLoginTest, RedirectMovesToTheNewHostAndPath) {
     PassportPeer peer("me@example.com", "pw", kChallenge);
     const std::string location = "https://localhost/login2.srf?lc=1033";
     peer.Serve(server, {
                            {"/login2.srf", "127.0.0.1", PassportPeer::Redirect(location)},
-                           // The same redirect again comes before the ticket: it is not followed.
-                           {"/login2.srf?lc=1033", "localhost",
-                            PassportPeer::Redirect(location) + PassportPeer::Ticket("t=9")},
+                           {"/login2.srf?lc=1033", "localhost", PassportPeer::Ticket("t=9")},
                        });
     PassportLogin& login = Login("me@example.com", "pw");
     login.Start(kChallenge);
@@ -80,6 +89,105 @@ TEST_F(PassportLoginTest, RedirectMovesToTheNewHostAndPathAndIgnoresARepeatOfIts
     EXPECT_EQ(login.Host().Sv(), "localhost");
     EXPECT_EQ(login.Path().Sv(), "/login2.srf?lc=1033");
     EXPECT_EQ(login.Port(), server.Port());  // a redirect keeps the port
+    EXPECT_TRUE(server.Finish());
+}
+
+// HTTP/1.1 servers keep the connection after their answer: the answer's own framing ends it.
+TEST_F(PassportLoginTest, AnswersOnAConnectionTheServerKeepsOpen) {
+    using Framing = PassportPeer::Framing;
+    const struct {
+        const char* name;
+        std::string answer;
+        size_t tickets;
+        int refused;
+    } cases[] = {
+        {"ticket by length", PassportPeer::Ticket("t=1&p=2", Framing::kLength), 1, 0},
+        {"ticket chunked", PassportPeer::Ticket("t=1&p=2", Framing::kChunked), 1, 0},
+        {"refused by length", PassportPeer::Refused(Framing::kLength), 0, 1},
+        {"refused chunked", PassportPeer::Refused(Framing::kChunked), 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer endpoint(TestCertificateAuthority::Shared().Trusted());
+        PassportPeer("me@example.com", "pw", kChallenge)
+            .Serve(endpoint, {{"/login2.srf", "127.0.0.1", c.answer, /*keep_open=*/true}});
+        Outcome seen;
+        PassportLogin login(seen, "me@example.com", "pw",
+                            "127.0.0.1:" + std::to_string(endpoint.Port()), loop);
+        login.Start(kChallenge);
+        ASSERT_TRUE(loop.RunUntil([&] { return seen.Any(); }, kWaitMs));
+        EXPECT_EQ(seen.tickets.size(), c.tickets);
+        EXPECT_EQ(seen.refused, c.refused);
+        EXPECT_EQ(seen.lost, 0);
+        EXPECT_TRUE(endpoint.Finish());
+    }
+}
+
+// A real ticket is several hundred bytes: it comes through whole, and one that could not go
+// back whole is refused rather than cut.
+TEST_F(PassportLoginTest, LongTicketIsKeptWholeOrRefused) {
+    for (const size_t length : {size_t{1200}, kPassportTicketCapacity + 1}) {
+        SCOPED_TRACE(length);
+        const std::string ticket = "t=" + std::string(length - 2, 'T');
+        ScriptedServer endpoint(TestCertificateAuthority::Shared().Trusted());
+        PassportPeer("me@example.com", "pw", kChallenge)
+            .Serve(endpoint, {{"/login2.srf", "127.0.0.1", PassportPeer::Ticket(ticket), true}});
+        Outcome seen;
+        PassportLogin login(seen, "me@example.com", "pw",
+                            "127.0.0.1:" + std::to_string(endpoint.Port()), loop);
+        login.Start(kChallenge);
+        ASSERT_TRUE(loop.RunUntil([&] { return seen.Any(); }, kWaitMs));
+        if (length <= kPassportTicketCapacity) {
+            EXPECT_EQ(seen.tickets, std::vector<std::string>{ticket});
+        } else {
+            EXPECT_TRUE(seen.tickets.empty());
+            EXPECT_EQ(seen.lost, 1);
+        }
+        EXPECT_TRUE(endpoint.Finish());
+    }
+}
+
+TEST_F(PassportLoginTest, RedirectToItselfEndsTheSignInWithAnEvent) {
+    PassportPeer peer("me@example.com", "pw", kChallenge);
+    peer.Serve(server, {{"/login2.srf", "127.0.0.1",
+                         PassportPeer::Redirect("https://127.0.0.1/login2.srf")}});
+    Login("me@example.com", "pw").Start(kChallenge);
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(outcome.redirect_events, std::vector<int32_t>{kEventRedirectUnusable});
+    EXPECT_TRUE(server.Finish());
+}
+
+TEST_F(PassportLoginTest, RedirectChainStopsAfterTenWithAnEvent) {
+    std::vector<PassportPeer::Exchange> exchanges;
+    for (int i = 0; i <= RedirectBudget::kMaxRedirects; ++i) {
+        exchanges.push_back(
+            {i == 0 ? "/login2.srf" : "/p" + std::to_string(i), "127.0.0.1",
+             PassportPeer::Redirect("https://127.0.0.1/p" + std::to_string(i + 1))});
+    }
+    PassportPeer("me@example.com", "pw", kChallenge).Serve(server, exchanges);
+    Login("me@example.com", "pw").Start(kChallenge);
+    ASSERT_TRUE(loop.RunUntil([this] { return outcome.Any(); }, 4 * kWaitMs));
+    EXPECT_EQ(outcome.redirect_events, std::vector<int32_t>{kEventRedirectLimit});
+    EXPECT_TRUE(outcome.tickets.empty());
+    EXPECT_TRUE(server.Finish());
+}
+
+TEST_F(PassportLoginTest, AnswerThatNeverEndsIsLostAtTheDeadline) {
+    server.Serve([](peers::PeerConnection& c) {
+        std::string request;
+        if (!c.ReadUntil("\r\n\r\n", request)) return false;
+        // Headers promise a body that never comes.
+        if (!c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab")) return false;
+        return c.WaitForClose(PassportPeer::kKeptOpenMs) || c.Fail("kept open");
+    });
+    passport = std::make_unique<PassportLogin>(outcome, "me@example.com", "pw",
+                                               "127.0.0.1:" + std::to_string(server.Port()), loop,
+                                               /*deadline_ms=*/300);
+    passport->Start(kChallenge);
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(outcome.lost, 1);
+    EXPECT_EQ(outcome.causes,
+              std::vector<std::string>{net::HttpFailureText(net::HttpFailure::kDeadline).ToStd()});
     EXPECT_TRUE(server.Finish());
 }
 

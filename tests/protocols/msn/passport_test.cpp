@@ -75,17 +75,18 @@ TEST(Passport, Redirects) {
     EXPECT_EQ(d.kind, Kind::kRedirect);
     EXPECT_EQ(d.host, "login.live.example");
     EXPECT_EQ(d.path, "/login2.srf?lc=1033");
-    EXPECT_EQ(Decide(redir, "login.live.example", "/login2.srf?lc=1033").kind, Kind::kNothing);
+    EXPECT_EQ(Decide(redir, "login.live.example", "/login2.srf?lc=1033").kind,
+              Kind::kUnusableRedirect);
     EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=redir"}}).kind,
-              Kind::kNothing);
+              Kind::kUnusableRedirect);
     EXPECT_EQ(Decide({{"Authentication-Info", "Passport1.4 da-status=redir"},
                       {"Location", "https://hostonly"}})
                   .kind,
-              Kind::kNothing);
+              Kind::kUnusableRedirect);
     EXPECT_EQ(
         Decide({{"Authentication-Info", "Passport1.4 da-status=redir"}, {"Location", "/path"}})
             .kind,
-        Kind::kNothing);
+        Kind::kUnusableRedirect);
 }
 
 }  // namespace

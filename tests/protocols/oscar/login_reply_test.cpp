@@ -65,22 +65,22 @@ TEST_P(LoginReplyOrder, GivesItsResult) {
     EXPECT_EQ(ParseLoginReply(body, 0).result, GetParam().result);
 }
 
-TEST(LoginReply, TakesHostBeforeTheLastColonAndThe256CookieBytes) {
-    // The cookie TLV's own length field is not believed; its 256 bytes follow the header.
-    const std::string tlvs =
-        Tlv(1, "me") + Tlv(5, "[::1]:5191") + test::U16(6) + test::U16(3) + kCookie + "tail";
-    const LoginReply reply = ParseLoginReply(ByteReader(tlvs), 0);
-    ASSERT_EQ(reply.result, Result::kOk);
-    EXPECT_EQ(reply.host.Sv(), "[::1]");
-    EXPECT_EQ(reply.port, 5191);
-    EXPECT_EQ(reply.cookie, kCookie);
+TEST(LoginReply, TakesHostBeforeTheLastColonAndTheWholeCookie) {
+    for (const size_t length : {size_t{3}, size_t{256}, size_t{700}}) {
+        SCOPED_TRACE(length);
+        const std::string cookie(length, 'k');
+        const std::string tlvs = Tlv(1, "me") + Tlv(5, "[::1]:5191") + Tlv(6, cookie) + "tail";
+        const LoginReply reply = ParseLoginReply(ByteReader(tlvs), 0);
+        ASSERT_EQ(reply.result, Result::kOk);
+        EXPECT_EQ(reply.host.Sv(), "[::1]");
+        EXPECT_EQ(reply.port, 5191);
+        EXPECT_EQ(reply.cookie, cookie);  // neither cut nor run on into what follows
+    }
 }
 
-TEST(LoginReply, ShortCookieIsCutAtTheEndOfTheFrame) {
-    const std::string tlvs = Tlv(1, "me") + Tlv(5, "h:1") + Tlv(6, "abc");
-    const LoginReply reply = ParseLoginReply(ByteReader(tlvs), 0);
-    EXPECT_EQ(reply.result, Result::kOk);
-    EXPECT_EQ(reply.cookie, "abc");
+TEST(LoginReply, CookieCutOffByTheEndOfTheFrameIsNoCookie) {
+    const std::string tlvs = Tlv(1, "me") + Tlv(5, "h:1") + test::U16(6) + test::U16(256) + "abc";
+    EXPECT_EQ(ParseLoginReply(ByteReader(tlvs), 0).result, Result::kNoCookie);
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ TEST(ReaderRoster, ItemsWithNamesGroupsAndTheirFallbacks) {
           "contact 2 id=cy@example.com name=cy@example.com group=~ ref=~ status=0",
           "contact 2 id=d\xC3\xBC@example.com name=D\xC3\xBCrer & Co group=B ref=B status=0",
           "roster end"}},
+        {"an item whose address does not fit whole is left out",
+         "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'>"
+         "<item jid='" +
+             std::string(81, 'j') + "'/><item jid='ann@example.com'/></query></iq>",
+         {"notice 1 XMPP address refused: 81 bytes do not fit",
+          "contact 2 id=ann@example.com name=ann@example.com status=0", "roster end"}},
         {"a presence inside the roster answer is ignored",
          "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'>"
          "<presence from='x@example.com'/><item jid='ann@example.com'/></query></iq>",
@@ -171,7 +177,13 @@ TEST(ReaderPresence, StatusCodesAndTexts) {
          {}},
         {"short and over-long addresses",
          "<presence from='a/bc'/><presence from='" + std::string(81, 'x') + "'/>",
-         {"contact 5 id=a/bc status=1", "contact 5 id= status=1"}},
+         // An address that does not fit whole is refused, never reported cut or empty.
+         {"contact 5 id=a/bc status=1", "notice 1 XMPP address refused: 81 bytes do not fit"}},
+        {"an address of few characters but too many bytes",
+         "<presence from='" + std::string(60, 'x') +
+             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9/r'/>",
+         {"notice 1 XMPP address refused: 82 bytes do not fit"}},
         {"a nested presence does not end the stanza early",
          "<presence from='ann@example.com'><x><presence/></x><show>away</show></presence>",
          {"contact 5 id=ann@example.com status=5"}},

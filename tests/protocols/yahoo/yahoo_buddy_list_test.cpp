@@ -14,6 +14,9 @@ class Collector : public YahooBuddyListSink {
     void OnListContact(StrView8 id, StrView8 group) override {
         seen.push_back(id.ToStd() + " in " + group.ToStd());
     }
+    void OnListRefused(StrView8 what, int32_t length) override {
+        seen.push_back("refused " + what.ToStd() + " of " + std::to_string(length));
+    }
     std::vector<std::string> seen;
 };
 
@@ -48,14 +51,16 @@ TEST(YahooBuddyList, TwoCutsInOneName) {
                 << "cuts at " << a << " and " << b;
 }
 
-TEST(YahooBuddyList, LongNamesAreCutNotDropped) {
+TEST(YahooBuddyList, NamesTooLongAreRefusedNotCut) {
     const std::string group(70, 'g');
     const std::string name(120, 'N');
-    const std::vector<std::string> seen =
-        Parse({group + ":" + name.substr(0, 50), name.substr(50) + "\n"});
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], "group " + group.substr(0, 50));
-    EXPECT_EQ(seen[1], std::string(80, 'n') + " in " + group.substr(0, 50));
+    const std::string fits(YahooBuddyListParser::kMaxNameLength, 'f');
+    const std::vector<std::string> seen = Parse(
+        {group + ":" + name.substr(0, 50), name.substr(50) + "," + fits + "\nOk:" + name + ",x\n"});
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "refused Yahoo group name of 70", "refused Yahoo contact id of 120",
+                        fits + " in ",  // a contact of the refused group comes without a group
+                        "group Ok", "refused Yahoo contact id of 120", "x in Ok"}));
 }
 
 TEST(YahooBuddyList, EmptyNamesAndGroups) {

@@ -28,6 +28,19 @@ TEST_F(YahooSessionTest, IncomingMessagesLoseTheirMarkup) {
     EXPECT_EQ(messages[3].text, "second");
 }
 
+TEST_F(YahooSessionTest, SenderIdTooLongIsRefusedNotCut) {
+    SignIn();
+    host.events.clear();
+    const std::string long_id(81, 'z');
+    server->Push(6, 1, {{"4", long_id}, {"14", "not shown"}, {"4", "bob"}, {"14", "shown"}});
+    DeliverPushed();
+    const auto messages = host.OfCode(kEventMessage);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, "bob");
+    EXPECT_EQ(messages[0].text, "shown");
+    EXPECT_EQ(host.OfCode(kEventLogLine).size(), 1u);
+}
+
 TEST_F(YahooSessionTest, MessageWithoutTextEndsTheList) {
     SignIn();
     host.events.clear();
