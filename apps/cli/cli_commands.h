@@ -3,7 +3,7 @@
 //   remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no
 //   typing S ID | read S ID | contacts [S] | wait MS | quit
 // "typing" stands for a key pressed in the chat with the contact; "read" for that chat shown and
-// focused (its unread count is cleared).
+// focused (its unread count is cleared); and the history commands of history_commands.h.
 // S is 1-6 or icq, aol, msn, yahoo, jabber, google. TEXT and NAME at the end of a command are the
 // rest of the line. A bad command prints {"error": "..."} and changes nothing; blank lines and
 // lines starting with '#' are skipped.
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "apps/cli/command_words.h"
+#include "apps/cli/history_commands.h"
 #include "apps/cli/line_output.h"
 #include "core/conversation/conversation_states.h"
 #include "core/model/contact_record.h"
@@ -33,6 +34,9 @@ class CliCommands {
     // With conversations, "contacts" shows each contact's unread count and typing state.
     CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump,
                 ConversationStates* conversations = nullptr);
+
+    // The history commands run there; without them they are unknown commands.
+    void SetHistory(HistoryCommands* history) { history_ = history; }
 
     Outcome Execute(std::string_view line);
     void Error(std::string_view text);
@@ -75,6 +79,7 @@ class CliCommands {
     LineOutput out_;
     Pump pump_;
     ConversationStates* conversations_;
+    HistoryCommands* history_ = nullptr;
 };
 
 }  // namespace quillo::cli

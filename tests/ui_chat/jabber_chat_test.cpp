@@ -6,6 +6,7 @@
 #include "lang/resource_ids.h"
 #include "platform/qt/qt_loop_bridge.h"
 #include "protocols/xmpp/xmpp_sessions.h"
+#include "protocols/xmpp/xmpp_settings.h"
 #include "tests/peers/scripted_server.h"
 #include "tests/peers/xmpp_peer.h"
 #include "tests/ui_chat/messenger_fixture.h"
@@ -47,6 +48,8 @@ TEST_F(JabberChatTest, RosterMessageAndReplyTravelBetweenTheServerAndTheWindows)
                c.WaitForClose(kWaitMs);
     });
     app_->Settings().SetWithGroups(true);
+    // The scripted server speaks no TLS.
+    app_->Settings().SetInt(xmpp::kJabberAllowUnencrypted, 1);
     app_->Start();
     SetAccount(kJabber, "me@example.com", "127.0.0.1", server.Port());
     app_->Commands().Run(res::kCmdJabberOnline);
@@ -105,6 +108,8 @@ TEST_F(JabberChatTest, TypingShowsInTheHeaderAndReceiptsAndErrorsOnTheLines) {
                    "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></message>") &&
                c.WaitForClose(kWaitMs);
     });
+    // The scripted server speaks no TLS.
+    app_->Settings().SetInt(xmpp::kJabberAllowUnencrypted, 1);
     app_->Start();
     SetAccount(kJabber, "me@example.com", "127.0.0.1", server.Port());
     app_->Commands().Run(res::kCmdJabberOnline);

@@ -35,6 +35,7 @@ class ChatManager final : public ChatPane {
 
     // ChatPane
     void ReceiveMessage(const MessageRecord& message) override;
+    void ShowOwnMessage(const MessageRecord& message) override;
     void MessageNotSent(const MessageRecord& message) override;
     void OpenChat(const ContactRecord& contact) override;
     void ShowChats() override;
@@ -57,6 +58,10 @@ class ChatManager final : public ChatPane {
     Conversation& ConversationOf(StrView8 id);
     const Conversation* FindConversation(StrView8 id) const;
 
+    // Puts the page of kept lines before the current conversation's oldest; false when there
+    // is none (or no history).
+    bool ShowEarlierKeptLines();
+
     ChatWindow& Window() { return *window_; }
     // Whether the contacts of the chats are typing (their unread counts are the window's).
     const ConversationStates& Typing() const { return typing_; }
@@ -68,6 +73,8 @@ class ChatManager final : public ChatPane {
     void AddLine(StrView8 id, ConversationLine line);
     // Marks the own line of that message; false when the conversation no longer holds it.
     bool MarkDelivery(StrView8 id, uint32_t local_id, Delivery delivery, const QString& note);
+    // A new chat contact's conversation starts with its kept lines.
+    void ShowKeptLinesOf(const ContactRecord& contact, const HeapStr8* just_received);
 
     std::unique_ptr<ChatHost> own_host_;
     ChatHost& host_;

@@ -67,6 +67,8 @@ class ContextChatHost final : public ChatHost {
         context_.Manager().UserTyping(contact);
     }
     platform::Timers& LoopTimers() override { return context_.Loop().timers(); }
+    history::History* ConversationHistory() override { return context_.ConversationHistory(); }
+    void OpenConversationHistory() override { context_.OpenConversationHistory(); }
 
   private:
     UiContext& context_;
