@@ -15,6 +15,7 @@
 #include "apps/cli/line_reader.h"
 #include "apps/cli/settings_notices.h"
 #include "apps/session_factories.h"
+#include "core/conversation/conversation_states.h"
 #include "core/model/protocol_id.h"
 #include "core/session_manager/session_manager.h"
 #include "net/connection_deadlines.h"
@@ -34,7 +35,7 @@ constexpr char kUsage[] =
     "commands on standard input, one a line:\n"
     "  start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]\n"
     "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
-    "  contacts [S] | trust S FINGERPRINT | wait MS | quit\n"
+    "  typing S ID | read S ID | contacts [S] | trust S FINGERPRINT | wait MS | quit\n"
     "  history S ID [N] | search TEXT [S [ID]] | clear S ID | clear all\n"
     "  export text|html FILE [S ID]\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
     loop.SetIdleHook(FlushOutput);
     SessionManager manager(settings, loop.timers());
     RegisterSessionFactories(manager);
-    cli::CliEventSink sink(WriteLine);
+    ConversationStates conversations(loop.timers());
+    cli::CliEventSink sink(WriteLine, &conversations);
     manager.SetUi(&sink);
     cli::ReportUnreadablePasswords(settings, WriteLine);
     // Every change is on disk a moment later: a killed client loses no more than that moment.
@@ -122,7 +124,8 @@ int main(int argc, char** argv) {
                 return false;
             net::TrustCertificate(host, fingerprint);
             return true;
-        });
+        },
+        &conversations);
     cli::HistoryCommands history_commands(history, WriteLine);
     commands.SetHistory(&history_commands);
     cli::CommandQueue queue(loop, commands);

@@ -109,6 +109,10 @@ inline constexpr uint32_t kStrAuthorise = 41192;       // 45003
 inline constexpr uint32_t kStrVersion = 41193;         // about: label before the version
 inline constexpr uint32_t kStrShowHide = 41194;        // tray menu item of command 45004
 inline constexpr uint32_t kStrUnreadMessages = 41195;  // tray tooltip: + the number of messages
+// Chats: the contact is typing (header and chat list); a sent line's delivery.
+inline constexpr uint32_t kStrTyping = 41240;
+inline constexpr uint32_t kStrNotDelivered = 41241;
+inline constexpr uint32_t kStrServerCouldNotDeliver = 41242;  // + the service's reason word
 
 // The history window (menu command 45100, Ctrl+F).
 inline constexpr uint32_t kStrHistoryTitle = 41120;    // window title and menu item

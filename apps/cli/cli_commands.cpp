@@ -25,12 +25,13 @@ std::string NameOf(int32_t service) {
 }  // namespace
 
 CliCommands::CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out,
-                         Pump pump, TrustStore trust)
+                         Pump pump, TrustStore trust, ConversationStates* conversations)
     : manager_(manager),
       settings_(settings),
       out_(std::move(out)),
       pump_(std::move(pump)),
-      trust_(std::move(trust)) {}
+      trust_(std::move(trust)),
+      conversations_(conversations) {}
 
 void CliCommands::Error(std::string_view text) { out_(JsonLine().Text("error", text).Finish()); }
 
@@ -39,7 +40,7 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
         std::string_view name;
         Handler handler;
     };
-    static constexpr std::array<Entry, 13> kCommands = {{
+    static constexpr std::array<Entry, 15> kCommands = {{
         {"start", &CliCommands::Start},
         {"stop", &CliCommands::Stop},
         {"status", &CliCommands::Status},
@@ -50,6 +51,8 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
         {"block", &CliCommands::Block},
         {"unblock", &CliCommands::Unblock},
         {"authorize", &CliCommands::Authorize},
+        {"typing", &CliCommands::Typing},
+        {"read", &CliCommands::Read},
         {"contacts", &CliCommands::Contacts},
         {"wait", &CliCommands::Wait},
         {"trust", &CliCommands::Trust},
@@ -73,8 +76,8 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
     }
     if (history_ != nullptr && history_->Execute(*name, words)) return Outcome::kContinue;
     Error("unknown command \"" + *name +
-          "\" (commands: start stop status send add remove rename block unblock authorize contacts "
-          "trust wait quit history search clear export)");
+          "\" (commands: start stop status send add remove rename block unblock authorize typing "
+          "read contacts trust wait quit history search clear export)");
     return Outcome::kContinue;
 }
 
@@ -283,6 +286,19 @@ void CliCommands::Authorize(CommandWords& words) {
     manager_.AnswerAuthorisation(*contact);
 }
 
+void CliCommands::Typing(CommandWords& words) {
+    const std::optional<ContactRecord> contact = TakeContact(words, "typing S ID");
+    if (!contact || !NoMoreWords(words, "typing S ID") || !RequireRunning(contact->protocol))
+        return;
+    manager_.UserTyping(*contact);
+}
+
+void CliCommands::Read(CommandWords& words) {
+    const std::optional<ContactRecord> contact = TakeContact(words, "read S ID");
+    if (!contact || !NoMoreWords(words, "read S ID")) return;
+    if (conversations_ != nullptr) conversations_->MarkRead(contact->protocol, contact->id);
+}
+
 void CliCommands::Contacts(CommandWords& words) {
     std::optional<int32_t> service;
     if (!words.AtEnd()) {
@@ -294,7 +310,16 @@ void CliCommands::Contacts(CommandWords& words) {
     manager_.AppContacts().ForEach([&](const ContactRecord& contact) {
         if (service && contact.protocol != *service) return;
         if (count++ > 0) list += ", ";
-        list += ContactJson(contact);
+        if (conversations_ == nullptr) {
+            list += ContactJson(contact);
+            return;
+        }
+        JsonLine entry;
+        entry.Number("service", contact.protocol);
+        AddContactFields(entry, contact);
+        entry.Number("unread", conversations_->Unread(contact.protocol, contact.id))
+            .Number("typing", conversations_->Typing(contact.protocol, contact.id));
+        list += entry.Finish();
     });
     list += "]";
     out_(JsonLine().Json("contacts", list).Number("count", count).Finish());

@@ -1,8 +1,9 @@
 // The command-line client's commands, one line each:
 //   start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]
 //   remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no
-//   contacts [S] | trust S FINGERPRINT | wait MS | quit
-// and the history commands of history_commands.h.
+//   typing S ID | read S ID | contacts [S] | trust S FINGERPRINT | wait MS | quit
+// "typing" stands for a key pressed in the chat with the contact; "read" for that chat shown and
+// focused (its unread count is cleared); and the history commands of history_commands.h.
 // S is 1-6 or icq, aol, msn, yahoo, jabber, google. TEXT and NAME at the end of a command are the
 // rest of the line. A bad command prints {"error": "..."} and changes nothing; blank lines and
 // lines starting with '#' are skipped.
@@ -17,6 +18,7 @@
 #include "apps/cli/command_words.h"
 #include "apps/cli/history_commands.h"
 #include "apps/cli/line_output.h"
+#include "core/conversation/conversation_states.h"
 #include "core/model/contact_record.h"
 #include "core/session/settings_access.h"
 #include "core/session_manager/session_manager.h"
@@ -33,8 +35,9 @@ class CliCommands {
     // trusts it from now on); false when it could not be stored.
     using TrustStore = std::function<bool(int32_t service, StrView8 host, StrView8 fingerprint)>;
 
+    // With conversations, "contacts" shows each contact's unread count and typing state.
     CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump,
-                TrustStore trust = {});
+                TrustStore trust = {}, ConversationStates* conversations = nullptr);
 
     // The history commands run there; without them they are unknown commands.
     void SetHistory(HistoryCommands* history) { history_ = history; }
@@ -55,6 +58,8 @@ class CliCommands {
     void Block(CommandWords& words);
     void Unblock(CommandWords& words);
     void Authorize(CommandWords& words);
+    void Typing(CommandWords& words);
+    void Read(CommandWords& words);
     void Contacts(CommandWords& words);
     void Wait(CommandWords& words);
     void Trust(CommandWords& words);
@@ -79,6 +84,7 @@ class CliCommands {
     LineOutput out_;
     Pump pump_;
     TrustStore trust_;
+    ConversationStates* conversations_;
     HistoryCommands* history_ = nullptr;
 };
 

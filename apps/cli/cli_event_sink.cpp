@@ -5,9 +5,15 @@
 
 namespace quillo::cli {
 
-void CliEventSink::OnEvent(const Record& record) { out_(EventJson(record)); }
+void CliEventSink::OnEvent(const Record& record) {
+    if (conversations_ != nullptr) conversations_->OnEvent(record);
+    out_(EventJson(record));
+}
 
-void CliEventSink::OnServiceOffline(int32_t service) { State(service, "offline"); }
+void CliEventSink::OnServiceOffline(int32_t service) {
+    if (conversations_ != nullptr) conversations_->ForgetService(service);
+    State(service, "offline");
+}
 
 void CliEventSink::OnServiceStarting(const AccountRecord& account) {
     State(account.protocol, "connecting");

@@ -6,13 +6,16 @@
 #include <utility>
 
 #include "apps/cli/line_output.h"
+#include "core/conversation/conversation_states.h"
 #include "core/session_manager/ui_event_sink.h"
 
 namespace quillo::cli {
 
 class CliEventSink final : public UiEventSink {
   public:
-    explicit CliEventSink(LineOutput out) : out_(std::move(out)) {}
+    // The conversations, when given, follow every event (unread counts for "contacts").
+    explicit CliEventSink(LineOutput out, ConversationStates* conversations = nullptr)
+        : out_(std::move(out)), conversations_(conversations) {}
 
     void OnEvent(const Record& record) override;
     void OnServiceOffline(int32_t service) override;
@@ -23,6 +26,7 @@ class CliEventSink final : public UiEventSink {
     void State(int32_t service, StrView8 state);
 
     LineOutput out_;
+    ConversationStates* conversations_;
 };
 
 }  // namespace quillo::cli

@@ -4,6 +4,7 @@
 #include "core/model/fault_record.h"
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
+#include "core/session/event_codes.h"
 
 #include <utility>
 
@@ -36,6 +37,8 @@ std::string EventJson(const Record& record) {
             .Number("icon", message->icon)
             .Number("codepage", message->codepage);
         if (message->reason != 0) line.Number("reason", message->reason);
+        if (message->local_id != 0) line.Number("local_id", message->local_id);
+        if (record.code == kEventTyping) line.Number("chat_state", message->chat_state);
         AddContactFields(line, message->contact);
     } else if (const NoticeRecord* notice = record.As<NoticeRecord>()) {
         line.Text("text", notice->text);

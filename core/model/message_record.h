@@ -15,9 +15,13 @@ struct MessageRecord : Record {
 
     int32_t codepage = 0;  // set by the session manager for incoming messages
     HeapStr8 text = HeapStr8::New(kInitialTextCapacity);  // UTF-8 unless stated otherwise
-    int32_t icon = 0;       // for service texts: the message box icon, 0 = information
-    int32_t reason = 0;     // for a message that was not sent: why (NotSentReason)
-    ContactRecord contact;  // the sender (incoming) or the recipient (outgoing)
+    int32_t icon = 0;    // for service texts: the message box icon, 0 = information
+    int32_t reason = 0;  // for a message that was not sent: why (NotSentReason)
+    // The program's number of a sent message (given by the session manager); receipts and
+    // delivery errors name the message by it. 0 for incoming messages.
+    uint32_t local_id = 0;
+    int32_t chat_state = 0;  // typing events: ChatState
+    ContactRecord contact;   // the sender (incoming) or the recipient (outgoing)
     TimeStamp time;
 
     MessageRecord() : Record(kKind) {}

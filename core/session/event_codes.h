@@ -87,6 +87,22 @@ enum ImEventCode : int32_t {
     kEventStepTimedOut = 131,     // FaultRecord: connect, TLS or sign-in deadline passed; retried
     kEventCertificateRejected = 132,  // FaultRecord: certificate check failed; not retried
     kEventTlsDropped = 133,           // FaultRecord: server ended the TLS handshake; retried
+    // MessageRecord without text: the contact started, paused or stopped typing to the user; the
+    // chat_state field says which (ChatState).
+    kEventTyping = 200,
+    // MessageRecord without text: the service confirmed that the sent message local_id reached
+    // the contact (a receipt or an acknowledgement).
+    kEventMessageDelivered = 201,
+    // MessageRecord: the sent message local_id did not reach the contact; the text holds the
+    // service's reason word when it gave one (for XMPP the error condition), else it is empty.
+    kEventMessageNotDelivered = 202,
+};
+
+// What a contact is doing in the compose box of a chat with the user.
+enum ChatState : int32_t {
+    kChatStateActive = 0,     // not typing (stopped, or sent the message)
+    kChatStateComposing = 1,  // typing
+    kChatStatePaused = 2,     // typed something and stopped for a while
 };
 
 // Why a command kept during the sign-on never reached the service.

@@ -29,6 +29,12 @@ class ImSession {
     virtual void SetStatusWithText(int32_t status, StrView8 text) = 0;
     virtual void SetStatus(int32_t status) = 0;
     virtual void SendMessage(const MessageRecord& message) = 0;
+    // The user's typing in the chat with the contact (ChatState); services without the signal
+    // ignore it.
+    virtual void SendTyping(const ContactRecord& contact, int32_t state) {
+        (void)contact;
+        (void)state;
+    }
     virtual void GetContactList(ContactArray& contacts, ContactRecord& self) {
         (void)contacts;
         (void)self;

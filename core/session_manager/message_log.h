@@ -28,6 +28,8 @@ class MessageLog {
     virtual void WaitingSent(int32_t service) = 0;
     // A message that waited for the sign-on was not sent (event 100).
     virtual void WaitingFailed(const MessageRecord& message) = 0;
+    // The service said whether a sent message (by its local_id) arrived (events 201, 202).
+    virtual void DeliveryReported(const MessageRecord& report) { (void)report; }
 };
 
 }  // namespace quillo

@@ -40,7 +40,13 @@ int32_t ReRaisedAs(int32_t code) {
 }  // namespace
 
 SessionManager::SessionManager(SettingsAccess& settings, platform::Timers& timers)
-    : settings_(settings), timers_(timers) {
+    : settings_(settings),
+      timers_(timers),
+      typing_(timers, [this](const ContactRecord& contact, int32_t state) {
+          SignOnQueue* held = nullptr;
+          if (ImSession* session = ReadySessionOf(contact.protocol, held))
+              session->SendTyping(contact, state);
+      }) {
     settings_.SetInt("Codepage", settings_.GetInt("Codepage"));
 }
 
@@ -166,6 +172,7 @@ void SessionManager::Stop(int32_t service, bool keep_account) {
     if (!keep_account) slot->account.reset();
     slot->list_cut.Rearm();
     Retire(std::move(slot->session), std::move(account));
+    typing_.ForgetService(service);
     Raise(service, kEventServiceOffline);
     // After the offline handling, so that what comes back stays in view.
     if (!keep_account) FailWaiting(*slot, kNotSentSignOnEnded);
@@ -228,27 +235,40 @@ void SessionManager::ReleaseRetired() {
     for (Retired& r : doomed) r.session.reset();
 }
 
-void SessionManager::SendMessage(const MessageRecord& message) {
+uint32_t SessionManager::SendMessage(const MessageRecord& message) {
     ReleaseRetired();
     if (message.text.IsEmpty() || message.contact.id.IsEmpty()) {
         MessageRecord report(message);
         report.code = message.text.IsEmpty() ? kEventEmptyMessageText : kEventEmptyMessageRecipient;
         Dispatch(report);
-        return;
+        return 0;
     }
+    MessageRecord numbered(message);
+    if (numbered.local_id == 0) {
+        last_message_id_ = last_message_id_ == UINT32_MAX ? 1 : last_message_id_ + 1;
+        numbered.local_id = last_message_id_;
+    }
+    typing_.MessageSent(message.contact);
     SignOnQueue* held = nullptr;
     MessageLog::Fate fate = MessageLog::Fate::kFailed;
     if (ImSession* session = ReadySessionOf(message.protocol, held)) {
-        session->SendMessage(message);
+        session->SendMessage(numbered);
         fate = MessageLog::Fate::kSent;
-    } else if (held != nullptr && held->HoldMessage(message)) {
+    } else if (held != nullptr && held->HoldMessage(numbered)) {
         fate = MessageLog::Fate::kQueued;
     }
-    if (log_ != nullptr) log_->Outgoing(message, OwnLogin(message.protocol), fate);
+    if (log_ != nullptr) log_->Outgoing(numbered, OwnLogin(message.protocol), fate);
     if (held != nullptr && fate == MessageLog::Fate::kFailed) {
         MessageRecord failed = SignOnQueue::Refused(message, kNotSentQueueFull);
         Dispatch(failed);
     }
+    return numbered.local_id;
+}
+
+void SessionManager::UserTyping(const ContactRecord& contact) {
+    ReleaseRetired();
+    SignOnQueue* held = nullptr;
+    if (ReadySessionOf(contact.protocol, held) != nullptr) typing_.KeyTyped(contact);
 }
 
 StrView8 SessionManager::OwnLogin(int32_t service) const {
@@ -525,6 +545,11 @@ void SessionManager::Dispatch(Record& record) {
         case kEventMessageNotSent:
             if (const MessageRecord* message = record.As<MessageRecord>(); message && log_)
                 log_->WaitingFailed(*message);
+            break;
+        case kEventMessageDelivered:
+        case kEventMessageNotDelivered:
+            if (const MessageRecord* message = record.As<MessageRecord>(); message && log_)
+                log_->DeliveryReported(*message);
             break;
         case kEventMissedMessages:
             if (ContactRecord* contact = record.As<ContactRecord>()) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/conversation/typing_sender.h"
 #include "core/model/account_record.h"
 #include "core/model/connection_fault.h"
 #include "core/model/contact_array.h"
@@ -76,7 +77,14 @@ class SessionManager final : public SessionHost {
     void Stop(int32_t service, bool keep_account = false);
     // Stops every service; their goodbyes share one wait of at most kGoodbyeWaitMs.
     void StopAll();
-    void SendMessage(const MessageRecord& message);
+    // Returns the message's number (its local_id, given here when the record has none), by which
+    // receipts and delivery errors (events 201, 202) name it; 0 when the message was refused for
+    // an empty field.
+    uint32_t SendMessage(const MessageRecord& message);
+    // A key typed in the chat with the contact: the service hears "composing" at most every 5 s,
+    // and "paused" 5 s after the last key (TypingSender). Typing is never queued: before the
+    // service is ready to send, it is dropped.
+    void UserTyping(const ContactRecord& contact);
     // ICQ gets the status alone; every other service also gets the text, which the account keeps.
     // Either way the account's status is saved to the settings.
     void SetStatus(int32_t service, int32_t status, StrView8 text);
@@ -181,6 +189,8 @@ class SessionManager final : public SessionHost {
     std::vector<Retired> retired_;
     AppContactList contacts_;
     std::unique_ptr<platform::IntervalTimer> timer_;
+    TypingSender typing_;
+    uint32_t last_message_id_ = 0;
     int32_t keep_alive_clock_ = 0;
     int32_t cycle_count_ = 0;
     // How deep the loop thread is inside calls that came from sessions (Notify,

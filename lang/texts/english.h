@@ -133,6 +133,9 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrVersion, u"Version:"),
     Text(kStrShowHide, u"&Show or hide Quillo"),
     Text(kStrUnreadMessages, u"Unread messages: "),
+    Text(kStrTyping, u"typing\u2026"),
+    Text(kStrNotDelivered, u"not delivered"),
+    Text(kStrServerCouldNotDeliver, u"the server could not deliver this message: "),
 
     // Dialog labels.
     Text(cap::kService, u"Service:"),

@@ -78,7 +78,15 @@ void MsnChats::Flush(MsnChatSlot& slot) {
     // whatever the switchboard does.
     std::deque<MessageRecord> queue;
     queue.swap(slot.queue);
-    for (const MessageRecord& message : queue) slot.switchboard->SendText(message.text);
+    for (const MessageRecord& message : queue) slot.switchboard->SendText(message);
+}
+
+void MsnChats::SendTyping(StrView8 peer_id) {
+    // Typing opens no conversation: it goes only where a partner is there to see it.
+    MsnChatSlot* slot = FindSlot(peer_id);
+    if (slot != nullptr && slot->switchboard && slot->switchboard->IsJoined() &&
+        !slot->switchboard->IsEnded())
+        slot->switchboard->SendTyping();
 }
 
 void MsnChats::OnSwitchboardJoined(MsnSwitchboardSession& switchboard) {

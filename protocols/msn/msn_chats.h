@@ -38,6 +38,7 @@ class MsnChats final : public MsnSwitchboardOwner {
     ~MsnChats() override;
 
     void SendMessage(const MessageRecord& message);
+    void SendTyping(StrView8 peer_id);
     void OnReferral(const MsnLineReader& line);    // XFR ... SB
     void OnInvitation(const MsnLineReader& line);  // RNG
     // Conversations begun before the sign-in completed ask for their switchboards now.

@@ -35,6 +35,14 @@ bool BuildTypingMessage(StrView8 login, EditStr8& mime) {
            mime.Append("\r\n\r\n");
 }
 
+bool IsTypingMessage(StrView8 payload) {
+    const int32_t end = payload.Find("\r\n\r\n");
+    if (end < 0) return false;
+    const StrView8 headers = payload.Left(std::min(end + 2, kHeaderKeep));
+    return headers.Find("Content-Type: text/x-msmsgscontrol") >= 0 &&
+           headers.Find("TypingUser:") >= 0;
+}
+
 bool ReadTextMessage(StrView8 payload, StrView8 sender, StrView8& body) {
     const int32_t end = payload.Find("\r\n\r\n");
     if (end < 0) return false;

@@ -25,6 +25,9 @@ bool BuildTextMessage(StrView8 text, EditStr8& mime);
 // The typing notification, marked as this program's own so that it is never shown.
 bool BuildTypingMessage(StrView8 login, EditStr8& mime);
 
+// A received typing notification (a control message naming the user who types).
+bool IsTypingMessage(StrView8 payload);
+
 // The body of a received payload when it is a text message to show: plain text, not a typing
 // notification nor this program's own control message, not from the service's system sender.
 // False for everything else, and for a payload without the empty line after its headers.

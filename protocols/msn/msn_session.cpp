@@ -1,6 +1,7 @@
 #include "protocols/msn/msn_session.h"
 
 #include "core/session/stream_fault.h"
+#include "core/session/event_codes.h"
 
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
@@ -78,6 +79,10 @@ void MsnSession::SetStatus(int32_t status) {
 }
 
 void MsnSession::SendMessage(const MessageRecord& message) { chats_->SendMessage(message); }
+
+void MsnSession::SendTyping(const ContactRecord& contact, int32_t state) {
+    if (state == kChatStateComposing) chats_->SendTyping(contact.id);
+}
 
 void MsnSession::SendText(const ContactRecord& contact, StrView8 text) {
     MessageRecord message(contact);

@@ -1,5 +1,7 @@
 #include "protocols/msn/msn_switchboard_session.h"
 
+#include <optional>
+
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "protocols/msn/msn_mime.h"
@@ -48,23 +50,51 @@ int32_t MsnSwitchboardSession::Send(StrView8 word, bool with_id, StrView8 parame
                       word.Equals("MSG") ? LineEnd::kNone : LineEnd::kCrLf);
 }
 
-void MsnSwitchboardSession::SendMime(StrView8 mime) {
+int32_t MsnSwitchboardSession::SendMime(StrView8 mime, char mode) {
     StrBuf8<kMimeCapacity + 100> parameters;
-    parameters.Append("U ");
+    parameters.AppendChar(mode);
+    parameters.AppendChar(' ');
     parameters.AppendDecimal(mime.Length());
     parameters.Append("\r\n");
-    if (parameters.Append(mime)) Send("MSG", true, parameters);
+    return parameters.Append(mime) ? Send("MSG", true, parameters) : -1;
 }
 
-void MsnSwitchboardSession::SendText(StrView8 text) {
+void MsnSwitchboardSession::SendText(const MessageRecord& message) {
+    StrView8 text = message.text;
+    const bool acknowledged = message.local_id != 0;
     StrBuf8<kMimeCapacity> mime;
     // A long text goes out in pieces, in order, rather than as one message the MIME limit would
     // empty.
     do {
         const int32_t piece = NextTextPiece(text);
-        if (BuildTextMessage(text.Left(piece), mime)) SendMime(mime);
+        if (BuildTextMessage(text.Left(piece), mime)) {
+            const int32_t id = SendMime(mime, acknowledged ? 'A' : 'U');
+            if (acknowledged && id >= 0) {
+                StrBuf8<12> key;
+                key.AppendDecimal(id);
+                awaiting_.Add(key, message);
+            }
+        }
         text = text.From(piece);
     } while (!text.IsEmpty());
+}
+
+void MsnSwitchboardSession::SendTyping() {
+    if (!joined_) return;
+    StrBuf8<kMimeCapacity> mime;
+    if (BuildTypingMessage(account_.login, mime)) SendMime(mime);
+}
+
+void MsnSwitchboardSession::OnAcknowledgement(bool delivered) {
+    std::optional<MessageRecord> sent = awaiting_.Take(wire_.Reader().Token(1));
+    if (!sent) return;
+    // A message of several pieces is delivered with its last acknowledged piece; one refused
+    // piece makes it not delivered, and the rest of it is not reported again.
+    if (delivered && awaiting_.Holds(sent->local_id)) return;
+    if (!delivered) awaiting_.Drop(sent->local_id);
+    MessageRecord report =
+        delivered ? AwaitingReceipts::Delivered(*sent) : AwaitingReceipts::NotDelivered(*sent, {});
+    session_.Post(report, report.code);
 }
 
 void MsnSwitchboardSession::OnConnected() {
@@ -116,8 +146,6 @@ void MsnSwitchboardSession::OnLine() {
         session_.TakeWhole(line.Token(3), session_id_, "MSN switchboard session id");
     } else if (word.Equals("ANS")) {
         joined_ = true;
-        StrBuf8<kMimeCapacity> mime;
-        if (BuildTypingMessage(account_.login, mime)) SendMime(mime);
         owner_.OnSwitchboardJoined(*this);
     } else if (word.Equals("JOI")) {
         if (!session_.TakeWhole(line.Token(1), partner_.id, "MSN partner id")) return;
@@ -128,6 +156,8 @@ void MsnSwitchboardSession::OnLine() {
         End();
     } else if (word.Equals("MSG")) {
         OnMessageLine();
+    } else if (word.Equals("ACK") || word.Equals("NAK")) {
+        OnAcknowledgement(word.Equals("ACK"));
     } else if (word.Equals("217")) {
         ended_ = true;
     }
@@ -153,6 +183,12 @@ void MsnSwitchboardSession::OnMessageLine() {
 void MsnSwitchboardSession::OnPayload() {
     if (!sender_whole_) return;
     StrView8 body;
+    if (IsTypingMessage(wire_.Reader().Payload())) {
+        MessageRecord typing(incoming_.contact);
+        typing.chat_state = kChatStateComposing;
+        session_.Post(typing, kEventTyping);
+        return;
+    }
     if (!ReadTextMessage(wire_.Reader().Payload(), incoming_.contact.id, body)) return;
     if (!incoming_.SetText(body)) return;
     session_.Post(incoming_, kEventMessage);

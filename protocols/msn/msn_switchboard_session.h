@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/model/account_record.h"
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
@@ -49,8 +50,12 @@ class MsnSwitchboardSession final : public ConnectionListener {
     ~MsnSwitchboardSession() override;
 
     void Connect();
-    // Sends the message's text, split into as many MSG commands as it needs.
-    void SendText(StrView8 text);
+    // Sends the message's text, split into as many MSG commands as it needs. A message with a
+    // number (local_id) asks for acknowledgements: once every piece is acknowledged it is
+    // reported delivered (201), a refused piece (NAK) reports it not delivered (202).
+    void SendText(const MessageRecord& message);
+    // The user is typing to the partner.
+    void SendTyping();
 
     bool IsEnded() const { return ended_; }
     bool IsJoined() const { return joined_; }
@@ -65,7 +70,9 @@ class MsnSwitchboardSession final : public ConnectionListener {
 
   private:
     int32_t Send(StrView8 word, bool with_id, StrView8 parameters);
-    void SendMime(StrView8 mime);
+    // mode: 'U' unacknowledged, 'A' acknowledged or refused. Returns the transaction id, or -1.
+    int32_t SendMime(StrView8 mime, char mode = 'U');
+    void OnAcknowledgement(bool delivered);
     void OnLine();
     void OnMessageLine();
     void OnPayload();
@@ -80,6 +87,7 @@ class MsnSwitchboardSession final : public ConnectionListener {
     StrBuf8<kSessionIdCapacity> session_id_;
     ContactRecord partner_;
     MessageRecord incoming_;
+    AwaitingReceipts awaiting_;  // by transaction id, one entry a piece
     bool invitation_;
     bool sender_whole_ = false;  // the incoming message's sender id was kept whole
     bool closed_ = true;

@@ -9,15 +9,27 @@
 namespace quillo::oscar {
 
 const CAIMReader::Route CAIMReader::kRoutes[] = {
-    {0x01, 0x02, &CAIMReader::OnClientCheck},     {0x01, 0x03, &CAIMReader::OnFamilies},
-    {0x01, 0x07, &CAIMReader::OnRateInformation}, {0x01, 0x13, &CAIMReader::OnServerMessage},
-    {0x01, 0x18, &CAIMReader::OnVersions},        {0x02, 0x06, &CAIMReader::OnUserInformation},
-    {0x03, 0x0B, &CAIMReader::OnContactArrived},  {0x03, 0x0C, &CAIMReader::OnContactDeparted},
-    {0x04, 0x07, &CAIMReader::OnIncomingMessage}, {0x04, 0x0A, &CAIMReader::OnMissedMessages},
-    {0x13, 0x06, &CAIMReader::OnContactList},     {0x13, 0x0E, &CAIMReader::OnListChangeResult},
-    {0x13, 0x0F, &CAIMReader::OnListUnchanged},   {0x13, 0x19, &CAIMReader::OnAuthorisationRequest},
-    {0x13, 0x1C, &CAIMReader::OnAddedNotice},     {0x15, 0x03, &CAIMReader::OnIcqServerReply},
-    {0x17, 0x03, &CAIMReader::OnAolLoginReply},   {0x17, 0x07, &CAIMReader::OnAolLoginKey},
+    {0x01, 0x02, &CAIMReader::OnClientCheck},
+    {0x01, 0x03, &CAIMReader::OnFamilies},
+    {0x01, 0x07, &CAIMReader::OnRateInformation},
+    {0x01, 0x13, &CAIMReader::OnServerMessage},
+    {0x01, 0x18, &CAIMReader::OnVersions},
+    {0x02, 0x06, &CAIMReader::OnUserInformation},
+    {0x03, 0x0B, &CAIMReader::OnContactArrived},
+    {0x03, 0x0C, &CAIMReader::OnContactDeparted},
+    {0x04, 0x07, &CAIMReader::OnIncomingMessage},
+    {0x04, 0x0A, &CAIMReader::OnMissedMessages},
+    {0x04, 0x01, &CAIMReader::OnMessageError},
+    {0x04, 0x0C, &CAIMReader::OnMessageAcknowledged},
+    {0x04, 0x14, &CAIMReader::OnTyping},
+    {0x13, 0x06, &CAIMReader::OnContactList},
+    {0x13, 0x0E, &CAIMReader::OnListChangeResult},
+    {0x13, 0x0F, &CAIMReader::OnListUnchanged},
+    {0x13, 0x19, &CAIMReader::OnAuthorisationRequest},
+    {0x13, 0x1C, &CAIMReader::OnAddedNotice},
+    {0x15, 0x03, &CAIMReader::OnIcqServerReply},
+    {0x17, 0x03, &CAIMReader::OnAolLoginReply},
+    {0x17, 0x07, &CAIMReader::OnAolLoginKey},
 };
 
 CAIMReader::CAIMReader(OscarSession& session)

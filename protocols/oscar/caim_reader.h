@@ -68,6 +68,9 @@ class CAIMReader : public ConnectionListener {
     void OnRateInformation(const ByteReader& body);
     void OnIncomingMessage(const ByteReader& body);
     void OnMissedMessages(const ByteReader& body);
+    void OnMessageAcknowledged(const ByteReader& body);
+    void OnMessageError(const ByteReader& body);
+    void OnTyping(const ByteReader& body);
     void OnContactList(const ByteReader& body);
     void OnListUnchanged(const ByteReader& body);
     void OnIcqServerReply(const ByteReader& body);

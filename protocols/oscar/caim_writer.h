@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/contact_array.h"
 #include "core/text/str.h"
@@ -78,9 +79,20 @@ class CAIMWriter {
     void SendFullStatus(int32_t status);
     void SendPrivacy(uint8_t mode, uint32_t request_id);
 
-    // Messages. Returns the number of messages the text went out as.
-    size_t SendPlainMessage(StrView8 recipient, std::string_view utf8_text);
-    size_t SendRendezvousMessage(StrView8 recipient, std::string_view utf8_text);
+    // One message as it went out: the server's acknowledgement names its cookie, an error its
+    // request id.
+    struct SentPiece {
+        std::array<uint8_t, 8> cookie{};
+        uint32_t request_id = 0;
+    };
+    // Messages, each asking the server for an acknowledgement. Returns the number of messages the
+    // text went out as; sent, when given, receives one entry for each.
+    size_t SendPlainMessage(StrView8 recipient, std::string_view utf8_text,
+                            std::vector<SentPiece>* sent = nullptr);
+    size_t SendRendezvousMessage(StrView8 recipient, std::string_view utf8_text,
+                                 std::vector<SentPiece>* sent = nullptr);
+    // Typing notification (0x04, 0x14): 0 finished, 1 typed and stopped, 2 typing.
+    void SendTyping(StrView8 recipient, uint16_t state);
     void SendAcknowledgement(const std::array<uint8_t, 8>& cookie, StrView8 sender,
                              uint16_t sequence);
     void SendOfflineRequest(uint32_t own_number);

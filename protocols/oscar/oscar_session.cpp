@@ -1,5 +1,9 @@
 #include "protocols/oscar/oscar_session.h"
 
+#include <optional>
+
+#include "core/session/event_codes.h"
+
 #include <algorithm>
 #include <random>
 
@@ -11,6 +15,25 @@
 #include "protocols/oscar/status_values.h"
 
 namespace quillo::oscar {
+namespace {
+
+StrBuf8<16> CookieKey(const std::array<uint8_t, 8>& cookie) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    StrBuf8<16> key;
+    for (const uint8_t byte : cookie) {
+        key.AppendChar(kHex[byte >> 4]);
+        key.AppendChar(kHex[byte & 0x0F]);
+    }
+    return key;
+}
+
+StrBuf8<12> RequestKey(uint32_t request_id) {
+    StrBuf8<12> key;
+    key.AppendDecimal(static_cast<int64_t>(request_id));
+    return key;
+}
+
+}  // namespace
 namespace {
 
 constexpr int32_t kAolShortPasswordLength = 8;
@@ -145,11 +168,42 @@ void OscarSession::SendMessage(const MessageRecord& message) {
     const bool rendezvous = service() == kIcq &&
                             (recipient.flags & kRendezvousFlags) == kRendezvousFlags &&
                             recipient.status != kStatusOffline;
+    std::vector<CAIMWriter::SentPiece> sent;
     if (rendezvous) {
-        writer_->SendRendezvousMessage(message.contact.id, message.text.Sv());
+        writer_->SendRendezvousMessage(message.contact.id, message.text.Sv(), &sent);
     } else {
-        writer_->SendPlainMessage(message.contact.id, message.text.Sv());
+        writer_->SendPlainMessage(message.contact.id, message.text.Sv(), &sent);
     }
+    if (message.local_id == 0) return;
+    for (const CAIMWriter::SentPiece& piece : sent) {
+        by_cookie_.Add(CookieKey(piece.cookie), message);
+        by_request_.Add(RequestKey(piece.request_id), message);
+    }
+}
+
+void OscarSession::OnMessageAcknowledged(const std::array<uint8_t, 8>& cookie) {
+    const std::optional<MessageRecord> sent = by_cookie_.Take(CookieKey(cookie));
+    if (!sent || by_cookie_.Holds(sent->local_id)) return;
+    by_request_.Drop(sent->local_id);
+    MessageRecord report = AwaitingReceipts::Delivered(*sent);
+    Raise(report);
+}
+
+void OscarSession::OnMessageRefused(uint32_t request_id) {
+    const std::optional<MessageRecord> sent = by_request_.Take(RequestKey(request_id));
+    if (!sent) return;
+    by_request_.Drop(sent->local_id);
+    by_cookie_.Drop(sent->local_id);
+    MessageRecord report = AwaitingReceipts::NotDelivered(*sent, {});
+    Raise(report);
+}
+
+void OscarSession::SendTyping(const ContactRecord& contact, int32_t state) {
+    if (!reader_ || !reader_->ready()) return;
+    const uint16_t wire = state == kChatStateComposing ? kTypingBegun
+                          : state == kChatStatePaused  ? kTypingPaused
+                                                       : kTypingFinished;
+    writer_->SendTyping(contact.id, wire);
 }
 
 void OscarSession::SetStatus(int32_t status) { SetStatusWithText(status, StrView8()); }

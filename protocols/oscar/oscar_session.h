@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/session/im_session.h"
 #include "core/session/list_bounds.h"
 #include "core/session/settings_access.h"
@@ -32,7 +33,10 @@ class OscarSession final : public ImSession {
     void Connect() override;
     void SetStatusWithText(int32_t status, StrView8 text) override;
     void SetStatus(int32_t status) override;
+    // A numbered message (local_id) is reported delivered once the server acknowledged every
+    // piece of it, not delivered when the server refused one.
     void SendMessage(const MessageRecord& message) override;
+    void SendTyping(const ContactRecord& contact, int32_t state) override;
     void KeepAlive() override;
     void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;
     void GetContactList(ContactArray& contacts, ContactRecord& self) override;
@@ -56,6 +60,10 @@ class OscarSession final : public ImSession {
     void Raise(Record& record) { host().Notify(record); }
     // The server listed more than a list keeps (reported once per session).
     void ReportListCut(ListCutReport::Cut what) { list_cut_.Report(host(), service(), what); }
+    // The server took the message with this cookie (0x04, 0x0C), or refused the request with
+    // this id (0x04, 0x01).
+    void OnMessageAcknowledged(const std::array<uint8_t, 8>& cookie);
+    void OnMessageRefused(uint32_t request_id);
     // Leaves the authorisation server for the main server at host:port.
     void Redirect(StrView8 main_host, int32_t main_port);
     void SetRelogPending() { relog_pending_ = true; }
@@ -132,6 +140,9 @@ class OscarSession final : public ImSession {
     int32_t last_status_ = -1;
     ListCutReport list_cut_;
     platform::IntervalTimer sign_on_deadline_;
+    // Sent messages by cookie, and by request id for the server's errors.
+    AwaitingReceipts by_cookie_;
+    AwaitingReceipts by_request_;
 };
 
 }  // namespace quillo::oscar

@@ -6,6 +6,7 @@
 #include "protocols/oscar/incoming_message.h"
 #include "protocols/oscar/oscar_session.h"
 #include "protocols/oscar/oscar_text.h"
+#include "protocols/oscar/status_values.h"
 
 namespace quillo::oscar {
 
@@ -32,6 +33,40 @@ void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text,
         if (sent.year != 0) message_.time = sent;
     }
     session_.Raise(message_);
+}
+
+void CAIMReader::OnMessageAcknowledged(const ByteReader& body) {
+    std::array<uint8_t, 8> cookie{};
+    for (size_t i = 0; i < cookie.size(); ++i) {
+        const std::optional<uint8_t> byte = body.U8(10 + i);
+        if (!byte) return;
+        cookie[i] = *byte;
+    }
+    session_.OnMessageAcknowledged(cookie);
+}
+
+void CAIMReader::OnMessageError(const ByteReader& body) {
+    if (const std::optional<uint32_t> request = body.U32Be(6)) session_.OnMessageRefused(*request);
+}
+
+void CAIMReader::OnTyping(const ByteReader& body) {
+    const std::optional<uint8_t> length = body.U8(20);
+    if (!length) return;
+    const std::optional<uint16_t> state = body.U16Be(21u + *length);
+    if (!state) return;
+    const std::string id = NormaliseScreenName(CopyBytes(body, 21, *length).Sv());
+    if (id.empty()) return;
+    ResetContact(message_.contact);
+    message_.contact.id.Assign(id);
+    message_.contact.name.Assign(id);
+    message_.protocol = session_.service();
+    message_.code = kEventTyping;
+    message_.text.Zero();
+    message_.chat_state = *state == kTypingBegun    ? kChatStateComposing
+                          : *state == kTypingPaused ? kChatStatePaused
+                                                    : kChatStateActive;
+    session_.Raise(message_);
+    message_.chat_state = 0;
 }
 
 void CAIMReader::OnMissedMessages(const ByteReader& body) {

@@ -45,6 +45,11 @@ constexpr int32_t StatusFromIcqValue(uint16_t value) {
 // Privacy modes of the server-side privacy item.
 constexpr uint8_t kPrivacyInvisible = 3;
 constexpr uint8_t kPrivacyVisible = 4;
+// Typing notification states (0x04, 0x14).
+constexpr uint16_t kTypingFinished = 0;
+constexpr uint16_t kTypingPaused = 1;
+constexpr uint16_t kTypingBegun = 2;
+
 constexpr uint32_t kPrivacyRequestId = 0x00E50009;
 constexpr uint32_t kPrivacyRestoreRequestId = 0x00E60009;
 

@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t kCapabilityFragment[] = {0x05, 0x01, 0x00, 0x04, 0x01, 0x02, 0x01, 0x01};
 // Frame bytes around the text: header, SNAC header, cookie, channel, the recipient's length byte
 // and the TLVs; the recipient id comes on top.
-constexpr size_t kPlainOverhead = 51;
+constexpr size_t kPlainOverhead = 55;
 constexpr size_t kRendezvousOverhead = 179;
 
 size_t TextBudget(size_t overhead, StrView8 recipient) {
@@ -38,28 +38,34 @@ OscarFrame CAIMWriter::MessageHeader(const std::array<uint8_t, 8>& cookie, uint1
     return frame;
 }
 
-size_t CAIMWriter::SendPlainMessage(StrView8 recipient, std::string_view utf8_text) {
+size_t CAIMWriter::SendPlainMessage(StrView8 recipient, std::string_view utf8_text,
+                                    std::vector<SentPiece>* sent) {
     const auto pieces =
         SplitIntoCodePagePieces(utf8_text, code_page_, TextBudget(kPlainOverhead, recipient));
     for (const std::string& text : pieces) {
         ++message_counter_;
-        OscarFrame frame = MessageHeader(NewMessageCookie(), 1, recipient);
+        const auto cookie = NewMessageCookie();
+        if (sent != nullptr) sent->push_back(SentPiece{cookie, message_counter_});
+        OscarFrame frame = MessageHeader(cookie, 1, recipient);
         const size_t mark = frame.BeginTlv(0x02);
         frame.Bytes(kCapabilityFragment).U8(0x01).U8(0x01);
         frame.U16(static_cast<uint16_t>(text.size() + 4)).U16(0).U16(0).Text(text);
         frame.EndTlv(mark);
-        // Stored by the server when the contact is offline.
+        // Acknowledged by the server; stored by it when the contact is offline.
+        frame.TlvEmpty(0x03);
         frame.TlvEmpty(0x06);
         Send(frame);
     }
     return pieces.size();
 }
 
-size_t CAIMWriter::SendRendezvousMessage(StrView8 recipient, std::string_view utf8_text) {
+size_t CAIMWriter::SendRendezvousMessage(StrView8 recipient, std::string_view utf8_text,
+                                         std::vector<SentPiece>* sent) {
     const auto pieces = SplitIntoUtf8Pieces(utf8_text, TextBudget(kRendezvousOverhead, recipient));
     for (const std::string& text : pieces) {
         ++message_counter_;
         const auto cookie = NewMessageCookie();
+        if (sent != nullptr) sent->push_back(SentPiece{cookie, message_counter_});
         OscarFrame frame = MessageHeader(cookie, 2, recipient);
         const size_t rendezvous = frame.BeginTlv(0x05);
         frame.U16(0).Bytes(cookie).Bytes(kCapServerRelay);
@@ -79,6 +85,12 @@ size_t CAIMWriter::SendRendezvousMessage(StrView8 recipient, std::string_view ut
         Send(frame);
     }
     return pieces.size();
+}
+
+void CAIMWriter::SendTyping(StrView8 recipient, uint16_t state) {
+    OscarFrame frame = OscarFrame::Snac(0x04, 0x14, message_counter_, 300);
+    frame.Zeros(8).U16(1).ShortString(recipient.Sv()).U16(state);
+    Send(frame);
 }
 
 void CAIMWriter::SendAcknowledgement(const std::array<uint8_t, 8>& cookie, StrView8 sender,

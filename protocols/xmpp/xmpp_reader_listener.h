@@ -55,6 +55,24 @@ class XmppReaderListener {
     virtual void OnStanza(const XmppNode& stanza) { (void)stanza; }
     // A message, presence or iq of the stream ended (kept or not): stream management counts it.
     virtual void OnStanzaCounted() {}
+    // A chat message with this id asked for a delivery receipt; to is its sender as written
+    // (with the resource), so the receipt reaches the client that asked.
+    virtual void OnReceiptRequested(StrView8 to, StrView8 id) {
+        (void)to;
+        (void)id;
+    }
+    // The contact (bare address) confirmed the delivery of the message with this id.
+    virtual void OnReceipt(StrView8 from, StrView8 id) {
+        (void)from;
+        (void)id;
+    }
+    // The message with this id came back as an error from from (bare address: the contact or
+    // its server); condition is the error's condition name, empty when none was given.
+    virtual void OnMessageError(StrView8 from, StrView8 id, StrView8 condition) {
+        (void)from;
+        (void)id;
+        (void)condition;
+    }
 };
 
 }  // namespace quillo::xmpp

@@ -1,5 +1,7 @@
 #include "protocols/xmpp/xmpp_session.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/model/protocol_id.h"
@@ -9,6 +11,7 @@
 #include "core/text/str_format.h"
 #include "protocols/xmpp/xmpp_login.h"
 #include "protocols/xmpp/xmpp_login_notices.h"
+#include "protocols/xmpp/xmpp_message_id.h"
 #include "protocols/xmpp/xmpp_wire.h"
 
 namespace quillo::xmpp {
@@ -167,8 +170,63 @@ void XmppSession::SetStatusWithText(int32_t status, StrView8 text) {
 
 void XmppSession::SendMessage(const MessageRecord& message) {
     if (!Accepting()) return;
-    out_.Put(wire::kMessage, {message.contact.id, message.text});
+    const XmppMessageIdText id = XmppMessageId(message.local_id);
+    out_.Put(wire::kMessage, {message.contact.id, id, message.text});
     SendStanza(message.contact.id);
+    awaiting_.Add(id, message);
+    // The message carried "active": the next key starts a new composing.
+    std::erase_if(sent_states_,
+                  [&](const auto& entry) { return entry.first == message.contact.id.Sv(); });
+}
+
+void XmppSession::SendTyping(const ContactRecord& contact, int32_t state) {
+    if (!Accepting() || state < kChatStateActive || state > kChatStatePaused) return;
+    auto entry = std::find_if(sent_states_.begin(), sent_states_.end(),
+                              [&](const auto& sent) { return sent.first == contact.id.Sv(); });
+    if (entry != sent_states_.end() && entry->second == state) return;
+    if (entry == sent_states_.end()) {
+        sent_states_.emplace_back(std::string(contact.id.Sv()), state);
+    } else {
+        entry->second = state;
+    }
+    out_.Put(wire::kChatState[state], {contact.id});
+    SendStanza();
+}
+
+void XmppSession::OnReceiptRequested(StrView8 to, StrView8 id) {
+    if (!Accepting()) return;
+    out_.Put(wire::kReceipt, {to, id});
+    SendStanza();
+}
+
+void XmppSession::OnReceipt(StrView8 from, StrView8 id) {
+    if (!IsSignedIn()) return;
+    std::optional<MessageRecord> sent = awaiting_.Take(id);
+    if (!sent) return;
+    // Only the recipient confirms its message; anyone else's word is not taken.
+    if (!sent->contact.id.Equals(from)) {
+        awaiting_.Add(id, *sent);
+        return;
+    }
+    MessageRecord report = AwaitingReceipts::Delivered(*sent);
+    host().Notify(report);
+}
+
+void XmppSession::OnMessageError(StrView8 from, StrView8 id, StrView8 condition) {
+    if (!IsSignedIn()) return;
+    std::optional<MessageRecord> sent = awaiting_.Take(id);
+    if (!sent) return;
+    // The bounce comes from the recipient's address or from its server.
+    const StrView8 recipient = sent->contact.id;
+    const int32_t at = recipient.FindChar('@');
+    const StrView8 domain =
+        at >= 0 ? recipient.Mid(at + 1, recipient.Length() - at - 1) : recipient;
+    if (!from.Equals(recipient) && !from.Equals(domain)) {
+        awaiting_.Add(id, *sent);
+        return;
+    }
+    MessageRecord report = AwaitingReceipts::NotDelivered(*sent, condition);
+    host().Notify(report);
 }
 
 void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {

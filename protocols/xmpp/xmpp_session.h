@@ -25,8 +25,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/model/account_record.h"
 #include "core/model/contact_array.h"
 #include "core/model/contact_record.h"
@@ -65,7 +68,11 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void Connect() override;
     void SetStatusWithText(int32_t status, StrView8 text) override;
     void SetStatus(int32_t status) override;
+    // Every message carries an id (XmppMessageId) and asks for a receipt; the receipt (201) or
+    // an error answer (202) names the message by its local_id.
     void SendMessage(const MessageRecord& message) override;
+    // Standalone chat states; a state is not sent twice in a row to the same contact.
+    void SendTyping(const ContactRecord& contact, int32_t state) override;
     void GetContactList(ContactArray& contacts, ContactRecord& self) override;
     void AnswerAuthorisation(const ContactRecord& contact) override;
     void RequestAuthorisation(const ContactRecord& contact) override;
@@ -126,6 +133,9 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void OnLoginRefused() override;
     void OnRosterEnd() override;
     void OnRosterChangeConfirmed(StrView8 id) override;
+    void OnReceiptRequested(StrView8 to, StrView8 id) override;
+    void OnReceipt(StrView8 from, StrView8 id) override;
+    void OnMessageError(StrView8 from, StrView8 id, StrView8 condition) override;
     void OnStanza(const XmppNode& stanza) override;
     void OnStanzaCounted() override;
 
@@ -182,6 +192,9 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     bool stream_broken_ = false;  // the server's stream could not be read on
     XmppSessionOptions options_;
     PtrArray<ContactRecord> pending_;
+    AwaitingReceipts awaiting_;
+    // The chat state last sent to each contact the user typed to (few at a time).
+    std::vector<std::pair<std::string, int32_t>> sent_states_;
     int32_t request_counter_ = 0;
     XmppOutput out_;
     LoginPhase phase_ = LoginPhase::kConnecting;

@@ -20,6 +20,9 @@ namespace {
 
 using enum XmppElement;
 
+constexpr StrView8 kChatStatesNamespace = "http://jabber.org/protocol/chatstates";
+constexpr StrView8 kReceiptsNamespace = "urn:xmpp:receipts";
+constexpr StrView8 kStanzasNamespace = "urn:ietf:params:xml:ns:xmpp-stanzas";
 constexpr StrView8 kTlsNamespace = "urn:ietf:params:xml:ns:xmpp-tls";
 constexpr StrView8 kSaslNamespace = "urn:ietf:params:xml:ns:xmpp-sasl";
 constexpr StrView8 kCarbonsNamespace = "urn:xmpp:carbons:2";
@@ -103,6 +106,7 @@ void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attrib
         (name.EqualsNoCase("received") || name.EqualsNoCase("sent")) &&
         HasNamespace(attributes, kCarbonsNamespace))
         forwards_message_ = true;
+    if (state_ == kStateMessage && depth_ > stanza_depth_) StartMessagePart(name, attributes);
     switch (code) {
         case kStream:
             if (depth_ == 1) StartStream(attributes);
@@ -304,8 +308,41 @@ void XmppStreamReader::StartMessage(const XmlAttributes& attributes) {
     const std::optional<StrView8> from = StanzaSender(attributes);
     if (!from) return;
     const std::optional<StrView8> type = attributes.Find("type");
-    if (type && !type->EqualsNoCase("chat") && !type->EqualsNoCase("normal")) return;
+    const bool is_error = type && type->EqualsNoCase("error");
+    if (type && !is_error && !type->EqualsNoCase("chat") && !type->EqualsNoCase("normal")) return;
     BeginStanza(*from, kStateMessage);
+    extras_ = {};
+    extras_.is_error = is_error;
+    const StrView8 id = AttributeOr(attributes, "id");
+    if (id.Length() <= extras_.id.Capacity()) extras_.id = id;
+    if (from->Length() <= extras_.full_from.Capacity()) extras_.full_from = *from;
+}
+
+void XmppStreamReader::StartMessagePart(StrView8 name, const XmlAttributes& attributes) {
+    if (depth_ == stanza_depth_ + 1) {
+        if (HasNamespace(attributes, kChatStatesNamespace)) {
+            if (name == "composing")
+                extras_.chat_state = kChatStateComposing;
+            else if (name == "paused")
+                extras_.chat_state = kChatStatePaused;
+            else if (name == "active" || name == "inactive" || name == "gone")
+                extras_.chat_state = kChatStateActive;
+        } else if (HasNamespace(attributes, kReceiptsNamespace)) {
+            if (name == "request") {
+                extras_.receipt_requested = true;
+            } else if (name == "received") {
+                const StrView8 id = AttributeOr(attributes, "id");
+                if (id.Length() <= extras_.received_id.Capacity()) extras_.received_id = id;
+            }
+        }
+        return;
+    }
+    // The condition is the error's child in the stanzas namespace (its "text" is not one).
+    if (depth_ == stanza_depth_ + 2 && extras_.is_error && extras_.condition.IsEmpty() &&
+        stack_[static_cast<size_t>(depth_ - 2)] == kError && name != "text" &&
+        HasNamespace(attributes, kStanzasNamespace) &&
+        name.Length() <= extras_.condition.Capacity())
+        extras_.condition = name;
 }
 
 void XmppStreamReader::StartDelay(XmppElement code, const XmlAttributes& attributes) {
@@ -581,13 +618,32 @@ void XmppStreamReader::EndMessage() {
         DropStanza();
         return;
     }
-    MessageRecord message(*contact_);
-    message.code = kEventMessage;
+    // Copied: the listener's calls may feed the reader again, which reuses the fields.
+    const XmppMessageExtras extras = extras_;
+    const ContactRecord from = *contact_;
+    MessageRecord message(from);
     message.SetText(text_);
     // A delayed message shows when it was sent; others are stamped on arrival.
     if (sent_at_) message.time = platform::LocalTimeOfUnixSeconds(*sent_at_);
-    listener_.OnRecord(message);
     DropStanza();
+    if (extras.is_error) {
+        if (!extras.id.IsEmpty()) listener_.OnMessageError(from.id, extras.id, extras.condition);
+        return;
+    }
+    if (!extras.received_id.IsEmpty()) listener_.OnReceipt(from.id, extras.received_id);
+    // A message that carries only a chat state (or only a receipt) is no line of the chat.
+    if (!message.text.IsEmpty()) {
+        message.code = kEventMessage;
+        listener_.OnRecord(message);
+        if (extras.receipt_requested && !extras.id.IsEmpty())
+            listener_.OnReceiptRequested(
+                extras.full_from.IsEmpty() ? StrView8(from.id) : StrView8(extras.full_from),
+                extras.id);
+    } else if (extras.chat_state >= 0) {
+        message.code = kEventTyping;
+        message.chat_state = extras.chat_state;
+        listener_.OnRecord(message);
+    }
 }
 
 void XmppStreamReader::DropStanza() {

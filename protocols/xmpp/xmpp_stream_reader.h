@@ -52,6 +52,18 @@ enum XmppReaderState : int32_t {
     kStateSessionError = 21,
 };
 
+// What a message stanza carries besides its body: its id and full sender, a chat state, the
+// parts of a delivery receipt, and for an error its condition.
+struct XmppMessageExtras {
+    StrBuf8<64> id;  // empty also when the id was too long to keep
+    StrBuf8<256> full_from;
+    int32_t chat_state = -1;  // ChatState, -1 when none
+    bool receipt_requested = false;
+    StrBuf8<64> received_id;
+    bool is_error = false;
+    StrBuf8<48> condition;
+};
+
 class XmppStreamReader final : private ExpatHandler {
   public:
     // Collected text limits: a message body may grow to kMaxBodyBytes, a group name is collected
@@ -93,6 +105,8 @@ class XmppStreamReader final : private ExpatHandler {
     void StartItem(const XmlAttributes& attributes);
     void StartPresence(const XmlAttributes& attributes);
     void StartMessage(const XmlAttributes& attributes);
+    // A child of the message being read: chat state, receipt parts, error condition.
+    void StartMessagePart(StrView8 name, const XmlAttributes& attributes);
     void StartNegotiation(XmppElement code, const XmlAttributes& attributes);
     void StartFeature(XmppElement code, const XmlAttributes& attributes);
 
@@ -147,6 +161,7 @@ class XmppStreamReader final : private ExpatHandler {
     StrBuf8<256> stream_id_;
     uint32_t offered_ = 0;
     bool in_html_ = false;
+    XmppMessageExtras extras_;
     bool odd_query_ = false;
     bool features_follow_ = false;
     XmppFeatures features_;

@@ -69,7 +69,24 @@ inline constexpr StrView8 kPresenceWithText[] = {
     kInvisible,
 };
 
-inline constexpr StrView8 kMessage = "<message type=\"chat\" to=\"%S\"><body>%S</body></message>";
+// A chat message: recipient, id (XmppMessageId), text. It ends the user's typing and asks for a
+// delivery receipt.
+inline constexpr StrView8 kMessage =
+    "<message type=\"chat\" to=\"%S\" id=\"%S\"><body>%S</body>"
+    "<active xmlns=\"http://jabber.org/protocol/chatstates\"/>"
+    "<request xmlns=\"urn:xmpp:receipts\"/></message>";
+// The user's typing without a message, by ChatState (active, composing, paused): recipient.
+inline constexpr StrView8 kChatState[] = {
+    "<message type=\"chat\" to=\"%S\"><active xmlns=\"http://jabber.org/protocol/chatstates\"/>"
+    "</message>",
+    "<message type=\"chat\" to=\"%S\"><composing "
+    "xmlns=\"http://jabber.org/protocol/chatstates\"/></message>",
+    "<message type=\"chat\" to=\"%S\"><paused xmlns=\"http://jabber.org/protocol/chatstates\"/>"
+    "</message>",
+};
+// The receipt for a message that asked for one: its sender (with resource), its id.
+inline constexpr StrView8 kReceipt =
+    "<message to=\"%S\"><received xmlns=\"urn:xmpp:receipts\" id=\"%S\"/></message>";
 inline constexpr StrView8 kSubscribed = "<presence type='subscribed' to=\"%S\"/>";
 inline constexpr StrView8 kUnsubscribed = "<presence type='unsubscribed' to=\"%S\"/>";
 inline constexpr StrView8 kSubscribe = "<presence type='subscribe' to=\"%S\"/>";

@@ -14,6 +14,8 @@ namespace {
 
 constexpr StrView8 kCodePageKey = "Codepage";
 constexpr int32_t kMessageBodyCapacity = 1830;
+// The header status of a typing notice.
+constexpr int32_t kYmsgStatusTyping = 22;
 constexpr int32_t kListChangeBodyCapacity = 200;
 constexpr int32_t kStatusBodyCapacity = 400;
 
@@ -168,6 +170,16 @@ void YahooSession::SendMessage(const MessageRecord& message) {
         Send(body, kYmsgMessage, kYmsgMagicSessionId);
         rest = rest.From(piece);
     } while (!rest.IsEmpty() && room > 0);
+}
+
+void YahooSession::SendTyping(const ContactRecord& contact, int32_t state) {
+    StrBuf8<kListChangeBodyCapacity> body;
+    AppendYmsgPair(body, "49", "TYPING");
+    AppendYmsgPair(body, "1", account().login);
+    AppendYmsgPair(body, "14", " ");
+    AppendYmsgPair(body, "13", state == kChatStateComposing ? "1" : "0");
+    AppendYmsgPair(body, "5", contact.id);
+    Send(body, kYmsgNotify, kYmsgStatusTyping);
 }
 
 void YahooSession::GetContactList(ContactArray& groups, ContactRecord& spare) {

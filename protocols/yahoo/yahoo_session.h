@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     void SetStatusWithText(int32_t status, StrView8 text) override;
     void SetStatus(int32_t status) override;
     void SendMessage(const MessageRecord& message) override;
+    // The notify packet with the typing flag: 1 while composing, 0 once paused or stopped.
+    void SendTyping(const ContactRecord& contact, int32_t state) override;
     void GetContactList(ContactArray& groups, ContactRecord& spare) override;
     void AnswerAuthorisation(const ContactRecord& contact) override;
     void AddContact(const ContactRecord& contact) override;
@@ -77,6 +80,10 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     void HandleSignOff(const YmsgHeader& header, YmsgPairList& pairs);
     void HandleNotAvailable(YmsgPairList& pairs);
     void HandleMessageList(YmsgPairList& pairs);
+    void HandleNotify(YmsgPairList& pairs);
+    // The contact named by the value at index (a known contact, or a new record for the id).
+    // None (logged) for an id longer than a contact record holds.
+    std::optional<ContactRecord> SenderAt(YmsgPairList& pairs, StrView8 key, int32_t index);
     void HandleContactNotice(const YmsgHeader& header, YmsgPairList& pairs);
     void HandleAddResult(YmsgPairList& pairs);
     void HandleRemoveResult(YmsgPairList& pairs);

@@ -56,6 +56,9 @@ void YahooSession::OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) {
             HandlePresenceList(pairs);
             HandleMessageList(pairs);
             break;
+        case kYmsgNotify:
+            HandleNotify(pairs);
+            break;
         case kYmsgLoginStart: {
             StrBuf8<kLoginBodyCapacity> body;
             AppendYmsgPair(body, "1", account().login);
@@ -226,25 +229,15 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
     for (;;) {
         const int32_t sender = pairs.Find("4");
         if (sender < 0) return;
-        ContactRecord from(kYahoo);
-        if (const ContactRecord* known = ContactNamedBy(pairs, "4")) {
-            from = *known;
-        } else {
-            // A sender id that does not fit would start a conversation with someone else.
-            if (pairs.Value(sender).Length() > from.id.Capacity()) {
-                LogRefusedIdentifier(host(), kYahoo, "Yahoo sender id",
-                                     pairs.Value(sender).Length());
-                pairs.Remove(sender);
-                const int32_t text = pairs.Find("14");
-                if (text >= 0) pairs.Remove(text);
-                continue;
-            }
-            from.id = pairs.Value(sender);
-            from.id.LowerAscii();
-            from.name = from.id;
+        const std::optional<ContactRecord> from = SenderAt(pairs, "4", sender);
+        if (!from) {
+            pairs.Remove(sender);
+            const int32_t text = pairs.Find("14");
+            if (text >= 0) pairs.Remove(text);
+            continue;
         }
         pairs.Remove(sender);
-        MessageRecord message(from);
+        MessageRecord message(*from);
         const int32_t text = pairs.Find("14");
         if (text < 0) return;
         message.SetText(StripYahooMarkup(pairs.Value(text)));
@@ -263,6 +256,32 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
         message.code = kEventMessage;
         host().Notify(message);
     }
+}
+
+std::optional<ContactRecord> YahooSession::SenderAt(YmsgPairList& pairs, StrView8 key,
+                                                    int32_t index) {
+    if (const ContactRecord* known = ContactNamedBy(pairs, key)) return *known;
+    ContactRecord from(kYahoo);
+    // A sender id that does not fit would start a conversation with someone else.
+    if (pairs.Value(index).Length() > from.id.Capacity()) {
+        LogRefusedIdentifier(host(), kYahoo, "Yahoo sender id", pairs.Value(index).Length());
+        return std::nullopt;
+    }
+    from.id = pairs.Value(index);
+    from.id.LowerAscii();
+    from.name = from.id;
+    return from;
+}
+
+void YahooSession::HandleNotify(YmsgPairList& pairs) {
+    const int32_t sender = pairs.Find("4");
+    if (sender < 0 || !pairs.ValueOf("49").EqualsNoCase("TYPING")) return;
+    const std::optional<ContactRecord> from = SenderAt(pairs, "4", sender);
+    if (!from) return;
+    MessageRecord typing(*from);
+    typing.chat_state = pairs.ValueOf("13") == "1" ? kChatStateComposing : kChatStateActive;
+    typing.code = kEventTyping;
+    host().Notify(typing);
 }
 
 void YahooSession::HandleContactNotice(const YmsgHeader& header, YmsgPairList& pairs) {

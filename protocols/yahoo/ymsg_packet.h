@@ -27,6 +27,7 @@ enum YmsgService : uint8_t {
     kYmsgMessage = 6,
     kYmsgContactNotice = 15,
     kYmsgKeepAlive = 18,
+    kYmsgNotify = 75,  // typing and other notices between two users
     kYmsgLoginStart = 76,
     kYmsgLoginAnswer = 84,
     kYmsgBuddyList = 85,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "core/session/event_codes.h"
 #include "storage/history/history_time.h"
 
 namespace quillo::history {
@@ -42,6 +43,8 @@ HistoryRecorder::HistoryRecorder(HistoryWriter& writer) : writer_(writer), run_i
 void HistoryRecorder::Outgoing(const MessageRecord& message, StrView8 own_account, Fate fate) {
     if (!keeping_) return;
     HistoryEntry entry = EntryFor(message, own_account, Direction::kOut, NowMs());
+    // A receipt names the message by its number, which is unique within this run.
+    if (message.local_id != 0) entry.receipt_id = ReceiptIdOf(message.local_id);
     switch (fate) {
         case Fate::kSent:
             entry.state = DeliveryState::kSent;
@@ -51,12 +54,24 @@ void HistoryRecorder::Outgoing(const MessageRecord& message, StrView8 own_accoun
             break;
         case Fate::kQueued:
             entry.state = DeliveryState::kQueued;
-            entry.receipt_id =
-                "wait-" + std::to_string(run_id_) + "-" + std::to_string(next_waiting_++);
+            if (entry.receipt_id.empty())
+                entry.receipt_id =
+                    "wait-" + std::to_string(run_id_) + "-" + std::to_string(next_waiting_++);
             waiting_.push_back({entry.service, entry.contact, entry.text, entry.receipt_id});
             break;
     }
     writer_.Add(std::move(entry));
+}
+
+std::string HistoryRecorder::ReceiptIdOf(uint32_t local_id) const {
+    return "msg-" + std::to_string(run_id_) + "-" + std::to_string(local_id);
+}
+
+void HistoryRecorder::DeliveryReported(const MessageRecord& report) {
+    if (!keeping_ || report.local_id == 0) return;
+    writer_.ChangeState({report.protocol, ReceiptIdOf(report.local_id),
+                         report.code == kEventMessageDelivered ? DeliveryState::kDelivered
+                                                               : DeliveryState::kFailed});
 }
 
 void HistoryRecorder::WaitingSent(int32_t service) {

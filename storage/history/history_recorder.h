@@ -25,6 +25,7 @@ class HistoryRecorder final : public MessageLog {
     void Outgoing(const MessageRecord& message, StrView8 own_account, Fate fate) override;
     void WaitingSent(int32_t service) override;
     void WaitingFailed(const MessageRecord& message) override;
+    void DeliveryReported(const MessageRecord& report) override;
 
     // The entry a record makes; the record's time is the time sent, now_ms the time received
     // for incoming messages (and the time sent of an unstamped record).
@@ -39,6 +40,9 @@ class HistoryRecorder final : public MessageLog {
         std::string text;
         std::string receipt_id;
     };
+
+    // The receipt id an outgoing message is kept under: this run and the message's number.
+    std::string ReceiptIdOf(uint32_t local_id) const;
 
     HistoryWriter& writer_;
     std::deque<Waiting> waiting_;

@@ -244,5 +244,31 @@ TEST_F(SessionManagerTest, ServiceNames) {
     EXPECT_TRUE(manager.ServiceName(7).Equals(u"UNKNOWN"));
 }
 
+TEST_F(SessionManagerTest, SentMessagesAreNumberedAndTypingIsThrottledToReadySessions) {
+    sessions_ready_on_connect = false;
+    ASSERT_EQ(manager.Start(Complete(kJabber)), StartResult::kStarted);
+    ContactRecord ann(kJabber);
+    ann.id = "ann@x";
+    // Not signed on yet: typing is dropped, not kept for later.
+    manager.UserTyping(ann);
+    Session(kJabber)->BecomeReady();
+    MessageRecord message(ann);
+    message.SetText("one");
+    EXPECT_EQ(manager.SendMessage(message), 1u);
+    message.local_id = 40;  // a number the caller gave is kept
+    EXPECT_EQ(manager.SendMessage(message), 40u);
+    EXPECT_EQ(manager.SendMessage(MessageRecord(ann)), 0u);  // no text: refused, no number
+    EXPECT_EQ(Session(kJabber)->sent_numbers, (std::vector<uint32_t>{1, 40}));
+
+    manager.UserTyping(ann);
+    RunFor(1000);
+    manager.UserTyping(ann);
+    RunFor(5200);
+    std::vector<std::string> typing;
+    for (const std::string& call : log)
+        if (call.find("typing") != std::string::npos) typing.push_back(call);
+    EXPECT_EQ(typing, (std::vector<std::string>{"5:typing ann@x 1", "5:typing ann@x 2"}));
+}
+
 }  // namespace
 }  // namespace quillo::testing

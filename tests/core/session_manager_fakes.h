@@ -49,6 +49,11 @@ class FakeSession final : public ImSession {
     void SetStatus(int32_t status) override { Log("status " + std::to_string(status)); }
     void SendMessage(const MessageRecord& m) override {
         Log("send " + m.contact.id.ToStd() + " " + m.text.ToStd());
+        sent_numbers.push_back(m.local_id);
+    }
+    std::vector<uint32_t> sent_numbers;
+    void SendTyping(const ContactRecord& c, int32_t state) override {
+        Log("typing " + c.id.ToStd() + " " + std::to_string(state));
     }
     void AnswerAuthorisation(const ContactRecord& c) override {
         Log("answer " + c.id.ToStd() + " " + std::to_string(c.code));

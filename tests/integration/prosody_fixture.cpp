@@ -33,6 +33,8 @@ const std::vector<ProsodyUser> kUsers = {
     {"wes", "wes-pw"},
     {"uma", "uma-pw"},
     {"val", "val-pw"},
+    {"tia", "tia-pw"},
+    {"ugo", "ugo-pw"},
     // Users of the host that also has the legacy login.
     {"leo", "leo-pw", ProsodyServer::kLegacyDomain},
     {"liz", "liz-pw", ProsodyServer::kLegacyDomain},

@@ -231,5 +231,39 @@ TEST_F(ProsodyTest, AWrongPasswordIsRefusedAndNotRetried) {
     }
 }
 
+TEST_F(ProsodyTest, TypingReceiptsAndBouncedMessages) {
+    ASSERT_TRUE(SignIn(Jabber("tia")));
+    ASSERT_TRUE(SignIn(Google("ugo")));
+    BecomeFriends("tia", "ugo");
+
+    // Ugo's typing reaches Tia as typing, and its pause ends it; neither is a message.
+    m_.manager().UserTyping(Contact(kGoogleTalk, "tia"));
+    EXPECT_TRUE(Await(kJabber, "typing from=ugo@localhost state=1"));
+    m_.AdvanceTimers(6000);
+    EXPECT_TRUE(Await(kJabber, "typing from=ugo@localhost state=2"));
+    // And Tia's reaches Ugo.
+    m_.manager().UserTyping(Contact(kJabber, "ugo"));
+    EXPECT_TRUE(Await(kGoogleTalk, "typing from=tia@localhost state=1"));
+
+    // Ugo's session answers the receipt Tia's message asks for.
+    MessageRecord hello(Contact(kJabber, "ugo"));
+    hello.SetText("receipt please");
+    const uint32_t number = m_.manager().SendMessage(hello);
+    ASSERT_NE(number, 0u);
+    EXPECT_TRUE(Await(kGoogleTalk, "message 4 from=tia@localhost text=receipt please"));
+    EXPECT_TRUE(
+        Await(kJabber, "message 201 from=ugo@localhost text= local_id=" + std::to_string(number)));
+
+    // A user the server does not have: the bounce names the message it answers.
+    MessageRecord lost(Contact(kJabber, "nobody"));
+    lost.SetText("anyone?");
+    const uint32_t lost_number = m_.manager().SendMessage(lost);
+    EXPECT_TRUE(Await(kJabber,
+                      "message 202 from=nobody@localhost text=service-unavailable "
+                      "local_id=" +
+                          std::to_string(lost_number)));
+    EXPECT_EQ(m_.Pending().find("message 4 from=ugo@localhost text="), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quillo::integration

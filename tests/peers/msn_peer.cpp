@@ -282,6 +282,15 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t,
         c.members.push_back(this);
     } else if (word == "MSG" && t.size() == 4 && conversation_ >= 0) {
         if (t[2] != "U" && t[2] != "N" && t[2] != "A") Fail("MSG mode " + t[2]);
+        if (t[2] == "A" && !peer_.refused_text_.empty() &&
+            payload.find(peer_.refused_text_) != std::string::npos) {
+            Send("NAK " + id);
+            return;
+        }
+        if (t[2] == "A") {
+            Send("ACK " + id);
+            ++peer_.acknowledgements_;
+        }
         for (Client* member : peer_.conversations_[static_cast<size_t>(conversation_)].members) {
             if (member == this) continue;
             member->output_ += "MSG " + login_ + " " + Encode(peer_.Find(login_)->name) + " " +

@@ -92,6 +92,9 @@ class MsnPeer {
     void RedirectFirstNotification(bool on) { redirect_first_ = on; }
     // A CHL challenge follows the client's first CHG.
     void ChallengeAfterSignIn(bool on) { challenge_ = on; }
+    // An acknowledged MSG (mode A) whose payload holds this text is refused with NAK and not
+    // relayed; every other one is acknowledged with ACK.
+    void RefuseMessagesHolding(std::string text) { refused_text_ = std::move(text); }
 
     std::unique_ptr<Client> Accept(Port port);
 
@@ -110,12 +113,15 @@ class MsnPeer {
     const std::vector<Relayed>& relayed() const { return relayed_; }
     const std::vector<std::string>& failures() const { return failures_; }
     int invitations() const { return invitations_; }
+    int acknowledgements() const { return acknowledgements_; }
     // Switchboard conversations begun (one per switchboard log-in of a caller).
     int conversations() const { return static_cast<int>(conversations_.size()); }
     // Whether some switchboard answered a CAL with 217 (the partner is not there).
     int unreachable_calls() const { return unreachable_calls_; }
 
   private:
+    std::string refused_text_;
+    int acknowledgements_ = 0;
     struct Conversation {
         std::vector<Client*> members;
         std::string caller;

@@ -214,6 +214,8 @@ void OscarPeer::Client::OnSnac(const std::string& body) {
             return OnOfflineCommand(body);
         case 0x00040006:
             return OnMessage(body);
+        case 0x00040014:
+            return OnTyping(body);
         case 0x0004000B:
             ++peer_.acknowledgements_;
             return;
@@ -285,12 +287,31 @@ void OscarPeer::Client::OnMessage(const std::string& body) {
         return peer_.Fail("message without text");
     }
     peer_.relayed_.push_back({login_, to, *channel, text});
+    // A message that asks for it is acknowledged once the service has taken it; one it cannot
+    // deliver nor store comes back as an error (0x0004: the recipient is not logged in).
+    const std::string ack = SnacBody(0x04, 0x0C, std::string(*cookie) + U16(*channel) + ShortString(to));
     if (Client* target = peer_.Online(to)) {
         target->Send(2, IncomingHeader(*cookie, *channel, peer_.ScreenName(login_)) + relay);
+        if (tlvs.count(0x03)) Send(2, ack);
     } else if (Account* account = peer_.Find(to);
                account != nullptr && account->icq && *channel == 1 && tlvs.count(0x06)) {
         peer_.QueueOfflineMessage(to, Number(login_), text);
+        if (tlvs.count(0x03)) Send(2, ack);
+    } else {
+        Send(2, SnacBody(0x04, 0x01, U16(0x0004), r.U32Be(6).value_or(0)));
     }
+}
+
+void OscarPeer::Client::OnTyping(const std::string& body) {
+    const ByteReader r(body);
+    const auto length = r.U8(20);
+    if (!length || !r.Has(21, *length + 2u)) return peer_.Fail("short typing notification");
+    const std::string to = NormaliseName(*r.Text(21, *length));
+    ++peer_.typing_notices_;
+    if (Client* target = peer_.Online(to))
+        target->Send(2, SnacBody(0x04, 0x14,
+                                 body.substr(10, 10) + ShortString(peer_.ScreenName(login_)) +
+                                     body.substr(21 + *length, 2)));
 }
 
 void OscarPeer::AddAccount(std::string login, std::string password, bool icq) {

@@ -60,6 +60,7 @@ class OscarPeer {
         void OnSnac(const std::string& body);
         void OnClientCheck(const std::string& body);
         void OnMessage(const std::string& body);
+        void OnTyping(const std::string& body);
         void OnOfflineCommand(const std::string& body);
         void OnListChange(uint16_t subtype, const std::string& body);
         void OnAuthorisationRequest(const std::string& body);
@@ -129,6 +130,8 @@ class OscarPeer {
     const std::vector<std::string>& failures() const { return failures_; }
     int offline_deletes() const { return offline_deletes_; }
     int acknowledgements() const { return acknowledgements_; }
+    // Typing notifications the clients sent (0x04, 0x14).
+    int typing_notices() const { return typing_notices_; }
     // Results sent for list changes, in order, and the edits the clients ended.
     const std::vector<uint16_t>& list_results() const { return list_results_; }
     int edit_ends() const { return edit_ends_; }
@@ -183,6 +186,7 @@ class OscarPeer {
     std::vector<uint16_t> list_results_;
     int offline_deletes_ = 0;
     int acknowledgements_ = 0;
+    int typing_notices_ = 0;
     int edit_ends_ = 0;
 };
 

@@ -162,6 +162,14 @@ std::string Acknowledgement(std::string_view p) {
     return Expect(end && r.Has(*end, 2), "the cookie, channel or sender does not fit");
 }
 
+std::string TypingNotification(std::string_view p) {
+    const ByteReader r(p);
+    const auto end = SkipShortString(r, 10);
+    if (!end || !r.Has(*end, 2)) return "the cookie, channel or recipient does not fit";
+    const uint16_t state = r.U16Be(*end).value_or(0xFFFF);
+    return Expect(state <= 2 && p.size() == *end + 2, "a typing state other than 0, 1 or 2");
+}
+
 std::string ListItems(std::string_view p) {
     const ByteReader r(p);
     size_t at = 0;
@@ -250,6 +258,7 @@ constexpr Layout kLayouts[] = {
     {0x04, 0x04, Empty},
     {0x04, 0x06, Message},
     {0x04, 0x0B, Acknowledgement},
+    {0x04, 0x14, TypingNotification},
     {0x09, 0x02, Empty},
     {0x13, 0x02, Empty},
     {0x13, 0x05, ListQuery},

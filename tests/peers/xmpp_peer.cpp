@@ -68,9 +68,16 @@ std::string Subscribe(std::string_view jid) {
     return "<presence type='subscribe' to=\"" + std::string(jid) + "\"/>";
 }
 
-std::string Message(std::string_view to, std::string_view escaped_body) {
-    return "<message type=\"chat\" to=\"" + std::string(to) + "\"><body>" +
-           std::string(escaped_body) + "</body></message>";
+std::string Message(std::string_view to, std::string_view escaped_body, uint32_t number) {
+    return "<message type=\"chat\" to=\"" + std::string(to) + "\" id=\"Quillomsg_" +
+           std::to_string(number) + "\"><body>" + std::string(escaped_body) +
+           "</body><active xmlns=\"http://jabber.org/protocol/chatstates\"/>"
+           "<request xmlns=\"urn:xmpp:receipts\"/></message>";
+}
+
+std::string ChatState(std::string_view to, std::string_view state) {
+    return "<message type=\"chat\" to=\"" + std::string(to) + "\"><" + std::string(state) +
+           " xmlns=\"http://jabber.org/protocol/chatstates\"/></message>";
 }
 
 }  // namespace xmpp_client

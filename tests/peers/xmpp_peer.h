@@ -8,6 +8,7 @@
 // came through TLS, so that tests can check what the client put on the wire.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,11 @@ std::string RosterAdd(std::string_view id, std::string_view name, std::string_vi
                       std::string_view group, bool google = false);
 std::string RosterRemove(std::string_view id, std::string_view jid);
 std::string Subscribe(std::string_view jid);
-std::string Message(std::string_view to, std::string_view escaped_body);
+// A chat message with its id (the message's number: "Quillomsg_<n>"), ending the typing and
+// asking for a receipt.
+std::string Message(std::string_view to, std::string_view escaped_body, uint32_t number);
+// A standalone chat state: "composing", "paused" or "active".
+std::string ChatState(std::string_view to, std::string_view state);
 
 }  // namespace xmpp_client
 

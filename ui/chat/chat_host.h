@@ -12,7 +12,9 @@
 #include "core/text/str.h"
 #include "lang/resource_library.h"
 #include "platform/clock.h"
+#include "platform/main_loop.h"
 #include "platform/qt/message_box.h"
+#include "platform/timers.h"
 
 class QWidget;
 
@@ -56,6 +58,10 @@ class ChatHost {
     virtual SettingsAccess* WindowSettings() { return nullptr; }
     // The user's own status on a service, as the settings keep it.
     virtual int32_t OwnStatus(int32_t service) const = 0;
+    // A key typed in the chat with the contact (the service hears of it, throttled).
+    virtual void UserTyping(const ContactRecord& /*contact*/) {}
+    // The loop's timers (the typing signs end by them).
+    virtual platform::Timers& LoopTimers() { return platform::DefaultLoop().timers(); }
     virtual platform::LocalTime Now() const = 0;
     // The conversation history, or null when none is kept.
     virtual history::History* ConversationHistory() { return nullptr; }

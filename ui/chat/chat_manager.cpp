@@ -28,7 +28,13 @@ void DecodeInPlace(EditStr8& text) {
 }  // namespace
 
 ChatManager::ChatManager(ChatHost& host)
-    : host_(host), window_(std::make_unique<ChatWindow>(*this)) {}
+    : host_(host),
+      typing_(host.LoopTimers(), /*count_unread=*/false),
+      window_(std::make_unique<ChatWindow>(*this)) {
+    typing_.SetListener([this](int32_t service, StrView8 id) {
+        if (window_) window_->TypingChanged(service, id);
+    });
+}
 
 ChatManager::ChatManager(std::unique_ptr<ChatHost> host) : ChatManager(*host) {
     own_host_ = std::move(host);
@@ -53,6 +59,7 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
     }
     // A message that waited on the server (offline, delayed) shows when it was sent.
     if (message.time.year == 0) message.time = StampOf(host_.Now());
+    typing_.OnEvent(message);  // the message ends the typing
     const bool in_front = Receive(message);
     host_.NewMessageArrived();
     if (!in_front) {
@@ -108,8 +115,8 @@ void ChatManager::ShowOwnMessage(const MessageRecord& reported) {
         chat_contacts_.insert_or_assign(id, listed != nullptr ? *listed : contact);
         if (window.Exists()) window.AddOpenChat(id);
     }
-    AddLine(id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName), FromUtf8(reported.text),
-                 StampOf(host_.Now())});
+    AddLine(id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName),
+                 FromUtf8(reported.text), StampOf(host_.Now())});
     if (window.Exists() && window.CurrentId() == id) window.Render();
 }
 
@@ -135,6 +142,7 @@ bool ChatManager::ShowEarlierKeptLines() {
 void ChatManager::MessageNotSent(const MessageRecord& message) {
     const std::string id(message.contact.id.Sv());
     if (id.empty()) return;
+    MarkDelivery(id, message.local_id, Delivery::kNotDelivered, {});
     const uint32_t reason = message.reason == kNotSentQueueFull ? res::kStrNotSentQueueFull
                                                                 : res::kStrNotSentSignOnEnded;
     AddLine(id, {LineKind::kNotice, message.contact.protocol, QLatin1String(kNoticeLineName),
@@ -192,14 +200,59 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     if (utf8.IsEmpty()) return false;
     MessageRecord message(contact);
     message.codepage = SystemAnsiCodePage();
+    // Receipts and delivery errors name the message by this number.
+    last_local_id_ = last_local_id_ == UINT32_MAX ? 1 : last_local_id_ + 1;
+    message.local_id = last_local_id_;
     if (!message.SetText(utf8) || !host_.SendMessage(message)) return false;
 
-    AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName),
-                         FromUtf8(utf8), StampOf(host_.Now())});
+    ConversationLine line{LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName),
+                          FromUtf8(utf8), StampOf(host_.Now())};
+    line.local_id = message.local_id;
+    AddLine(contact.id, std::move(line));
     return true;
 }
 
+void ChatManager::ContactTyping(const MessageRecord& typing) {
+    if (FindChatContact(typing.contact.id) == nullptr) return;  // no chat shows it
+    typing_.OnEvent(typing);
+}
+
+void ChatManager::DeliveryReported(const MessageRecord& report) {
+    const bool delivered = report.code == kEventMessageDelivered;
+    QString note;
+    if (!delivered && !report.text.IsEmpty())
+        note = LibraryText(host_.Library(), res::kStrServerCouldNotDeliver) + FromUtf8(report.text);
+    if (!MarkDelivery(report.contact.id, report.local_id,
+                      delivered ? Delivery::kDelivered : Delivery::kNotDelivered, note))
+        return;
+    const std::optional<std::string>& current = window_->CurrentId();
+    if (current && report.contact.id.Equals(*current)) window_->Render();
+}
+
+bool ChatManager::MarkDelivery(StrView8 id, uint32_t local_id, Delivery delivery,
+                               const QString& note) {
+    if (local_id == 0) return false;
+    const auto found = conversations_.find(id.Sv());
+    if (found == conversations_.end()) return false;
+    Conversation& conversation = found->second;
+    // The latest lines are the likeliest; a line is looked for from the end.
+    for (auto line = conversation.lines.rbegin(); line != conversation.lines.rend(); ++line) {
+        if (line->kind != LineKind::kOwn || line->local_id != local_id) continue;
+        // A refusal is final; a receipt after it does not undo it.
+        if (line->delivery == Delivery::kNotDelivered) return false;
+        line->delivery = delivery;
+        line->delivery_note = note.isEmpty() && delivery == Delivery::kNotDelivered
+                                  ? LibraryText(host_.Library(), res::kStrNotDelivered)
+                                  : note;
+        // A changed line is drawn again with the whole conversation.
+        conversation.serial = next_serial_++;
+        return true;
+    }
+    return false;
+}
+
 void ChatManager::CloseConversation(StrView8 id) {
+    if (const ContactRecord* contact = FindChatContact(id)) typing_.Forget(contact->protocol, id);
     if (const auto found = conversations_.find(id.Sv()); found != conversations_.end()) {
         conversations_.erase(found);
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/conversation/conversation_states.h"
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/text/str.h"
@@ -41,6 +42,8 @@ class ChatManager final : public ChatPane {
     void ContactStatusChanged(const ContactRecord& contact) override;
     void ContactRenamed(const ContactRecord& contact) override;
     void ServiceDisconnected(int32_t service) override;
+    void ContactTyping(const MessageRecord& typing) override;
+    void DeliveryReported(const MessageRecord& report) override;
     const ContactRecord* FindChatContact(StrView8 id) const override;
     bool BringToFront() override;
 
@@ -60,12 +63,16 @@ class ChatManager final : public ChatPane {
     bool ShowEarlierKeptLines();
 
     ChatWindow& Window() { return *window_; }
+    // Whether the contacts of the chats are typing (their unread counts are the window's).
+    const ConversationStates& Typing() const { return typing_; }
     ChatHost& Host() { return host_; }
 
   private:
     // Returns whether the sender's chat was in front.
     bool Receive(MessageRecord& message);
     void AddLine(StrView8 id, ConversationLine line);
+    // Marks the own line of that message; false when the conversation no longer holds it.
+    bool MarkDelivery(StrView8 id, uint32_t local_id, Delivery delivery, const QString& note);
     // A new chat contact's conversation starts with its kept lines.
     void ShowKeptLinesOf(const ContactRecord& contact, const HeapStr8* just_received);
 
@@ -74,6 +81,8 @@ class ChatManager final : public ChatPane {
     TextMap<Conversation> conversations_;
     TextMap<ContactRecord> chat_contacts_;
     uint64_t next_serial_ = 1;
+    uint32_t last_local_id_ = 0;
+    ConversationStates typing_;
     std::unique_ptr<ChatWindow> window_;
 };
 

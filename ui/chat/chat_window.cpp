@@ -7,8 +7,10 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/program_icons.h"
 #include "platform/qt/qt_text.h"
@@ -97,7 +99,15 @@ void ChatWindow::Create() {
     icon_->setObjectName(QStringLiteral("chat_status_icon"));
     icon_->setGeometry(0, 0, kIconStrip, kIconStrip);
     dialog.installEventFilter(this);
-    if (compose_) compose_->installEventFilter(this);
+    if (compose_) {
+        compose_->installEventFilter(this);
+        // Every change the user makes is typing; emptying the box after a send is not.
+        connect(compose_, &QPlainTextEdit::textChanged, this, [this] {
+            const ContactRecord* contact = CurrentContact();
+            if (compose_ && contact != nullptr && !compose_->document()->isEmpty())
+                manager_.Host().UserTyping(*contact);
+        });
+    }
     if (list_) {
         list_->installEventFilter(this);
         for (int index = 0; index < static_cast<int>(open_chats_.size()); ++index) AddEntry(index);
@@ -303,6 +313,7 @@ void ChatWindow::RedrawStatusIcon() {
 void ChatWindow::UpdateHeader() {
     const ContactRecord* contact = CurrentContact();
     if (!dialog_ || contact == nullptr) return;
+    const bool typing = ShowsTyping(contact->id);
     const QString name = DisplayName(*contact);
     const QString service = ServiceNameText(contact->protocol);
     const QString title = name + QStringLiteral(" (") + service + QLatin1Char(')');
@@ -312,6 +323,10 @@ void ChatWindow::UpdateHeader() {
         QString status = StatusName(manager_.Host().Library(), contact->status);
         if (!contact->status_text.IsEmpty()) {
             status += QStringLiteral(" — ") + platform::ToQString(contact->status_text);
+        }
+        if (typing) {
+            status +=
+                QStringLiteral(" — ") + LibraryText(manager_.Host().Library(), res::kStrTyping);
         }
         header_status_->setText(status);
     }
@@ -353,12 +368,30 @@ void ChatWindow::ShowEntryText(int index) {
     const int row = RowOfIndex(index);
     QListWidgetItem* entry = (row >= 0 && list_) ? list_->item(row) : nullptr;
     if (entry == nullptr || index < 0 || index >= static_cast<int>(open_chats_.size())) return;
-    const int unread = UnreadCount(open_chats_[static_cast<size_t>(index)]);
+    const std::string& id = open_chats_[static_cast<size_t>(index)];
+    const int unread = UnreadCount(id);
     const QString name = entry->data(kNameRole).toString();
-    entry->setText(unread > 0 ? name + QStringLiteral(" (%1)").arg(unread) : name);
+    QString text = unread > 0 ? name + QStringLiteral(" (%1)").arg(unread) : name;
+    if (ShowsTyping(id)) {
+        text += QLatin1Char(' ') + LibraryText(manager_.Host().Library(), res::kStrTyping);
+    }
+    entry->setText(text);
     QFont font = entry->font();
     font.setBold(unread > 0);
     entry->setFont(font);
+}
+
+bool ChatWindow::ShowsTyping(StrView8 id) const {
+    const ContactRecord* contact = manager_.FindChatContact(id);
+    return contact != nullptr &&
+           manager_.Typing().Typing(contact->protocol, id) == kChatStateComposing;
+}
+
+void ChatWindow::TypingChanged(int32_t service, StrView8 id) {
+    const ContactRecord* contact = manager_.FindChatContact(id);
+    if (contact == nullptr || contact->protocol != service) return;
+    if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
+    if (desktop_ && current_ && id.Equals(*current_)) UpdateHeader();
 }
 
 bool ChatWindow::NoteIncoming(const std::string& id) {

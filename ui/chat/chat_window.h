@@ -79,6 +79,12 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     // Desktop layout: the next (+1) or previous (-1) chat of the list becomes current.
     void Step(int direction);
 
+    // The contact of that chat started or stopped typing: its list entry and, when it is the
+    // current chat, the header show it.
+    void TypingChanged(int32_t service, StrView8 id);
+    // Whether the list entry and header of the chat show the contact typing.
+    bool ShowsTyping(StrView8 id) const;
+
     // Draws what the current conversation has gained since it was last drawn.
     void Render();
     // The same for lines that arrive one by one: the document takes them now, the display once

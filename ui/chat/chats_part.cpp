@@ -43,9 +43,7 @@ class ContextChatHost final : public ChatHost {
     }
     void NewMessageArrived() override { context_.Notifications().NewMessage(); }
     bool SendByEnter() const override { return context_.Settings().SendByEnter(); }
-    void UnreadChanged(StrView8 id, int unread) override {
-        context_.ChatUnreadChanged(id, unread);
-    }
+    void UnreadChanged(StrView8 id, int unread) override { context_.ChatUnreadChanged(id, unread); }
     void NotifyInBackground(const ContactRecord& contact, const QString& text) override {
         const std::string id(contact.id.Sv());
         UiContext& context = context_;
@@ -65,6 +63,10 @@ class ContextChatHost final : public ChatHost {
             context_.Settings().GetInt(AccountKey(*settings, account_field::kStatus)));
     }
     platform::LocalTime Now() const override { return context_.Loop().clock().Now(); }
+    void UserTyping(const ContactRecord& contact) override {
+        context_.Manager().UserTyping(contact);
+    }
+    platform::Timers& LoopTimers() override { return context_.Loop().timers(); }
     history::History* ConversationHistory() override { return context_.ConversationHistory(); }
     void OpenConversationHistory() override { context_.OpenConversationHistory(); }
 

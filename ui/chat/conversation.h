@@ -16,6 +16,7 @@ inline constexpr char kOwnLineName[] = "You";
 inline constexpr char kNoticeLineName[] = "*** Quillo";
 
 enum class LineKind { kIncoming, kOwn, kNotice, kSeparator };
+enum class Delivery { kSent, kDelivered, kNotDelivered };
 
 struct ConversationLine {
     LineKind kind = LineKind::kIncoming;
@@ -24,6 +25,10 @@ struct ConversationLine {
     QString text;
     TimeStamp time;
     bool dated = false;  // a line of another day than today: its date goes before the time
+    // Own lines: the message's number, and what the service said about its delivery.
+    uint32_t local_id = 0;
+    Delivery delivery = Delivery::kSent;
+    QString delivery_note{};  // why it was not delivered
 };
 
 struct Conversation {

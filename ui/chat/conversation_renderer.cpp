@@ -26,12 +26,17 @@ QString LineHeader(const ConversationLine& line) {
 }
 
 void RenderLine(MessageView& view, const ConversationLine& line, bool refresh_now) {
-    const QString text = line.text + QChar(u'\n');
     if (line.kind == LineKind::kSeparator) {
         Append(view, QString(24, QChar(0x2500)) + QChar(u'\n'), kSeparatorColour, line.protocol,
                refresh_now);
         return;
     }
+    QString text = line.text;
+    if (line.kind == LineKind::kOwn && line.delivery == Delivery::kDelivered) {
+        text += QStringLiteral(" \u2713");
+    }
+    const bool failed = line.kind == LineKind::kOwn && line.delivery == Delivery::kNotDelivered;
+    if (!failed) text += QChar(u'\n');
     view.setItalic(true);
     view.setBold(true);
     if (line.kind == LineKind::kNotice) {
@@ -45,7 +50,14 @@ void RenderLine(MessageView& view, const ConversationLine& line, bool refresh_no
     Append(view, LineHeader(line), header, line.protocol, false);
     view.setItalic(false);
     view.setBold(false);
-    Append(view, text, kTextColour, line.protocol, refresh_now);
+    if (!failed) {
+        Append(view, text, kTextColour, line.protocol, refresh_now);
+        return;
+    }
+    Append(view, text, kTextColour, line.protocol, false);
+    // Not delivered: why follows on the line itself, in the notices' colour.
+    Append(view, QStringLiteral("\u00A0\u2717 ") + line.delivery_note + QChar(u'\n'), kNoticeColour,
+           line.protocol, refresh_now);
 }
 
 }  // namespace quillo::ui

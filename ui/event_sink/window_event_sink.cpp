@@ -114,6 +114,15 @@ void WindowEventSink::OnEvent(const Record& record) {
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().MessageNotSent(*message);
             return;
+        case kEventTyping:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().ContactTyping(*message);
+            return;
+        case kEventMessageDelivered:
+        case kEventMessageNotDelivered:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().DeliveryReported(*message);
+            return;
         case kEventChangeNotMade:
             if (const ContactRecord* contact = ContactOf(record)) {
                 context_.Messages().ShowText(

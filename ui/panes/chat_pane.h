@@ -29,6 +29,10 @@ class ChatPane {
     // A message the user wrote that never reached the service (event 100): the chat with its
     // contact shows it as not sent, with the reason.
     virtual void MessageNotSent(const MessageRecord& message) { (void)message; }
+    // The contact's typing (event 200), and what the service said about the delivery of one of
+    // the user's messages (201 delivered, 202 not delivered).
+    virtual void ContactTyping(const MessageRecord& typing) { (void)typing; }
+    virtual void DeliveryReported(const MessageRecord& report) { (void)report; }
 
     virtual void ContactStatusChanged(const ContactRecord& contact) = 0;  // 5
     virtual void ContactRenamed(const ContactRecord& contact) = 0;        // 16

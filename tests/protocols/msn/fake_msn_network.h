@@ -126,6 +126,8 @@ struct SeenEvent {
     int32_t blocked = 0;
     std::u16string status_text;
     std::string text;  // messages
+    uint32_t local_id = 0;
+    int32_t chat_state = 0;
 };
 
 class FakeHost final : public SessionHost {
@@ -138,6 +140,8 @@ class FakeHost final : public SessionHost {
         if (const MessageRecord* message = record.As<MessageRecord>()) {
             contact = &message->contact;
             e.text = message->text.ToStd();
+            e.local_id = message->local_id;
+            e.chat_state = message->chat_state;
         }
         if (const NoticeRecord* notice = record.As<NoticeRecord>()) e.text = notice->text.ToStd();
         if (contact != nullptr) {

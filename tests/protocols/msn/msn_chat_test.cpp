@@ -113,7 +113,7 @@ TEST_F(MsnChatTest, ReceivedMessagesShownAndNot) {
     sb.Receive(Incoming("bob@x.test", "Content-Type: text/plain; no blank line follows"));
     sb.Receive(Incoming("bob@x.test", "Content-Type: text/x-mms-emoticon\r\n\r\n:)"));
     sb.Receive(Incoming("bob@x.test", plain + "last"));
-    ASSERT_EQ(host.events.size(), 2u);
+    ASSERT_EQ(host.events.size(), 3u);
     EXPECT_EQ(host.events[0].code, kEventMessage);
     EXPECT_EQ(host.events[0].protocol, kMsn);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
@@ -121,7 +121,11 @@ TEST_F(MsnChatTest, ReceivedMessagesShownAndNot) {
     EXPECT_EQ(host.events[0].text,
               "Gr\xC3\xBC\xC3\x9F"
               "e");
-    EXPECT_EQ(host.events[1].text, "last");
+    // The typing notification is no line of the chat: it says that Bob types.
+    EXPECT_EQ(host.events[1].code, kEventTyping);
+    EXPECT_EQ(host.events[1].id, "bob@x.test");
+    EXPECT_EQ(host.events[1].chat_state, kChatStateComposing);
+    EXPECT_EQ(host.events[2].text, "last");
 }
 
 TEST_F(MsnChatTest, OversizedPayloadKeeps2000BytesAndTheNextLineIsReadCorrectly) {
@@ -149,7 +153,10 @@ TEST_F(MsnChatTest, MessageLengthOutOfRangeEndsTheChatConnectionWithAnEvent) {
     EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected) << "only the chat is lost";
 }
 
-TEST_F(MsnChatTest, AnsweredInvitationSendsOneTypingNotification) {
+TEST_F(MsnChatTest, TypingGoesOnlyWhereThePartnerIsAndNotBeforeTheUserTypes) {
+    // No conversation yet: typing opens none.
+    session->SendTyping(Peer("bob@x.test"), kChatStateComposing);
+    EXPECT_EQ(Notification().TakeSent(), "");
     Notification().Receive("RNG 876 127.0.0.1:1866 CKI ck.77 bob@x.test Bob%20B\r\n");
     ASSERT_EQ(Chats().Slots().size(), 1u);
     FakeLink& sb = *network->links.back();
@@ -157,16 +164,52 @@ TEST_F(MsnChatTest, AnsweredInvitationSendsOneTypingNotification) {
     sb.Connected();
     EXPECT_EQ(sb.TakeSent(), "ANS 1 me@example.com ck.77 876\r\n");
     sb.Receive("IRO 1 1 1 bob@x.test Bob%20B 268435492\r\nANS 1 OK\r\n");
+    EXPECT_EQ(sb.TakeSent(), "");
+    session->SendTyping(Peer("bob@x.test"), kChatStateComposing);
+    session->SendTyping(Peer("bob@x.test"), kChatStatePaused);  // MSN has no pause
     const std::string typing =
         "MIME-Version: 1.0\r\nContent-Type: text/x-msmsgscontrol\r\nTypingUser: me@example.com\r\n"
         "Quillo: YES\r\n\r\n";
     EXPECT_EQ(sb.TakeSent(), MsgLine(2, typing));
-    // The typing notification marked as our own is never shown.
+    // Another Quillo's typing shows as typing, never as a message.
     sb.Receive(Incoming("bob@x.test", typing));
-    EXPECT_TRUE(host.events.empty());
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].code, kEventTyping);
     session->SendText(Peer("bob@x.test"), "reply");
     EXPECT_EQ(sb.TakeSent(), MsgLine(3, kTextHeaders + "reply"));
     EXPECT_EQ(Notification().TakeSent(), "");
+}
+
+TEST_F(MsnChatTest, NumberedMessagesAreAcknowledgedOrRefused) {
+    MessageRecord message(Peer("bob@x.test"));
+    message.SetText("one");
+    message.local_id = 11;
+    session->SendMessage(message);
+    Notification().TakeSent();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    const auto acked = [](int id, const std::string& mime) {
+        return "MSG " + std::to_string(id) + " A " + std::to_string(mime.size()) + "\r\n" + mime;
+    };
+    EXPECT_EQ(sb.TakeSent().substr(
+                  std::string("USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n").size()),
+              acked(3, kTextHeaders + "one"));
+    // Two pieces: delivered only when both are acknowledged.
+    message.SetText(std::string(1500, 'a') + "b");
+    message.local_id = 12;
+    session->SendMessage(message);
+    message.SetText("three");
+    message.local_id = 13;
+    session->SendMessage(message);
+    sb.TakeSent();
+    sb.Receive("ACK 3\r\nACK 4\r\nNAK 6\r\nACK 5\r\nACK 3\r\nNAK 99\r\n");
+    ASSERT_EQ(host.events.size(), 3u);
+    EXPECT_EQ(host.events[0].code, kEventMessageDelivered);
+    EXPECT_EQ(host.events[0].local_id, 11u);
+    EXPECT_EQ(host.events[0].id, "bob@x.test");
+    EXPECT_EQ(host.events[1].code, kEventMessageNotDelivered);
+    EXPECT_EQ(host.events[1].local_id, 13u);
+    EXPECT_EQ(host.events[2].code, kEventMessageDelivered);
+    EXPECT_EQ(host.events[2].local_id, 12u);
 }
 
 // Invitation session ids are answered whole up to the field's room; a longer one, or a cookie
@@ -261,7 +304,7 @@ TEST_F(MsnChatTest, InvitationFromAPartnerWaitingForItsOwnSwitchboardTakesOverTh
     sb.Connected();
     sb.Receive("ANS 1 OK\r\n");
     const std::string sent = sb.TakeSent();
-    EXPECT_NE(sent.find(MsgLine(3, kTextHeaders + "queued")), std::string::npos);
+    EXPECT_NE(sent.find(MsgLine(2, kTextHeaders + "queued")), std::string::npos);
     // The late reply to the own request finds no slot waiting for it.
     const size_t links = network->links.size();
     Notification().Receive("XFR 8 SB 127.0.0.1:1865 CKI late\r\n");

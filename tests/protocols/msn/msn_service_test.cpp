@@ -272,5 +272,56 @@ TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWa
     EXPECT_TRUE(NoFailures());
 }
 
+TEST_F(MsnServiceTest, TypingBothWaysAndAcknowledgedOrRefusedMessages) {
+    service.With([](MsnPeer& p) {
+        p.AddAccount("alice@test.example", AliceAccount());
+        p.AddAccount("bob@test.example", BobAccount());
+        p.RefuseMessagesHolding("undeliverable");
+    });
+    ScriptedServer bob_passport(TestCertificateAuthority::Shared().Trusted());
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {TicketFor("t=alice&p=1")});
+    PassportPeer("bob@test.example", "bob-pw", kChallenge)
+        .Serve(bob_passport, {TicketFor("t=bob&p=2")});
+    Side a;
+    Side b;
+    Start(a, "alice@test.example", "secret");
+    Start(b, "bob@test.example", "bob-pw", kStatusOnline, &bob_passport);
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    ASSERT_TRUE(SignedIn("bob@test.example"));
+
+    MessageRecord hello = Message("bob@test.example", "hello");
+    hello.local_id = 1;
+    a.session->SendMessage(hello);
+    ASSERT_TRUE(RunUntil([&] {
+        return b.Events(kEventMessage).size() == 1 && a.Events(kEventMessageDelivered).size() == 1;
+    }));
+    EXPECT_EQ(a.Events(kEventMessageDelivered)[0].local_id, 1u);
+    EXPECT_EQ(a.Events(kEventMessageDelivered)[0].id, "bob@test.example");
+
+    // Typing both ways, on the conversation's switchboard.
+    ContactRecord bob(kMsn);
+    bob.id = "bob@test.example";
+    a.session->SendTyping(bob, kChatStateComposing);
+    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventTyping).size() == 1; }));
+    EXPECT_EQ(b.Events(kEventTyping)[0].id, "alice@test.example");
+    EXPECT_EQ(b.Events(kEventTyping)[0].chat_state, kChatStateComposing);
+    ContactRecord alice(kMsn);
+    alice.id = "alice@test.example";
+    b.session->SendTyping(alice, kChatStateComposing);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventTyping).size() == 1; }));
+    EXPECT_EQ(a.Events(kEventTyping)[0].id, "bob@test.example");
+
+    // The switchboard refuses a message: it is reported not delivered, and never arrives.
+    MessageRecord refused = Message("bob@test.example", "undeliverable");
+    refused.local_id = 2;
+    a.session->SendMessage(refused);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 1; }));
+    EXPECT_EQ(a.Events(kEventMessageNotDelivered)[0].local_id, 2u);
+    EXPECT_EQ(b.Events(kEventMessage).size(), 1u);
+    EXPECT_EQ(a.Events(kEventMessage).size(), 0u);  // typing never became a line
+    EXPECT_TRUE(NoFailures());
+}
+
 }  // namespace
 }  // namespace quillo::msn::testing

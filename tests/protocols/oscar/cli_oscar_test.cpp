@@ -219,5 +219,46 @@ TEST_F(CliOverOscar, ARefusedSignOnReturnsTheWaitingMessages) {
     EXPECT_EQ(Quit(*cli), 0);
 }
 
+TEST_F(CliOverOscar, TypingBothWaysAcknowledgementsAndUnreadCounts) {
+    server.With([](peers::OscarPeer& p) {
+        p.AddAccount("111111", "pw", true);
+        p.AddAccount("222222", "pw", true);
+        p.ListOf("111111")->AddContact("Friends", "222222", "Bee");
+        p.ListOf("222222")->AddContact("Friends", "111111", "Ay");
+    });
+    auto one = Cli("111111");
+    auto two = Cli("222222");
+    ASSERT_TRUE(one && one->Started() && two && two->Started());
+    ASSERT_TRUE(SignIn(*one, "111111"));
+    ASSERT_TRUE(SignIn(*two, "222222"));
+
+    ASSERT_TRUE(one->Command("typing icq 222222"));
+    ASSERT_TRUE(LineWith(*two, {"\"code\": 200,", "\"id\": \"111111\"", "\"chat_state\": 1"}));
+    ASSERT_TRUE(two->Command("typing icq 111111"));
+    ASSERT_TRUE(LineWith(*one, {"\"code\": 200,", "\"id\": \"222222\"", "\"chat_state\": 1"}));
+
+    // The service acknowledges a delivered message; one to nobody comes back refused.
+    ASSERT_TRUE(one->Command("send icq 222222 hello"));
+    ASSERT_TRUE(LineWith(*one, {"\"code\": 201,", "\"local_id\": 1", "\"id\": \"222222\""}));
+    ASSERT_TRUE(one->Command("send icq 999999 anybody?"));
+    ASSERT_TRUE(LineWith(*one, {"\"code\": 202,", "\"local_id\": 2", "\"id\": \"999999\""}));
+
+    // The second program counts the message as unread until its chat is read.
+    ASSERT_TRUE(LineWith(*two, {"\"code\": 4,", "\"text\": \"hello\""}));
+    ASSERT_TRUE(two->Command("contacts icq"));
+    const auto listed = LineWith(*two, {"\"contacts\": "});
+    ASSERT_TRUE(listed);
+    EXPECT_THAT(*listed, ::testing::HasSubstr("\"id\": \"111111\""));
+    EXPECT_THAT(*listed, ::testing::HasSubstr("\"unread\": 1, \"typing\": 0"));
+    ASSERT_TRUE(two->Command("read icq 111111"));
+    ASSERT_TRUE(two->Command("typing icq 111111"));  // a marker: its reply follows the read
+    ASSERT_TRUE(two->Command("contacts icq"));
+    const auto relisted = LineWith(*two, {"\"contacts\": ", "\"unread\": 0"});
+    EXPECT_TRUE(relisted);
+
+    EXPECT_EQ(Quit(*one), 0);
+    EXPECT_EQ(Quit(*two), 0);
+}
+
 }  // namespace
 }  // namespace quillo::oscar::test

@@ -46,7 +46,7 @@ TEST_F(OscarMessages, PlainMessageLayout) {
     EXPECT_EQ(f.body.substr(18), U16(1) + ShortString("654321") +
                                      Tlv(0x02, Bytes({5, 1, 0, 4, 1, 2, 1, 1, 1, 1}) + U16(8) +
                                                    U16(0) + U16(0) + "caf\xE9") +
-                                     Tlv(0x06, ""));
+                                     Tlv(0x03, "") + Tlv(0x06, ""));
 }
 
 TEST_F(OscarMessages, RendezvousForAnOnlineIcqContactWithBothCapabilities) {

@@ -9,6 +9,7 @@
 #include "core/model/fault_record.h"
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
+#include "core/session/event_codes.h"
 #include "protocols/xmpp/xmpp_reader_listener.h"
 
 namespace quillo::xmpp::testing {
@@ -51,9 +52,14 @@ inline std::string Describe(const ContactRecord& c) {
 }
 
 inline std::string Describe(const Record& record) {
-    if (const auto* m = record.As<MessageRecord>())
+    if (const auto* m = record.As<MessageRecord>()) {
+        if (m->code == kEventTyping)
+            return "typing from=" + m->contact.id.ToStd() +
+                   " state=" + std::to_string(m->chat_state);
         return "message " + std::to_string(m->code) + " from=" + m->contact.id.ToStd() +
-               " text=" + m->text.ToStd();
+               " text=" + m->text.ToStd() +
+               (m->local_id != 0 ? " local_id=" + std::to_string(m->local_id) : "");
+    }
     if (const auto* c = record.As<ContactRecord>()) return Describe(*c);
     if (const auto* n = record.As<NoticeRecord>())
         return "notice " + std::to_string(n->code) + " " + n->text.ToStd();
@@ -93,6 +99,16 @@ class RecordingListener : public XmppReaderListener {
     void OnLoginRefused() override { events.push_back("refused"); }
     void OnRosterEnd() override { events.push_back("roster end"); }
     void OnRosterChangeConfirmed(StrView8 id) override { events.push_back("change " + id.ToStd()); }
+    void OnReceiptRequested(StrView8 to, StrView8 id) override {
+        events.push_back("receipt asked to=" + to.ToStd() + " id=" + id.ToStd());
+    }
+    void OnReceipt(StrView8 from, StrView8 id) override {
+        events.push_back("receipt from=" + from.ToStd() + " id=" + id.ToStd());
+    }
+    void OnMessageError(StrView8 from, StrView8 id, StrView8 condition) override {
+        events.push_back("error from=" + from.ToStd() + " id=" + id.ToStd() +
+                         " condition=" + condition.ToStd());
+    }
 
     std::vector<std::string> events;
 };

@@ -36,8 +36,11 @@ const std::string kCarbons =
     "<iq type=\"set\" id=\"Quillocarbons\"><enable xmlns=\"urn:xmpp:carbons:2\"/></iq>";
 
 std::string Ack(int h) { return "<a xmlns=\"urn:xmpp:sm:3\" h=\"" + std::to_string(h) + "\"/>"; }
+// A message without a number of its own (id 0), as the tests send them.
 std::string Outgoing(const std::string& to, const std::string& text) {
-    return "<message type=\"chat\" to=\"" + to + "\"><body>" + text + "</body></message>";
+    return "<message type=\"chat\" to=\"" + to + "\" id=\"Quillomsg_0\"><body>" + text +
+           "</body><active xmlns=\"http://jabber.org/protocol/chatstates\"/>"
+           "<request xmlns=\"urn:xmpp:receipts\"/></message>";
 }
 std::string From(const std::string& text) {
     return "<message from='ann@example.com/x' type='chat'><body>" + text + "</body></message>";

@@ -198,6 +198,11 @@ TEST_F(SessionTest, StatusTextIsCutWithoutBreakingAnEntityOrACharacter) {
                                  "</status><priority>5</priority></presence>"}));
 }
 
+// Every message ends the user's typing and asks for a receipt.
+const std::string kMessageEnd =
+    "<active xmlns=\"http://jabber.org/protocol/chatstates\"/>"
+    "<request xmlns=\"urn:xmpp:receipts\"/></message>";
+
 TEST_F(SessionTest, MessagesAreSentWholeAndEscaped) {
     SignIn();
     ContactRecord ann(kJabber);
@@ -212,16 +217,18 @@ TEST_F(SessionTest, MessagesAreSentWholeAndEscaped) {
     ASSERT_EQ(text.size(), 3500u);
     message.SetText(text);
     session_->SendMessage(message);
-    EXPECT_EQ(Sent(), (Lines{"<message type=\"chat\" to=\"ann@example.com\"><body>" + escaped +
-                             "</body></message>"}));
+    EXPECT_EQ(Sent(),
+              (Lines{"<message type=\"chat\" to=\"ann@example.com\" id=\"Quillomsg_0\"><body>" +
+                     escaped + "</body>" + kMessageEnd}));
 
     // A contact id cannot close the attribute it stands in.
     message.contact.id = "x\"/><iq type='set'>";
     message.SetText("hi\x01\x1F\t");
     session_->SendMessage(message);
     EXPECT_EQ(Sent(),
-              (Lines{"<message type=\"chat\" to=\"x&quot;/&gt;&lt;iq type=&apos;set&apos;&gt;\">"
-                     "<body>hi\t</body></message>"}));
+              (Lines{"<message type=\"chat\" to=\"x&quot;/&gt;&lt;iq type=&apos;set&apos;&gt;\" "
+                     "id=\"Quillomsg_0\"><body>hi\t</body>" +
+                     kMessageEnd}));
 }
 
 TEST_F(SessionTest, IncomingMessagesCarryTheLocalTime) {
@@ -331,6 +338,78 @@ TEST_F(SessionTest, MalformedInputEndsTheSessionAsALostConnectionAndNothingAfter
     EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectReconnect);
     session_->OnClosed(kClosedOnError);
     EXPECT_EQ(session_->GetDisconnectionStatus(), kDisconnectReconnect);
+}
+
+TEST_F(SessionTest, TypingIsSentAsChatStatesEachOnceInARow) {
+    SignIn();
+    const ContactRecord ann = Contact("ann@example.com");
+    session_->SendTyping(ann, kChatStateComposing);
+    session_->SendTyping(ann, kChatStateComposing);
+    session_->SendTyping(ann, kChatStatePaused);
+    session_->SendTyping(ann, kChatStateComposing);
+    const std::string to = "<message type=\"chat\" to=\"ann@example.com\">";
+    const std::string ns = " xmlns=\"http://jabber.org/protocol/chatstates\"/></message>";
+    EXPECT_EQ(Sent(), (Lines{to + "<composing" + ns, to + "<paused" + ns, to + "<composing" + ns}));
+
+    // The message carries "active": typing after it starts again.
+    MessageRecord message(ann);
+    message.SetText("hi");
+    message.local_id = 9;
+    session_->SendMessage(message);
+    session_->SendTyping(ann, kChatStateComposing);
+    EXPECT_EQ(Sent(), (Lines{"<message type=\"chat\" to=\"ann@example.com\" id=\"Quillomsg_9\">"
+                             "<body>hi</body>" +
+                                 kMessageEnd,
+                             to + "<composing" + ns}));
+}
+
+TEST_F(SessionTest, ReceiptsAndErrorsNameTheSentMessage) {
+    SignIn();
+    const ContactRecord ann = Contact("ann@example.com");
+    MessageRecord message(ann);
+    message.SetText("one");
+    for (uint32_t id : {1u, 2u, 3u}) {
+        message.local_id = id;
+        session_->SendMessage(message);
+    }
+    message.contact.id = "nobody@example.com";
+    message.local_id = 4;
+    session_->SendMessage(message);
+    Sent();
+    const std::string receipts = "xmlns='urn:xmpp:receipts'";
+    Server("<message from='ann@example.com/Home'><received " + receipts +
+           " id='Quillomsg_2'/></message>"
+           // Only the recipient confirms, and only once.
+           "<message from='eve@example.com'><received " +
+           receipts +
+           " id='Quillomsg_1'/></message>"
+           "<message from='ann@example.com'><received " +
+           receipts +
+           " id='Quillomsg_2'/></message>"
+           "<message from='ann@example.com'><received " +
+           receipts +
+           " id='Quillomsg_1'/></message>"
+           // A bounce from the recipient's server, and one about a message never sent.
+           "<message from='example.com' id='Quillomsg_4' type='error'><error type='cancel'>"
+           "<service-unavailable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></message>"
+           "<message from='example.com' id='Quillomsg_99' type='error'><error type='cancel'/>"
+           "</message>"
+           // Another server cannot fail ann's message.
+           "<message from='evil.example' id='Quillomsg_3' type='error'><error/></message>");
+    EXPECT_EQ(host_.events, (Lines{"message 201 from=ann@example.com text= local_id=2",
+                                   "message 201 from=ann@example.com text= local_id=1",
+                                   "message 202 from=nobody@example.com "
+                                   "text=service-unavailable local_id=4"}));
+}
+
+TEST_F(SessionTest, AReceiptIsAnsweredToTheResourceThatAsked) {
+    SignIn();
+    Server(
+        "<message from='ann@example.com/Home' id='a\"1' type='chat'><body>hi</body>"
+        "<request xmlns='urn:xmpp:receipts'/></message>");
+    EXPECT_EQ(host_.events, (Lines{"message 4 from=ann@example.com text=hi"}));
+    EXPECT_EQ(Sent(), (Lines{"<message to=\"ann@example.com/Home\"><received "
+                             "xmlns=\"urn:xmpp:receipts\" id=\"a&quot;1\"/></message>"}));
 }
 
 }  // namespace

@@ -194,6 +194,10 @@ TEST(ReaderPresence, StatusCodesAndTexts) {
     });
 }
 
+const std::string kStates = "xmlns='http://jabber.org/protocol/chatstates'";
+const std::string kReceipts = "xmlns='urn:xmpp:receipts'";
+const std::string kStanzas = "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'";
+
 TEST(ReaderMessage, ChatMessagesAndWhatIsLeftOut) {
     RunCases({
         {"a chat message",
@@ -215,9 +219,57 @@ TEST(ReaderMessage, ChatMessagesAndWhatIsLeftOut) {
          "xmlns='http://jabber.org/protocol/xhtml-im'><body xmlns='http://www.w3.org/1999/xhtml'>"
          "<p>rich</p></body></html></message>",
          {"message 4 from=a@example.com text=plain"}},
-        {"a message without body has an empty text",
-         "<message from='a@example.com' type='chat'><composing/></message>",
-         {"message 4 from=a@example.com text="}},
+        {"a message without body is no message; its chat state is typing",
+         "<message from='a@example.com' type='chat'><composing/></message>"
+         "<message from='a@example.com/r' type='chat'><composing " +
+             kStates +
+             "/></message>"
+             "<message from='a@example.com' type='chat'><paused " +
+             kStates +
+             "/></message>"
+             "<message from='a@example.com'><gone " +
+             kStates +
+             "/></message>"
+             "<message from='a@example.com' type='chat'><body></body></message>",
+         {"typing from=a@example.com state=1", "typing from=a@example.com state=2",
+          "typing from=a@example.com state=0"}},
+        {"a message with body and chat state is the message alone",
+         "<message from='a@example.com' type='chat'><body>hi</body><active " + kStates +
+             "/></message>",
+         {"message 4 from=a@example.com text=hi"}},
+        {"receipts asked for with a body, and given",
+         "<message from='a@example.com/home' id='m&amp;1' type='chat'><body>hi</body>"
+         "<request " +
+             kReceipts +
+             "/></message>"
+             "<message from='a@example.com' type='chat'><request " +
+             kReceipts +
+             "/></message>"
+             "<message from='a@example.com' type='chat'><body>no id</body><request " +
+             kReceipts +
+             "/></message>"
+             "<message from='a@example.com/home'><received " +
+             kReceipts +
+             " id='Quillomsg_7'/>"
+             "</message>"
+             "<message from='a@example.com'><x><received " +
+             kReceipts + " id='deep'/></x></message>",
+         {"message 4 from=a@example.com text=hi", "receipt asked to=a@example.com/home id=m&1",
+          "message 4 from=a@example.com text=no id", "receipt from=a@example.com id=Quillomsg_7"}},
+        {"an error names its message and its condition",
+         "<message from='nobody@example.com' id='Quillomsg_3' type='error'><body>x</body>"
+         "<error type='cancel'><text " +
+             kStanzas + ">why</text><service-unavailable " + kStanzas +
+             "/></error></message>"
+             "<message from='example.com' id='Quillomsg_4' type='error'><error type='cancel'/>"
+             "</message>"
+             "<message from='example.com' id='" +
+             std::string(65, 'i') +
+             "' type='error'>"
+             "<error type='cancel'><item-not-found " +
+             kStanzas + "/></error></message>",
+         {"error from=nobody@example.com id=Quillomsg_3 condition=service-unavailable",
+          "error from=example.com id=Quillomsg_4 condition="}},
         {"an iq inside a message does not end it",
          "<message from='a@example.com'><x><iq/></x><body>late</body></message>",
          {"message 4 from=a@example.com text=late"}},
@@ -289,8 +341,8 @@ TEST(ReaderNegotiation, TlsSaslAndBindingAnswers) {
         {"other namespaces and places are ignored",
          "<challenge xmlns='urn:other'>YWJj</challenge><proceed/><success/>"
          "<message from='a@b.c'><challenge " +
-             sasl + ">YWJj</challenge></message>",
-         {"message 4 from=a@b.c text="}},
+             sasl + ">YWJj</challenge><body>b</body></message>",
+         {"message 4 from=a@b.c text=b"}},
         {"binding and session answers",
          "<iq type='result' id='Quillobind'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
          "<jid>me@example.com/Quillo</jid></bind></iq><iq type='error' id='Quillobind'/>"

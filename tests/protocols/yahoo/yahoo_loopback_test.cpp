@@ -106,5 +106,48 @@ TEST_F(YahooLoopbackTest, ServerClosingAsksForReconnection) {
     EXPECT_TRUE(tcp.Finish());
 }
 
+TEST_F(YahooLoopbackTest, TypingBothWays) {
+    YmsgScriptedServer ymsg;
+    ymsg.on_login = [](YmsgScriptedServer& s) { s.PushBuddyList("Friends:amy\n"); };
+    // The service hands the user's typing to amy, and amy's typing back.
+    ymsg.on_packet = [](YmsgScriptedServer& s, const peers::YmsgPeerPacket& p) {
+        if (p.service == 75)
+            s.Push(
+                75, 22,
+                {{"4", "Amy"}, {"5", "me"}, {"14", " "}, {"13", p.Value("13")}, {"49", "TYPING"}});
+    };
+    tcp.Serve([&ymsg](peers::PeerConnection& c) {
+        return peers::ServeYmsg(
+                   c, ymsg,
+                   [](const YmsgScriptedServer& s) { return s.ReceivedOf(75).size() == 2; }) &&
+               c.WaitForClose();
+    });
+    Start(YmsgPeerScript{}, kStatusOnline);
+    ASSERT_TRUE(
+        PumpUntil([&] { return !host.OfCode(kEventSignedIn).empty() && session->ReadyToSend(); }));
+    ContactRecord amy(kYahoo);
+    amy.id = "amy";
+    session->SendTyping(amy, kChatStateComposing);
+    ASSERT_TRUE(PumpUntil([&] { return host.OfCode(kEventTyping).size() == 1; }));
+    session->SendTyping(amy, kChatStatePaused);
+    ASSERT_TRUE(PumpUntil([&] { return host.OfCode(kEventTyping).size() == 2; }));
+    const auto typing = host.OfCode(kEventTyping);
+    EXPECT_EQ(typing[0].id, "amy");
+    EXPECT_EQ(typing[0].chat_state, kChatStateComposing);
+    EXPECT_EQ(typing[1].chat_state, kChatStateActive);
+    EXPECT_TRUE(host.OfCode(kEventMessage).empty());
+
+    session.reset();
+    EXPECT_TRUE(tcp.Finish());
+    EXPECT_TRUE(ymsg.Problems().empty());
+    const auto sent = ymsg.ReceivedOf(75);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].status, 22u);
+    EXPECT_EQ(sent[0].Value("49"), "TYPING");
+    EXPECT_EQ(sent[0].Value("5"), "amy");
+    EXPECT_EQ(sent[0].Value("13"), "1");
+    EXPECT_EQ(sent[1].Value("13"), "0");
+}
+
 }  // namespace
 }  // namespace quillo::testing

@@ -36,6 +36,7 @@ struct RecordedEvent {
     std::u16string status_text;
     std::string text;  // messages
     platform::LocalTime time;
+    int32_t chat_state = 0;
 };
 
 class RecordingHost : public SessionHost {
@@ -48,6 +49,7 @@ class RecordingHost : public SessionHost {
         if (const MessageRecord* message = record.As<MessageRecord>()) {
             e.text = message->text.ToStd();
             e.time = message->time;
+            e.chat_state = message->chat_state;
             contact = &message->contact;
         }
         if (const NoticeRecord* notice = record.As<NoticeRecord>()) e.text = notice->text.ToStd();
