@@ -46,7 +46,7 @@ TEST_F(ApplicationTest, AutoconnectAsksEveryServiceForItsSavedStatusWithoutPromp
     app_->Start();
     // A stored offline reads as online; Yahoo has no login and is skipped without a message.
     EXPECT_THAT(Take("start"), ElementsAre("start 1 5 ", "start 3 1 "));
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
 }
 
 TEST_F(ApplicationTest, WithoutAutoconnectNothingStarts) {

@@ -14,6 +14,7 @@
 #include "core/text/codepage.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/program_icons.h"
+#include "tests/support/posted_reactions.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/picker/smile_picker_popup.h"
 #include "ui_chat_support.h"
@@ -72,6 +73,10 @@ TEST_F(ChatTest, MessageFromAnUnknownSenderAsksToAddItThenOpensItsChat) {
     host.answer_yes = true;
     const ContactRecord stranger = MakeContact({.service = kYahoo, .id = "eve%20y", .name = "Eve"});
     Receive(stranger, "who am I");
+    // The question waits until the delivery of the message has returned.
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(Shown().contains(QStringLiteral("who am I")));
+    testing::RunPostedReactions();
 
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], LibraryString(res::kStrUnknownSenderBefore) +
@@ -90,6 +95,7 @@ TEST_F(ChatTest, MessageFromAnUnknownSenderAsksToAddItThenOpensItsChat) {
     EXPECT_EQ(chats.FindChatContact("eve y")->status, kStatusOnline);
 
     Receive(alice, "known");  // in the list: no question
+    testing::RunPostedReactions();
     EXPECT_EQ(host.questions.size(), 1u);
 }
 

@@ -51,7 +51,9 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
         const lang::ResourceLibrary& library = host_.Library();
         const QString question = LibraryText(library, res::kStrUnknownSenderBefore) + FromUtf8(id) +
                                  LibraryText(library, res::kStrUnknownSenderAfter);
-        if (host_.Ask(question)) host_.OfferToAdd(message.contact);
+        later_.Post([this, question, contact = message.contact] {
+            if (host_.Ask(question)) host_.OfferToAdd(contact);
+        });
     }
     message.time = StampOf(host_.Now());
     const bool in_front = Receive(message);

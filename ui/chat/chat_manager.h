@@ -13,6 +13,7 @@
 #include "core/text/str.h"
 #include "ui/chat/chat_host.h"
 #include "ui/chat/conversation.h"
+#include "ui/common/after_delivery.h"
 #include "ui/contact_list/ordered_text_map.h"
 #include "ui/panes/chat_pane.h"
 
@@ -68,6 +69,8 @@ class ChatManager final : public ChatPane {
     TextMap<ContactRecord> chat_contacts_;
     uint64_t next_serial_ = 1;
     std::unique_ptr<ChatWindow> window_;
+    // The unknown-sender question is asked after the delivery of its message has returned.
+    AfterDelivery later_;
 };
 
 }  // namespace quillo::ui

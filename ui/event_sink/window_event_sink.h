@@ -7,6 +7,7 @@
 
 #include "core/model/contact_record.h"
 #include "core/session_manager/ui_event_sink.h"
+#include "ui/common/after_delivery.h"
 #include "ui/main_window/connection_states.h"
 #include "ui/panes/ui_context.h"
 
@@ -38,6 +39,8 @@ class WindowEventSink final : public UiEventSink {
     UiContext& context_;
     ConnectionStates& states_;
     bool prompt_on_incomplete_account_ = true;
+    // Message boxes and dialogs open from here, never inside the delivery of their event.
+    AfterDelivery later_;
 };
 
 }  // namespace quillo::ui
