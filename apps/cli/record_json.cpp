@@ -29,9 +29,7 @@ std::string EventJson(const Record& record) {
     if (const ContactRecord* contact = record.As<ContactRecord>()) {
         AddContactFields(line, *contact);
     } else if (const MessageRecord* message = record.As<MessageRecord>()) {
-        line.Text("text", message->text)
-            .Number("icon", message->icon)
-            .Number("codepage", message->codepage);
+        line.Text("text", message->text).Number("icon", message->icon);
         if (message->reason != 0) line.Number("reason", message->reason);
         AddContactFields(line, message->contact);
     } else if (const NoticeRecord* notice = record.As<NoticeRecord>()) {

@@ -117,7 +117,6 @@ class RecordingUi final : public UiEventSink {
         if (const NoticeRecord* n = r.As<NoticeRecord>()) call.text = n->text.ToStd();
         if (const MessageRecord* m = r.As<MessageRecord>()) {
             call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
-            codepages.push_back(m->codepage);
             message_minutes.push_back(m->time.minute);
         }
         calls.push_back(call);
@@ -149,7 +148,6 @@ class RecordingUi final : public UiEventSink {
     }
 
     std::vector<UiCall> calls;
-    std::vector<int32_t> codepages;
     std::vector<int32_t> message_minutes;
     std::vector<int32_t> started_codes;
 };

@@ -2,8 +2,6 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
-#include "core/text/codepage.h"
-#include "core/text/percent_decode.h"
 #include "lang/resource_ids.h"
 #include "ui/chat/chat_window.h"
 #include "ui/common/ui_text.h"
@@ -22,11 +20,6 @@ TimeStamp StampOf(const platform::LocalTime& now) {
             now.hour, now.minute, now.second,      now.milliseconds};
 }
 
-void DecodeInPlace(EditStr8& text) {
-    const HeapStr8 decoded = PercentDecode(text);
-    text.Assign(decoded);
-}
-
 }  // namespace
 
 ChatManager::ChatManager(ChatHost& host)
@@ -40,9 +33,8 @@ ChatManager::ChatManager(std::unique_ptr<ChatHost> host) : ChatManager(*host) {
 ChatManager::~ChatManager() { window_.reset(); }
 
 void ChatManager::ReceiveMessage(const MessageRecord& reported) {
+    // Names arrive decoded by their protocol, stamped with their time by the session manager.
     MessageRecord message = reported;
-    DecodeInPlace(message.contact.name);
-    DecodeInPlace(message.contact.id);
     // A chat needs an id to answer to and to be kept under.
     if (message.contact.id.IsEmpty()) return;
 
@@ -55,7 +47,6 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
             if (host_.Ask(question)) host_.OfferToAdd(contact);
         });
     }
-    message.time = StampOf(host_.Now());
     const bool in_front = Receive(message);
     host_.NewMessageArrived();
     if (!in_front) {
@@ -156,7 +147,6 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     AssignUtf8(text, utf8);
     if (utf8.IsEmpty()) return false;
     MessageRecord message(contact);
-    message.codepage = SystemAnsiCodePage();
     if (!message.SetText(utf8) || !host_.SendMessage(message)) return false;
 
     AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnName), FromUtf8(utf8),
