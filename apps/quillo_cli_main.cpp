@@ -1,6 +1,8 @@
 // quillo-cli: the messenger's core without a window. Commands come on standard input, one a line
 // (see apps/cli/cli_commands.h); every event of the session manager goes to standard output as
 // one JSON object a line. The settings live in --config DIR, or in the user's settings folder.
+// Messages in and out are kept in the history file of the user's data folder unless
+// --no-history is given (or the settings say to keep none).
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -16,16 +18,20 @@
 #include "core/session_manager/session_manager.h"
 #include "platform/main_loop.h"
 #include "storage/files/settings_folder.h"
+#include "storage/history/history.h"
+#include "storage/history/history_option.h"
 #include "storage/settings_store.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: quillo-cli [--config DIR]\n"
+    "usage: quillo-cli [--config DIR] [--no-history]\n"
     "commands on standard input, one a line:\n"
     "  start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]\n"
     "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
     "  contacts [S] | wait MS | quit\n"
+    "  history S ID [N] | search TEXT [S [ID]] | clear S ID | clear all\n"
+    "  export text|html FILE [S ID]\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
 
 void WriteLine(std::string_view line) {
@@ -35,13 +41,17 @@ void WriteLine(std::string_view line) {
 }
 
 // The settings folder named by the arguments; none (after printing why) for bad arguments.
-std::optional<std::string> SettingsFolder(int argc, char** argv, bool& help) {
+std::optional<std::string> SettingsFolder(int argc, char** argv, bool& help, bool& no_history) {
     std::optional<std::string> folder;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             help = true;
             return std::nullopt;
+        }
+        if (arg == "--no-history") {
+            no_history = true;
+            continue;
         }
         if (arg == "--config" && i + 1 < argc && argv[i + 1][0] != '\0') {
             folder = argv[++i];
@@ -59,7 +69,8 @@ std::optional<std::string> SettingsFolder(int argc, char** argv, bool& help) {
 int main(int argc, char** argv) {
     using namespace quillo;
     bool help = false;
-    const std::optional<std::string> folder = SettingsFolder(argc, argv, help);
+    bool no_history = false;
+    const std::optional<std::string> folder = SettingsFolder(argc, argv, help, no_history);
     if (help) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -69,13 +80,21 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     SettingsStore settings(*folder);
+    // Before the manager, so that it outlives every session that reports to it.
+    history::History history;
+    if (!history.Open(history::History::DefaultPath()))
+        std::fputs("quillo-cli: the history file cannot be opened; nothing is kept\n", stderr);
+    history.Recorder().SetKeeping(!no_history && history::KeepsHistory(settings));
     platform::MainLoop& loop = platform::DefaultLoop();
     SessionManager manager(settings, loop.timers());
     RegisterSessionFactories(manager);
     cli::CliEventSink sink(WriteLine);
     manager.SetUi(&sink);
+    manager.SetMessageLog(&history.Recorder());
     cli::CliCommands commands(manager, settings, WriteLine,
                               [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
+    cli::HistoryCommands history_commands(history, WriteLine);
+    commands.SetHistory(&history_commands);
     cli::CommandQueue queue(loop, commands);
     cli::LineReader reader(
         0, [&queue](std::string line, bool overlong) { queue.PushLine(std::move(line), overlong); },
@@ -88,6 +107,7 @@ int main(int argc, char** argv) {
     reader.Stop();
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
+    manager.SetMessageLog(nullptr);
     if (!settings.Save()) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());

@@ -80,6 +80,25 @@ inline constexpr uint32_t kStrVersion = 41193;         // about: label before th
 inline constexpr uint32_t kStrShowHide = 41194;        // tray menu item of command 45004
 inline constexpr uint32_t kStrUnreadMessages = 41195;  // tray tooltip: + the number of messages
 
+// The history window (menu command 45100, Ctrl+F).
+inline constexpr uint32_t kStrHistoryTitle = 41120;    // window title and menu item
+inline constexpr uint32_t kStrHistoryFind = 41121;     // label of the search field
+inline constexpr uint32_t kStrHistoryService = 41122;  // label of the service filter
+inline constexpr uint32_t kStrHistoryAllServices = 41123;
+inline constexpr uint32_t kStrHistoryContact = 41124;    // label of the contact filter
+inline constexpr uint32_t kStrHistoryDatesFrom = 41125;  // check box before the first date
+inline constexpr uint32_t kStrHistoryDatesTo = 41126;    // between the two dates
+inline constexpr uint32_t kStrHistoryKeepNone = 41127;
+inline constexpr uint32_t kStrHistoryClearConversation = 41128;
+inline constexpr uint32_t kStrHistoryClearAll = 41129;
+inline constexpr uint32_t kStrHistoryExportText = 41130;
+inline constexpr uint32_t kStrHistoryExportHtml = 41131;
+inline constexpr uint32_t kStrHistoryChooseConversation = 41132;  // clearing without the filters
+inline constexpr uint32_t kStrHistoryClearConversationAsk = 41133;
+inline constexpr uint32_t kStrHistoryClearAllAsk = 41134;
+inline constexpr uint32_t kStrHistoryExportFailed = 41135;
+inline constexpr uint32_t kStrHistoryUnavailable = 41136;  // the history file cannot be opened
+
 // ---- Dialogs and their controls ----
 inline constexpr uint32_t kDlgAccount = 123;
 inline constexpr int32_t kCtlAccountService = 1002;
@@ -87,6 +106,8 @@ inline constexpr int32_t kCtlAccountLogin = 1010;
 inline constexpr int32_t kCtlAccountPassword = 1011;
 inline constexpr int32_t kCtlAccountHost = 1004;
 inline constexpr int32_t kCtlAccountPort = 1007;
+// Jabber and Google Talk: a server without encryption may be used.
+inline constexpr int32_t kCtlAccountAllowUnencrypted = 41101;
 
 inline constexpr uint32_t kDlgAddContact = 141;
 inline constexpr int32_t kCtlAddService = 1000;
@@ -206,6 +227,8 @@ inline constexpr uint32_t kCmdCustomDone = 40233;
 inline constexpr uint32_t kCmdCustomAdd = 40235;
 inline constexpr uint32_t kCmdCustomEdit = 40236;
 inline constexpr uint32_t kCmdCustomDelete = 40237;
+inline constexpr uint32_t kCmdHistory =
+    45100;  // the history window, from the main window and chats
 
 // ---- Commands: the contact list's menu and the tray ----
 inline constexpr uint32_t kCmdSendMessage = 45000;  // open a chat with the selected contact

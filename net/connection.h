@@ -59,6 +59,11 @@ class Connection {
     // Until then Send sends nothing. False (nothing changes) when not connected, already secure,
     // or no TLS session could be made.
     bool StartTls();
+    // The TLS session's channel-binding data of that type ("tls-exporter",
+    // "tls-server-end-point"); false when the connection is not secured or cannot give it.
+    bool ChannelBinding(StrView8 type, EditStr8& out) const {
+        return worker_.ChannelBinding(type, out);
+    }
 
     // For the socket worker.
     ConnectionListener& Listener() { return listener_; }

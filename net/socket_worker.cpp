@@ -157,6 +157,11 @@ bool SocketWorker::StartTls() {
     return true;
 }
 
+bool SocketWorker::ChannelBinding(StrView8 type, EditStr8& out) const {
+    out.Zero();
+    return state_ == kConnected && link_ && link_->Channel().ChannelBinding(type, out);
+}
+
 void SocketWorker::PostToSelf(uint32_t message, intptr_t lparam) {
     loop_.Post(&SocketDispatcher(), message, key_, lparam);
 }

@@ -46,6 +46,8 @@ class SocketWorker {
     int32_t Send(StrView8 bytes);
     // Loop thread. Switches a connected plain stream to TLS; see Connection::StartTls.
     bool StartTls();
+    // Loop thread. See StreamChannel::ChannelBinding; false when not connected.
+    bool ChannelBinding(StrView8 type, EditStr8& out) const;
 
     int32_t State() const { return state_.load(); }
 

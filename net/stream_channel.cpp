@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 
+#include "net/tls/channel_binding.h"
 #include "net/tls/socket_bio.h"
 
 namespace quillo::net {
@@ -85,6 +86,12 @@ StreamChannel::Result StreamChannel::Write(const char* bytes, size_t length) {
     const int ret = SSL_write_ex(ssl_.get(), bytes, length, &written);
     if (ret == 1) return {Result::kBytes, written, true};
     return FromSsl(ret, false);
+}
+
+bool StreamChannel::ChannelBinding(StrView8 type, EditStr8& out) const {
+    std::lock_guard lock(mutex_);
+    out.Zero();
+    return mode_ == Mode::kTls && TlsChannelBinding(ssl_.get(), type, out);
 }
 
 bool StreamChannel::HasBufferedInput() const {

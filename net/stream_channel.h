@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "core/text/str.h"
 #include "net/posix/socket_ops.h"
 #include "net/tls/openssl_ptr.h"
 
@@ -44,6 +45,8 @@ class StreamChannel {
     Result Write(const char* bytes, size_t length);
     // TLS has decrypted bytes waiting that no poll on the socket will announce.
     bool HasBufferedInput() const;
+    // Loop thread. The channel-binding data of the established TLS session (channel_binding.h).
+    bool ChannelBinding(StrView8 type, EditStr8& out) const;
 
   private:
     Result FromSsl(int ret, bool reading);

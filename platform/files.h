@@ -31,6 +31,10 @@ using FileFaultHook = std::function<bool(FileStep)>;
 // Creates the folder and any missing parent with mode 0700; an existing folder is fine.
 bool MakePrivateFolder(const std::string& path);
 
+// Creates the file empty with mode 0600 when absent; an existing one is narrowed to 0600. False
+// when it cannot be made or is not a regular file (a link in its place is refused).
+bool MakePrivateFile(const std::string& path);
+
 enum class ReadOutcome {
     kRead,        // the whole file was handed over
     kCreated,     // it was absent and has been created empty

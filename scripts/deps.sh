@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config python3 openssl ca-certificates
-  libexpat1-dev libssl-dev libcrypt-dev
+  libexpat1-dev libssl-dev libcrypt-dev libsqlite3-dev
   qt6-base-dev libgl-dev libcanberra-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   prosody lua-sec

@@ -65,9 +65,10 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
             return Outcome::kContinue;
         }
     }
+    if (history_ != nullptr && history_->Execute(*name, words)) return Outcome::kContinue;
     Error("unknown command \"" + *name +
           "\" (commands: start stop status send add remove rename block unblock authorize contacts "
-          "wait quit)");
+          "wait quit history search clear export)");
     return Outcome::kContinue;
 }
 

@@ -2,6 +2,7 @@
 //   start S | stop S | status S CODE [TEXT] | send S ID TEXT | add S ID [NAME [GROUP]]
 //   remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no
 //   contacts [S] | wait MS | quit
+// and the history commands of history_commands.h.
 // S is 1-6 or icq, aol, msn, yahoo, jabber, google. TEXT and NAME at the end of a command are the
 // rest of the line. A bad command prints {"error": "..."} and changes nothing; blank lines and
 // lines starting with '#' are skipped.
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "apps/cli/command_words.h"
+#include "apps/cli/history_commands.h"
 #include "apps/cli/line_output.h"
 #include "core/model/contact_record.h"
 #include "core/session/settings_access.h"
@@ -28,6 +30,9 @@ class CliCommands {
     using Pump = std::function<void(int32_t ms)>;
 
     CliCommands(SessionManager& manager, SettingsAccess& settings, LineOutput out, Pump pump);
+
+    // The history commands run there; without them they are unknown commands.
+    void SetHistory(HistoryCommands* history) { history_ = history; }
 
     Outcome Execute(std::string_view line);
     void Error(std::string_view text);
@@ -67,6 +72,7 @@ class CliCommands {
     SettingsAccess& settings_;
     LineOutput out_;
     Pump pump_;
+    HistoryCommands* history_ = nullptr;
 };
 
 }  // namespace quillo::cli

@@ -1,13 +1,17 @@
 // One more incoming line in a conversation of n lines, shown in the chat window (formatting,
 // the display's insertion, layout and painting): the cost should not grow with n. For contrast,
 // drawing the whole conversation again, which is what every line would cost without appending.
+// And a flood of 10 000 lines shown as they come, with the history (1 000 000 messages) keeping
+// them and without.
 #include <benchmark/benchmark.h>
 
 #include <QWidget>
 #include <string>
 
+#include "bench/history/big_history.h"
 #include "bench_qt.h"
 #include "core/model/protocol_id.h"
+#include "storage/history/history.h"
 #include "ui/chat/chat_host.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/chat/chat_window.h"
@@ -88,6 +92,37 @@ void BM_DrawWholeConversation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawWholeConversation)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// range(0) = 1 keeps every line in the history; the writer thread appends meanwhile.
+void BM_FloodOfTenThousandShown(benchmark::State& state) {
+    EnsureQtApplication();
+    const bool keep = state.range(0) == 1;
+    history::History history;
+    if (keep && !history.Open(BigHistory::Get().path())) state.SkipWithError("no history file");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chat = std::make_unique<ChatOnScreen>(1);
+        state.ResumeTiming();
+        for (int i = 0; i < 10'000; ++i) {
+            MessageRecord line = Line(chat->host.contact, i);
+            line.SetNow();
+            if (keep) history.Recorder().Incoming(line, "me");
+            chat->chats.ReceiveMessage(line);
+            if (i % 50 == 49) ProcessEvents();
+        }
+        ProcessEvents();
+        state.PauseTiming();
+        chat.reset();
+        if (keep) history.Read();  // the writer catches up outside the measured time
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FloodOfTenThousandShown)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace quillo::bench

@@ -74,6 +74,9 @@ enum ImEventCode : int32_t {
     // ContactRecord (service contact): a redirect named an address that cannot be used (no host,
     // an over-long host or path, a port outside 1..65535); the sign-in ends.
     kEventRedirectUnusable = 111,
+    // MessageRecord: sent by the account from another device (XMPP carbons); the contact is the
+    // recipient.
+    kEventOwnMessageElsewhere = 150,
 };
 
 // Why a command kept during the sign-on never reached the service.

@@ -167,8 +167,13 @@ void SessionManager::FailWaiting(Slot& slot, int32_t reason) {
 void SessionManager::SessionReady(ImSession& session) {
     if (shutting_down_) return;
     SessionCallScope scope(session_call_depth_);
-    for (Slot& slot : slots_) {
-        if (slot.session.get() == &session) slot.waiting.Replay(session);
+    for (int32_t service = kFirstService; service <= kLastService; ++service) {
+        Slot& slot = *SlotOf(service);
+        if (slot.session.get() != &session) continue;
+        const bool waited = !slot.waiting.IsEmpty();
+        slot.waiting.Replay(session);
+        // Every message that waited has gone to the session.
+        if (log_ != nullptr && waited && slot.waiting.IsEmpty()) log_->WaitingSent(service);
     }
 }
 
@@ -198,12 +203,23 @@ void SessionManager::SendMessage(const MessageRecord& message) {
         return;
     }
     SignOnQueue* held = nullptr;
+    MessageLog::Fate fate = MessageLog::Fate::kFailed;
     if (ImSession* session = ReadySessionOf(message.protocol, held)) {
         session->SendMessage(message);
-    } else if (held != nullptr && !held->HoldMessage(message)) {
+        fate = MessageLog::Fate::kSent;
+    } else if (held != nullptr && held->HoldMessage(message)) {
+        fate = MessageLog::Fate::kQueued;
+    }
+    if (log_ != nullptr) log_->Outgoing(message, OwnLogin(message.protocol), fate);
+    if (held != nullptr && fate == MessageLog::Fate::kFailed) {
         MessageRecord failed = SignOnQueue::Refused(message, kNotSentQueueFull);
         Dispatch(failed);
     }
+}
+
+StrView8 SessionManager::OwnLogin(int32_t service) const {
+    const AccountRecord* account = Account(service);
+    return account != nullptr ? StrView8(account->login) : StrView8();
 }
 
 void SessionManager::SetStatus(int32_t service, int32_t status, StrView8 text) {
@@ -333,9 +349,11 @@ void SessionManager::RunKeepAliveClock() {
     timer_->Disarm();
     timer_->Arm(kIntervalMs);
     ++cycle_count_;
-    // ICQ and AOL every second cycle (2 minutes), MSN and Yahoo every sixth (6 minutes).
-    for (int32_t service : {kIcq, kAol, kMsn, kYahoo}) {
-        const int32_t every = (service == kIcq || service == kAol) ? 2 : 6;
+    // ICQ, AOL and the XMPP services every second cycle (2 minutes), MSN and Yahoo every sixth
+    // (6 minutes). XMPP servers drop idle clients, and with stream management the keep-alive
+    // is how a dead connection is noticed.
+    for (int32_t service : {kIcq, kAol, kMsn, kYahoo, kJabber, kGoogleTalk}) {
+        const int32_t every = (service == kMsn || service == kYahoo) ? 6 : 2;
         if (cycle_count_ % every != 0) continue;
         Slot* slot = SlotOf(service);
         if (slot->session && slot->account) slot->session->KeepAlive();
@@ -395,7 +413,12 @@ void SessionManager::Dispatch(Record& record) {
                 // The one stamp of a received message: the sent time its session read from the
                 // wire, else the loop's clock now. The chat shows it as it is.
                 if (message->time.year == 0) message->SetNow(timers_.clock());
+                if (log_ != nullptr) log_->Incoming(*message, OwnLogin(message->protocol));
             }
+            break;
+        case kEventMessageNotSent:
+            if (const MessageRecord* message = record.As<MessageRecord>(); message && log_)
+                log_->WaitingFailed(*message);
             break;
         case kEventMissedMessages:
             if (ContactRecord* contact = record.As<ContactRecord>()) {

@@ -22,6 +22,7 @@
 #include "core/session/settings_access.h"
 #include "core/session/sign_on_queue.h"
 #include "core/session_manager/app_contact_list.h"
+#include "core/session_manager/message_log.h"
 #include "core/session_manager/ui_event_sink.h"
 #include "core/text/str.h"
 #include "platform/timers.h"
@@ -57,6 +58,8 @@ class SessionManager final : public SessionHost {
     void RegisterFactory(int32_t service, SessionFactory factory);
     // Events are dropped while no sink is set; null unsets it.
     void SetUi(UiEventSink* sink) { ui_ = sink; }
+    // Every message in and out is reported there; null (the default) reports none.
+    void SetMessageLog(MessageLog* log) { log_ = log; }
 
     // Commands of the user interface. Each one for a service without a session does nothing.
     // Messages, status and contact-list changes for a session that is not yet ready to send wait
@@ -139,10 +142,13 @@ class SessionManager final : public SessionHost {
 
     void UiEvent(const Record& record);
     void UiOffline(int32_t service);
+    // The login of the service's account copy; empty when none.
+    StrView8 OwnLogin(int32_t service) const;
 
     SettingsAccess& settings_;
     platform::Timers& timers_;
     UiEventSink* ui_ = nullptr;
+    MessageLog* log_ = nullptr;
     std::array<SessionFactory, kServiceCount> factories_;
     std::array<Slot, kServiceCount> slots_;
     std::vector<Retired> retired_;

@@ -33,6 +33,7 @@ inline constexpr uint32_t kAutoconnect = 61023;
 inline constexpr uint32_t kSendByEnter = 61024;
 inline constexpr uint32_t kAttempts = 61025;
 inline constexpr uint32_t kCodepage = 61026;
+inline constexpr uint32_t kAllowUnencrypted = 41100;
 
 // Menu items.
 inline constexpr uint32_t kMenuStatus = 61100;

@@ -37,6 +37,8 @@ inline constexpr QuilloDialogControl kAccount[] = {
     Edit(kCtlAccountHost, FieldBox(3), 35),
     Label(LabelBox(4), caption::kPort),
     Edit(kCtlAccountPort, FieldBox(4, 40), 5, QUILLO_STYLE_NUMBER),
+    CheckBox(kCtlAccountAllowUnencrypted, Box{4, 6 + 5 * kRowStep, 152, 12},
+             caption::kAllowUnencrypted),
 };
 
 inline constexpr QuilloDialogControl kAddContact[] = {

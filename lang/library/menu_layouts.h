@@ -82,6 +82,7 @@ inline constexpr QuilloMenuItem kCustomStatusesPopup[] = {
 
 inline constexpr QuilloMenuItem kMainPopup[] = {
     Command(kCmdChats, cap::kChats),
+    Command(kCmdHistory, kStrHistoryTitle),
     Separator(),
     Command(kCmdAddContact, cap::kAddContact),
     Command(kCmdRenameContact, cap::kRenameContact),
@@ -110,6 +111,7 @@ inline constexpr QuilloMenuItem kOkCancelBar[] = {
 inline constexpr QuilloMenuItem kChatComposePopup[] = {
     Command(kCmdChatListMode, cap::kChatList),
     Command(kCmdChatSmileys, cap::kSmileys),
+    Command(kCmdHistory, kStrHistoryTitle),  // also Ctrl+F
     Separator(),
     Command(kCmdChatClose, cap::kCloseChat),
     Command(kCmdChatCloseWindow, cap::kHideChats),

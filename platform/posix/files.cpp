@@ -87,6 +87,14 @@ bool MakePrivateFolder(const std::string& path) {
     return MakeOneFolder(path);
 }
 
+bool MakePrivateFile(const std::string& path) {
+    UniqueFd fd(OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, kFileMode));
+    if (!fd.valid()) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & 0777) == kFileMode || ::fchmod(fd.get(), kFileMode) == 0;
+}
+
 namespace {
 
 // ReadFileInBlocks, with an on_block that may end the reading early (false: stop, the outcome is

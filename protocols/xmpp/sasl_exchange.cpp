@@ -2,14 +2,56 @@
 
 #include <openssl/crypto.h>
 
+#include <iterator>
+
 #include "core/text/base64.h"
 #include "protocols/xmpp/xmpp_features.h"
 
 namespace quillo::xmpp {
+namespace {
 
-uint32_t SaslExchange::Choose(uint32_t offered, bool encrypted) {
-    if ((offered & kMechanismScramSha1) != 0) return kMechanismScramSha1;
-    if ((offered & kMechanismPlain) != 0 && encrypted) return kMechanismPlain;
+struct Mechanism {
+    uint32_t bit;
+    StrView8 name;
+};
+
+// Strongest first.
+constexpr Mechanism kMechanisms[] = {
+    {kMechanismScramSha256Plus, "SCRAM-SHA-256-PLUS"},
+    {kMechanismScramSha1Plus, "SCRAM-SHA-1-PLUS"},
+    {kMechanismScramSha256, "SCRAM-SHA-256"},
+    {kMechanismScramSha1, "SCRAM-SHA-1"},
+    {kMechanismPlain, "PLAIN"},
+};
+
+ScramHash HashOf(uint32_t mechanism) {
+    return (mechanism & (kMechanismScramSha256 | kMechanismScramSha256Plus)) != 0
+               ? ScramHash::kSha256
+               : ScramHash::kSha1;
+}
+
+}  // namespace
+
+uint32_t SaslExchange::Choose(uint32_t offered, bool encrypted, bool can_bind) {
+    if (encrypted && (offered & kMechanismsPlus) != 0 && !can_bind) return 0;
+    for (const Mechanism& m : kMechanisms) {
+        if ((offered & m.bit) == 0) continue;
+        if ((m.bit & kMechanismsPlus) != 0 && !(encrypted && can_bind)) continue;
+        if (m.bit == kMechanismPlain && !encrypted) continue;
+        return m.bit;
+    }
+    return 0;
+}
+
+StrView8 SaslExchange::NameOf(uint32_t mechanism) {
+    for (const Mechanism& m : kMechanisms)
+        if (m.bit == mechanism) return m.name;
+    return {};
+}
+
+uint32_t SaslExchange::MechanismOf(StrView8 name) {
+    for (const Mechanism& m : kMechanisms)
+        if (m.name == name) return m.bit;
     return 0;
 }
 
@@ -17,12 +59,12 @@ SaslExchange::~SaslExchange() {
     OPENSSL_cleanse(output_.MutableData(), static_cast<size_t>(output_.Capacity()));
 }
 
-bool SaslExchange::Begin(uint32_t mechanism, StrView8 user, StrView8 password) {
-    if (mechanism == kMechanismScramSha1) {
-        StrBuf8<ScramSha1Client::kMaxNonce> nonce;
-        return ScramSha1Client::MakeNonce(nonce) && BeginScram(user, nonce);
+bool SaslExchange::Begin(uint32_t mechanism, StrView8 user, StrView8 password,
+                         ScramBinding binding) {
+    if (mechanism != kMechanismPlain) {
+        StrBuf8<ScramClient::kMaxNonce> nonce;
+        return ScramClient::MakeNonce(nonce) && BeginScram(mechanism, user, nonce, binding);
     }
-    if (mechanism != kMechanismPlain) return false;
     // No authorisation identity, then the user and the password, each behind a zero byte. An
     // account's login and password fit with room to spare.
     StrBuf8<512> message;
@@ -36,16 +78,17 @@ bool SaslExchange::Begin(uint32_t mechanism, StrView8 user, StrView8 password) {
     return true;
 }
 
-bool SaslExchange::BeginScram(StrView8 user, StrView8 client_nonce) {
-    scram_.emplace(user, client_nonce);
+bool SaslExchange::BeginScram(uint32_t mechanism, StrView8 user, StrView8 client_nonce,
+                              ScramBinding binding) {
+    if (NameOf(mechanism).IsEmpty() || mechanism == kMechanismPlain) return false;
+    // A -PLUS mechanism names its binding; the others never carry one.
+    const bool plus = (mechanism & kMechanismsPlus) != 0;
+    if (plus == binding.type.IsEmpty()) return false;
+    scram_.emplace(HashOf(mechanism), user, client_nonce, binding);
     if (!scram_->Valid() || !SetOutput(scram_->ClientFirst())) return false;
-    mechanism_ = kMechanismScramSha1;
+    mechanism_ = mechanism;
     step_ = Step::kFirstSent;
     return true;
-}
-
-StrView8 SaslExchange::MechanismName() const {
-    return mechanism_ == kMechanismScramSha1 ? StrView8("SCRAM-SHA-1") : StrView8("PLAIN");
 }
 
 bool SaslExchange::SetOutput(StrView8 message) {
@@ -63,8 +106,8 @@ bool SaslExchange::Decode(StrView8 data, EditStr8& out) {
 
 SaslExchange::Result SaslExchange::OnChallenge(StrView8 data, StrView8 password) {
     // PLAIN says everything in its initial response; only SCRAM has challenges.
-    if (mechanism_ != kMechanismScramSha1 || !scram_) return Result::kMalformed;
-    StrBuf8<ScramSha1Client::kMaxServerMessage> message;
+    if (!IsScram() || !scram_) return Result::kMalformed;
+    StrBuf8<ScramClient::kMaxServerMessage> message;
     if (!Decode(data, message)) return Result::kMalformed;
     switch (step_) {
         case Step::kFirstSent:
@@ -86,8 +129,8 @@ SaslExchange::Result SaslExchange::OnChallenge(StrView8 data, StrView8 password)
 SaslExchange::Result SaslExchange::OnSuccess(StrView8 data) {
     if (mechanism_ == kMechanismPlain)
         return step_ == Step::kFirstSent ? Result::kDone : Result::kMalformed;
-    if (mechanism_ != kMechanismScramSha1 || !scram_) return Result::kMalformed;
-    StrBuf8<ScramSha1Client::kMaxServerMessage> message;
+    if (!IsScram() || !scram_) return Result::kMalformed;
+    StrBuf8<ScramClient::kMaxServerMessage> message;
     if (!Decode(data, message)) return Result::kMalformed;
     if (step_ == Step::kServerVerified && message.IsEmpty()) return Result::kDone;
     if (step_ != Step::kFinalSent && step_ != Step::kServerVerified)

@@ -21,6 +21,14 @@ class XmlAttributes {
         return std::nullopt;
     }
 
+    // Calls visit(name, value) for every attribute in order.
+    template <class Visit>
+    void ForEach(Visit visit) const {
+        if (pairs_ == nullptr) return;
+        for (const char* const* p = pairs_; p[0] != nullptr && p[1] != nullptr; p += 2)
+            visit(StrView8::FromCString(p[0]), StrView8::FromCString(p[1]));
+    }
+
   private:
     const char* const* pairs_;
 };

@@ -25,6 +25,13 @@ class XmppLink {
     // dropped. OnConnected comes again once TLS is up, OnClosed when it fails. False when no
     // upgrade can start.
     virtual bool StartTls() = 0;
+    // The channel-binding data of the established TLS stream for a SASL -PLUS mechanism
+    // ("tls-exporter", "tls-server-end-point"); false when it has none of that type.
+    virtual bool ChannelBinding(StrView8 type, EditStr8& out) {
+        (void)type;
+        out.Zero();
+        return false;
+    }
 };
 
 // Makes a connection that reports to listener in pieces of at most chunk_size bytes.

@@ -15,6 +15,9 @@ inline constexpr StrView8 kTlsRefused =
     "The server could not start encryption; the password was not sent.";
 inline constexpr StrView8 kNoLoginMethod =
     "The server offers no login method that Quillo supports.";
+inline constexpr StrView8 kNoChannelBinding =
+    "The server asks for a login bound to the secure connection that Quillo cannot make on this "
+    "connection; the password was not sent.";
 inline constexpr StrView8 kBadChallenge =
     "The server's login challenge was not acceptable; the login was stopped.";
 inline constexpr StrView8 kServerNotVerified =

@@ -20,6 +20,9 @@ class NetLink final : public XmppLink {
     bool Connect() override { return connection_.Connect(); }
     int32_t Send(StrView8 bytes) override { return connection_.Send(bytes); }
     bool StartTls() override { return connection_.StartTls(); }
+    bool ChannelBinding(StrView8 type, EditStr8& out) override {
+        return connection_.ChannelBinding(type, out);
+    }
 
   private:
     net::Connection connection_;

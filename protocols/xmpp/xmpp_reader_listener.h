@@ -6,6 +6,7 @@
 #include "core/model/record.h"
 #include "core/text/str.h"
 #include "protocols/xmpp/xmpp_features.h"
+#include "protocols/xmpp/xmpp_node.h"
 
 namespace quillo::xmpp {
 
@@ -49,6 +50,11 @@ class XmppReaderListener {
     virtual void OnRosterEnd() = 0;
     // The server confirmed the roster change with this id ("add_", "rem_" or "rnm_" ...).
     virtual void OnRosterChangeConfirmed(StrView8 id) = 0;
+    // Every child of the stream element, once it has ended, as a tree (after the events above
+    // that it gave); a stanza too large to keep is left out.
+    virtual void OnStanza(const XmppNode& stanza) { (void)stanza; }
+    // A message, presence or iq of the stream ended (kept or not): stream management counts it.
+    virtual void OnStanzaCounted() {}
 };
 
 }  // namespace quillo::xmpp

@@ -12,8 +12,11 @@
 
 namespace quillo::xmpp {
 XmppSession::XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFactory link_factory,
-                         platform::Clock& clock)
-    : ImSession(host, account), link_factory_(std::move(link_factory)), clock_(clock) {
+                         platform::Clock& clock, XmppSessionOptions options)
+    : ImSession(host, account),
+      link_factory_(std::move(link_factory)),
+      clock_(clock),
+      options_(options) {
     this->account().login.LowerAscii();
 }
 
@@ -29,13 +32,17 @@ void XmppSession::Connect() {
         SetDisconnectionStatus(kDisconnectFailed);
         return;
     }
+    // No socket means no OnClosed will ever come: count it as a lost connection, which the
+    // manager retries while the account's attempts last.
+    if (!StartLink()) SetDisconnectionStatus(kDisconnectReconnect);
+}
+
+bool XmppSession::StartLink() {
     link_->SetTarget(account().host, account().port, account().secure != 0);
     encrypted_ = account().secure != 0;
     phase_ = LoginPhase::kConnecting;
     MakeReader();
-    // No socket means no OnClosed will ever come: count it as a lost connection, which the
-    // manager retries while the account's attempts last.
-    if (!link_->Connect()) SetDisconnectionStatus(kDisconnectReconnect);
+    return link_->Connect();
 }
 
 void XmppSession::MakeReader() {
@@ -46,6 +53,29 @@ void XmppSession::MakeReader() {
 void XmppSession::Flush() {
     if (link_ && !out_.Failed() && !out_.Text().IsEmpty()) link_->Send(out_.Text());
     out_.Clear();
+}
+
+void XmppSession::SendStanza(StrView8 message_to) {
+    if (out_.Failed() || out_.Text().IsEmpty()) {
+        out_.Clear();
+        return;
+    }
+    if (!sm_.Keep(out_.Text(), message_to)) {
+        // The server has acknowledged nothing for thousands of stanzas.
+        out_.Clear();
+        ReportUnacknowledged();
+        sm_.Stop();
+        SetDisconnectionStatus(kDisconnectReconnect);
+        return;
+    }
+    // While the stream is being resumed the stanza waits in the queue, resent once resumed.
+    if (!resuming_ && link_) link_->Send(out_.Text());
+    out_.Clear();
+    // A message is confirmed as soon as the server has it.
+    if (sm_.Active() && !message_to.IsEmpty() && !resuming_) {
+        out_.Put(wire::kSmRequest);
+        Flush();
+    }
 }
 
 void XmppSession::FlushCredential() {
@@ -77,6 +107,16 @@ int32_t XmppSession::OnChunk(StrView8 bytes) {
 
 void XmppSession::OnClosed(int32_t reason) {
     (void)reason;
+    if (resuming_) {
+        ResumeFailed();
+        return;
+    }
+    if (IsSignedIn() && sm_.Resumable()) {
+        // The closed connection delivers nothing more; it is kept, as it is inside this call.
+        retired_links_.push_back(std::move(link_));
+        StartResume();
+        return;
+    }
     // A handshake that fails now would fail again: no reconnection.
     if (phase_ == LoginPhase::kTlsHandshake) FailLogin(kDisconnectFailed, notice::kTlsFailed);
     SetDisconnectionStatus(kDisconnectReconnect);
@@ -85,9 +125,9 @@ void XmppSession::OnClosed(int32_t reason) {
 // --- commands ------------------------------------------------------------------------------
 
 void XmppSession::SetStatus(int32_t status) {
-    if (!IsSignedIn() || !IsValidStatus(status)) return;
+    if (!Accepting() || !IsValidStatus(status)) return;
     out_.Put(wire::kPresence[status]);
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::SetStatusWithText(int32_t status, StrView8 text) {
@@ -95,15 +135,15 @@ void XmppSession::SetStatusWithText(int32_t status, StrView8 text) {
         SetStatus(status);
         return;
     }
-    if (!IsSignedIn() || !IsValidStatus(status)) return;
+    if (!Accepting() || !IsValidStatus(status)) return;
     out_.Put(wire::kPresenceWithText[status], {CutForEscaping(text, wire::kMaxEscapedText)});
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::SendMessage(const MessageRecord& message) {
-    if (!IsSignedIn()) return;
+    if (!Accepting()) return;
     out_.Put(wire::kMessage, {message.contact.id, message.text});
-    Flush();
+    SendStanza(message.contact.id);
 }
 
 void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
@@ -112,37 +152,37 @@ void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
 }
 
 void XmppSession::AnswerAuthorisation(const ContactRecord& contact) {
-    if (!IsSignedIn()) return;
+    if (!Accepting()) return;
     if (contact.code == kEventAuthorisationGrant)
         out_.Put(wire::kSubscribed, {contact.id});
     else if (contact.code == kEventAuthorisationDeny)
         out_.Put(wire::kUnsubscribed, {contact.id});
     else
         return;
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::RequestAuthorisation(const ContactRecord& contact) {
-    if (!IsSignedIn()) return;
+    if (!Accepting()) return;
     out_.Put(wire::kSubscribe, {contact.id});
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::AddContact(const ContactRecord& contact) {
-    if (!IsSignedIn()) return;
+    if (!Accepting()) return;
     SendRosterChange("add", contact);
 }
 
 void XmppSession::RenameContact(const ContactRecord& contact) {
-    if (!IsSignedIn()) return;
+    if (!Accepting()) return;
     SendRosterChange("rnm", contact);
 }
 
 void XmppSession::RemoveContact(const ContactRecord& contact) {
-    if (!IsSignedIn()) return;
+    if (!Accepting()) return;
     const StrView8 id = RecordPending("rem", contact);
     out_.Put(wire::kRosterRemove, {id, contact.id});
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::OnRosterChangeConfirmed(StrView8 id) {
@@ -159,7 +199,7 @@ void XmppSession::OnRosterChangeConfirmed(StrView8 id) {
     if (verb == "add_") {
         entry.code = kEventContactAdded;
         out_.Put(wire::kSubscribe, {entry.id});
-        Flush();
+        SendStanza();
     } else if (verb == "rem_") {
         entry.code = kEventContactRemoved;
     } else {
@@ -183,13 +223,39 @@ void XmppSession::SendRosterChange(StrView8 verb, const ContactRecord& contact) 
     out_.Put(wire::kRosterItemJid, {contact.id});
     if (!contact.group.IsEmpty()) out_.Put(wire::kRosterItemGroup, {contact.group});
     out_.Put(wire::kRosterSetEnd);
-    Flush();
+    SendStanza();
 }
 
 void XmppSession::KeepAlive() {
+    // A resumption still not done at the second keep-alive is given up: the server neither
+    // failed nor answered it.
+    if (resuming_) {
+        if (resume_keepalives_++ > 0) {
+            link_.reset();  // outside its calls: nothing more is delivered from it
+            ResumeFailed();
+        }
+        return;
+    }
     // Not even white space may go between <starttls/> and the TLS handshake.
     if (!IsSignedIn()) return;
-    out_.Put(wire::kKeepAlive);
+    if (!sm_.Active()) {
+        out_.Put(wire::kKeepAlive);
+        Flush();
+        return;
+    }
+    // The server has not answered the last keep-alive's request: the connection is dead, even
+    // if no error has said so.
+    if (keepalive_ack_pending_) {
+        link_.reset();  // outside its calls: nothing more is delivered from it
+        if (sm_.Resumable()) {
+            StartResume();
+        } else {
+            SetDisconnectionStatus(kDisconnectReconnect);
+        }
+        return;
+    }
+    keepalive_ack_pending_ = true;
+    out_.Put(wire::kSmRequest);
     Flush();
 }
 

@@ -12,9 +12,10 @@
 //   - On an encrypted stream whose features offer the legacy login, that login runs. Otherwise
 //     SASL: SCRAM-SHA-1 when offered, PLAIN only on an encrypted stream; after the success the
 //     stream starts again, the resource is bound and the session requested.
-//   - The password never goes over an unencrypted stream in clear: there only the legacy digest
-//     and SCRAM-SHA-1 are used, and a server that offers neither makes the login fail (status 3)
-//     with a text that says why.
+//   - A stream that cannot be encrypted (no STARTTLS, or an old server) is refused with a text
+//     that says why (status 4, not retried), unless the account allows unencrypted connections.
+//     Then the old behaviour holds: the password never goes in clear, only the legacy digest and
+//     SCRAM are used, and a server that offers neither makes the login fail (status 3).
 //   - A TLS upgrade that fails (an untrusted certificate, a refusal) ends the session with
 //     status 4, not retried, and a text; the password has not been sent by then.
 //   - Everything after the sign-in (event 8, roster, the saved status) is the same for both.
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/model/account_record.h"
 #include "core/model/contact_array.h"
@@ -36,12 +38,18 @@
 #include "core/text/str.h"
 #include "platform/clock.h"
 #include "protocols/xmpp/sasl_exchange.h"
+#include "protocols/xmpp/stream_management.h"
 #include "protocols/xmpp/xmpp_link.h"
 #include "protocols/xmpp/xmpp_output.h"
 #include "protocols/xmpp/xmpp_reader_listener.h"
 #include "protocols/xmpp/xmpp_stream_reader.h"
 
 namespace quillo::xmpp {
+
+struct XmppSessionOptions {
+    // The account's "allow unencrypted connection" setting.
+    bool allow_unencrypted = false;
+};
 
 class XmppSession final : public ImSession, public ConnectionListener, private XmppReaderListener {
   public:
@@ -50,7 +58,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     // Lower-cases the account's login (ASCII), so a later save stores it that way. The clock
     // stamps incoming messages.
     XmppSession(SessionHost& host, AccountRecord& account, XmppLinkFactory link_factory,
-                platform::Clock& clock = platform::DefaultClock());
+                platform::Clock& clock = platform::DefaultClock(), XmppSessionOptions options = {});
     ~XmppSession() override;
 
     // ImSession. Commands are sent once the session is signed in; before that they are dropped.
@@ -76,6 +84,10 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     StrView8 UserPart() const;
     StrView8 Domain() const;
     bool IsSignedIn() const { return phase_ == LoginPhase::kSignedIn; }
+    // Signed in, or resuming a lost stream: commands are taken (sent once resumed).
+    bool Accepting() const { return IsSignedIn() || resuming_; }
+    bool IsResuming() const { return resuming_; }
+    const StreamManagement& Management() const { return sm_; }
     // The stream is under TLS (the account's secure connection, or STARTTLS).
     bool IsEncrypted() const { return encrypted_; }
 
@@ -91,6 +103,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
         kRestarted,       // SASL succeeded: the new stream's features are awaited
         kBinding,         // the resource binding sent
         kSessionRequest,  // the session request sent
+        kResuming,        // a lost stream's resumption asked for
         kSignedIn,
         kFailed,  // the login was stopped; nothing more is done
     };
@@ -111,12 +124,34 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void OnLoginRefused() override;
     void OnRosterEnd() override;
     void OnRosterChangeConfirmed(StrView8 id) override;
+    void OnStanza(const XmppNode& stanza) override;
+    void OnStanzaCounted() override;
+
+    // Stream management (xmpp_session_resume.cpp): the acknowledgements, and the resumption of
+    // a lost stream on a new connection, which resends exactly what the server did not confirm.
+    // A resumption that fails reports every message that may not have arrived and leaves the
+    // session to be replaced by a fresh sign-in (status 1).
+    bool TakeStreamManagement(const XmppNode& element);
+    void StartResume();
+    void OnResumed(const XmppNode& resumed);
+    void ResumeFailed();
+    void ReportUnacknowledged();
+    // Connects link_ to the account's server with a new reader; false when it cannot start.
+    bool StartLink();
+
+    // Whole stanzas once signed in (xmpp_session_stanzas.cpp).
+    void AnswerIq(const XmppNode& iq);
+    void TakeCarbon(const XmppNode& message);
+    bool IsOwnBareAddress(StrView8 address) const;
 
     // The login steps.
     void OpenStream();
     void ChooseLogin(const XmppFeatures& features);
     void StartLegacyLogin();
-    void StartSasl(uint32_t mechanism);
+    void StartSasl(uint32_t mechanism, ScramBinding binding);
+    // The first channel-binding type the server allows and the TLS stream gives data for, with
+    // the data; empty when none.
+    StrView8 FindBinding(const XmppFeatures& features, EditStr8& data);
     void BindResource(const XmppFeatures& features);
     // Raises the sign-in event and asks for the roster.
     void CompleteSignIn();
@@ -129,21 +164,36 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     StrView8 RecordPending(StrView8 verb, const ContactRecord& contact);
     // Sends the output and empties it; an output that could not be built whole is dropped.
     void Flush();
+    // Flush for a stanza of the signed-in stream: stream management keeps it until the server
+    // confirms it (message_to names a chat message's recipient).
+    void SendStanza(StrView8 message_to = {});
     // Flush for a text that carries a credential: the buffer is overwritten afterwards.
     void FlushCredential();
     // A reader for a new stream document.
     void MakeReader();
 
+    // Stops the login when the stream is not encrypted and the account does not allow that.
+    bool RefuseUnencrypted();
+
     XmppLinkFactory link_factory_;
     platform::Clock& clock_;
+    XmppSessionOptions options_;
     PtrArray<ContactRecord> pending_;
     int32_t request_counter_ = 0;
     XmppOutput out_;
     LoginPhase phase_ = LoginPhase::kConnecting;
     bool encrypted_ = false;
     bool session_offered_ = false;  // the restarted stream's features offered a session
+    bool bound_ = false;            // the resource was bound (a current server's stream)
+    bool sm_offered_ = false;       // the bound stream offered stream management
+    bool resuming_ = false;
+    bool keepalive_ack_pending_ = false;  // the last keep-alive's <r/> is not answered yet
+    int32_t resume_keepalives_ = 0;       // keep-alives since the resumption began
+    StreamManagement sm_;
     std::unique_ptr<SaslExchange> sasl_;
     std::unique_ptr<XmppStreamReader> reader_;
+    // Connections replaced by a resumption; messages for them may still be queued.
+    std::vector<std::unique_ptr<XmppLink>> retired_links_;
     // Last, so that it is closed first when the session goes.
     std::unique_ptr<XmppLink> link_;
 };

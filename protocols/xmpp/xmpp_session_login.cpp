@@ -25,6 +25,11 @@ void XmppSession::OpenStream() {
 void XmppSession::FailLogin(int32_t status, StrView8 text) {
     if (phase_ == LoginPhase::kFailed) return;
     phase_ = LoginPhase::kFailed;
+    if (resuming_) {
+        resuming_ = false;
+        ReportUnacknowledged();
+        sm_.Stop();
+    }
     sasl_.reset();
     if (!text.IsEmpty()) {
         MessageRecord why(service());
@@ -48,8 +53,14 @@ void XmppSession::OnStreamHeader() {
     // An old server's header carries no version, and no features follow it.
     if (reader_ && reader_->FeaturesFollow())
         phase_ = LoginPhase::kFeatures;
-    else
+    else if (!RefuseUnencrypted())
         StartLegacyLogin();
+}
+
+bool XmppSession::RefuseUnencrypted() {
+    if (encrypted_ || options_.allow_unencrypted) return false;
+    FailLogin(kDisconnectFailed, notice::kNoEncryption);
+    return true;
 }
 
 void XmppSession::OnStreamFeatures(const XmppFeatures& features) {
@@ -66,12 +77,29 @@ void XmppSession::ChooseLogin(const XmppFeatures& features) {
         phase_ = LoginPhase::kTlsRequested;
         return;
     }
-    if (encrypted_ && features.iq_auth) {
+    // Whatever mechanisms it offers: a SCRAM proof or a digest in clear can be attacked offline.
+    if (RefuseUnencrypted()) return;
+    // A server that offers a login bound to the TLS session gets nothing weaker.
+    const bool plus_offered = encrypted_ && (features.mechanisms & kMechanismsPlus) != 0;
+    if (encrypted_ && features.iq_auth && !plus_offered) {
         StartLegacyLogin();
         return;
     }
-    if (const uint32_t mechanism = SaslExchange::Choose(features.mechanisms, encrypted_)) {
-        StartSasl(mechanism);
+    StrBuf8<ScramClient::kMaxBindingData> binding_data;
+    const StrView8 binding_type = encrypted_ ? FindBinding(features, binding_data) : StrView8();
+    const bool can_bind = !binding_type.IsEmpty();
+    if (const uint32_t mechanism =
+            SaslExchange::Choose(features.mechanisms, encrypted_, can_bind)) {
+        ScramBinding binding;
+        if ((mechanism & kMechanismsPlus) != 0)
+            binding = {binding_type, binding_data};
+        else
+            binding.supported = can_bind;
+        StartSasl(mechanism, binding);
+        return;
+    }
+    if (plus_offered) {
+        FailLogin(kDisconnectFailed, notice::kNoChannelBinding);
         return;
     }
     // Unencrypted, the legacy login goes on only if the server offers the digest.
@@ -142,9 +170,25 @@ void XmppSession::OnLoginRefused() {
 
 // --- SASL ----------------------------------------------------------------------------------
 
-void XmppSession::StartSasl(uint32_t mechanism) {
+StrView8 XmppSession::FindBinding(const XmppFeatures& features, EditStr8& data) {
+    struct Candidate {
+        uint32_t bit;
+        StrView8 type;
+    };
+    // tls-exporter first: the link gives it only on TLS 1.3, where it is defined.
+    static constexpr Candidate kCandidates[] = {{kBindingExporter, "tls-exporter"},
+                                                {kBindingEndPoint, "tls-server-end-point"}};
+    for (const Candidate& c : kCandidates) {
+        if (features.binding_types_listed && (features.binding_types & c.bit) == 0) continue;
+        if (link_ && link_->ChannelBinding(c.type, data)) return c.type;
+    }
+    data.Zero();
+    return {};
+}
+
+void XmppSession::StartSasl(uint32_t mechanism, ScramBinding binding) {
     sasl_ = std::make_unique<SaslExchange>();
-    if (!sasl_->Begin(mechanism, UserPart(), account().password)) {
+    if (!sasl_->Begin(mechanism, UserPart(), account().password, binding)) {
         FailLogin(kDisconnectFailed);
         return;
     }
@@ -191,11 +235,24 @@ void XmppSession::OnSaslFailure() {
 // --- resource binding and session ----------------------------------------------------------
 
 void XmppSession::BindResource(const XmppFeatures& features) {
+    if (resuming_) {
+        if (!features.stream_management) {
+            ResumeFailed();
+            return;
+        }
+        StrBuf8<16> h;
+        h.SetDecimal(sm_.Received());
+        out_.Put(wire::kSmResume, {h, sm_.Id()});
+        Flush();
+        phase_ = LoginPhase::kResuming;
+        return;
+    }
     if (!features.bind) {
         FailLogin(kDisconnectFailed);
         return;
     }
     session_offered_ = features.session;
+    sm_offered_ = features.stream_management;
     out_.Put(wire::kBind, {wire::kResource});
     Flush();
     phase_ = LoginPhase::kBinding;
@@ -205,7 +262,10 @@ void XmppSession::OnBindResult(bool bound) {
     if (phase_ != LoginPhase::kBinding) return;
     if (!bound) {
         FailLogin(kDisconnectFailed);
-    } else if (session_offered_) {
+        return;
+    }
+    bound_ = true;
+    if (session_offered_) {
         out_.Put(wire::kSessionRequest);
         Flush();
         phase_ = LoginPhase::kSessionRequest;
@@ -226,12 +286,18 @@ void XmppSession::OnSessionResult(bool established) {
 
 void XmppSession::CompleteSignIn() {
     phase_ = LoginPhase::kSignedIn;
+    // Counting starts with the request; the answer comes in its own time.
+    if (sm_offered_) {
+        out_.Put(wire::kSmEnable);
+        Flush();
+        sm_.Begin();
+    }
     ContactRecord self(service());
     AssignUtf8Cut(self.id, account().login);
     self.code = kEventSignedIn;
     host().Notify(self);
     out_.Put(wire::kRosterRequest);
-    Flush();
+    SendStanza();
     ReportReadyToSend();
 }
 
@@ -241,6 +307,11 @@ void XmppSession::OnRosterEnd() {
         SetStatusWithText(account().status, account().status_text);
     else
         SetStatus(account().status);
+    // Messages of the account's other devices; an old server has no such thing.
+    if (bound_) {
+        out_.Put(wire::kEnableCarbons);
+        SendStanza();
+    }
 }
 
 }  // namespace quillo::xmpp

@@ -5,15 +5,18 @@
 #include "core/model/protocol_id.h"
 #include "protocols/xmpp/xmpp_net_link.h"
 #include "protocols/xmpp/xmpp_session.h"
+#include "protocols/xmpp/xmpp_settings.h"
 
 namespace quillo::xmpp {
 
 SessionFactory XmppSessionFactory(platform::MainLoop& loop) {
     return [&loop](SessionHost& host, AccountRecord& account,
                    SettingsAccess& settings) -> std::unique_ptr<ImSession> {
-        (void)settings;
         if (account.protocol != kJabber && account.protocol != kGoogleTalk) return nullptr;
-        return std::make_unique<XmppSession>(host, account, NetLinkFactory(loop), loop.clock());
+        XmppSessionOptions options;
+        options.allow_unencrypted = settings.GetInt(AllowUnencryptedKey(account.protocol)) == 1;
+        return std::make_unique<XmppSession>(host, account, NetLinkFactory(loop), loop.clock(),
+                                             options);
     };
 }
 

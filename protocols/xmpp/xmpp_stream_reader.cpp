@@ -9,6 +9,8 @@
 #include "core/session/event_codes.h"
 #include "core/session/session_log.h"
 #include "core/text/utf8.h"
+#include "protocols/xmpp/sasl_exchange.h"
+#include "protocols/xmpp/xmpp_address.h"
 #include "protocols/xmpp/xmpp_text.h"
 #include "protocols/xmpp/xmpp_wire.h"
 
@@ -19,6 +21,7 @@ using enum XmppElement;
 
 constexpr StrView8 kTlsNamespace = "urn:ietf:params:xml:ns:xmpp-tls";
 constexpr StrView8 kSaslNamespace = "urn:ietf:params:xml:ns:xmpp-sasl";
+constexpr StrView8 kCarbonsNamespace = "urn:xmpp:carbons:2";
 
 StrView8 AttributeOr(const XmlAttributes& attributes, StrView8 name, StrView8 fallback = {}) {
     return attributes.Find(name).value_or(fallback);
@@ -28,14 +31,6 @@ bool IsRosterChangeId(StrView8 id) {
     const StrView8 prefix = id.Left(4);
     return id.Length() > 4 && (prefix.EqualsNoCase("add_") || prefix.EqualsNoCase("rem_") ||
                                prefix.EqualsNoCase("rnm_"));
-}
-
-// A "from" value without its resource: the part before the last '/' when the value is longer
-// than four characters and has one.
-StrView8 BareAddress(StrView8 from) {
-    if (Utf16Length(from) <= 4) return from;
-    const int32_t slash = from.FindLastChar('/');
-    return slash >= 0 ? from.Left(slash) : from;
 }
 
 bool HasNamespace(const XmlAttributes& attributes, StrView8 xmlns) {
@@ -56,10 +51,10 @@ bool IsVersionOneOrLater(std::optional<StrView8> version) {
     return version->Left(dot).ParseDecimal() >= 1;
 }
 
-uint32_t MechanismOf(StrView8 name) {
-    if (name == "SCRAM-SHA-1") return kMechanismScramSha1;
-    if (name == "PLAIN") return kMechanismPlain;
-    return 0;
+uint32_t BindingTypeOf(StrView8 type) {
+    if (type == "tls-exporter") return kBindingExporter;
+    if (type == "tls-server-end-point") return kBindingEndPoint;
+    return kBindingOther;
 }
 
 StrView8 TrimAsciiSpace(StrView8 text) {
@@ -86,6 +81,12 @@ void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attrib
     if (depth_ >= kMaxDepth) return;  // the parser refuses deeper nesting before this
     const XmppElement code = ElementOf(name);
     stack_[static_cast<size_t>(depth_++)] = code;
+    if (depth_ == 2 || (depth_ > 2 && stanza_tree_.Building()))
+        stanza_tree_.Start(name, attributes);
+    if (state_ == kStateMessage && depth_ == stanza_depth_ + 1 &&
+        (name.EqualsNoCase("received") || name.EqualsNoCase("sent")) &&
+        HasNamespace(attributes, kCarbonsNamespace))
+        forwards_message_ = true;
     switch (code) {
         case kStream:
             if (depth_ == 1) StartStream(attributes);
@@ -165,6 +166,11 @@ void XmppStreamReader::StartNegotiation(XmppElement code, const XmlAttributes& a
 void XmppStreamReader::StartFeature(XmppElement code, const XmlAttributes& attributes) {
     // The features themselves are children of <stream:features>; mechanism names are children
     // of <mechanisms>.
+    if (in_binding_types_ && depth_ == stanza_depth_ + 2) {
+        if (const std::optional<StrView8> type = attributes.Find("type"))
+            features_.binding_types |= BindingTypeOf(*type);
+        return;
+    }
     if (code == kMechanism && in_mechanisms_ && depth_ == stanza_depth_ + 2) {
         text_.Zero();
         text_overflow_ = false;
@@ -182,6 +188,12 @@ void XmppStreamReader::StartFeature(XmppElement code, const XmlAttributes& attri
         features_.bind = true;
     else if (code == kSession && HasNamespace(attributes, "urn:ietf:params:xml:ns:xmpp-session"))
         features_.session = true;
+    else if (code == kOther && HasNamespace(attributes, "urn:xmpp:sm:3"))
+        features_.stream_management = true;
+    else if (code == kOther && HasNamespace(attributes, "urn:xmpp:sasl-cb:0")) {
+        features_.binding_types_listed = true;
+        in_binding_types_ = true;
+    }
 }
 
 void XmppStreamReader::StartStream(const XmlAttributes& attributes) {
@@ -297,14 +309,13 @@ void XmppStreamReader::RefuseAddress(int32_t length) {
 
 void XmppStreamReader::BeginStanza(StrView8 from, int32_t state) {
     contact_.emplace(service_);
-    const StrView8 bare = BareAddress(from);
-    const int32_t units = Utf16Length(bare);
-    if (units >= 1 && units <= contact_->id.Capacity()) AssignUtf8Cut(contact_->id, bare);
+    SetIdFromAddress(*contact_, from);
     text_.Zero();
     state_ = state;
     stanza_depth_ = depth_;
 }
 void XmppStreamReader::OnCharacterData(StrView8 piece) {
+    if (stanza_tree_.Building()) stanza_tree_.Text(piece);
     switch (state_) {
         case kStateGroupName:
             AppendUtf8Cut(text_, piece);
@@ -328,7 +339,9 @@ void XmppStreamReader::OnCharacterData(StrView8 piece) {
             }
             break;
         case kStateMessage:
-            if (Top() == kBody && contact_ && !in_html_) AppendBody(piece);
+            // The message's own body: not one of a message it carries.
+            if (Top() == kBody && depth_ == stanza_depth_ + 1 && contact_ && !in_html_)
+                AppendBody(piece);
             break;
         default:
             break;
@@ -348,6 +361,8 @@ void XmppStreamReader::AppendBody(StrView8 piece) {
 
 void XmppStreamReader::OnElementEnd(StrView8 name) {
     if (depth_ == 0) return;
+    std::unique_ptr<XmppNode> stanza;
+    if (depth_ >= 2 && stanza_tree_.Building()) stanza = stanza_tree_.End();
     const XmppElement code = ElementOf(name);
     if (code == Top()) {
         const bool stanza_end = depth_ == stanza_depth_;
@@ -386,16 +401,21 @@ void XmppStreamReader::OnElementEnd(StrView8 name) {
         }
     }
     --depth_;
+    if (depth_ != 1 || ended_ || parser_.Error() != kErrorNone) return;
+    if (code == kIq || code == kMessage || code == kPresence) listener_.OnStanzaCounted();
+    if (stanza) listener_.OnStanza(*stanza);
 }
 
 void XmppStreamReader::EndNegotiation(XmppElement code, bool stanza_end) {
     if (code == kMechanism && state_ == kStateMechanism) {
-        if (!text_overflow_) features_.mechanisms |= MechanismOf(TrimAsciiSpace(text_));
+        if (!text_overflow_)
+            features_.mechanisms |= SaslExchange::MechanismOf(TrimAsciiSpace(text_));
         text_.Zero();
         state_ = kStateFeatures;
         return;
     }
     if (code == kMechanisms && state_ == kStateFeatures) in_mechanisms_ = false;
+    if (state_ == kStateFeatures && depth_ == stanza_depth_ + 1) in_binding_types_ = false;
     if (!stanza_end) return;
     switch (state_) {
         case kStateFeatures:
@@ -524,6 +544,10 @@ void XmppStreamReader::EndPresence() {
 }
 
 void XmppStreamReader::EndMessage() {
+    if (forwards_message_) {
+        DropStanza();
+        return;
+    }
     MessageRecord message(*contact_);
     message.code = kEventMessage;
     message.SetText(text_);
@@ -542,6 +566,8 @@ void XmppStreamReader::DropStanza() {
     show_overflow_ = false;
     text_overflow_ = false;
     in_mechanisms_ = false;
+    in_binding_types_ = false;
+    forwards_message_ = false;
     state_ = kStateIdle;
     stanza_depth_ = 0;
 }

@@ -23,6 +23,7 @@
 #include "core/text/str.h"
 #include "protocols/xmpp/expat_stream.h"
 #include "protocols/xmpp/xmpp_element.h"
+#include "protocols/xmpp/xmpp_node.h"
 #include "protocols/xmpp/xmpp_reader_listener.h"
 
 namespace quillo::xmpp {
@@ -146,8 +147,12 @@ class XmppStreamReader final : private ExpatHandler {
     bool features_follow_ = false;
     XmppFeatures features_;
     bool in_mechanisms_ = false;
-    bool text_overflow_ = false;  // a mechanism name or SASL text longer than taken
+    bool in_binding_types_ = false;  // inside the list of channel-binding types
+    bool text_overflow_ = false;     // a mechanism name or SASL text longer than taken
     bool ended_ = false;
+    // The message being read forwards another one (a carbon): it is no message of its own.
+    bool forwards_message_ = false;
+    XmppNodeBuilder stanza_tree_;
 };
 
 }  // namespace quillo::xmpp

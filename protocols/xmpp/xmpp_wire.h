@@ -43,6 +43,11 @@ inline constexpr StrView8 kRosterRequest =
 
 inline constexpr StrView8 kLoggedOut =
     "<presence type=\"unavailable\"><status>Logged out</status></presence>";
+// Invisible: servers that do not know type "invisible" (most, Prosody among them) refuse it or
+// take it as available, so the user would stay visible. An unavailable presence without status
+// hides the user from every contact; the stream stays signed in, and a server that copies
+// messages to all the account's resources (carbons) still delivers them.
+inline constexpr StrView8 kInvisible = "<presence type=\"unavailable\"/>";
 // Own presence by status code 0..6, without and with a status text.
 inline constexpr StrView8 kPresence[] = {
     kLoggedOut,
@@ -51,7 +56,7 @@ inline constexpr StrView8 kPresence[] = {
     "<presence><show>chat</show><priority>5</priority></presence>",
     "<presence><show>xa</show><priority>5</priority></presence>",
     "<presence><show>away</show><priority>5</priority></presence>",
-    "<presence type=\"invisible\"><priority>5</priority></presence>",
+    kInvisible,
 };
 inline constexpr StrView8 kPresenceWithText[] = {
     kLoggedOut,
@@ -60,7 +65,7 @@ inline constexpr StrView8 kPresenceWithText[] = {
     "<presence><show>chat</show><status>%S</status><priority>5</priority></presence>",
     "<presence><show>xa</show><status>%S</status><priority>5</priority></presence>",
     "<presence><show>away</show><status>%S</status><priority>5</priority></presence>",
-    "<presence type=\"invisible\"><status>%S</status><priority>5</priority></presence>",
+    kInvisible,
 };
 
 inline constexpr StrView8 kMessage = "<message type=\"chat\" to=\"%S\"><body>%S</body></message>";
@@ -82,6 +87,36 @@ inline constexpr StrView8 kRosterRemove =
     "jid=\"%S\"/></query></iq>";
 
 inline constexpr StrView8 kKeepAlive = "\n";
+
+// Answers to the server's and the contacts' iq requests: id, then the requester when it named
+// itself.
+inline constexpr StrView8 kIqResult = "<iq type=\"result\" id=\"%S\"/>";
+inline constexpr StrView8 kIqResultTo = "<iq type=\"result\" id=\"%S\" to=\"%S\"/>";
+inline constexpr StrView8 kIqErrorStart = "<iq type=\"error\" id=\"%S\">";
+inline constexpr StrView8 kIqErrorStartTo = "<iq type=\"error\" id=\"%S\" to=\"%S\">";
+inline constexpr StrView8 kServiceUnavailable =
+    "<error type=\"cancel\"><service-unavailable xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/>"
+    "</error></iq>";
+inline constexpr StrView8 kDiscoInfoStart = "<iq type=\"result\" id=\"%S\">";
+inline constexpr StrView8 kDiscoInfoStartTo = "<iq type=\"result\" id=\"%S\" to=\"%S\">";
+// What this client really does: it answers disco#info and pings, and takes message carbons.
+inline constexpr StrView8 kDiscoInfo =
+    "<query xmlns=\"http://jabber.org/protocol/disco#info\">"
+    "<identity category=\"client\" type=\"pc\" name=\"Quillo\"/>"
+    "<feature var=\"http://jabber.org/protocol/disco#info\"/>"
+    "<feature var=\"urn:xmpp:ping\"/>"
+    "<feature var=\"urn:xmpp:carbons:2\"/>"
+    "</query></iq>";
+
+// Stream management (XEP-0198).
+inline constexpr StrView8 kSmEnable = "<enable xmlns=\"urn:xmpp:sm:3\" resume=\"true\"/>";
+inline constexpr StrView8 kSmRequest = "<r xmlns=\"urn:xmpp:sm:3\"/>";
+inline constexpr StrView8 kSmAnswer = "<a xmlns=\"urn:xmpp:sm:3\" h=\"%S\"/>";
+inline constexpr StrView8 kSmResume = "<resume xmlns=\"urn:xmpp:sm:3\" h=\"%S\" previd=\"%S\"/>";
+
+inline constexpr StrView8 kCarbonsId = "Quillocarbons";
+inline constexpr StrView8 kEnableCarbons =
+    "<iq type=\"set\" id=\"Quillocarbons\"><enable xmlns=\"urn:xmpp:carbons:2\"/></iq>";
 
 // Status texts are cut to this many bytes of escaped text, display names likewise.
 inline constexpr int32_t kMaxEscapedText = 200;

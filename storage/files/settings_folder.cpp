@@ -26,19 +26,35 @@ std::string HomeFromPasswordDatabase() {
     return IsAbsolute(result->pw_dir) ? std::string(result->pw_dir) : std::string();
 }
 
-}  // namespace
-
-std::string SettingsFolderFor(const char* xdg_config_home, const char* home) {
-    if (IsAbsolute(xdg_config_home)) return std::string(xdg_config_home) + "/" + kFolderName;
-    if (IsAbsolute(home)) return std::string(home) + "/.config/" + kFolderName;
+// The folder under an XDG base folder variable, or under its default below the home folder.
+std::string FolderFor(const char* xdg_value, const char* home, const char* home_relative) {
+    if (IsAbsolute(xdg_value)) return std::string(xdg_value) + "/" + kFolderName;
+    if (IsAbsolute(home)) return std::string(home) + home_relative + kFolderName;
     return {};
 }
 
-std::string DefaultSettingsFolder() {
-    std::string folder = SettingsFolderFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+std::string DefaultFolder(const char* variable, const char* home_relative) {
+    std::string folder = FolderFor(std::getenv(variable), std::getenv("HOME"), home_relative);
     if (!folder.empty()) return folder;
     const std::string home = HomeFromPasswordDatabase();
-    return SettingsFolderFor(nullptr, home.empty() ? nullptr : home.c_str());
+    return FolderFor(nullptr, home.empty() ? nullptr : home.c_str(), home_relative);
 }
+
+constexpr char kConfigBelowHome[] = "/.config/";
+constexpr char kDataBelowHome[] = "/.local/share/";
+
+}  // namespace
+
+std::string SettingsFolderFor(const char* xdg_config_home, const char* home) {
+    return FolderFor(xdg_config_home, home, kConfigBelowHome);
+}
+
+std::string DefaultSettingsFolder() { return DefaultFolder("XDG_CONFIG_HOME", kConfigBelowHome); }
+
+std::string DataFolderFor(const char* xdg_data_home, const char* home) {
+    return FolderFor(xdg_data_home, home, kDataBelowHome);
+}
+
+std::string DefaultDataFolder() { return DefaultFolder("XDG_DATA_HOME", kDataBelowHome); }
 
 }  // namespace quillo

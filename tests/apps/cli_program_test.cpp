@@ -29,7 +29,8 @@ struct Outcome {
 };
 
 // Runs the program with the input and collects its standard output; a program that has not
-// ended after the time limit is killed. XDG_CONFIG_HOME points into the test's folder.
+// ended after the time limit is killed. XDG_CONFIG_HOME and XDG_DATA_HOME point into the test's
+// folder.
 Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
                const std::string& config_home) {
     int to_child[2];
@@ -42,6 +43,7 @@ Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
         // Nothing of the user's: no session bus (keyring), no settings folder of theirs.
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
         setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (config_home + "/data").c_str(), 1);  // the history too
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(QUILLO_CLI_PATH));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

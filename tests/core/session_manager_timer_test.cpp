@@ -208,13 +208,14 @@ TEST_F(SessionManagerTest, KeepAliveCyclesComeEveryThirtyTicks) {
     EXPECT_THAT(log, IsEmpty());
     RunFor(30 * kUntilNormalTick);
     EXPECT_EQ(manager.CycleCount(), 2);
-    EXPECT_THAT(log, ElementsAre("1:keepalive", "2:keepalive"));
+    EXPECT_THAT(log, ElementsAre("1:keepalive", "2:keepalive", "5:keepalive", "6:keepalive"));
     log.clear();
     RunFor(4 * 30 * kUntilNormalTick);
     EXPECT_EQ(manager.CycleCount(), 6);
-    // Cycle 4: ICQ and AOL; cycle 6: ICQ, AOL, MSN and Yahoo. Jabber and Google Talk never.
-    EXPECT_THAT(log, ElementsAre("1:keepalive", "2:keepalive", "1:keepalive", "2:keepalive",
-                                 "3:keepalive", "4:keepalive"));
+    // Cycle 4: ICQ, AOL, Jabber and Google Talk; cycle 6: all six.
+    EXPECT_THAT(log, ElementsAre("1:keepalive", "2:keepalive", "5:keepalive", "6:keepalive",
+                                 "1:keepalive", "2:keepalive", "3:keepalive", "4:keepalive",
+                                 "5:keepalive", "6:keepalive"));
     EXPECT_EQ(manager.Timer()->Interval(), SessionManager::kIntervalMs);
 }
 

@@ -31,7 +31,7 @@ class CliProsodyTest : public ProsodyTest {
     }
     void StartCli() {
         ASSERT_TRUE(cli_.Start({QUILLO_CLI_PATH, "--config", folder_},
-                               {"XDG_CONFIG_HOME=" + folder_},
+                               {"XDG_CONFIG_HOME=" + folder_, "XDG_DATA_HOME=" + folder_},
                                {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}));
         cli_started_ = true;
     }

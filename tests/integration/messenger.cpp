@@ -27,6 +27,25 @@ bool EventLog::Take(const std::string& line) {
     return false;
 }
 
+int EventLog::Count(const std::string& prefix) const {
+    int count = 0;
+    for (const std::string& line : lines_) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+std::vector<std::string> EventLog::TakeAll(const std::string& prefix) {
+    std::vector<std::string> taken;
+    std::deque<std::string> rest;
+    for (std::string& line : lines_) {
+        if (line.rfind(prefix, 0) == 0)
+            taken.push_back(std::move(line));
+        else
+            rest.push_back(std::move(line));
+    }
+    lines_.swap(rest);
+    return taken;
+}
+
 std::string EventLog::Pending() const {
     std::string all;
     for (const std::string& line : lines_) all += "\n  " + line;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/session_manager/session_manager.h"
 #include "core/session_manager/ui_event_sink.h"
@@ -28,6 +29,9 @@ class EventLog final : public UiEventSink {
 
     // Takes the first line not taken yet that equals line; false when there is none.
     bool Take(const std::string& line);
+    // The lines not taken yet that begin with prefix: counted, or taken in their order.
+    int Count(const std::string& prefix) const;
+    std::vector<std::string> TakeAll(const std::string& prefix);
     std::string Pending() const;
 
   private:
@@ -49,6 +53,8 @@ class Messenger {
     // Moves the manager's timers on by ms and runs what is due.
     void AdvanceTimers(int64_t ms);
     std::string Pending() const { return events_.Pending(); }
+    int Count(const std::string& prefix) const { return events_.Count(prefix); }
+    std::vector<std::string> TakeAll(const std::string& prefix) { return events_.TakeAll(prefix); }
 
   private:
     platform::ManualClock clock_;

@@ -25,6 +25,12 @@ const std::vector<ProsodyUser> kUsers = {
     {"jo", std::string(35, 'J')},
     {"sam", "sam-pw"},
     {"ned", "ned-pw"},
+    {"iris", "iris-pw"},
+    {"otto", "otto-pw"},
+    {"pat", "pat-pw"},
+    {"quin", "quin-pw"},
+    {"vic", "vic-pw"},
+    {"wes", "wes-pw"},
     // Users of the host that also has the legacy login.
     {"leo", "leo-pw", ProsodyServer::kLegacyDomain},
     {"liz", "liz-pw", ProsodyServer::kLegacyDomain},

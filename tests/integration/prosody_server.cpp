@@ -155,11 +155,21 @@ bool ProsodyServer::WriteConfiguration() {
            << "c2s_direct_tls_ssl = " << tls << "\n"
            << "ssl = " << tls << "\n"
            << "s2s_ports = { }\n"
+           // Two sessions of one user that ask for the same resource both stay (the second gets
+           // another resource), as the carbons tests need.
+           << "conflict_resolve = \"random\"\n"
+           // Room for a flood of messages to a user whose connection was cut.
+           << "smacks_max_queue_size = 2000\n"
            << "modules_disabled = { \"s2s\", \"s2s_auth_certs\", \"offline\" }\n"
-           // The modules of Prosody's own example configuration that a client login needs.
-           << "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\" }\n"
+           // The modules of Prosody's own example configuration that a client login needs, and
+           // stream management and carbons, both part of Debian's Prosody.
+           << "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\", "
+              "\"carbons\", \"smacks\" }\n"
            << "VirtualHost \"" << kDomain << "\"\n"
-           << "    ssl = " << tls << "\n"
+           << "    ssl = " << tls
+           << "\n"
+           // Its users' keys are kept for SCRAM-SHA-256, which it then offers.
+           << "    password_hash = \"SHA-256\"\n"
            << "VirtualHost \"" << kLegacyDomain << "\"\n"
            << "    ssl = " << tls << "\n"
            << "    modules_enabled = { \"legacyauth\" }\n";

@@ -101,15 +101,69 @@ TEST_F(ProsodyTest, PresenceStatusesAndMessagesBothWays) {
         m_.manager().SetStatus(kJabber, step.status, step.text);
         EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=ann@localhost " + step.seen));
     }
-    // Invisible is not a presence type this server knows: it refuses it, and ben sees no change
-    // until the next status.
+    // Invisible: ben sees ann go offline, whatever text she gives.
     m_.manager().SetStatus(kJabber, kStatusInvisible, "");
+    EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=ann@localhost status=0"));
     m_.manager().SetStatus(kJabber, kStatusInvisible, "hidden");
     m_.manager().SetStatus(kJabber, kStatusNotAvailable, "");
     EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=ann@localhost status=4"));
     // And the other way round.
     m_.manager().SetStatus(kGoogleTalk, kStatusAway, "Walking the dog");
     EXPECT_TRUE(Await(kJabber, "contact 5 id=ben@localhost status=5 text=Walking the dog"));
+}
+
+TEST_F(ProsodyTest, TheStrongestScramTheServerOffersIsTaken) {
+    // This host keeps SHA-256 keys; over TLS 1.3 this Prosody offers no -PLUS variant (its only
+    // binding, tls-unique, is not defined there).
+    const int before = SharedProsody()->CountLogLines({"mechanism='SCRAM-SHA-256'"});
+    ASSERT_TRUE(SignInWith(Jabber("sam"), {.starttls = 1, .sasl_challenges = 1}));
+    EXPECT_EQ(SharedProsody()->CountLogLines({"mechanism='SCRAM-SHA-256'"}) - before, 1);
+}
+
+// Prosody does not know the presence type "invisible". Invisible is an unavailable presence:
+// the contact sees the user offline while the user stays signed in. (This server then routes
+// messages to the user's bare address as to an offline user; only those to the session's own
+// address reach it.)
+TEST_F(ProsodyTest, InvisibleIsOfflineToContactsWhileTheUserStaysSignedIn) {
+    ASSERT_TRUE(SignIn(Jabber("iris")));
+    ASSERT_TRUE(SignIn(Google("otto")));
+    BecomeFriends("iris", "otto");
+
+    m_.manager().SetStatus(kJabber, kStatusInvisible, "behind the curtain");
+    ASSERT_TRUE(Await(kGoogleTalk, "contact 5 id=iris@localhost status=0"));
+    EXPECT_TRUE(m_.manager().IsRunning(kJabber));
+    Send(kJabber, "otto", "yes, hidden");
+    EXPECT_TRUE(Await(kGoogleTalk, "message 4 from=iris@localhost text=yes, hidden"));
+    // Nothing has shown her: the next status is the first ben sees.
+    m_.manager().SetStatus(kJabber, kStatusAway, "");
+    EXPECT_TRUE(Await(kGoogleTalk, "contact 5 id=iris@localhost status=5"));
+}
+
+// The same user signed in twice (Jabber and Google Talk both reach this server): what one
+// session sends to a third user appears in the other as the user's own line.
+TEST_F(ProsodyTest, WhatAnotherDeviceSentIsShownAsAnOwnLine) {
+    ASSERT_TRUE(SignIn(Jabber("pat")));
+    ASSERT_TRUE(SignIn(Google("pat")));
+    // Both sessions have carbons on once the server has taken their requests (its answer wakes
+    // the loop).
+    ASSERT_TRUE(m_.PumpUntil([] {
+        return SharedProsody()->CountLogLines({"pat@localhost/", "enabled carbons"}) == 2;
+    }));
+    Messenger other;
+    other.manager().Start(Jabber("quin"));
+    ASSERT_TRUE(other.Await("5: contact 8 id=quin@localhost status=0"));
+    ASSERT_TRUE(other.Await("5: contact 5 id=quin@localhost status=1 text=Logged in"));
+
+    Send(kJabber, "quin", "from my desk");
+    EXPECT_TRUE(Await(kGoogleTalk, "message 150 from=quin@localhost text=from my desk"));
+    EXPECT_TRUE(other.Await("5: message 4 from=pat@localhost text=from my desk"));
+    // A message to the user reaches both sessions once each, as a plain message.
+    MessageRecord reply(Contact(kJabber, "pat"));
+    reply.SetText("got it");
+    other.manager().SendMessage(reply);
+    EXPECT_TRUE(Await(kJabber, "message 4 from=quin@localhost text=got it"));
+    EXPECT_TRUE(Await(kGoogleTalk, "message 4 from=quin@localhost text=got it"));
+    other.manager().Stop(kJabber);
 }
 
 TEST_F(ProsodyTest, RenameAndRemoveAContact) {
@@ -135,20 +189,33 @@ TEST_F(ProsodyTest, RenameAndRemoveAContact) {
     EXPECT_TRUE(Await(kGoogleTalk, "contact 2 id=cara@localhost name=cara@localhost status=0"));
 }
 
-TEST_F(ProsodyTest, ALostConnectionIsReconnected) {
+// The relay cuts the connection while another user floods the account with messages. Stream
+// management resumes the stream on a new connection: the server resends what the client had
+// not confirmed, and every message is shown exactly once, in order, without a new sign-in.
+TEST_F(ProsodyTest, AStreamCutInAFloodIsResumedWithEveryMessageOnceInOrder) {
     TcpForwarder relay(SharedProsody()->PlainPort());
     ASSERT_NE(relay.Port(), 0);
-    ASSERT_TRUE(SignIn(Jabber("gus", relay.Port())));
+    ASSERT_TRUE(SignIn(Jabber("vic", relay.Port())));
+    ASSERT_TRUE(SignIn(Google("wes")));
+    constexpr int kMessages = 1000;
+    for (int i = 0; i < kMessages; ++i) Send(kGoogleTalk, "vic", "flood " + std::to_string(i));
+    const std::string prefix = "5: message 4 from=wes@localhost text=flood ";
+    ASSERT_TRUE(m_.PumpUntil([&] { return m_.Count(prefix) >= 100; }));
     relay.CutAll();
-    ASSERT_TRUE(Await(kJabber, "notice 1 Jabber: DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT"));
-    // The manager's next tick (2 s on its clock) stops the session and starts a new one.
-    m_.AdvanceTimers(2100);
-    EXPECT_TRUE(Await(kJabber, "offline"));
-    EXPECT_TRUE(Await(kJabber, "starting"));
-    EXPECT_TRUE(Await(kJabber, "contact 8 id=gus@localhost status=0"));
+    EXPECT_LT(m_.Count(prefix), kMessages);  // the rest was still on its way
+    ASSERT_TRUE(m_.PumpUntil([&] { return m_.Count(prefix) >= kMessages; }, 60000))
+        << m_.Count(prefix) << " messages";
+    // Anything resent twice would have come before this answer, which the resumed stream
+    // carries both ways.
+    Send(kJabber, "wes", "all there");
+    ASSERT_TRUE(Await(kGoogleTalk, "message 4 from=vic@localhost text=all there"));
+    const std::vector<std::string> shown = m_.TakeAll(prefix);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kMessages));
+    for (int i = 0; i < kMessages; ++i) ASSERT_EQ(shown[i], prefix + std::to_string(i));
     EXPECT_EQ(relay.Accepted(), 2);
-    ASSERT_NE(m_.manager().Account(kJabber), nullptr);
-    EXPECT_EQ(m_.manager().Account(kJabber)->attempts_left, 2);
+    EXPECT_EQ(m_.Count("5: contact 8"), 0);  // no new sign-in
+    EXPECT_EQ(m_.Count("5: notice 1"), 0);
+    EXPECT_TRUE(m_.manager().IsRunning(kJabber));
 }
 
 TEST_F(ProsodyTest, AWrongPasswordIsRefusedAndNotRetried) {

@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstring>
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include "net/tls/socket_bio.h"
 #include "tests/peers/test_certificate_authority.h"
 
@@ -280,6 +283,25 @@ void PeerConnection::Reset() {
     setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
     close(fd_);
     fd_ = -1;
+}
+
+std::string PeerConnection::TlsExporter() const {
+    if (!ssl_ || SSL_version(ssl_.get()) != TLS1_3_VERSION) return {};
+    static constexpr char kLabel[] = "EXPORTER-Channel-Binding";
+    std::string out(32, '\0');
+    if (SSL_export_keying_material(ssl_.get(), reinterpret_cast<unsigned char*>(out.data()),
+                                   out.size(), kLabel, sizeof kLabel - 1, nullptr, 0, 0) != 1)
+        return {};
+    return out;
+}
+
+std::string PeerConnection::TlsServerEndPoint() const {
+    X509* certificate = ssl_ ? SSL_get_certificate(ssl_.get()) : nullptr;
+    if (certificate == nullptr) return {};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
+    return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
 }  // namespace quillo::peers

@@ -58,6 +58,12 @@ class PeerConnection {
     // Server side of a TLS handshake on this connection (direct TLS or an upgrade).
     bool StartTls(const TlsIdentity& identity, int timeout_ms = kPeerTimeoutMs);
     bool IsTls() const { return ssl_ != nullptr; }
+    // The server side's view of the TLS session's channel binding: 32 bytes exported with the
+    // label "EXPORTER-Channel-Binding" (RFC 9266); empty without TLS 1.3.
+    std::string TlsExporter() const;
+    // The SHA-256 hash of the server's own certificate (tls-server-end-point, RFC 5929, for a
+    // certificate signed with SHA-256 or a weaker hash); empty without TLS.
+    std::string TlsServerEndPoint() const;
 
     // Orderly close: TLS close notification when TLS is on, then the end of the stream.
     void Close();

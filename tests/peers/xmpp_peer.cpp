@@ -122,10 +122,10 @@ bool FromBase64(std::string_view text, std::string& bytes) {
     return true;
 }
 
-std::string HmacSha1(std::string_view key, std::string_view data) {
+std::string Hmac(const EVP_MD* md, std::string_view key, std::string_view data) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
+    HMAC(md, key.data(), static_cast<int>(key.size()),
          reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &length);
     return std::string(reinterpret_cast<const char*>(out), length);
 }
@@ -190,15 +190,19 @@ bool XmppPeer::ReadElementText(std::string_view start, std::string_view end, std
     return true;
 }
 
-bool XmppPeer::AnswerScram(std::string_view user, std::string_view password, bool right_signature) {
+bool XmppPeer::AnswerScram(std::string_view user, std::string_view password, bool right_signature,
+                           const ScramSpec& spec) {
+    const bool sha256 = spec.mechanism.find("SHA-256") != std::string::npos;
+    const EVP_MD* md = sha256 ? EVP_sha256() : EVP_sha1();
+    const int key_size = sha256 ? 32 : 20;
     std::string text;
     std::string first;
-    if (!ReadElementText(
-            "<auth xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\" mechanism=\"SCRAM-SHA-1\">",
-            "</auth>", text) ||
+    if (!ReadElementText("<auth xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\" mechanism=\"" +
+                             spec.mechanism + "\">",
+                         "</auth>", text) ||
         !FromBase64(text, first))
-        return c_.Fail("no SCRAM-SHA-1 auth: " + text);
-    const std::string head = "n,,n=" + std::string(user) + ",r=";
+        return c_.Fail("no " + spec.mechanism + " auth: " + text);
+    const std::string head = spec.gs2_header + "n=" + std::string(user) + ",r=";
     if (first.rfind(head, 0) != 0 || first.size() <= head.size())
         return c_.Fail("client-first message: " + first);
     const std::string nonce = first.substr(head.size()) + "3rfcNHYJY1ZVvWVs7j";
@@ -211,29 +215,30 @@ bool XmppPeer::AnswerScram(std::string_view user, std::string_view password, boo
                          text) ||
         !FromBase64(text, last))
         return c_.Fail("no SCRAM response: " + text);
-    const std::string without_proof = "c=biws,r=" + nonce;
+    const std::string without_proof = "c=" + Base64(spec.gs2_header + spec.binding) + ",r=" + nonce;
     std::string proof;
     if (last.rfind(without_proof + ",p=", 0) != 0 ||
         !FromBase64(std::string_view(last).substr(without_proof.size() + 3), proof))
         return c_.Fail("client-final message: " + last);
 
-    std::string salted(20, '\0');
+    std::string salted(static_cast<size_t>(key_size), '\0');
     PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                       reinterpret_cast<const unsigned char*>(salt.data()),
-                      static_cast<int>(salt.size()), 4096, EVP_sha1(), 20,
+                      static_cast<int>(salt.size()), 4096, md, key_size,
                       reinterpret_cast<unsigned char*>(salted.data()));
-    const std::string auth = first.substr(3) + "," + server_first + "," + without_proof;
-    const std::string client_key = HmacSha1(salted, "Client Key");
+    const std::string auth =
+        first.substr(spec.gs2_header.size()) + "," + server_first + "," + without_proof;
+    const std::string client_key = Hmac(md, salted, "Client Key");
     unsigned char stored[EVP_MAX_MD_SIZE];
     unsigned int stored_length = 0;
-    EVP_Digest(client_key.data(), client_key.size(), stored, &stored_length, EVP_sha1(), nullptr);
+    EVP_Digest(client_key.data(), client_key.size(), stored, &stored_length, md, nullptr);
     const std::string signature =
-        HmacSha1(std::string_view(reinterpret_cast<const char*>(stored), stored_length), auth);
+        Hmac(md, std::string_view(reinterpret_cast<const char*>(stored), stored_length), auth);
     std::string recovered = proof;
     for (size_t i = 0; i < recovered.size() && i < signature.size(); ++i)
         recovered[i] = static_cast<char>(recovered[i] ^ signature[i]);
     if (recovered != client_key) return c_.Fail("the client's proof is wrong");
-    std::string server_signature = HmacSha1(HmacSha1(salted, "Server Key"), auth);
+    std::string server_signature = Hmac(md, Hmac(md, salted, "Server Key"), auth);
     if (!right_signature) server_signature[0] = static_cast<char>(server_signature[0] ^ 1);
     return c_.Send("<success " + std::string(kSaslNamespace) + ">" +
                    Base64("v=" + Base64(server_signature)) + "</success>");

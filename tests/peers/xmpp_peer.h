@@ -51,6 +51,13 @@ std::string Mechanisms(std::string_view names);
 
 }  // namespace xmpp_server
 
+// The SCRAM mechanism a client must use, and what its messages must carry.
+struct ScramSpec {
+    std::string mechanism = "SCRAM-SHA-1";  // SHA-256 when the name says so
+    std::string gs2_header = "n,,";
+    std::string binding;  // channel-binding data behind the header
+};
+
 class XmppPeer {
   public:
     explicit XmppPeer(PeerConnection& connection) : c_(connection) {}
@@ -71,10 +78,11 @@ class XmppPeer {
     // Reads the login request with exactly this credential and accepts or refuses it.
     bool AnswerLogin(std::string_view domain, std::string_view user, std::string_view credential,
                      bool accept);
-    // Runs the server's side of SCRAM-SHA-1 for user and password (salt and 4096 iterations of
-    // its own), checks the client's proof, and ends with a success that carries the server
-    // signature, or a wrong one.
-    bool AnswerScram(std::string_view user, std::string_view password, bool right_signature = true);
+    // Runs the server's side of SCRAM (SCRAM-SHA-1 unless spec says otherwise) for user and
+    // password (salt and 4096 iterations of its own), checks the client's proof, and ends with a
+    // success that carries the server signature, or a wrong one.
+    bool AnswerScram(std::string_view user, std::string_view password, bool right_signature = true,
+                     const ScramSpec& spec = {});
     // Reads a PLAIN <auth> for user and password and answers success.
     bool AnswerPlain(std::string_view user, std::string_view password);
     // The stream after SASL: its header, the binding and the session, each answered.

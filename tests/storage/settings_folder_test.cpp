@@ -35,5 +35,11 @@ TEST(SettingsFolder, DefaultFollowsTheEnvironment) {
     EXPECT_EQ(DefaultSettingsFolder(), "/tmp/some-home/.config/Quillo");
 }
 
+TEST(SettingsFolder, HistoryLivesUnderTheDataFolder) {
+    EXPECT_EQ(DataFolderFor("/x/data", "/home/u"), "/x/data/Quillo");
+    EXPECT_EQ(DataFolderFor("relative", "/home/u"), "/home/u/.local/share/Quillo");
+    EXPECT_EQ(DataFolderFor(nullptr, nullptr), "");
+}
+
 }  // namespace
 }  // namespace quillo

@@ -1,6 +1,7 @@
 // quillo-cli run as a child process for a conversation: commands written to its standard input
 // one at a time, its output lines read as they come, every wait bounded. The child's settings
-// folder and XDG_CONFIG_HOME are the test's own; it is killed if it is still there at the end.
+// folder, XDG_CONFIG_HOME and XDG_DATA_HOME are the test's own; it is killed if it is still
+// there at the end.
 #pragma once
 
 #include <fcntl.h>
@@ -19,7 +20,9 @@ namespace quillo::testing {
 
 class CliProcess {
   public:
-    CliProcess(const std::string& program, const std::string& config_dir) {
+    // extra: more arguments after "--config DIR".
+    CliProcess(const std::string& program, const std::string& config_dir,
+               const std::vector<std::string>& extra = {}) {
         int to_child[2];
         int from_child[2];
         if (pipe2(to_child, O_CLOEXEC) != 0) return;
@@ -34,8 +37,12 @@ class CliProcess {
             dup2(from_child[1], 1);
             unsetenv("DBUS_SESSION_BUS_ADDRESS");  // no keyring of the user's
             setenv("XDG_CONFIG_HOME", (config_dir + "/xdg").c_str(), 1);
-            execl(program.c_str(), program.c_str(), "--config", config_dir.c_str(),
-                  static_cast<char*>(nullptr));
+            // The history goes to the test's folder, never to the user's.
+            setenv("XDG_DATA_HOME", (config_dir + "/data").c_str(), 1);
+            std::vector<const char*> args = {program.c_str(), "--config", config_dir.c_str()};
+            for (const std::string& arg : extra) args.push_back(arg.c_str());
+            args.push_back(nullptr);
+            execv(program.c_str(), const_cast<char* const*>(args.data()));
             _exit(127);
         }
         close(to_child[0]);

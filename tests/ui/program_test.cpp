@@ -29,6 +29,7 @@ class ProgramTest : public ::testing::Test {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder_.Path("cfg")));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(folder_.Path("cfg")));  // the history
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder_.Path("run")));
         return env;
     }

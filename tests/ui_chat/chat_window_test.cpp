@@ -123,6 +123,21 @@ TEST_F(ChatTest, MessageForAnotherChatLeavesANoticeInTheChatOnScreen) {
     EXPECT_TRUE(Shown().contains(QStringLiteral("*** Quillo: new message from Bob ***")));
 }
 
+TEST_F(ChatTest, WhatTheUserSentFromAnotherDeviceIsAnOwnLineWithoutANotification) {
+    chats.OpenChat(alice);
+    chats.ShowOwnMessage(MakeMessage(alice, "from my phone"));
+    EXPECT_TRUE(
+        Document().endsWith(QStringLiteral("<font color=#0000FF><b><i>You (14:3 ): </i></b></font>"
+                                           "<font color=#000000>from my phone<br></font>")));
+    // To a contact without an open chat: the conversation is kept, nothing pops up.
+    chats.ShowOwnMessage(MakeMessage(bob, "also"));
+    EXPECT_EQ(Current(), "alice@x");
+    ASSERT_NE(chats.FindConversation("bob@x"), nullptr);
+    EXPECT_EQ(chats.FindConversation("bob@x")->lines.at(0).kind, LineKind::kOwn);
+    EXPECT_EQ(host.notifications, 0);
+    EXPECT_TRUE(host.questions.empty());
+}
+
 TEST_F(ChatTest, OwnLinesStartWithYouAndTheTimeInBlueBoldItalics) {
     chats.OpenChat(alice);
     Type(QStringLiteral("hello"));

@@ -6,6 +6,7 @@
 #include "lang/resource_ids.h"
 #include "platform/qt/qt_loop_bridge.h"
 #include "protocols/xmpp/xmpp_sessions.h"
+#include "protocols/xmpp/xmpp_settings.h"
 #include "tests/peers/scripted_server.h"
 #include "tests/peers/xmpp_peer.h"
 #include "tests/ui_chat/messenger_fixture.h"
@@ -45,6 +46,8 @@ TEST_F(JabberChatTest, RosterMessageAndReplyTravelBetweenTheServerAndTheWindows)
                c.WaitForClose(kWaitMs);
     });
     app_->Settings().SetWithGroups(true);
+    // The scripted server speaks no TLS.
+    app_->Settings().SetInt(xmpp::kJabberAllowUnencrypted, 1);
     app_->Start();
     SetAccount(kJabber, "me@example.com", "127.0.0.1", server.Port());
     app_->Commands().Run(res::kCmdJabberOnline);

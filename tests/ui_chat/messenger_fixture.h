@@ -79,6 +79,7 @@ class MessengerFixture : public ::testing::Test {
         };
         setup.presenter = &presenter_;
         setup.quit = [] {};
+        setup.history_path = history_path_;
         if (notification_bus_) {
             setup.parts = [this](ui::UiContext& context) {
                 ui::UiParts parts = ui::MakeUiParts(context);
@@ -130,6 +131,8 @@ class MessengerFixture : public ::testing::Test {
     // settings file holds ("desktop" or "compact").
     const char* library_file_ = "reslib_eng.dll";
     const char* layout_ = nullptr;
+    // When set, the program keeps its history in this file.
+    std::string history_path_;
     // When set, the desktop notifications go to this bus.
     std::function<QDBusConnection()> notification_bus_;
     TempFolder folder_;

@@ -12,6 +12,7 @@
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "lang/resource_library.h"
+#include "storage/history/history.h"
 #include "tests/lang/qt_test_support.h"
 #include "ui/chat/chat_host.h"
 #include "ui/common/ui_text.h"
@@ -95,6 +96,8 @@ class RecordingChatHost final : public ui::ChatHost {
         return found == own_status.end() ? 1 : found->second;
     }
     platform::LocalTime Now() const override { return now; }
+    history::History* ConversationHistory() override { return history; }
+    void OpenConversationHistory() override { ++history_opened; }
 
     void List(const ContactRecord& contact) { listed[contact.id.ToStd()] = contact; }
 
@@ -109,6 +112,8 @@ class RecordingChatHost final : public ui::ChatHost {
     bool send_by_enter = true;
     std::map<int32_t, int32_t> own_status;
     platform::LocalTime now{.year = 2024, .month = 5, .day = 1, .hour = 14, .minute = 3};
+    history::History* history = nullptr;
+    int history_opened = 0;
 };
 
 }  // namespace quillo::testing

@@ -2,11 +2,13 @@
 // store nothing, and what an accepted dialog writes to the settings file.
 #include "ui/dialogs/account_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 #include "core/model/protocol_id.h"
 #include "dialog_test_support.h"
 #include "lang/resource_ids.h"
+#include "protocols/xmpp/xmpp_settings.h"
 
 namespace quillo::ui {
 namespace {
@@ -77,6 +79,27 @@ TEST_F(AccountDialogTest, ConfirmedAccountIsStoredAndWrittenToTheFile) {
     EXPECT_EQ(account.host.Sv(), "talk.example.com");
     EXPECT_EQ(account.port, 5223);
     EXPECT_EQ(account.secure, 1);
+}
+
+TEST_F(AccountDialogTest, UnencryptedConnectionsAreAllowedPerXmppAccount) {
+    settings->SetInt(xmpp::kGoogleAllowUnencrypted, 1);
+    AccountDialog dialog(library, *settings, host, kJabber);
+    ASSERT_TRUE(dialog.Open(nullptr));
+    auto* allow = testing::ControlOf<QCheckBox>(dialog, res::kCtlAccountAllowUnencrypted);
+    ASSERT_NE(allow, nullptr);
+    EXPECT_FALSE(allow->isHidden());
+    EXPECT_FALSE(allow->isChecked());  // not set: refused
+    auto* list = testing::ControlOf<QComboBox>(dialog, res::kCtlAccountService);
+    list->setCurrentIndex(kGoogleTalk - 1);
+    EXPECT_TRUE(allow->isChecked());
+    list->setCurrentIndex(kMsn - 1);
+    EXPECT_TRUE(allow->isHidden());
+    list->setCurrentIndex(kJabber - 1);
+    allow->setChecked(true);
+    Type(dialog, res::kCtlAccountLogin, QStringLiteral("ann@example.org"));
+    Command(dialog, res::kCmdOk);
+    EXPECT_EQ(dialog.Result(), Outcome::kAccepted);
+    EXPECT_EQ(ReloadSettings()->GetInt(xmpp::kJabberAllowUnencrypted), 1);
 }
 
 TEST_F(AccountDialogTest, AnEmptyLoginIsAcceptedWithoutChecks) {

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_loop_bridge.h"
 #include "platform/qt/single_instance.h"
 #include "storage/files/settings_folder.h"
+#include "storage/history/history.h"
 #include "ui/app/qt_translations.h"
 #include "ui/app/termination_signals.h"
 #include "ui/app/ui_application.h"
@@ -27,6 +28,7 @@ int RunApplication(platform::MainLoop& loop, const lang::ResourceLibrary& librar
     setup.loop = &loop;
     setup.settings_folder = DefaultSettingsFolder();
     setup.register_sessions = register_sessions;
+    setup.history_path = history::History::DefaultPath();
     UiApplication app(std::move(setup));
     running = &app;
     instance.SetActivationHandler([&app] { app.BringToFront(); });

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QShortcut>
 
 #include "core/model/protocol_id.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/window_layout.h"
+#include "storage/history/history_option.h"
 #include "ui/common/layout_setting.h"
 #include "ui/common/window_geometry.h"
 
@@ -41,7 +43,16 @@ UiApplication::UiApplication(UiSetup setup)
         settings_->SetNewMsgVibrate(true);
     }
     platform::SetWindowLayout(StoredWindowLayout(*settings_));
+    if (!setup.history_path.empty()) {
+        history_ = std::make_unique<history::History>();
+        if (history_->Open(setup.history_path)) {
+            history_->Recorder().SetKeeping(history::KeepsHistory(*settings_));
+        } else {
+            history_.reset();
+        }
+    }
     manager_ = std::make_unique<SessionManager>(*settings_, loop_.timers());
+    if (history_) manager_->SetMessageLog(&history_->Recorder());
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;
     messages_ = std::make_unique<UiMessages>(library_, *manager_, presenter);
@@ -69,6 +80,8 @@ UiApplication::~UiApplication() {
     SaveWindowPlace();
     // Sessions destroyed from here on report to nobody.
     manager_->SetUi(nullptr);
+    manager_->SetMessageLog(nullptr);
+    history_window_.reset();
     tray_.reset();
     commands_.reset();
     sink_.reset();
@@ -98,6 +111,11 @@ void UiApplication::CreateWindow() {
     // With a tray the messenger stays signed in behind its icon.
     handlers.hides_on_close = [this] { return tray_ != nullptr && tray_->Icon().isVisible(); };
     const bool list_created = window_->Create(*parts_.contact_list, std::move(handlers));
+    // Ctrl+F opens the history from every window of the program: the main window and the chats.
+    auto* find = new QShortcut(QKeySequence::Find, window_.get());
+    find->setContext(Qt::ApplicationShortcut);
+    QObject::connect(find, &QShortcut::activated, window_.get(),
+                     [this] { OpenConversationHistory(); });
     if (platform::CommandMenuBar* bar = window_->CommandBar()) {
         status_menu_ = std::make_unique<CustomStatusMenu>(*bar, library_);
         if (!platform::IsCompactLayout()) {
@@ -138,6 +156,22 @@ void UiApplication::AutoConnect() {
 void UiApplication::BringToFront() {
     window_->BringToFront();
     if (!parts_.chats->BringToFront()) parts_.dialogs->BringOpenDialogToFront();
+}
+
+void UiApplication::OpenConversationHistory() {
+    if (!history_) {
+        messages_->Show(res::kStrHistoryUnavailable, platform::MessageIcon::kInformation);
+        return;
+    }
+    if (!history_window_) {
+        history_window_ =
+            std::make_unique<HistoryWindow>(library_, *history_, *settings_, window_.get());
+        history_window_->setWindowFlag(Qt::Window);
+    }
+    history_window_->show();
+    history_window_->raise();
+    history_window_->activateWindow();
+    history_window_->FindField()->setFocus();
 }
 
 void UiApplication::Exit() {

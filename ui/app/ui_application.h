@@ -13,18 +13,20 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/session_manager/session_manager.h"
 #include "lang/resource_library.h"
 #include "platform/main_loop.h"
 #include "platform/qt/window_layout.h"
+#include "storage/history/history.h"
 #include "storage/settings_store.h"
 #include "ui/common/message_presenter.h"
 #include "ui/common/ui_messages.h"
 #include "ui/event_sink/window_event_sink.h"
+#include "ui/history/history_window.h"
 #include "ui/main_window/connection_states.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_commands.h"
@@ -51,6 +53,8 @@ struct UiSetup {
     MessagePresenter* presenter = nullptr;
     // Ends the event loop once the main window is gone; null: QCoreApplication::quit.
     std::function<void()> quit;
+    // The conversation history file; empty: no history is kept.
+    std::string history_path;
 };
 
 class UiApplication final : public UiContext {
@@ -96,6 +100,10 @@ class UiApplication final : public UiContext {
     ContactListPane& ContactList() override { return *parts_.contact_list; }
     ChatPane& Chats() override { return *parts_.chats; }
     DialogLauncher& Dialogs() override { return *parts_.dialogs; }
+    history::History* ConversationHistory() override { return history_.get(); }
+    void OpenConversationHistory() override;
+    // Null until the history window was first opened.
+    HistoryWindow* HistoryWindowShown() { return history_window_.get(); }
     Notifier& Notifications() override { return *parts_.notifier; }
 
   private:
@@ -114,6 +122,7 @@ class UiApplication final : public UiContext {
     // Declared in creation order; destroyed the other way round, so the parts go before the
     // main window (they may own windows parented to it) and everything before the settings.
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<history::History> history_;  // outlives the manager that reports to it
     std::unique_ptr<SessionManager> manager_;
     std::unique_ptr<UiMessages> messages_;
     std::unique_ptr<ConnectionStates> states_;
@@ -126,6 +135,7 @@ class UiApplication final : public UiContext {
     UiParts parts_;
     std::unique_ptr<WindowEventSink> sink_;
     std::unique_ptr<MainWindowCommands> commands_;
+    std::unique_ptr<HistoryWindow> history_window_;
 };
 
 }  // namespace quillo::ui

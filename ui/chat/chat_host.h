@@ -1,6 +1,6 @@
 // What the chats need from the rest of the program: the language library, the main window
 // (parent of the chat window), the contact list, the session manager, messages and questions,
-// the add-contact dialog, the new-message notification, two settings and the clock.
+// the add-contact dialog, the new-message notification, two settings, the clock and the history.
 #pragma once
 
 #include <QString>
@@ -15,6 +15,10 @@
 #include "platform/qt/message_box.h"
 
 class QWidget;
+
+namespace quillo::history {
+class History;
+}
 
 namespace quillo::ui {
 
@@ -53,6 +57,10 @@ class ChatHost {
     // The user's own status on a service, as the settings keep it.
     virtual int32_t OwnStatus(int32_t service) const = 0;
     virtual platform::LocalTime Now() const = 0;
+    // The conversation history, or null when none is kept.
+    virtual history::History* ConversationHistory() { return nullptr; }
+    // The history window (command 45100 of the chat's menu).
+    virtual void OpenConversationHistory() {}
 };
 
 }  // namespace quillo::ui

@@ -5,15 +5,13 @@
 #include "lang/resource_ids.h"
 #include "ui/chat/chat_window.h"
 #include "ui/common/ui_text.h"
+#include "ui/history/chat_history_lines.h"
 
 namespace quillo::ui {
 
 namespace {
 
 using platform::MessageIcon;
-
-inline constexpr char kOwnName[] = "You";
-inline constexpr char kNoticeName[] = "*** Quillo";
 
 TimeStamp StampOf(const platform::LocalTime& now) {
     return {now.year, now.month,  now.day_of_week, now.day,
@@ -67,6 +65,7 @@ bool ChatManager::Receive(MessageRecord& message) {
     ChatWindow& window = *window_;
     if (chat_contacts_.find(id) == chat_contacts_.end()) {
         chat_contacts_.insert_or_assign(id, contact);
+        ShowKeptLinesOf(contact, &message.text);
         if (window.Exists()) window.AddOpenChat(id);
     }
     const int32_t protocol = message.contact.protocol;
@@ -81,7 +80,7 @@ bool ChatManager::Receive(MessageRecord& message) {
     const std::optional<std::string> current = window.CurrentId();
     if (current && *current != id) {
         // The chat on screen tells of the message; the notice stays in its conversation.
-        AddLine(*current, {LineKind::kNotice, protocol, QLatin1String(kNoticeName),
+        AddLine(*current, {LineKind::kNotice, protocol, QLatin1String(kNoticeLineName),
                            QStringLiteral(": new message from ") + FromUtf8(contact.name) +
                                QStringLiteral(" ***"),
                            message.time});
@@ -90,12 +89,47 @@ bool ChatManager::Receive(MessageRecord& message) {
     return in_front;
 }
 
+void ChatManager::ShowOwnMessage(const MessageRecord& reported) {
+    ContactRecord contact = reported.contact;
+    DecodeInPlace(contact.id);
+    if (contact.id.IsEmpty() || reported.text.IsEmpty()) return;
+    const std::string id(contact.id.Sv());
+    ChatWindow& window = *window_;
+    if (chat_contacts_.find(id) == chat_contacts_.end()) {
+        const ContactRecord* listed = host_.FindListContact(id);
+        chat_contacts_.insert_or_assign(id, listed != nullptr ? *listed : contact);
+        if (window.Exists()) window.AddOpenChat(id);
+    }
+    AddLine(id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName), FromUtf8(reported.text),
+                 StampOf(host_.Now())});
+    if (window.Exists() && window.CurrentId() == id) window.Render();
+}
+
+void ChatManager::ShowKeptLinesOf(const ContactRecord& contact, const HeapStr8* just_received) {
+    history::History* history = host_.ConversationHistory();
+    if (history == nullptr) return;
+    // The message being received is in the history already, unless none is being kept.
+    const std::string received = just_received != nullptr ? just_received->ToStd() : std::string();
+    const bool skip = just_received != nullptr && history->Recorder().Keeping();
+    ShowKeptLines(*history, contact, ConversationOf(contact.id), skip ? &received : nullptr,
+                  StampOf(host_.Now()));
+}
+
+bool ChatManager::ShowEarlierKeptLines() {
+    history::History* history = host_.ConversationHistory();
+    const std::optional<std::string>& current = window_->CurrentId();
+    const ContactRecord* contact = current ? FindChatContact(*current) : nullptr;
+    if (history == nullptr || contact == nullptr) return false;
+    return ui::ShowEarlierKeptLines(*history, *contact, ConversationOf(contact->id),
+                                    StampOf(host_.Now())) > 0;
+}
+
 void ChatManager::MessageNotSent(const MessageRecord& message) {
     const std::string id(message.contact.id.Sv());
     if (id.empty()) return;
     const uint32_t reason = message.reason == kNotSentQueueFull ? res::kStrNotSentQueueFull
                                                                 : res::kStrNotSentSignOnEnded;
-    AddLine(id, {LineKind::kNotice, message.contact.protocol, QLatin1String(kNoticeName),
+    AddLine(id, {LineKind::kNotice, message.contact.protocol, QLatin1String(kNoticeLineName),
                  QStringLiteral(": ") + LibraryText(host_.Library(), reason) + QStringLiteral(" ") +
                      FromUtf8(message.text),
                  StampOf(host_.Now())});
@@ -120,8 +154,10 @@ void ChatManager::AddLine(StrView8 id, ConversationLine line) {
 
 void ChatManager::OpenChat(const ContactRecord& contact) {
     const std::string id(contact.id.Sv());
-    if (chat_contacts_.find(id) == chat_contacts_.end())
+    if (chat_contacts_.find(id) == chat_contacts_.end()) {
         chat_contacts_.insert_or_assign(id, contact);
+        ShowKeptLinesOf(contact, nullptr);
+    }
     window_->SetMode(ChatWindow::Mode::kCompose);
     window_->Show();
     window_->SwitchTo(id);
@@ -149,8 +185,8 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     MessageRecord message(contact);
     if (!message.SetText(utf8) || !host_.SendMessage(message)) return false;
 
-    AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnName), FromUtf8(utf8),
-                         StampOf(host_.Now())});
+    AddLine(contact.id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName),
+                         FromUtf8(utf8), StampOf(host_.Now())});
     return true;
 }
 

@@ -35,6 +35,7 @@ class ChatManager final : public ChatPane {
 
     // ChatPane
     void ReceiveMessage(const MessageRecord& message) override;
+    void ShowOwnMessage(const MessageRecord& message) override;
     void MessageNotSent(const MessageRecord& message) override;
     void OpenChat(const ContactRecord& contact) override;
     void ShowChats() override;
@@ -55,6 +56,10 @@ class ChatManager final : public ChatPane {
     Conversation& ConversationOf(StrView8 id);
     const Conversation* FindConversation(StrView8 id) const;
 
+    // Puts the page of kept lines before the current conversation's oldest; false when there
+    // is none (or no history).
+    bool ShowEarlierKeptLines();
+
     ChatWindow& Window() { return *window_; }
     ChatHost& Host() { return host_; }
 
@@ -62,6 +67,8 @@ class ChatManager final : public ChatPane {
     // Returns whether the sender's chat was in front.
     bool Receive(MessageRecord& message);
     void AddLine(StrView8 id, ConversationLine line);
+    // A new chat contact's conversation starts with its kept lines.
+    void ShowKeptLinesOf(const ContactRecord& contact, const HeapStr8* just_received);
 
     std::unique_ptr<ChatHost> own_host_;
     ChatHost& host_;

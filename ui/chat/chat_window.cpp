@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextCursor>
 
@@ -112,6 +113,13 @@ void ChatWindow::Create() {
     dialog.show();
 
     area_ = std::make_unique<MessageArea>(pane_ ? *pane_ : client);
+    if (HtmlDisplay* display = area_->Display()) {
+        QScrollBar* bar = display->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+            if (value == bar->minimum() && bar->maximum() > bar->minimum())
+                deferred_.Post([this] { ShowEarlierKeptLines(); });
+        });
+    }
     rendered_serial_ = 0;
     rendered_count_ = 0;
     if (picker_) picker_ = std::make_unique<SmilePickerPopup>(dialog, *this);
@@ -434,6 +442,17 @@ void ChatWindow::Render() {
     rendered_count_ = conversation->lines.size();
 }
 
+void ChatWindow::ShowEarlierKeptLines() {
+    HtmlDisplay* display = area_ ? area_->Display() : nullptr;
+    if (display == nullptr) return;
+    QScrollBar* bar = display->verticalScrollBar();
+    const int from_bottom = bar->maximum() - bar->value();
+    if (!manager_.ShowEarlierKeptLines()) return;
+    rendered_serial_ = 0;  // lines came in at the start: draw it all again
+    Render();
+    bar->setValue(bar->maximum() - from_bottom);
+}
+
 void ChatWindow::CloseChatAt(int row) {
     QListWidgetItem* entry = list_ ? list_->item(row) : nullptr;
     if (entry == nullptr) return;
@@ -492,6 +511,9 @@ void ChatWindow::insertText(StrView16 text) {
 
 void ChatWindow::RunCommand(uint32_t command) {
     switch (command) {
+        case res::kCmdHistory:
+            manager_.Host().OpenConversationHistory();
+            break;
         case res::kCmdChatListMode:
             mode_ = Mode::kList;
             Layout();

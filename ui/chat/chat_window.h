@@ -81,6 +81,9 @@ class ChatWindow final : public QObject, public TextInsertTarget {
 
     // Draws what the current conversation has gained since it was last drawn.
     void Render();
+    // At the top of the conversation: the kept lines before it come in above, and what was on
+    // screen stays where it was.
+    void ShowEarlierKeptLines();
     void RedrawStatusIcon();
 
     // The picker's target: replaces the compose box's selection.

@@ -65,6 +65,8 @@ class ContextChatHost final : public ChatHost {
             context_.Settings().GetInt(AccountKey(*settings, account_field::kStatus)));
     }
     platform::LocalTime Now() const override { return context_.Loop().clock().Now(); }
+    history::History* ConversationHistory() override { return context_.ConversationHistory(); }
+    void OpenConversationHistory() override { context_.OpenConversationHistory(); }
 
   private:
     UiContext& context_;

@@ -1,6 +1,6 @@
-// The conversations of the chat window, kept in memory only: one list of lines per contact id,
-// in arrival order. A line is a message from the contact, one of the user's own, or a notice
-// about a message for another chat.
+// The conversations of the chat window: one list of lines per contact id, in arrival order. A
+// line is a message from the contact, one of the user's own, or a notice about a message for
+// another chat; a conversation opened with a history starts with the kept lines and a separator.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,11 @@
 
 namespace quillo::ui {
 
-enum class LineKind { kIncoming, kOwn, kNotice };
+// The sender names of the user's own lines and of notices.
+inline constexpr char kOwnLineName[] = "You";
+inline constexpr char kNoticeLineName[] = "*** Quillo";
+
+enum class LineKind { kIncoming, kOwn, kNotice, kSeparator };
 
 struct ConversationLine {
     LineKind kind = LineKind::kIncoming;
@@ -19,6 +23,7 @@ struct ConversationLine {
     QString name;          // the sender: the contact's name, "You" or "*** Quillo"
     QString text;
     TimeStamp time;
+    bool dated = false;  // a line of another day than today: its date goes before the time
 };
 
 struct Conversation {
@@ -26,6 +31,10 @@ struct Conversation {
     // shows is the start of this very conversation.
     uint64_t serial = 0;
     std::vector<ConversationLine> lines;
+    // The history id of the oldest kept line shown (0: none shown), and whether the history
+    // holds nothing older.
+    int64_t oldest_kept_id = 0;
+    bool all_kept_shown = false;
 };
 
 }  // namespace quillo::ui

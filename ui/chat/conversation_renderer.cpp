@@ -15,12 +15,22 @@ void Append(MessageView& view, const QString& text, ColorRef colour, int32_t pro
 
 QString LineHeader(const ConversationLine& line) {
     // One pass: a name holding "%2" stays as it is.
-    return QStringLiteral("%1 (%2:%3 ): ")
-        .arg(line.name, QString::number(line.time.hour), QString::number(line.time.minute));
+    const QString date = line.dated ? QStringLiteral("%1-%2-%3 ")
+                                          .arg(line.time.year, 4, 10, QChar(u'0'))
+                                          .arg(line.time.month, 2, 10, QChar(u'0'))
+                                          .arg(line.time.day, 2, 10, QChar(u'0'))
+                                    : QString();
+    return QStringLiteral("%1 (%2%3:%4 ): ")
+        .arg(line.name, date, QString::number(line.time.hour), QString::number(line.time.minute));
 }
 
 void RenderLine(MessageView& view, const ConversationLine& line, bool refresh_now) {
     const QString text = line.text + QChar(u'\n');
+    if (line.kind == LineKind::kSeparator) {
+        Append(view, QString(24, QChar(0x2500)) + QChar(u'\n'), kSeparatorColour, line.protocol,
+               refresh_now);
+        return;
+    }
     view.setItalic(true);
     view.setBold(true);
     if (line.kind == LineKind::kNotice) {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/account_dialog.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include "core/model/account_record.h"
@@ -7,6 +8,7 @@
 #include "core/model/protocol_id.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/list_control.h"
+#include "protocols/xmpp/xmpp_settings.h"
 #include "storage/settings_store.h"
 #include "ui/dialogs/login_rules.h"
 #include "ui/dialogs/service_names.h"
@@ -67,6 +69,12 @@ void AccountDialog::ShowAccount(int32_t service) {
     if (auto* port = ControlAs<QLineEdit>(res::kCtlAccountPort)) {
         port->setText(QString::number(account.port));
     }
+    // Only the XMPP sessions can choose between an encrypted and a plain stream.
+    if (auto* allow = ControlAs<QCheckBox>(res::kCtlAccountAllowUnencrypted)) {
+        const bool xmpp = service == kJabber || service == kGoogleTalk;
+        allow->setVisible(xmpp);
+        allow->setChecked(xmpp && settings_.GetInt(xmpp::AllowUnencryptedKey(service)) == 1);
+    }
 }
 
 void AccountDialog::OnCommand(uint32_t command) {
@@ -120,6 +128,11 @@ uint32_t AccountDialog::Store() {
     account.port = PortFromText(text_of(res::kCtlAccountPort));
     account.secure = service == kGoogleTalk ? 1 : 0;
     settings_.SaveAccount(account);
+    if (service == kJabber || service == kGoogleTalk) {
+        const auto* allow = ControlAs<QCheckBox>(res::kCtlAccountAllowUnencrypted);
+        settings_.SetInt(xmpp::AllowUnencryptedKey(service),
+                         allow != nullptr && allow->isChecked() ? 1 : 0);
+    }
     settings_.Save();
     return 0;
 }

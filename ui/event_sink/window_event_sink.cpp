@@ -71,6 +71,10 @@ void WindowEventSink::OnEvent(const Record& record) {
                 context_.Chats().ReceiveMessage(*message);
             }
             return;
+        case kEventOwnMessageElsewhere:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().ShowOwnMessage(*message);
+            return;
         case kEventSignedIn:
             states_.Connected(record.protocol);
             return;

@@ -76,6 +76,9 @@ void MainWindowCommands::Run(uint32_t command) {
         case res::kCmdToggleTimers:
             ToggleTimers();
             return;
+        case res::kCmdHistory:
+            context_.OpenConversationHistory();
+            return;
         case res::kCmdChats:
             if (!states_.AnyConnected()) {
                 context_.Messages().Show(res::kStrNoServiceConnected, MessageIcon::kStop);

@@ -18,6 +18,9 @@ class ChatPane {
     // An incoming message with a non-empty text (event 4): the whole incoming handling,
     // including the question about an unknown sender and the new-message notification.
     virtual void ReceiveMessage(const MessageRecord& message) = 0;
+    // A message the user sent from another device (event 150): the user's own line in the chat
+    // with its recipient, without a notification.
+    virtual void ShowOwnMessage(const MessageRecord& message) { (void)message; }
     // Return on a contact in the list: open (or switch to) the chat with it.
     virtual void OpenChat(const ContactRecord& contact) = 0;
     // The main window's chats command (a service is connected).

@@ -21,6 +21,9 @@ class ResourceLibrary;
 namespace platform {
 class MainLoop;
 }
+namespace history {
+class History;
+}
 }  // namespace quillo
 
 namespace quillo::ui {
@@ -59,6 +62,10 @@ class UiContext {
     virtual ChatPane& Chats() = 0;
     virtual DialogLauncher& Dialogs() = 0;
     virtual Notifier& Notifications() = 0;
+    // The conversation history; null when none is kept.
+    virtual history::History* ConversationHistory() { return nullptr; }
+    // The history window (command 45100, Ctrl+F).
+    virtual void OpenConversationHistory() {}
 
   protected:
     ~UiContext() = default;

@@ -87,7 +87,10 @@ TEST_F(NetLoginTest, StartTlsThenScramThenBindingAndTheRoster) {
                                      std::string(server::kIqAuthFeature)) &&
                peer.OpenModernStream(kDomain,
                                      server::Mechanisms("SCRAM-SHA-1-PLUS SCRAM-SHA-1 PLAIN")) &&
-               peer.AnswerScram("me", "secret") && peer.RestartAndBind(kDomain) &&
+               peer.AnswerScram(
+                   "me", "secret", true,
+                   {"SCRAM-SHA-1-PLUS", "p=tls-exporter,,", peer.Connection().TlsExporter()}) &&
+               peer.RestartAndBind(kDomain) &&
                peer.AnswerRoster("<item jid='ann@example.com' name='Ann'/>") &&
                peer.Expect(kAway) &&
                peer.Send(
@@ -135,6 +138,22 @@ TEST_F(NetLoginTest, AnOldServerThatWantsThePasswordInClearDoesNotGetIt) {
     EXPECT_TRUE(wire_.secured.empty());
 }
 
+TEST_F(NetLoginTest, AServerWithoutStartTlsIsRefusedWhateverItOffers) {
+    options_.allow_unencrypted = false;
+    Run([&](XmppPeer& peer) {
+        return peer.OpenModernStream(kDomain, server::Mechanisms("SCRAM-SHA-1 PLAIN") +
+                                                  std::string(server::kIqAuthFeature)) &&
+               peer.WaitForClose();
+    });
+    ASSERT_TRUE(WaitForStatus(kDisconnectFailed));
+    EXPECT_EQ(host_.events,
+              (Lines{"message 10 from= text=The server offers no encryption; the password was not "
+                     "sent."}));
+    EXPECT_TRUE(EndAndFinish());
+    // Nothing of a login: no SCRAM first message, no proof, no legacy query.
+    EXPECT_EQ(wire_.clear, client::StreamHeader(kDomain));
+}
+
 TEST_F(NetLoginTest, AnUntrustedCertificateOnStartTlsEndsTheConnection) {
     Run([&](XmppPeer& peer) {
         if (!peer.OpenModernStream(kDomain, std::string(server::kStartTlsFeature) +
@@ -163,11 +182,65 @@ TEST_F(NetLoginTest, AnUntrustedCertificateOnStartTlsEndsTheConnection) {
     EXPECT_TRUE(wire_.secured.empty());
 }
 
+// The server's side computes its binding from its own end of the TLS session; a relay that
+// opened a TLS session of its own would give the client other data, and the proof would fail.
+TEST_F(NetLoginTest, ScramSha256BoundToTheTlsSession) {
+    Run([&](XmppPeer& peer) {
+        return UpgradeFrom(peer, std::string(server::kStartTlsFeature)) &&
+               peer.OpenModernStream(
+                   kDomain, server::Mechanisms("SCRAM-SHA-1 SCRAM-SHA-256 SCRAM-SHA-256-PLUS") +
+                                "<sasl-channel-binding xmlns='urn:xmpp:sasl-cb:0'>"
+                                "<channel-binding type='tls-unique'/>"
+                                "<channel-binding type='tls-exporter'/></sasl-channel-binding>") &&
+               !peer.Connection().TlsExporter().empty() &&
+               peer.AnswerScram(
+                   "me", "secret", true,
+                   {"SCRAM-SHA-256-PLUS", "p=tls-exporter,,", peer.Connection().TlsExporter()}) &&
+               peer.RestartAndBind(kDomain) && peer.AnswerRoster("") && peer.Expect(kAway);
+    });
+    EXPECT_TRUE(Finish());
+    EXPECT_TRUE(HasEvent(kSignedIn));
+}
+
+TEST_F(NetLoginTest, TheServerCertificateAsTheBindingWhereTheServerListsOnlyThat) {
+    Run([&](XmppPeer& peer) {
+        return UpgradeFrom(peer, std::string(server::kStartTlsFeature)) &&
+               peer.OpenModernStream(kDomain,
+                                     server::Mechanisms("SCRAM-SHA-256-PLUS SCRAM-SHA-256") +
+                                         "<sasl-channel-binding xmlns='urn:xmpp:sasl-cb:0'>"
+                                         "<channel-binding type='tls-server-end-point'/>"
+                                         "</sasl-channel-binding>") &&
+               peer.AnswerScram("me", "secret", true,
+                                {"SCRAM-SHA-256-PLUS", "p=tls-server-end-point,,",
+                                 peer.Connection().TlsServerEndPoint()}) &&
+               peer.RestartAndBind(kDomain) && peer.AnswerRoster("") && peer.Expect(kAway);
+    });
+    EXPECT_TRUE(Finish());
+    EXPECT_TRUE(HasEvent(kSignedIn));
+}
+
+TEST_F(NetLoginTest, ABindingTypeThisClientCannotMakeStopsTheLogin) {
+    Run([&](XmppPeer& peer) {
+        return UpgradeFrom(peer, std::string(server::kStartTlsFeature)) &&
+               peer.OpenModernStream(kDomain,
+                                     server::Mechanisms("SCRAM-SHA-1-PLUS SCRAM-SHA-1 PLAIN") +
+                                         "<sasl-channel-binding xmlns='urn:xmpp:sasl-cb:0'>"
+                                         "<channel-binding type='tls-unique'/>"
+                                         "</sasl-channel-binding>") &&
+               peer.WaitForClose();
+    });
+    ASSERT_TRUE(WaitForStatus(kDisconnectFailed));
+    EXPECT_TRUE(EndAndFinish());
+    EXPECT_EQ(wire_.secured, client::StreamHeader(kDomain));
+}
+
 TEST_F(NetLoginTest, AWrongServerSignatureFailsTheLogin) {
     Run([&](XmppPeer& peer) {
         return UpgradeFrom(peer, std::string(server::kStartTlsFeature)) &&
                peer.OpenModernStream(kDomain, server::Mechanisms("SCRAM-SHA-1")) &&
-               peer.AnswerScram("me", "secret", /*right_signature=*/false) && peer.WaitForClose();
+               peer.AnswerScram("me", "secret", /*right_signature=*/false,
+                                {.mechanism = "SCRAM-SHA-1", .gs2_header = "y,,", .binding = ""}) &&
+               peer.WaitForClose();
     });
     ASSERT_TRUE(WaitForStatus(kDisconnectLoginRefused));
     EXPECT_EQ(host_.events,

@@ -49,7 +49,7 @@ class NetSessionTest : public ::testing::Test {
             reports_.target = &session;
             return NetLinkFactory(loop_)(reports_, chunk_size);
         };
-        session_ = std::make_unique<XmppSession>(host_, account_, links, loop_.clock());
+        session_ = std::make_unique<XmppSession>(host_, account_, links, loop_.clock(), options_);
         session_->Connect();
     }
     bool WaitForEvent(const std::string& event) {
@@ -63,6 +63,9 @@ class NetSessionTest : public ::testing::Test {
                               kWaitMs);
     }
 
+    // Several scripted servers here speak no TLS: the account allows that, as its setting
+    // "allow unencrypted connection" does. The tests of the refusal clear it.
+    XmppSessionOptions options_{.allow_unencrypted = true};
     platform::MainLoop loop_;
     CountingListener reports_;
     FakeHost host_;

@@ -70,6 +70,8 @@ class RecordingListener : public XmppReaderListener {
         if (f.iq_auth) line += " iq-auth";
         if (f.bind) line += " bind";
         if (f.session) line += " session";
+        if (f.stream_management) line += " sm";
+        if (f.binding_types_listed) line += " bindings=" + std::to_string(f.binding_types);
         events.push_back(line);
     }
     void OnTlsProceed() override { events.push_back("tls proceed"); }

@@ -26,7 +26,7 @@ const std::string kWrongFinal = "dj1BQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUE9";
 class ScramExchange : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(exchange_.BeginScram("user", "fyko+d2lbbFgONRv9qkxdawL"));
+        ASSERT_TRUE(exchange_.BeginScram(kMechanismScramSha1, "user", "fyko+d2lbbFgONRv9qkxdawL"));
         ASSERT_EQ(exchange_.MechanismName().ToStd(), "SCRAM-SHA-1");
         ASSERT_EQ(exchange_.Output().ToStd(), kClientFirst);
         ASSERT_EQ(exchange_.OnChallenge(kServerFirst, "pencil"), Result::kContinue);
@@ -55,7 +55,7 @@ TEST_F(ScramExchange, ASuccessWithoutTheRightSignatureFails) {
 
 TEST(SaslExchangeTest, ChallengesThatDoNotFit) {
     SaslExchange exchange;
-    ASSERT_TRUE(exchange.BeginScram("user", "fyko+d2lbbFgONRv9qkxdawL"));
+    ASSERT_TRUE(exchange.BeginScram(kMechanismScramSha1, "user", "fyko+d2lbbFgONRv9qkxdawL"));
     // A success before the client has proved anything proves nothing about the server.
     EXPECT_EQ(exchange.OnSuccess(kServerFinal), Result::kServerNotVerified);
     EXPECT_EQ(exchange.OnChallenge("cj1h!", "pencil"), Result::kMalformed);
@@ -73,13 +73,51 @@ TEST(SaslExchangeTest, PlainSaysEverythingAtOnce) {
     EXPECT_FALSE(SaslExchange().Begin(0, "me", "secret"));
 }
 
-TEST(SaslExchangeTest, ScramWheneverOfferedPlainOnlyEncrypted) {
-    constexpr uint32_t kBoth = kMechanismScramSha1 | kMechanismPlain;
-    EXPECT_EQ(SaslExchange::Choose(kBoth, false), kMechanismScramSha1);
-    EXPECT_EQ(SaslExchange::Choose(kBoth, true), kMechanismScramSha1);
-    EXPECT_EQ(SaslExchange::Choose(kMechanismPlain, true), kMechanismPlain);
-    EXPECT_EQ(SaslExchange::Choose(kMechanismPlain, false), 0u);
-    EXPECT_EQ(SaslExchange::Choose(0, true), 0u);
+TEST(SaslExchangeTest, TheStrongestMechanismThatMayBeUsed) {
+    constexpr uint32_t kScram = kMechanismScramSha1 | kMechanismScramSha256;
+    constexpr uint32_t kAll = kScram | kMechanismsPlus | kMechanismPlain;
+    const struct {
+        uint32_t offered;
+        bool encrypted;
+        bool can_bind;
+        uint32_t chosen;
+    } cases[] = {
+        {kAll, true, true, kMechanismScramSha256Plus},
+        {kMechanismScramSha1Plus | kScram, true, true, kMechanismScramSha1Plus},
+        {kScram | kMechanismPlain, true, true, kMechanismScramSha256},
+        {kScram | kMechanismPlain, false, false, kMechanismScramSha256},
+        {kMechanismScramSha1 | kMechanismPlain, false, false, kMechanismScramSha1},
+        {kMechanismScramSha1 | kMechanismPlain, true, false, kMechanismScramSha1},
+        {kMechanismPlain, true, false, kMechanismPlain},
+        {kMechanismPlain, false, false, 0},
+        {0, true, true, 0},
+        // A -PLUS offered over TLS that cannot be bound: nothing weaker.
+        {kAll, true, false, 0},
+        {kMechanismScramSha1Plus | kMechanismPlain, true, false, 0},
+        // In clear there is no TLS to bind to.
+        {kMechanismsPlus | kMechanismScramSha1, false, false, kMechanismScramSha1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        SCOPED_TRACE(c.encrypted);
+        EXPECT_EQ(SaslExchange::Choose(c.offered, c.encrypted, c.can_bind), c.chosen);
+    }
+}
+
+TEST(SaslExchangeTest, NamesAndBindingsOfTheMechanisms) {
+    for (const char* name :
+         {"SCRAM-SHA-256-PLUS", "SCRAM-SHA-1-PLUS", "SCRAM-SHA-256", "SCRAM-SHA-1", "PLAIN"})
+        EXPECT_EQ(
+            SaslExchange::NameOf(SaslExchange::MechanismOf(StrView8::FromCString(name))).ToStd(),
+            name);
+    EXPECT_EQ(SaslExchange::MechanismOf("DIGEST-MD5"), 0u);
+    const ScramBinding binding{"tls-exporter", "01234567890123456789012345678901"};
+    SaslExchange plus;
+    EXPECT_FALSE(plus.BeginScram(kMechanismScramSha256Plus, "me", "abc"));  // no binding
+    ASSERT_TRUE(plus.BeginScram(kMechanismScramSha256Plus, "me", "abc", binding));
+    EXPECT_EQ(plus.MechanismName().ToStd(), "SCRAM-SHA-256-PLUS");
+    EXPECT_FALSE(SaslExchange().BeginScram(kMechanismScramSha256, "me", "abc", binding));
+    EXPECT_FALSE(SaslExchange().BeginScram(kMechanismPlain, "me", "abc"));
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct LinkRecord {
     bool connect_result = true;
     int tls_starts = 0;
     bool tls_result = true;
+    std::string exporter;  // the stream's tls-exporter binding data; none when empty
 };
 
 class FakeLink : public XmppLink {
@@ -64,6 +65,12 @@ class FakeLink : public XmppLink {
     bool StartTls() override {
         ++record_.tls_starts;
         return record_.tls_result;
+    }
+    bool ChannelBinding(StrView8 type, EditStr8& out) override {
+        out.Zero();
+        if (type != "tls-exporter" || record_.exporter.empty()) return false;
+        out.Assign(record_.exporter);
+        return true;
     }
 
   private:

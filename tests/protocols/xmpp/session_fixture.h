@@ -56,8 +56,10 @@ class SessionFixture : public ::testing::Test {
                                  password, kStatusAway, 10);
         account_.secure = service == kGoogleTalk || secure ? 1 : 0;
         link_ = LinkRecord();
+        link_.exporter = exporter_;
         host_.events.clear();
-        session_ = std::make_unique<XmppSession>(host_, account_, FakeLinkFactory(link_), clock_);
+        session_ = std::make_unique<XmppSession>(host_, account_, FakeLinkFactory(link_), clock_,
+                                                 options_);
     }
     void Connect() {
         session_->Connect();
@@ -85,6 +87,11 @@ class SessionFixture : public ::testing::Test {
     }
     int32_t Status() const { return session_->GetDisconnectionStatus(); }
 
+    // The scripted servers here mostly cannot encrypt: the account allows that, as its setting
+    // "allow unencrypted connection" does. The tests of the refusal clear it.
+    XmppSessionOptions options_{.allow_unencrypted = true};
+    // The tls-exporter data of the next sessions' TLS streams; none when empty.
+    std::string exporter_;
     FakeHost host_;
     LinkRecord link_;
     platform::ManualClock clock_;

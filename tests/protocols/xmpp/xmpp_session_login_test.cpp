@@ -121,19 +121,107 @@ TEST_F(LoginTest, WhatTheFeaturesLeadTo) {
     }
 }
 
-TEST_F(LoginTest, ScramIsChosenWhereverOfferedAndStartsWithAFreshNonce) {
-    std::string nonces[2];
-    for (bool secure : {false, true}) {
-        Offer(Mechanisms({"PLAIN", "SCRAM-SHA-1-PLUS", "SCRAM-SHA-1"}), secure);
-        const Lines sent = Sent();
-        ASSERT_EQ(sent.size(), 1u);
-        const std::string first = AuthPayload(sent[0], "SCRAM-SHA-1");
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(first, match, std::regex("n,,n=me,r=([A-Za-z0-9+/]{24})")))
-            << first;
-        nonces[secure ? 1 : 0] = match[1];
+TEST_F(LoginTest, WithoutEncryptionNothingIsSentUnlessTheAccountAllowsIt) {
+    options_.allow_unencrypted = false;
+    const std::string offers[] = {
+        Mechanisms({"SCRAM-SHA-1"}) + kIqAuthFeature,
+        Mechanisms({"SCRAM-SHA-256", "PLAIN"}),
+        "",
+    };
+    for (const std::string& features : offers) {
+        SCOPED_TRACE(features);
+        Offer(features);
+        EXPECT_EQ(Sent(), Lines{});
+        EXPECT_EQ(Status(), kDisconnectFailed);
+        EXPECT_EQ(host_.events, (Lines{kNoEncryption}));
     }
-    EXPECT_NE(nonces[0], nonces[1]);
+    // An old server announces nothing: it is refused at its header.
+    Make(kJabber, "example.com", "me@example.com");
+    Connect();
+    EXPECT_EQ(Sent(), (Lines{Header("example.com")}));
+    Server(kServerHeader + kOfferBoth);
+    EXPECT_EQ(Sent(), Lines{});
+    EXPECT_EQ(Status(), kDisconnectFailed);
+    EXPECT_EQ(host_.events, (Lines{kNoEncryption}));
+    // STARTTLS offered: it is taken, and the login goes on under TLS.
+    UpgradeThenOffer(Mechanisms({"SCRAM-SHA-1"}));
+    EXPECT_EQ(Status(), kNotDisconnected);
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
+TEST_F(LoginTest, TheStrongestScramIsChosenWithAFreshNonce) {
+    const std::string exporter(32, 'x');
+    const struct {
+        const char* what;
+        std::initializer_list<const char*> offered;
+        bool secure;
+        std::string binding;
+        std::string mechanism;  // empty: refused
+        std::string header;
+    } cases[] = {
+        {"in clear nothing is bound",
+         {"PLAIN", "SCRAM-SHA-1-PLUS", "SCRAM-SHA-1"},
+         false,
+         "",
+         "SCRAM-SHA-1",
+         "n,,"},
+        {"SHA-256 before SHA-1",
+         {"SCRAM-SHA-1", "SCRAM-SHA-256"},
+         false,
+         "",
+         "SCRAM-SHA-256",
+         "n,,"},
+        {"bound to the TLS stream",
+         {"PLAIN", "SCRAM-SHA-1-PLUS", "SCRAM-SHA-1"},
+         true,
+         exporter,
+         "SCRAM-SHA-1-PLUS",
+         "p=tls-exporter,,"},
+        {"the strongest of all",
+         {"SCRAM-SHA-1-PLUS", "SCRAM-SHA-256-PLUS", "SCRAM-SHA-256", "SCRAM-SHA-1"},
+         true,
+         exporter,
+         "SCRAM-SHA-256-PLUS",
+         "p=tls-exporter,,"},
+        {"bindable, but no -PLUS offered: the server learns that",
+         {"SCRAM-SHA-256", "PLAIN"},
+         true,
+         exporter,
+         "SCRAM-SHA-256",
+         "y,,"},
+        {"a -PLUS offered that this stream cannot bind: nothing weaker",
+         {"PLAIN", "SCRAM-SHA-1-PLUS", "SCRAM-SHA-1"},
+         true,
+         "",
+         "",
+         ""},
+    };
+    std::string nonces[2];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exporter_ = c.binding;
+        Offer(Mechanisms(c.offered), c.secure);
+        const Lines sent = Sent();
+        if (c.mechanism.empty()) {
+            EXPECT_EQ(sent, Lines{});
+            EXPECT_EQ(Status(), kDisconnectFailed);
+            EXPECT_EQ(host_.events,
+                      (Lines{Notice("The server asks for a login bound to the secure connection "
+                                    "that Quillo cannot make on this connection; the password "
+                                    "was not sent.")}));
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        const std::string first = AuthPayload(sent[0], c.mechanism);
+        ASSERT_EQ(first.substr(0, c.header.size()), c.header) << first;
+        const std::string bare = first.substr(c.header.size());
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(bare, match, std::regex("n=me,r=([A-Za-z0-9+/]{24})")))
+            << first;
+        nonces[1] = nonces[0];
+        nonces[0] = match[1];
+        EXPECT_NE(nonces[0], nonces[1]);
+    }
 }
 
 TEST_F(LoginTest, StartTlsThenTheLegacyLoginWithThePassword) {
@@ -174,7 +262,10 @@ TEST_F(LoginTest, PlainOverTlsThenRestartBindingAndSession) {
     Server(
         "<iq type='result' id='Quilloroster'><query xmlns='jabber:iq:roster'><item "
         "jid='ann@example.com'/></query></iq>");
-    EXPECT_EQ(Sent(), (Lines{"<presence><show>away</show><priority>5</priority></presence>"}));
+    // The saved status, then carbons of the account's other devices.
+    EXPECT_EQ(Sent(), (Lines{"<presence><show>away</show><priority>5</priority></presence>",
+                             "<iq type=\"set\" id=\"Quillocarbons\"><enable "
+                             "xmlns=\"urn:xmpp:carbons:2\"/></iq>"}));
     EXPECT_TRUE(session_->IsSignedIn());
 }
 

@@ -161,7 +161,8 @@ TEST_F(SessionTest, OwnStatusWithAndWithoutText) {
         "<presence><show>chat</show><priority>5</priority></presence>",
         "<presence><show>xa</show><priority>5</priority></presence>",
         "<presence><show>away</show><priority>5</priority></presence>",
-        "<presence type=\"invisible\"><priority>5</priority></presence>",
+        // Invisible: unavailable to every contact, and no status text that would show.
+        "<presence type=\"unavailable\"/>",
     };
     const char* with_text[] = {
         "<presence type=\"unavailable\"><status>Logged out</status></presence>",
@@ -170,7 +171,7 @@ TEST_F(SessionTest, OwnStatusWithAndWithoutText) {
         "<presence><show>chat</show><status>a&lt;b</status><priority>5</priority></presence>",
         "<presence><show>xa</show><status>a&lt;b</status><priority>5</priority></presence>",
         "<presence><show>away</show><status>a&lt;b</status><priority>5</priority></presence>",
-        "<presence type=\"invisible\"><status>a&lt;b</status><priority>5</priority></presence>",
+        "<presence type=\"unavailable\"/>",
     };
     for (int32_t status = 0; status <= 6; ++status) {
         SCOPED_TRACE(status);

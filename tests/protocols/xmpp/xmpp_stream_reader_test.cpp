@@ -238,12 +238,19 @@ TEST(ReaderNegotiation, StreamFeatures) {
          "<mechanism>SCRAM-SHA-1-PLUS</mechanism><mechanism> SCRAM-SHA-1\n</mechanism>"
          "<mechanism>DIGEST-MD5</mechanism><mechanism>PLAIN</mechanism></mechanisms>"
          "<auth xmlns='http://jabber.org/features/iq-auth'/></stream:features>",
-         {"features mechanisms=3 iq-auth"}},
+         {"features mechanisms=11 iq-auth"}},
+        {"the SHA-256 mechanisms and the channel-binding types listed",
+         "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+         "<mechanism>SCRAM-SHA-256</mechanism><mechanism>SCRAM-SHA-256-PLUS</mechanism>"
+         "</mechanisms><sasl-channel-binding xmlns='urn:xmpp:sasl-cb:0'><channel-binding "
+         "type='tls-unique'/><channel-binding type='tls-server-end-point'/><x><channel-binding "
+         "type='tls-exporter'/></x></sasl-channel-binding></stream:features>",
+         {"features mechanisms=20 bindings=6"}},
         {"after SASL: binding and an optional session",
          "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/><session "
          "xmlns='urn:ietf:params:xml:ns:xmpp-session'><optional/></session><sm "
          "xmlns='urn:xmpp:sm:3'/></stream:features>",
-         {"features bind session"}},
+         {"features bind session sm"}},
         {"features only count in their namespace, as direct children, names exactly",
          "<stream:features><starttls/><starttls xmlns='urn:other'/><x><starttls "
          "xmlns='urn:ietf:params:xml:ns:xmpp-tls'/></x><mechanisms><mechanism>PLAIN</mechanism>"

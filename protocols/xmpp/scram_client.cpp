@@ -1,4 +1,4 @@
-#include "protocols/xmpp/scram_sha1.h"
+#include "protocols/xmpp/scram_client.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -8,17 +8,19 @@
 #include <optional>
 #include <tuple>
 
-#include "core/crypto/sha1.h"
 #include "core/text/base64.h"
 
 namespace quillo::xmpp {
 namespace {
 
-constexpr StrView8 kGs2Header = "n,,";
-// The base64 of the gs2 header: the channel-binding attribute of the final message.
-constexpr StrView8 kChannelBinding = "c=biws";
+using Key = std::array<uint8_t, 32>;
 
-using Key = std::array<uint8_t, 20>;
+const EVP_MD* Digest(ScramHash hash) { return hash == ScramHash::kSha256 ? EVP_sha256() : EVP_sha1(); }
+
+bool IsBindingTypeChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '.';
+}
 
 // Wipes the keys of one exchange when it goes out of scope.
 template <class... Keys>
@@ -35,16 +37,21 @@ class Wiper {
     std::tuple<Keys&...> keys_;
 };
 
-bool Hmac(const Key& key, StrView8 data, Key& out) {
+bool Hmac(const EVP_MD* md, const Key& key, size_t size, StrView8 data, Key& out) {
     unsigned int length = 0;
-    return HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
+    return HMAC(md, key.data(), static_cast<int>(size),
                 reinterpret_cast<const unsigned char*>(data.Data()),
                 static_cast<size_t>(data.Length()), out.data(), &length) != nullptr &&
-           length == out.size();
+           length == size;
 }
 
-StrView8 AsText(const Key& key) {
-    return StrView8(reinterpret_cast<const char*>(key.data()), static_cast<int32_t>(key.size()));
+bool Hash(const EVP_MD* md, const Key& key, size_t size, Key& out) {
+    unsigned int length = 0;
+    return EVP_Digest(key.data(), size, out.data(), &length, md, nullptr) == 1 && length == size;
+}
+
+StrView8 AsText(const Key& key, size_t size) {
+    return StrView8(reinterpret_cast<const char*>(key.data()), static_cast<int32_t>(size));
 }
 
 bool IsNonceChar(char c) { return c >= 0x21 && c <= 0x7E && c != ','; }
@@ -98,14 +105,14 @@ std::optional<int32_t> ParseIterations(StrView8 text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + (c - '0');
     }
-    if (value < ScramSha1Client::kMinIterations || value > ScramSha1Client::kMaxIterations)
+    if (value < ScramClient::kMinIterations || value > ScramClient::kMaxIterations)
         return std::nullopt;
     return value;
 }
 
 }  // namespace
 
-bool ScramSha1Client::MakeNonce(EditStr8& nonce) {
+bool ScramClient::MakeNonce(EditStr8& nonce) {
     std::array<uint8_t, kNonceRandomBytes> random{};
     nonce.Zero();
     if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1) return false;
@@ -114,12 +121,26 @@ bool ScramSha1Client::MakeNonce(EditStr8& nonce) {
         nonce);
 }
 
-ScramSha1Client::ScramSha1Client(StrView8 user, StrView8 client_nonce) {
+ScramClient::ScramClient(ScramHash hash, StrView8 user, StrView8 client_nonce,
+                         ScramBinding binding)
+    : hash_(hash), key_size_(hash == ScramHash::kSha256 ? 32 : 20) {
     if (user.Length() > kMaxUserBytes || client_nonce.Length() > kMaxNonce ||
         !IsValidNonce(client_nonce))
         return;
+    if (binding.type.IsEmpty()) {
+        gs2_header_.Assign(binding.supported ? "y,," : "n,,");
+    } else {
+        if (binding.type.Length() > kMaxBindingType || binding.data.IsEmpty() ||
+            binding.data.Length() > kMaxBindingData)
+            return;
+        for (int32_t i = 0; i < binding.type.Length(); ++i)
+            if (!IsBindingTypeChar(binding.type.CharAt(i))) return;
+        if (!gs2_header_.Append("p=") || !gs2_header_.Append(binding.type) ||
+            !gs2_header_.Append(",,") || !binding_data_.Append(binding.data))
+            return;
+    }
     client_nonce_.Assign(client_nonce);
-    bool fits = client_first_.Append(kGs2Header) && client_first_.Append("n=");
+    bool fits = client_first_.Append(gs2_header_) && client_first_.Append("n=");
     for (int32_t i = 0; i < user.Length() && fits; ++i) {
         const char c = user.CharAt(i);
         fits = c == ',' ? client_first_.Append("=2C")
@@ -128,11 +149,11 @@ ScramSha1Client::ScramSha1Client(StrView8 user, StrView8 client_nonce) {
     valid_ = fits && client_first_.Append(",r=") && client_first_.Append(client_nonce);
 }
 
-ScramSha1Client::~ScramSha1Client() {
+ScramClient::~ScramClient() {
     OPENSSL_cleanse(server_signature_.data(), server_signature_.size());
 }
 
-bool ScramSha1Client::TakeServerFirst(StrView8 server_first, StrView8 password) {
+bool ScramClient::TakeServerFirst(StrView8 server_first, StrView8 password) {
     client_final_.Zero();
     signature_ready_ = false;
     if (!valid_ || server_first.Length() > kMaxServerMessage) return false;
@@ -150,11 +171,14 @@ bool ScramSha1Client::TakeServerFirst(StrView8 server_first, StrView8 password) 
     const std::optional<int32_t> iterations = ParseIterations(*count_text);
     if (!iterations) return false;
 
-    if (!client_final_.Append(kChannelBinding) || !client_final_.Append(",r=") ||
-        !client_final_.Append(*nonce))
+    // The channel-binding attribute: the gs2 header and the binding data, in base64.
+    StrBuf8<kGs2Capacity + kMaxBindingData> binding;
+    if (!binding.Append(gs2_header_) || !binding.Append(binding_data_) ||
+        !client_final_.Append("c=") || !AppendBase64(binding, client_final_) ||
+        !client_final_.Append(",r=") || !client_final_.Append(*nonce))
         return false;
     StrBuf8<kClientFirstCapacity + kMaxServerMessage + kClientFinalCapacity + 2> auth;
-    if (!auth.Append(ClientFirst().From(kGs2Header.Length())) || !auth.AppendChar(',') ||
+    if (!auth.Append(ClientFirst().From(gs2_header_.Length())) || !auth.AppendChar(',') ||
         !auth.Append(server_first) || !auth.AppendChar(',') || !auth.Append(client_final_))
         return false;
 
@@ -164,19 +188,20 @@ bool ScramSha1Client::TakeServerFirst(StrView8 server_first, StrView8 password) 
     Key client_signature{};
     Key server_key{};
     const Wiper wipe(salted, client_key, stored_key, client_signature, server_key);
+    const EVP_MD* md = Digest(hash_);
+    const size_t n = key_size_;
     if (PKCS5_PBKDF2_HMAC(password.Data(), password.Length(),
                           reinterpret_cast<const unsigned char*>(salt.Data()), salt.Length(),
-                          *iterations, EVP_sha1(), static_cast<int>(salted.size()),
-                          salted.data()) != 1 ||
-        !Hmac(salted, "Client Key", client_key) || !Hmac(salted, "Server Key", server_key))
-        return false;
-    stored_key = Sha1Raw(AsText(client_key).Sv());
-    if (!Hmac(stored_key, auth, client_signature) || !Hmac(server_key, auth, server_signature_))
+                          *iterations, md, static_cast<int>(n), salted.data()) != 1 ||
+        !Hmac(md, salted, n, "Client Key", client_key) ||
+        !Hmac(md, salted, n, "Server Key", server_key) || !Hash(md, client_key, n, stored_key) ||
+        !Hmac(md, stored_key, n, auth, client_signature) ||
+        !Hmac(md, server_key, n, auth, server_signature_))
         return false;
     Key proof{};
     const Wiper wipe_proof(proof);
-    for (size_t i = 0; i < proof.size(); ++i) proof[i] = client_key[i] ^ client_signature[i];
-    if (!client_final_.Append(",p=") || !AppendBase64(AsText(proof), client_final_)) {
+    for (size_t i = 0; i < n; ++i) proof[i] = client_key[i] ^ client_signature[i];
+    if (!client_final_.Append(",p=") || !AppendBase64(AsText(proof, n), client_final_)) {
         client_final_.Zero();
         return false;
     }
@@ -184,16 +209,16 @@ bool ScramSha1Client::TakeServerFirst(StrView8 server_first, StrView8 password) 
     return true;
 }
 
-bool ScramSha1Client::VerifyServerFinal(StrView8 server_final) const {
+bool ScramClient::VerifyServerFinal(StrView8 server_final) const {
     if (!signature_ready_ || server_final.Length() > kMaxServerMessage) return false;
     AttributeCursor cursor(server_final);
     const std::optional<StrView8> verifier = cursor.Take('v');
     if (!verifier || !cursor.RestIsWellFormed()) return false;
-    StrBuf8<32> signature;
+    StrBuf8<48> signature;
     if (!DecodeBase64(*verifier, signature) ||
-        signature.Length() != static_cast<int32_t>(server_signature_.size()))
+        signature.Length() != static_cast<int32_t>(key_size_))
         return false;
-    return CRYPTO_memcmp(signature.Data(), server_signature_.data(), server_signature_.size()) == 0;
+    return CRYPTO_memcmp(signature.Data(), server_signature_.data(), key_size_) == 0;
 }
 
 }  // namespace quillo::xmpp

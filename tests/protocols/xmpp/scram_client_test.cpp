@@ -1,8 +1,10 @@
-#include "protocols/xmpp/scram_sha1.h"
+#include "protocols/xmpp/scram_client.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/text/base64.h"
 
 namespace quillo::xmpp {
 namespace {
@@ -15,8 +17,8 @@ const std::string kClientFinal =
     "c=biws,r=fyko+d2lbbFgONRv9qkxdawL3rfcNHYJY1ZVvWVs7j,p=v0X8v3Bz2T0CJGbJQyF0X+HI4Ts=";
 const std::string kServerFinal = "v=rmF9pqV8S7suAoZWja4dJRkFsKQ=";
 
-TEST(ScramSha1, TheRfcExample) {
-    ScramSha1Client scram("user", kClientNonce);
+TEST(Scram, TheRfcExample) {
+    ScramClient scram(ScramHash::kSha1, "user", kClientNonce);
     ASSERT_TRUE(scram.Valid());
     EXPECT_EQ(scram.ClientFirst().ToStd(), "n,,n=user,r=" + kClientNonce);
     ASSERT_TRUE(scram.TakeServerFirst(kServerFirst, "pencil"));
@@ -25,8 +27,8 @@ TEST(ScramSha1, TheRfcExample) {
     EXPECT_TRUE(scram.VerifyServerFinal(kServerFinal + ",x=an-extension"));
 }
 
-TEST(ScramSha1, ServerFinalMessagesThatFail) {
-    ScramSha1Client scram("user", kClientNonce);
+TEST(Scram, ServerFinalMessagesThatFail) {
+    ScramClient scram(ScramHash::kSha1, "user", kClientNonce);
     EXPECT_FALSE(scram.VerifyServerFinal(kServerFinal));  // nothing computed yet
     ASSERT_TRUE(scram.TakeServerFirst(kServerFirst, "pencil"));
     for (const std::string& bad : {
@@ -49,7 +51,7 @@ TEST(ScramSha1, ServerFinalMessagesThatFail) {
     EXPECT_FALSE(scram.VerifyServerFinal(kServerFinal));
 }
 
-TEST(ScramSha1, ServerFirstMessagesAreCheckedStrictly) {
+TEST(Scram, ServerFirstMessagesAreCheckedStrictly) {
     const std::string nonce = "r=" + kClientNonce + "3rfcNHYJY1ZVvWVs7j";
     const std::string salt = "s=QSXCR+Q6sek8bf92";
     struct Case {
@@ -86,32 +88,68 @@ TEST(ScramSha1, ServerFirstMessagesAreCheckedStrictly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScramSha1Client scram("user", kClientNonce);
+        ScramClient scram(ScramHash::kSha1, "user", kClientNonce);
         EXPECT_EQ(scram.TakeServerFirst(c.message, "pencil"), c.accepted);
         EXPECT_EQ(scram.ClientFinal().IsEmpty(), !c.accepted);
     }
 }
 
-TEST(ScramSha1, UserNamesAreEscapedAndNoncesChecked) {
-    ScramSha1Client scram("a,b=c", "abc");
+TEST(Scram, UserNamesAreEscapedAndNoncesChecked) {
+    ScramClient scram(ScramHash::kSha1, "a,b=c", "abc");
     EXPECT_EQ(scram.ClientFirst().ToStd(), "n,,n=a=2Cb=3Dc,r=abc");
-    EXPECT_FALSE(ScramSha1Client("user", "a,b").Valid());
-    EXPECT_FALSE(ScramSha1Client("user", "").Valid());
-    EXPECT_FALSE(ScramSha1Client("user", "a b").Valid());
-    EXPECT_FALSE(ScramSha1Client("user", std::string(65, 'n')).Valid());
-    EXPECT_FALSE(ScramSha1Client(std::string(101, 'u'), "abc").Valid());
-    ScramSha1Client invalid("user", "a,b");
+    EXPECT_FALSE(ScramClient(ScramHash::kSha1, "user", "a,b").Valid());
+    EXPECT_FALSE(ScramClient(ScramHash::kSha1, "user", "").Valid());
+    EXPECT_FALSE(ScramClient(ScramHash::kSha1, "user", "a b").Valid());
+    EXPECT_FALSE(ScramClient(ScramHash::kSha1, "user", std::string(65, 'n')).Valid());
+    EXPECT_FALSE(ScramClient(ScramHash::kSha1, std::string(101, 'u'), "abc").Valid());
+    ScramClient invalid(ScramHash::kSha1, "user", "a,b");
     EXPECT_FALSE(invalid.TakeServerFirst("r=a,bc,s=QSXCR+Q6sek8bf92,i=4096", "pencil"));
 }
 
-TEST(ScramSha1, NoncesAreFreshRandomText) {
-    StrBuf8<ScramSha1Client::kMaxNonce> first;
-    StrBuf8<ScramSha1Client::kMaxNonce> second;
-    ASSERT_TRUE(ScramSha1Client::MakeNonce(first));
-    ASSERT_TRUE(ScramSha1Client::MakeNonce(second));
+TEST(Scram, NoncesAreFreshRandomText) {
+    StrBuf8<ScramClient::kMaxNonce> first;
+    StrBuf8<ScramClient::kMaxNonce> second;
+    ASSERT_TRUE(ScramClient::MakeNonce(first));
+    ASSERT_TRUE(ScramClient::MakeNonce(second));
     EXPECT_EQ(first.Length(), 24);
     EXPECT_NE(first.ToStd(), second.ToStd());
-    EXPECT_TRUE(ScramSha1Client("user", first).Valid());
+    EXPECT_TRUE(ScramClient(ScramHash::kSha1, "user", first).Valid());
+}
+
+// RFC 7677, section 3: SCRAM-SHA-256 with user "user", password "pencil".
+TEST(Scram, TheSha256Example) {
+    const std::string nonce = "rOprNGfwEbeRWgbNEkqO";
+    const std::string server_nonce = nonce + "%hvYDpWUa2RaTCAfuxFIlj)hNlF$k0";
+    ScramClient scram(ScramHash::kSha256, "user", nonce);
+    ASSERT_TRUE(scram.Valid());
+    ASSERT_TRUE(
+        scram.TakeServerFirst("r=" + server_nonce + ",s=W22ZaJ0SNY7soEsUEjb6gQ==,i=4096", "pencil"));
+    EXPECT_EQ(scram.ClientFinal().ToStd(),
+              "c=biws,r=" + server_nonce + ",p=dHzbZapWIk4jUhN+Ute9ytag9zjfMHgsqmmiz7AndVQ=");
+    EXPECT_TRUE(scram.VerifyServerFinal("v=6rriTRBi23WpRR/wtup+mMhUZUn/dB5nLTJRsjl95G4="));
+    // A SHA-1 sized signature is not the SHA-256 one.
+    EXPECT_FALSE(scram.VerifyServerFinal("v=rmF9pqV8S7suAoZWja4dJRkFsKQ="));
+}
+
+TEST(Scram, TheBindingGoesIntoTheHeaderAndTheFinalMessage) {
+    const std::string data = "0123456789abcdef0123456789abcdef";
+    ScramClient bound(ScramHash::kSha256, "user", "abc", {"tls-exporter", data});
+    ASSERT_TRUE(bound.Valid());
+    EXPECT_EQ(bound.ClientFirst().ToStd(), "p=tls-exporter,,n=user,r=abc");
+    ASSERT_TRUE(bound.TakeServerFirst("r=abcdef,s=QSXCR+Q6sek8bf92,i=4096", "pencil"));
+    StrBuf8<128> expected;
+    ASSERT_TRUE(AppendBase64("p=tls-exporter,," + data, expected));
+    EXPECT_EQ(bound.ClientFinal().ToStd().rfind("c=" + expected.ToStd() + ",r=abcdef,p=", 0), 0u);
+    // Could have bound, but nothing was offered to bind to.
+    ScramClient could(ScramHash::kSha1, "user", "abc", {.type = {}, .data = {}, .supported = true});
+    EXPECT_EQ(could.ClientFirst().ToStd(), "y,,n=user,r=abc");
+    ASSERT_TRUE(could.TakeServerFirst("r=abcdef,s=QSXCR+Q6sek8bf92,i=4096", "pencil"));
+    EXPECT_EQ(could.ClientFinal().ToStd().rfind("c=eSws,r=abcdef,p=", 0), 0u);
+    // Types and data that cannot go into the header.
+    for (const ScramBinding& bad : {ScramBinding{"tls,exporter", data}, ScramBinding{"tls-exporter", ""},
+                                    ScramBinding{"tls-exporter", std::string(65, 'x')},
+                                    ScramBinding{std::string(33, 'a'), data}})
+        EXPECT_FALSE(ScramClient(ScramHash::kSha256, "user", "abc", bad).Valid());
 }
 
 }  // namespace

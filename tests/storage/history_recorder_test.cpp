@@ -1,0 +1,77 @@
+// The recorder turns the manager's reports into kept messages: times, account, direction, the
+// delivery state, and the later state of a message that waited for the sign-on.
+#include <gtest/gtest.h>
+
+#include "storage/history/history.h"
+#include "storage/history/history_time.h"
+#include "tests/storage/temp_folder.h"
+
+namespace quillo::testing {
+namespace {
+
+using history::DeliveryState;
+using history::Direction;
+using Fate = MessageLog::Fate;
+
+class HistoryRecorderTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(history_.Open(folder_.Path("data/history.sqlite"))); }
+
+    MessageRecord To(const char* id, const char* text) {
+        ContactRecord contact(5);
+        contact.id = StrView8::FromCString(id);
+        MessageRecord m(contact);
+        m.SetText(StrView8::FromCString(text));
+        return m;
+    }
+    std::vector<history::HistoryEntry> Kept(const char* id) {
+        return history_.Read().Latest({5, id, ""}, 50);
+    }
+
+    TempFolder folder_;
+    history::History history_;
+};
+
+TEST_F(HistoryRecorderTest, TheFolderIsPrivateAndMessagesKeepTheirTimes) {
+    EXPECT_EQ(ModeOf(folder_.Path("data")), 0700);
+    MessageRecord in = To("amy", "hello");
+    in.time = {.year = 2026, .month = 12, .day = 24, .hour = 9, .minute = 5, .second = 7};
+    history_.Recorder().Incoming(in, "me");
+    history_.Recorder().Outgoing(To("amy", "hi"), "me", Fate::kSent);
+    const auto kept = Kept("amy");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].sent_ms, history::EpochMsFromLocal(in.time));
+    EXPECT_GT(kept[0].received_ms, kept[0].sent_ms);  // received now, sent on 24 December
+    EXPECT_EQ(kept[0].account, "me");
+    EXPECT_EQ(kept[1].direction, Direction::kOut);
+    EXPECT_EQ(kept[1].state, DeliveryState::kSent);
+    EXPECT_EQ(kept[1].received_ms, 0);
+    EXPECT_GT(kept[1].sent_ms, 0);
+}
+
+TEST_F(HistoryRecorderTest, WaitingMessagesBecomeSentOrFailed) {
+    history::HistoryRecorder& recorder = history_.Recorder();
+    recorder.Outgoing(To("amy", "one"), "me", Fate::kQueued);
+    recorder.Outgoing(To("amy", "two"), "me", Fate::kQueued);
+    recorder.Outgoing(To("amy", "no room"), "me", Fate::kFailed);
+    std::vector<history::HistoryEntry> kept = Kept("amy");
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].state, DeliveryState::kQueued);
+    EXPECT_EQ(kept[2].state, DeliveryState::kFailed);
+
+    recorder.WaitingFailed(To("amy", "two"));
+    recorder.WaitingSent(5);
+    kept = Kept("amy");
+    EXPECT_EQ(kept[0].state, DeliveryState::kSent);
+    EXPECT_EQ(kept[1].state, DeliveryState::kFailed);
+}
+
+TEST_F(HistoryRecorderTest, KeepingNoneWritesNothing) {
+    history_.Recorder().SetKeeping(false);
+    history_.Recorder().Incoming(To("amy", "unseen"), "me");
+    history_.Recorder().Outgoing(To("amy", "unsaid"), "me", Fate::kSent);
+    EXPECT_TRUE(Kept("amy").empty());
+}
+
+}  // namespace
+}  // namespace quillo::testing
