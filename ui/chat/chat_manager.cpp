@@ -90,8 +90,7 @@ bool ChatManager::Receive(MessageRecord& message) {
 }
 
 void ChatManager::ShowOwnMessage(const MessageRecord& reported) {
-    ContactRecord contact = reported.contact;
-    DecodeInPlace(contact.id);
+    const ContactRecord& contact = reported.contact;
     if (contact.id.IsEmpty() || reported.text.IsEmpty()) return;
     const std::string id(contact.id.Sv());
     ChatWindow& window = *window_;
@@ -100,8 +99,8 @@ void ChatManager::ShowOwnMessage(const MessageRecord& reported) {
         chat_contacts_.insert_or_assign(id, listed != nullptr ? *listed : contact);
         if (window.Exists()) window.AddOpenChat(id);
     }
-    AddLine(id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName), FromUtf8(reported.text),
-                 StampOf(host_.Now())});
+    AddLine(id, {LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName),
+                 FromUtf8(reported.text), StampOf(host_.Now())});
     if (window.Exists() && window.CurrentId() == id) window.Render();
 }
 
