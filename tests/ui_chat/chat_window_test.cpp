@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -35,12 +36,17 @@ class ChatTest : public ::testing::Test {
 
     ChatWindow& Window() { return chats.Window(); }
     // A message as the session manager delivers it: stamped with the host's time.
-    void Receive(const ContactRecord& from, const char* text) {
+    void Deliver(const ContactRecord& from, const char* text) {
         MessageRecord message = MakeMessage(from, text);
         const platform::LocalTime& t = host.now;
         message.time = {t.year, t.month,  t.day_of_week, t.day,
                         t.hour, t.minute, t.second,      t.milliseconds};
         chats.ReceiveMessage(message);
+    }
+    // One message and the end of its event loop turn, when the display takes the new lines.
+    void Receive(const ContactRecord& from, const char* text) {
+        Deliver(from, text);
+        QCoreApplication::sendPostedEvents();
     }
     // The HTML the current conversation's view holds.
     QString Document() {
@@ -77,10 +83,9 @@ TEST_F(ChatTest, MessageFromAnUnknownSenderAsksToAddItThenOpensItsChat) {
     host.answer_yes = true;
     // Names and ids come decoded by their protocol: a '%' left in them is the sender's own.
     const ContactRecord stranger = MakeContact({.service = kYahoo, .id = "eve%20y", .name = "Eve"});
-    Receive(stranger, "who am I");
+    Deliver(stranger, "who am I");
     // The question waits until the delivery of the message has returned.
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_TRUE(Shown().contains(QStringLiteral("who am I")));
     testing::RunPostedReactions();
 
     ASSERT_EQ(host.questions.size(), 1u);
@@ -165,6 +170,7 @@ TEST_F(ChatTest, AReceivedLineShowsTheTimeItCameWithNotTheTimeOfShowing) {
     message.time.hour = 7;
     message.time.minute = 30;
     chats.ReceiveMessage(message);  // host.now says 14:03
+    testing::RunPostedReactions();
     EXPECT_TRUE(Document().contains(QStringLiteral("Alice (7:30"))) << Document().toStdString();
 }
 
