@@ -78,7 +78,7 @@ TEST_F(ApplicationTest, ChangesAreWrittenShortlyWhileTheProgramRuns) {
     }
     EXPECT_NE(ReadAll(file).find("Autoconnect:1"), std::string::npos);
     EXPECT_NE(ReadAll(file).find("Attempts:7"), std::string::npos);
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
 }
 
 TEST_F(ApplicationTest, StoredPasswordNoKeyReadsIsNamedAtStart) {
