@@ -1,5 +1,6 @@
-// The system service that brings up the device's data connection (GPRS, Wi-Fi, pass-through) and
-// reports its status. DataConnection drives it from its watching thread.
+// A service that brings up a data connection on request and reports its status; DataConnection
+// drives it from its watching thread. On Linux the network is simply there and AlwaysConnected
+// stands in; the tests script a manager that has to bring the link up.
 #pragma once
 
 #include <array>

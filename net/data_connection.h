@@ -1,7 +1,9 @@
-// The device's data connection, one per process in the program. When a socket must connect and
-// the data connection is not up, the socket waits and Establish asks the connection manager for
-// it; a watching thread follows the status, starts the waiting sockets when it comes up, fails
-// every active socket when it goes down or fails, and shows the error report on a failure.
+// The program's data connection, one per process. On Linux the network is simply there
+// (AlwaysConnected): sockets connect at once and no thread watches anything. With a connection
+// manager that must bring a link up (the tests script one), a socket that must connect waits and
+// Establish asks the manager for the link; a watching thread follows the status, starts the
+// waiting sockets when it comes up, fails every active socket when it goes down or fails, and
+// shows the error report on a failure.
 #pragma once
 
 #include <atomic>

@@ -33,9 +33,7 @@ std::string EventJson(const Record& record) {
     if (const ContactRecord* contact = record.As<ContactRecord>()) {
         AddContactFields(line, *contact);
     } else if (const MessageRecord* message = record.As<MessageRecord>()) {
-        line.Text("text", message->text)
-            .Number("icon", message->icon)
-            .Number("codepage", message->codepage);
+        line.Text("text", message->text).Number("icon", message->icon);
         if (message->reason != 0) line.Number("reason", message->reason);
         if (message->local_id != 0) line.Number("local_id", message->local_id);
         if (record.code == kEventTyping) line.Number("chat_state", message->chat_state);

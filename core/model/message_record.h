@@ -13,7 +13,6 @@ struct MessageRecord : Record {
     static constexpr RecordKind kKind = RecordKind::kMessage;
     static constexpr int32_t kInitialTextCapacity = 1500;
 
-    int32_t codepage = 0;  // set by the session manager for incoming messages
     HeapStr8 text = HeapStr8::New(kInitialTextCapacity);  // UTF-8 unless stated otherwise
     int32_t icon = 0;    // for service texts: the message box icon, 0 = information
     int32_t reason = 0;  // for a message that was not sent: why (NotSentReason)

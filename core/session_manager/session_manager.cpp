@@ -7,7 +7,6 @@
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
 #include "core/session_manager/disconnection_log_line.h"
-#include "core/text/codepage.h"
 
 namespace quillo {
 namespace {
@@ -536,8 +535,8 @@ void SessionManager::Dispatch(Record& record) {
             return;  // answers travel through AnswerAuthorisation
         case kEventMessage:
             if (MessageRecord* message = record.As<MessageRecord>()) {
-                message->codepage = SystemAnsiCodePage();
-                // Sessions do not stamp what they receive; the chat shows when it arrived.
+                // The one stamp of a received message: the sent time its session read from the
+                // wire, else the loop's clock now. The chat shows it as it is.
                 if (message->time.year == 0) message->SetNow(timers_.clock());
                 if (log_ != nullptr) log_->Incoming(*message, OwnLogin(message->protocol));
             }

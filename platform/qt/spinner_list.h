@@ -1,5 +1,5 @@
-// The one-line list stepped through with the arrow keys (a list box with an up-down control on a
-// handheld): Left and Right move to the previous and next entry and wrap around at the ends.
+// The one-line list stepped through with the arrow keys (a list box with an up-down control):
+// Left and Right move to the previous and next entry and wrap around at the ends.
 #pragma once
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // How the program's windows are laid out: "desktop" (the default) gives real dialogs sized to
 // their content with the menu bar's commands as buttons, the main window's menu bar at the top
-// and chats in a window of their own; "compact" keeps the handheld form for small screens:
+// and chats in a window of their own; "compact" suits small screens and narrow windows:
 // full-window pages with a bar of soft keys at the bottom. Windows made after a change follow
 // the new layout.
 #pragma once

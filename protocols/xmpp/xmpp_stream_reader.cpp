@@ -79,22 +79,7 @@ XmppStreamReader::XmppStreamReader(XmppReaderListener& listener, int32_t service
           return limits;
       }()) {}
 
-int32_t XmppStreamReader::Feed(StrView8 bytes) {
-    if (feeding_) {
-        queued_.append(bytes.Data(), static_cast<size_t>(bytes.Length()));
-        return parser_.Error();
-    }
-    feeding_ = true;
-    int32_t result = parser_.Feed(bytes);
-    while (!queued_.empty() && result == kErrorNone) {
-        std::string next;
-        next.swap(queued_);
-        result = parser_.Feed(next);
-    }
-    queued_.clear();
-    feeding_ = false;
-    return result;
-}
+int32_t XmppStreamReader::Feed(StrView8 bytes) { return parser_.Feed(bytes); }
 
 void XmppStreamReader::OnElementStart(StrView8 name, const XmlAttributes& attributes) {
     if (depth_ >= kMaxDepth) return;  // the parser refuses deeper nesting before this

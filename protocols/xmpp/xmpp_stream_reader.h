@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "core/model/contact_record.h"
 #include "core/text/str.h"
@@ -81,7 +80,8 @@ class XmppStreamReader final : private ExpatHandler {
     XmppStreamReader& operator=(const XmppStreamReader&) = delete;
 
     // Parses bytes as the continuation of the stream. Returns 0, or the parser's error code once
-    // parsing has failed (then nothing more is read).
+    // parsing has failed (then nothing more is read). Never called from inside the listener's
+    // calls: those run no event loop, and the parser cannot be entered twice.
     int32_t Feed(StrView8 bytes);
 
     // The "id" attribute of the server's stream header, narrowed to 8 bits.
@@ -172,11 +172,6 @@ class XmppStreamReader final : private ExpatHandler {
     // The message being read forwards another one (a carbon): it is no message of its own.
     bool forwards_message_ = false;
     XmppNodeBuilder stanza_tree_;
-
-    // Bytes handed in by a Feed made from inside one of the listener's calls; parsed in order
-    // once the outer Feed is done, since the parser cannot be entered twice.
-    bool feeding_ = false;
-    std::string queued_;
 };
 
 }  // namespace quillo::xmpp

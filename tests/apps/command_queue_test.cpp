@@ -20,7 +20,7 @@ class CommandQueueTest : public ::testing::Test {
   protected:
     platform::ManualClock clock;
     platform::MainLoop loop{clock};
-    quillo::testing::FakeSettings settings;
+    quillo::testing::MemorySettings settings;
     SessionManager manager{settings, loop.timers()};
     std::vector<std::string> out;
     CliCommands commands{

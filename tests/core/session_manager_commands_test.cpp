@@ -11,11 +11,11 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST_F(SessionManagerTest, ConstructionWritesTheCodepageSettingBackUnchanged) {
-    FakeSettings fresh;
+    MemorySettings fresh;
     fresh.values["Codepage"] = "1251";
     SessionManager other(fresh, timers);
     EXPECT_EQ(fresh.values["Codepage"], "1251");
-    FakeSettings empty;
+    MemorySettings empty;
     SessionManager third(empty, timers);
     EXPECT_EQ(empty.values["Codepage"], "0");
 }
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(EmptyFields, IncompleteAccountTest,
                                            IncompleteCase{"", ""}));
 
 TEST_F(SessionManagerTest, StartWithoutFactoryLeavesTheSlotEmpty) {
-    FakeSettings fresh;
+    MemorySettings fresh;
     SessionManager bare(fresh, timers);
     bare.SetUi(&ui);
     EXPECT_EQ(bare.Start(Complete(kYahoo)), StartResult::kNoSession);

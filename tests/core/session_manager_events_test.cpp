@@ -1,7 +1,6 @@
 // What the manager adds when it hands the sessions' events to the user interface.
 #include <gtest/gtest.h>
 
-#include "core/text/codepage.h"
 #include "tests/core/session_manager_fakes.h"
 
 namespace quillo::testing {
@@ -33,7 +32,7 @@ TEST_F(SessionManagerEventsTest, EventsBeforeTheSinkIsSetAreDropped) {
     EXPECT_THAT(ui.calls, ElementsAre(Event(kEventContactStatus, kAol)));
 }
 
-TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheSystemCodePageAndTheArrivalTime) {
+TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheArrivalTime) {
     clock.SetLocalTime(platform::LocalTime{2026, 12, 2, 22, 14, 3, 0, 0});
     ContactRecord from(kAol);
     from.id = "pal";
@@ -42,7 +41,6 @@ TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheSystemCodePageAndTheArriv
     message.SetText("hello");
     session->Raise(message);
     EXPECT_THAT(ui.calls, ElementsAre(Event(kEventMessage, kAol, "hello")));
-    EXPECT_THAT(ui.codepages, ElementsAre(SystemAnsiCodePage()));
     EXPECT_THAT(ui.message_minutes, ElementsAre(3));
 }
 

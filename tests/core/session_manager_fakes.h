@@ -19,6 +19,7 @@
 #include "core/session_manager/session_manager.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
+#include "tests/support/memory_settings.h"
 
 namespace quillo::testing {
 
@@ -95,37 +96,6 @@ class FakeSession final : public ImSession {
     std::set<const FakeSession*>& live_;
 };
 
-class FakeSettings final : public SettingsAccess {
-  public:
-    int64_t GetInt(StrView8 key) const override {
-        const auto it = values.find(key.ToStd());
-        return it == values.end() ? 0 : std::stoll(it->second);
-    }
-    void SetInt(StrView8 key, int64_t value) override {
-        values[key.ToStd()] = std::to_string(value);
-    }
-    void GetText(StrView8 key, EditStr8& out) const override {
-        const auto it = values.find(key.ToStd());
-        out.Assign(it == values.end() ? StrView8() : StrView8(it->second));
-    }
-    void SetText(StrView8 key, StrView8 value) override { values[key.ToStd()] = value.ToStd(); }
-    void SaveAccount(const AccountRecord& a) override {
-        saved.push_back(a);
-        const std::string p = "s" + std::to_string(a.protocol) + "_";
-        values[p + "login"] = a.login.ToStd();
-        values[p + "status"] = std::to_string(a.status);
-    }
-    // The account set for the service in accounts, or one without login and password.
-    AccountRecord LoadAccount(int32_t service) const override {
-        const auto it = accounts.find(service);
-        return it != accounts.end() ? it->second : AccountRecord(service, "host", 1, "", "", 1, 10);
-    }
-
-    std::map<int32_t, AccountRecord> accounts;
-    std::map<std::string, std::string> values;
-    std::vector<AccountRecord> saved;
-};
-
 // One call made on the user interface.
 struct UiCall {
     std::string what;  // "event", "offline", "refresh", "starting"
@@ -156,7 +126,6 @@ class RecordingUi final : public UiEventSink {
         if (const FaultRecord* f = r.As<FaultRecord>()) call.text = f->text.ToStd();
         if (const MessageRecord* m = r.As<MessageRecord>()) {
             call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
-            codepages.push_back(m->codepage);
             message_minutes.push_back(m->time.minute);
         }
         calls.push_back(call);
@@ -188,7 +157,6 @@ class RecordingUi final : public UiEventSink {
     }
 
     std::vector<UiCall> calls;
-    std::vector<int32_t> codepages;
     std::vector<int32_t> message_minutes;
     std::vector<int32_t> started_codes;
 };
@@ -237,7 +205,7 @@ class SessionManagerTest : public ::testing::Test {
     // Declared before the manager, which must go first.
     platform::ManualClock clock;
     platform::Timers timers{clock};
-    FakeSettings settings;
+    MemorySettings settings;
     RecordingUi ui;
     CallLog log;
     std::array<FakeSession*, kLastService + 1> sessions{};

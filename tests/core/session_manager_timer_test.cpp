@@ -230,7 +230,7 @@ TEST_F(SessionManagerTest, TheKeepAliveClockCountsShortTicksToo) {
 }
 
 TEST_F(SessionManagerTest, EachManagerHasItsOwnKeepAliveClock) {
-    FakeSettings other_settings;
+    MemorySettings other_settings;
     SessionManager other(other_settings, timers);
     other.Start(Complete(kIcq));  // no factory: only its timer runs
     manager.Start(Complete(kIcq));

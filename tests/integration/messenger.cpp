@@ -5,25 +5,6 @@
 
 namespace quillo::integration {
 
-int64_t MemorySettings::GetInt(StrView8 key) const {
-    const auto it = ints_.find(key.ToStd());
-    return it == ints_.end() ? 0 : it->second;
-}
-
-void MemorySettings::GetText(StrView8 key, EditStr8& out) const {
-    const auto it = texts_.find(key.ToStd());
-    out.Assign(it == texts_.end() ? StrView8() : StrView8(it->second));
-}
-
-void MemorySettings::SaveAccount(const AccountRecord& account) {
-    accounts_[account.protocol] = account;
-}
-
-AccountRecord MemorySettings::LoadAccount(int32_t service) const {
-    const auto it = accounts_.find(service);
-    return it == accounts_.end() ? AccountRecord() : it->second;
-}
-
 void EventLog::OnEvent(const Record& record) {
     lines_.push_back(std::to_string(record.protocol) + ": " + xmpp::testing::Describe(record));
 }

@@ -9,29 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/session/settings_access.h"
 #include "core/session_manager/session_manager.h"
 #include "core/session_manager/ui_event_sink.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
+#include "tests/support/memory_settings.h"
 
 namespace quillo::integration {
 
 // Settings kept in memory.
-class MemorySettings final : public SettingsAccess {
-  public:
-    int64_t GetInt(StrView8 key) const override;
-    void SetInt(StrView8 key, int64_t value) override { ints_[key.ToStd()] = value; }
-    void GetText(StrView8 key, EditStr8& out) const override;
-    void SetText(StrView8 key, StrView8 value) override { texts_[key.ToStd()] = value.ToStd(); }
-    void SaveAccount(const AccountRecord& account) override;
-    AccountRecord LoadAccount(int32_t service) const override;
-
-  private:
-    std::map<std::string, int64_t> ints_;
-    std::map<std::string, std::string> texts_;
-    std::map<int32_t, AccountRecord> accounts_;
-};
 
 // Every event as one line "<service>: <event>", kept until a test takes it.
 class EventLog final : public UiEventSink {
@@ -73,7 +59,7 @@ class Messenger {
   private:
     platform::ManualClock clock_;
     platform::MainLoop loop_{clock_};
-    MemorySettings settings_;
+    testing::MemorySettings settings_;
     EventLog events_;
     SessionManager manager_{settings_, loop_.timers()};
 };

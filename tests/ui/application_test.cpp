@@ -46,7 +46,7 @@ TEST_F(ApplicationTest, AutoconnectAsksEveryServiceForItsSavedStatusWithoutPromp
     app_->Start();
     // A stored offline reads as online; Yahoo has no login and is skipped without a message.
     EXPECT_THAT(Take("start"), ElementsAre("start 1 5 ", "start 3 1 "));
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
 }
 
 TEST_F(ApplicationTest, WithoutAutoconnectNothingStarts) {
@@ -78,7 +78,7 @@ TEST_F(ApplicationTest, ChangesAreWrittenShortlyWhileTheProgramRuns) {
     }
     EXPECT_NE(ReadAll(file).find("Autoconnect:1"), std::string::npos);
     EXPECT_NE(ReadAll(file).find("Attempts:7"), std::string::npos);
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
 }
 
 TEST_F(ApplicationTest, StoredPasswordNoKeyReadsIsNamedAtStart) {

@@ -87,11 +87,11 @@ TEST_F(ConnectionFaultMessagesTest, ACertificateWithoutAKnownIssuerIsAskedAboutA
     fault_ = Fault(FaultKind::kCertificate, FaultReason::kSelfSigned);
     presenter_.answer = MessageAnswer::kNo;
     StartAndTick();
-    EXPECT_THAT(presenter_.shown, IsEmpty()) << "no box inside the report";
+    EXPECT_THAT(presenter_.ShownSoFar(), IsEmpty()) << "no box inside the report";
     QCoreApplication::processEvents();
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].buttons, MessageButtons::kYesNo);
-    const QString question = presenter_.shown[0].text;
+    ASSERT_EQ(presenter_.Shown().size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].buttons, MessageButtons::kYesNo);
+    const QString question = presenter_.Shown()[0].text;
     EXPECT_THAT(question.toStdString(), HasSubstr(kPrint));
     EXPECT_THAT(question.toStdString(), HasSubstr("2027-01-01 00:00:00 UTC"));
     EXPECT_THAT(question.toStdString(), HasSubstr("Trust this certificate for chat.example?"));
@@ -117,9 +117,9 @@ TEST_F(ConnectionFaultMessagesTest, OtherCertificateFaultsAreToldAndNeverOffered
     presenter_.answer = MessageAnswer::kYes;
     StartAndTick();
     QCoreApplication::processEvents();
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].buttons, MessageButtons::kOk);
-    EXPECT_EQ(presenter_.shown[0].text,
+    ASSERT_EQ(presenter_.Shown().size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].buttons, MessageButtons::kOk);
+    EXPECT_EQ(presenter_.Shown()[0].text,
               "Google Talk: the certificate of chat.example was rejected (expired). The "
               "connection was not made.");
     EXPECT_THAT(LoadTrustedCertificates(folder_.root(), kGoogleTalk), IsEmpty());

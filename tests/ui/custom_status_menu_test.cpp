@@ -122,9 +122,9 @@ TEST_F(CustomStatusMenuTest, ASaveTooLargeForTheFileIsToldAndLeavesTheFileAsItWa
     const std::u16string long_text(CustomStatus::kMaxText, u'x');
     for (int32_t i = 0; i < 20; ++i) Items().Add(kMsn, kStatusBusy, long_text, 10 + i);
     EXPECT_FALSE(Items().Save());
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_FALSE(presenter_.shown[0].text.isEmpty());
-    EXPECT_EQ(presenter_.shown[0].icon, platform::MessageIcon::kExclamation);
+    ASSERT_EQ(presenter_.Shown().size(), 1u);
+    EXPECT_FALSE(presenter_.Shown()[0].text.isEmpty());
+    EXPECT_EQ(presenter_.Shown()[0].icon, platform::MessageIcon::kExclamation);
     EXPECT_EQ(ReadAll(folder_.Path("CustomStatuses.xml")), saved);
 }
 

@@ -34,8 +34,9 @@ TEST_F(EventSinkTest, ContactEventsReachTheListTheChatsAndTheNotifications) {
                                     "notify online",                                 //
                                     "list status 5 ann@x 0", "chat status 5 ann@x",  //
                                     "list rename 5 ann@x", "chat rename 5 ann@x",    //
-                                    "dialog authorise 5 bob@x",                      //
-                                    "list remove 5 ann@x"));
+                                    "list remove 5 ann@x",                           //
+                                    // A dialog opens only once its delivery has returned.
+                                    "dialog authorise 5 bob@x"));
 }
 
 TEST_F(EventSinkTest, StatusTextsAreTakenSeparatelyFromMsnContactsOnly) {
@@ -61,7 +62,7 @@ TEST_F(EventSinkTest, AServiceGoingOfflineLeavesTheListTheChatsAndTheStatusBar) 
     Raise(kYahoo, kEventServiceOffline);
     EXPECT_THAT(Take(), ElementsAre("list clear 4", "chat disconnected 4"));
     EXPECT_EQ(app_->States().StateOf(kYahoo), ui::ConnectionState::kOffline);
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
 }
 
 TEST_F(EventSinkTest, ALostConnectionRefreshesTheListAndSaysSoOnce) {
@@ -104,12 +105,12 @@ TEST_F(EventSinkTest, ServiceEventsShowTheirTextsWithTheStopIcon) {
         {kAol, kEventError68, Text(res::kStrRequestRejected)},
     };
     for (const MessageCase& c : cases) {
-        presenter_.shown.clear();
+        presenter_.Shown().clear();
         Raise(c.service, c.code);
-        ASSERT_EQ(presenter_.shown.size(), 1u) << c.code;
-        EXPECT_EQ(presenter_.shown[0].text, c.text) << c.code;
-        EXPECT_EQ(presenter_.shown[0].caption, Text(res::kStrTitle));
-        EXPECT_EQ(presenter_.shown[0].icon, MessageIcon::kStop);
+        ASSERT_EQ(presenter_.Shown().size(), 1u) << c.code;
+        EXPECT_EQ(presenter_.Shown()[0].text, c.text) << c.code;
+        EXPECT_EQ(presenter_.Shown()[0].caption, Text(res::kStrTitle));
+        EXPECT_EQ(presenter_.Shown()[0].icon, MessageIcon::kStop);
     }
 }
 
@@ -141,10 +142,10 @@ TEST_F(EventSinkTest, ServiceTextsShowTheirOwnIconOrInformation) {
     Notify(text);
     text.icon = static_cast<int32_t>(MessageIcon::kExclamation);
     Notify(text);
-    ASSERT_EQ(presenter_.shown.size(), 2u);
-    EXPECT_EQ(presenter_.shown[0].text, "Server going down");
-    EXPECT_EQ(presenter_.shown[0].icon, MessageIcon::kInformation);
-    EXPECT_EQ(presenter_.shown[1].icon, MessageIcon::kExclamation);
+    ASSERT_EQ(presenter_.Shown().size(), 2u);
+    EXPECT_EQ(presenter_.Shown()[0].text, "Server going down");
+    EXPECT_EQ(presenter_.Shown()[0].icon, MessageIcon::kInformation);
+    EXPECT_EQ(presenter_.Shown()[1].icon, MessageIcon::kExclamation);
 }
 
 TEST_F(EventSinkTest, AnIncompleteAccountPromptsOnlyWhileThePromptIsOn) {
@@ -156,7 +157,7 @@ TEST_F(EventSinkTest, AnIncompleteAccountPromptsOnlyWhileThePromptIsOn) {
 
     app_->Sink().SetPromptOnIncompleteAccount(false);
     app_->Requests().Request(kGoogleTalk, kStatusOnline);
-    EXPECT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.Shown().size(), 1u);
     EXPECT_THAT(Take("dialog"), IsEmpty());
 }
 
@@ -166,7 +167,7 @@ TEST_F(EventSinkTest, QuietEventsShowNothing) {
              kEventEmptyMessageText, kEventListRemoveFailed}) {
         Raise(kMsn, code, "x@y");
     }
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
     EXPECT_THAT(Take(), IsEmpty());
 }
 

@@ -56,8 +56,8 @@ TEST_F(CommandTest, ContactCommandsAndChatsNeedAConnectedService) {
         Run(command);
     }
     EXPECT_THAT(Take(), IsEmpty());
-    ASSERT_EQ(presenter_.shown.size(), 4u);
-    for (const ShownMessage& m : presenter_.shown) {
+    ASSERT_EQ(presenter_.Shown().size(), 4u);
+    for (const ShownMessage& m : presenter_.Shown()) {
         EXPECT_EQ(m.text, Text(res::kStrNoServiceConnected));
         EXPECT_EQ(m.icon, platform::MessageIcon::kStop);
     }
@@ -81,9 +81,9 @@ TEST_F(CommandTest, RenameOffersTheDialogExceptForYahooAndAolContacts) {
         Run(res::kCmdRenameContact);
     }
     EXPECT_THAT(Take(), IsEmpty());
-    ASSERT_EQ(presenter_.shown.size(), 2u);
-    EXPECT_EQ(presenter_.shown[1].text, Text(res::kStrRenameNotOffered));
-    EXPECT_EQ(presenter_.shown[1].icon, platform::MessageIcon::kExclamation);
+    ASSERT_EQ(presenter_.Shown().size(), 2u);
+    EXPECT_EQ(presenter_.Shown()[1].text, Text(res::kStrRenameNotOffered));
+    EXPECT_EQ(presenter_.Shown()[1].icon, platform::MessageIcon::kExclamation);
 }
 
 TEST_F(CommandTest, RemoveSendsTheSelectedContactWithoutAsking) {
@@ -92,7 +92,7 @@ TEST_F(CommandTest, RemoveSendsTheSelectedContactWithoutAsking) {
     Select(kMsn, "bob@x");
     Run(res::kCmdRemoveContact);
     EXPECT_THAT(Take(), ElementsAre("remove 3 bob@x"));
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
 }
 
 TEST_F(CommandTest, ContactCommandsWithoutASelectedContactWithAnIdDoNothing) {
@@ -103,7 +103,7 @@ TEST_F(CommandTest, ContactCommandsWithoutASelectedContactWithAnIdDoNothing) {
     Run(res::kCmdRemoveContact);
     Run(res::kCmdRenameContact);
     EXPECT_THAT(Take(), IsEmpty());
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
 }
 
 TEST_F(CommandTest, TheTimersToggleHoldsAndReleasesEveryProgramTimer) {

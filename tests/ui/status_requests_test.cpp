@@ -106,7 +106,7 @@ TEST_F(StatusRequestTest, AllServicesSkipIncompleteAccountsSilentlyAndPromptAgai
     CompleteAccounts({kMsn});
     Run(res::kCmdAllAway);
     EXPECT_THAT(Take("start"), ElementsAre("start 3 5 "));
-    EXPECT_THAT(presenter_.shown, IsEmpty());
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
     EXPECT_TRUE(app_->Sink().PromptOnIncompleteAccount());
 
     // A single-service request for an incomplete account is reported, with its dialog.

@@ -11,6 +11,7 @@
 #include "core/model/account_record.h"
 #include "core/session/im_session.h"
 #include "core/session_manager/session_manager.h"
+#include "tests/support/posted_reactions.h"
 #include "ui/common/message_presenter.h"
 #include "ui/panes/empty_panes.h"
 
@@ -67,18 +68,27 @@ class RecordingPresenter final : public ui::MessagePresenter {
     platform::MessageAnswer Present(const QString& text, const QString& caption,
                                     platform::MessageIcon icon,
                                     platform::MessageButtons buttons) override {
-        shown.push_back(ShownMessage{text, caption, icon, buttons});
+        shown_.push_back(ShownMessage{text, caption, icon, buttons});
         return answer;
     }
 
-    std::vector<QString> Texts() const {
+    // What has been shown once the reactions waiting in the loop have run.
+    std::vector<ShownMessage>& Shown() {
+        RunPostedReactions();
+        return shown_;
+    }
+    // What has been shown without running anything that waits in the loop.
+    const std::vector<ShownMessage>& ShownSoFar() const { return shown_; }
+    std::vector<QString> Texts() {
         std::vector<QString> texts;
-        for (const ShownMessage& m : shown) texts.push_back(m.text);
+        for (const ShownMessage& m : Shown()) texts.push_back(m.text);
         return texts;
     }
 
-    std::vector<ShownMessage> shown;
     platform::MessageAnswer answer = platform::MessageAnswer::kOk;
+
+  private:
+    std::vector<ShownMessage> shown_;
 };
 
 inline std::string Line(const char* what, const ContactRecord& contact) {

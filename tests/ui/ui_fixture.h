@@ -97,8 +97,10 @@ class UiFixture : public ::testing::Test {
 
     void Run(uint32_t command) { app_->Commands().Run(command); }
 
-    // The log lines that begin with prefix, then the log is emptied.
+    // The log lines that begin with prefix, once the reactions waiting in the loop have run;
+    // then the log is emptied.
     std::vector<std::string> Take(const std::string& prefix = "") {
+        RunPostedReactions();
         std::vector<std::string> lines;
         for (const std::string& line : log_) {
             if (line.rfind(prefix, 0) == 0) lines.push_back(line);

@@ -12,9 +12,9 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
-#include "core/text/codepage.h"
 #include "lang/resource_ids.h"
 #include "platform/qt/program_icons.h"
+#include "tests/support/posted_reactions.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/picker/smile_picker_popup.h"
 #include "ui_chat_support.h"
@@ -35,9 +35,17 @@ class ChatTest : public ::testing::Test {
     }
 
     ChatWindow& Window() { return chats.Window(); }
+    // A message as the session manager delivers it: stamped with the host's time.
+    void Deliver(const ContactRecord& from, const char* text) {
+        MessageRecord message = MakeMessage(from, text);
+        const platform::LocalTime& t = host.now;
+        message.time = {t.year, t.month,  t.day_of_week, t.day,
+                        t.hour, t.minute, t.second,      t.milliseconds};
+        chats.ReceiveMessage(message);
+    }
     // One message and the end of its event loop turn, when the display takes the new lines.
     void Receive(const ContactRecord& from, const char* text) {
-        chats.ReceiveMessage(MakeMessage(from, text));
+        Deliver(from, text);
         QCoreApplication::sendPostedEvents();
     }
     // The HTML the current conversation's view holds.
@@ -73,26 +81,31 @@ class ChatTest : public ::testing::Test {
 
 TEST_F(ChatTest, MessageFromAnUnknownSenderAsksToAddItThenOpensItsChat) {
     host.answer_yes = true;
+    // Names and ids come decoded by their protocol: a '%' left in them is the sender's own.
     const ContactRecord stranger = MakeContact({.service = kYahoo, .id = "eve%20y", .name = "Eve"});
-    Receive(stranger, "who am I");
+    Deliver(stranger, "who am I");
+    // The question waits until the delivery of the message has returned.
+    EXPECT_TRUE(host.questions.empty());
+    testing::RunPostedReactions();
 
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], LibraryString(res::kStrUnknownSenderBefore) +
-                                     QStringLiteral("eve y") +
+                                     QStringLiteral("eve%20y") +
                                      LibraryString(res::kStrUnknownSenderAfter));
     ASSERT_EQ(host.offered.size(), 1u);
     EXPECT_EQ(host.offered[0].protocol, kYahoo);
-    EXPECT_EQ(host.offered[0].id.ToStd(), "eve y");
+    EXPECT_EQ(host.offered[0].id.ToStd(), "eve%20y");
 
     ASSERT_TRUE(Window().Exists());
     EXPECT_EQ(Window().CurrentMode(), ChatWindow::Mode::kCompose);
-    EXPECT_EQ(Current(), "eve y");
+    EXPECT_EQ(Current(), "eve%20y");
     EXPECT_TRUE(Shown().contains(QStringLiteral("who am I")));
     EXPECT_EQ(host.notifications, 1);
     // An offline sender is chatted with as online.
-    EXPECT_EQ(chats.FindChatContact("eve y")->status, kStatusOnline);
+    EXPECT_EQ(chats.FindChatContact("eve%20y")->status, kStatusOnline);
 
     Receive(alice, "known");  // in the list: no question
+    testing::RunPostedReactions();
     EXPECT_EQ(host.questions.size(), 1u);
 }
 
@@ -138,7 +151,6 @@ TEST_F(ChatTest, OwnLinesStartWithYouAndTheTimeInTwoDigitsInBlueBoldItalics) {
     ASSERT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.sent[0].contact.id.ToStd(), "alice@x");
     EXPECT_EQ(host.sent[0].text.ToStd(), "hello");
-    EXPECT_EQ(host.sent[0].codepage, SystemAnsiCodePage());
     EXPECT_TRUE(
         Document().endsWith(QStringLiteral("<font color=#0000FF><b><i>You (14:03): </i></b></font>"
                                            "<font color=#000000>hello<br></font>")));
@@ -161,6 +173,17 @@ TEST_F(ChatTest, AMessageThatWaitedOnTheServerShowsWhenItWasSent) {
     EXPECT_TRUE(Document().contains(QStringLiteral("<b><i>Alice (07:04): </i></b>")));
     Receive(alice, "and now");
     EXPECT_TRUE(Document().contains(QStringLiteral("<b><i>Alice (20:01): </i></b>")));
+}
+
+TEST_F(ChatTest, AReceivedLineShowsTheTimeItCameWithNotTheTimeOfShowing) {
+    chats.OpenChat(alice);
+    MessageRecord message = MakeMessage(alice, "sent long ago");
+    message.time.year = 2026;
+    message.time.hour = 7;
+    message.time.minute = 30;
+    chats.ReceiveMessage(message);  // host.now says 14:03
+    testing::RunPostedReactions();
+    EXPECT_TRUE(Document().contains(QStringLiteral("Alice (07:30"))) << Document().toStdString();
 }
 
 struct Refusal {

@@ -89,14 +89,14 @@ TEST_F(DesktopWindowTest, DoubleClickOnAContactOpensItsChatInAWindowOfItsOwn) {
 TEST_F(DesktopWindowTest, TheContactMenuRemovesOnlyAfterTheUserSaysYes) {
     presenter_.answer = platform::MessageAnswer::kNo;
     ChooseFromMenu(bob_, res::kCmdRemoveAsk);
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text,
+    ASSERT_EQ(presenter_.Shown().size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].text,
               QStringLiteral("Do you want to remove Bob from your contact list?"));
     EXPECT_TRUE(sent_.empty());
 
     presenter_.answer = platform::MessageAnswer::kYes;
     ChooseFromMenu(bob_, res::kCmdRemoveAsk);
-    EXPECT_EQ(presenter_.shown.size(), 2u);
+    EXPECT_EQ(presenter_.Shown().size(), 2u);
     EXPECT_EQ(sent_, std::vector<std::string>{"remove bob@x"});
 }
 
@@ -105,7 +105,7 @@ TEST_F(DesktopWindowTest, DeleteAsksAndTheContactMenuSendsAMessage) {
     List().Tree()->setCurrentItem(ItemOf(ann_));
     QTest::keyClick(List().Tree(), Qt::Key_Delete);
     DrainEvents();
-    EXPECT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.Shown().size(), 1u);
     EXPECT_EQ(sent_, std::vector<std::string>{"remove ann@x"});
 
     ChooseFromMenu(bob_, res::kCmdSendMessage);

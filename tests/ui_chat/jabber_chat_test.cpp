@@ -65,7 +65,7 @@ TEST_F(JabberChatTest, RosterMessageAndReplyTravelBetweenTheServerAndTheWindows)
     EXPECT_TRUE(shown.contains(QStringLiteral("Ann (")));
     EXPECT_TRUE(shown.contains(QStringLiteral(" & welcome")));
     EXPECT_EQ(list.FindContact("ann@example.com")->status_text.ToStd(), u"at home");
-    EXPECT_TRUE(presenter_.shown.empty());  // a roster contact: no question
+    EXPECT_TRUE(presenter_.Shown().empty());  // a roster contact: no question
 
     ChatWindow().ComposeBox()->setPlainText(QStringLiteral("hello (l) & thanks"));
     ChatWindow().RunCommand(res::kCmdChatSend);

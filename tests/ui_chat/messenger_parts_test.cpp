@@ -53,16 +53,16 @@ TEST_F(MessengerPartsTest, ContactsAndChatsFollowTheServicesEvents) {
     EXPECT_EQ(list.Tree()->topLevelItemCount(), 0);
     EXPECT_FALSE(list.IsKnown(ann));
     EXPECT_FALSE(ChatWindow().Exists());
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Shown().empty());
 }
 
 TEST_F(MessengerPartsTest, MessagesTheChatsShowGoThroughTheApplicationsBoxes) {
     app_->Start();
     Connect(kMsn);
     app_->Commands().Run(res::kCmdChats);  // no chat open yet
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, LibraryString(res::kStrNoChatOpen));
-    EXPECT_EQ(presenter_.shown[0].icon, platform::MessageIcon::kInformation);
+    ASSERT_EQ(presenter_.Shown().size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].text, LibraryString(res::kStrNoChatOpen));
+    EXPECT_EQ(presenter_.Shown()[0].icon, platform::MessageIcon::kInformation);
 
     // An offline MSN contact cannot be written to.
     const ContactRecord carol = MakeContact({.service = kMsn, .id = "carol@x", .name = "Carol"});
@@ -70,16 +70,16 @@ TEST_F(MessengerPartsTest, MessagesTheChatsShowGoThroughTheApplicationsBoxes) {
     app_->Chats().OpenChat(carol);
     ChatWindow().ComposeBox()->setPlainText(QStringLiteral("are you there"));
     ChatWindow().Send();
-    ASSERT_EQ(presenter_.shown.size(), 2u);
-    EXPECT_EQ(presenter_.shown[1].text, LibraryString(res::kStrContactOffline));
+    ASSERT_EQ(presenter_.Shown().size(), 2u);
+    EXPECT_EQ(presenter_.Shown()[1].text, LibraryString(res::kStrContactOffline));
     EXPECT_TRUE(sent_.empty());
 
     // A stranger's message asks first.
     presenter_.answer = platform::MessageAnswer::kNo;
     Deliver(MakeContact({.service = kMsn, .id = "eve@x"}), "hi");
-    ASSERT_EQ(presenter_.shown.size(), 3u);
-    EXPECT_EQ(presenter_.shown[2].buttons, platform::MessageButtons::kYesNo);
-    EXPECT_TRUE(presenter_.shown[2].text.contains(QStringLiteral("eve@x")));
+    ASSERT_EQ(presenter_.Shown().size(), 3u);
+    EXPECT_EQ(presenter_.Shown()[2].buttons, platform::MessageButtons::kYesNo);
+    EXPECT_TRUE(presenter_.Shown()[2].text.contains(QStringLiteral("eve@x")));
     EXPECT_EQ(ChatWindow().CurrentId().value_or(""), "carol@x");
 }
 

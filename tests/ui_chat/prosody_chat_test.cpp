@@ -96,7 +96,7 @@ TEST_F(ProsodyChatTest, SignInAddAContactChatWithItAndSignOut) {
     EXPECT_TRUE(QString::fromUtf16(ChatWindow().Area()->View().Document().Data(),
                                    ChatWindow().Area()->View().Document().Length())
                     .contains(QStringLiteral("<img src = AmusedSmile>")));
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Shown().empty());
 
     // Her reply, typed in the compose box, reaches Tom.
     ChatWindow().ComposeBox()->setPlainText(QStringLiteral("Yes (y) & you?"));

@@ -136,7 +136,7 @@ TEST_F(JabberProsodyTest, AccountDialogToSignedInWithTheRosterInTheList) {
     const ContactRecord* cat = list_->FindContact("cat@localhost");
     ASSERT_NE(cat, nullptr);
     EXPECT_EQ(cat->group.Sv(), "Friends");
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Shown().empty());
 }
 
 }  // namespace

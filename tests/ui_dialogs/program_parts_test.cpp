@@ -203,7 +203,7 @@ TEST_F(ProgramPartsTest, AnAlreadyListedContactShowsItsMessageAndIsNotSent) {
         testing::Type(dialog, res::kCtlAddId, QStringLiteral("ann@example.org"));
         Command(dialog, res::kCmdOk);
     });
-    presenter_.shown.clear();
+    presenter_.Shown().clear();
     app_->Commands().Run(res::kCmdAddContact);
     EXPECT_TRUE(Take("session").empty());
     EXPECT_EQ(presenter_.Texts(),
@@ -216,12 +216,12 @@ TEST_F(ProgramPartsTest, RefusedInputShowsTheMessageThroughTheMessageBoxes) {
         testing::Type(dialog, res::kCtlAddId, QStringLiteral("me@example.org"));  // own login
         Command(dialog, res::kCmdOk);
     });
-    presenter_.shown.clear();
+    presenter_.Shown().clear();
     app_->Commands().Run(res::kCmdAddContact);
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, LibraryText(library_, res::kStrCannotAddSelf));
-    EXPECT_EQ(presenter_.shown[0].caption, QStringLiteral("Quillo"));
-    EXPECT_EQ(presenter_.shown[0].icon, platform::MessageIcon::kExclamation);
+    ASSERT_EQ(presenter_.Shown().size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].text, LibraryText(library_, res::kStrCannotAddSelf));
+    EXPECT_EQ(presenter_.Shown()[0].caption, QStringLiteral("Quillo"));
+    EXPECT_EQ(presenter_.Shown()[0].icon, platform::MessageIcon::kExclamation);
 }
 
 TEST_F(ProgramPartsTest, AnAuthorisationRequestAsksAndSendsTheAnswer) {
@@ -233,6 +233,8 @@ TEST_F(ProgramPartsTest, AnAuthorisationRequestAsksAndSendsTheAnswer) {
     });
     steps_.push_back([](ModalDialog& dialog) { Command(dialog, res::kCmdOk); });
     Raise(kJabber, kEventAuthorisationRequest, "eve@example.org");
+    EXPECT_TRUE(Take("session").empty());  // the question waits for the delivery to return
+    testing::RunPostedReactions();
     EXPECT_EQ(Take("session"),
               (std::vector<std::string>{"session add eve@example.org Friends Friends",
                                         "session answer eve@example.org 13"}));
@@ -248,6 +250,7 @@ TEST_F(ProgramPartsTest, AnIncompleteAccountOpensItsSettings) {
         Command(dialog, res::kCmdOk);
     });
     app_->Requests().Request(kMsn, kStatusOnline);  // no login yet: event 32
+    testing::RunPostedReactions();
     EXPECT_EQ(app_->Settings().LoadAccount(kMsn).login.Sv(), "me@example.com");
 }
 

@@ -2,8 +2,6 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
-#include "core/text/codepage.h"
-#include "core/text/percent_decode.h"
 #include "lang/resource_ids.h"
 #include "ui/chat/chat_window.h"
 #include "ui/common/ui_text.h"
@@ -18,11 +16,6 @@ using platform::MessageIcon;
 TimeStamp StampOf(const platform::LocalTime& now) {
     return {now.year, now.month,  now.day_of_week, now.day,
             now.hour, now.minute, now.second,      now.milliseconds};
-}
-
-void DecodeInPlace(EditStr8& text) {
-    const HeapStr8 decoded = PercentDecode(text);
-    text.Assign(decoded);
 }
 
 }  // namespace
@@ -44,9 +37,8 @@ ChatManager::ChatManager(std::unique_ptr<ChatHost> host) : ChatManager(*host) {
 ChatManager::~ChatManager() { window_.reset(); }
 
 void ChatManager::ReceiveMessage(const MessageRecord& reported) {
+    // Names arrive decoded by their protocol, stamped with their time by the session manager.
     MessageRecord message = reported;
-    DecodeInPlace(message.contact.name);
-    DecodeInPlace(message.contact.id);
     // A chat needs an id to answer to and to be kept under.
     if (message.contact.id.IsEmpty()) return;
 
@@ -55,10 +47,10 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
         const lang::ResourceLibrary& library = host_.Library();
         const QString question = LibraryText(library, res::kStrUnknownSenderBefore) + FromUtf8(id) +
                                  LibraryText(library, res::kStrUnknownSenderAfter);
-        if (host_.Ask(question)) host_.OfferToAdd(message.contact);
+        later_.Post([this, question, contact = message.contact] {
+            if (host_.Ask(question)) host_.OfferToAdd(contact);
+        });
     }
-    // A message that waited on the server (offline, delayed) shows when it was sent.
-    if (message.time.year == 0) message.time = StampOf(host_.Now());
     typing_.OnEvent(message);  // the message ends the typing
     const bool in_front = Receive(message);
     host_.NewMessageArrived();
@@ -105,8 +97,7 @@ bool ChatManager::Receive(MessageRecord& message) {
 }
 
 void ChatManager::ShowOwnMessage(const MessageRecord& reported) {
-    ContactRecord contact = reported.contact;
-    DecodeInPlace(contact.id);
+    const ContactRecord& contact = reported.contact;
     if (contact.id.IsEmpty() || reported.text.IsEmpty()) return;
     const std::string id(contact.id.Sv());
     ChatWindow& window = *window_;
@@ -199,7 +190,6 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     AssignUtf8(text, utf8);
     if (utf8.IsEmpty()) return false;
     MessageRecord message(contact);
-    message.codepage = SystemAnsiCodePage();
     // Receipts and delivery errors name the message by this number.
     last_local_id_ = last_local_id_ == UINT32_MAX ? 1 : last_local_id_ + 1;
     message.local_id = last_local_id_;

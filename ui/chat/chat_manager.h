@@ -14,6 +14,7 @@
 #include "core/text/str.h"
 #include "ui/chat/chat_host.h"
 #include "ui/chat/conversation.h"
+#include "ui/common/after_delivery.h"
 #include "ui/contact_list/ordered_text_map.h"
 #include "ui/panes/chat_pane.h"
 
@@ -84,6 +85,8 @@ class ChatManager final : public ChatPane {
     uint32_t last_local_id_ = 0;
     ConversationStates typing_;
     std::unique_ptr<ChatWindow> window_;
+    // The unknown-sender question is asked after the delivery of its message has returned.
+    AfterDelivery later_;
 };
 
 }  // namespace quillo::ui

@@ -72,7 +72,7 @@ void ChatWindow::Create() {
             dialog.resize(kDesktopSize);
         }
     } else if (QWidget* main = host.MainWindow()) {
-        // Over the main window, as large as it is, like the full-screen dialog of a device.
+        // Compact layout: a full-window page over the main window, as large as it is.
         dialog.setParent(main, dialog.windowFlags() | Qt::Dialog);
         dialog.setGeometry(main->geometry());
     } else {
@@ -397,7 +397,7 @@ void ChatWindow::TypingChanged(int32_t service, StrView8 id) {
 bool ChatWindow::NoteIncoming(const std::string& id) {
     const bool in_front = dialog_ && current_ && *current_ == id && dialog_->isActiveWindow();
     if (in_front) return true;
-    // The handheld form shows no unread marks.
+    // The compact layout shows no unread marks.
     if (dialog_ ? !desktop_ : platform::IsCompactLayout()) return false;
     const int unread = ++unread_[id];
     if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);

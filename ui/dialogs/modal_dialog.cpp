@@ -37,7 +37,7 @@ bool ModalDialog::Build(QWidget* anchor) {
 
 void ModalDialog::Place(QWidget* anchor) {
     if (platform::IsCompactLayout()) {
-        // The dialogs cover the whole window they belong to, as they fill a handheld's screen.
+        // Full-window pages: the dialogs cover the whole window they belong to.
         if (anchor != nullptr) dialog_->setGeometry(anchor->window()->geometry());
         return;
     }

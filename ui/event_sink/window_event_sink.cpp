@@ -98,7 +98,9 @@ void WindowEventSink::OnEvent(const Record& record) {
                 const MessageIcon icon = message->icon == 0
                                              ? MessageIcon::kInformation
                                              : platform::MessageIconFromCode(message->icon);
-                context_.Messages().Present(FromUtf8(message->text), icon);
+                later_.Post([this, text = FromUtf8(message->text), icon] {
+                    context_.Messages().Present(text, icon);
+                });
             }
             return;
         case kEventAccountIncomplete:
@@ -151,7 +153,7 @@ void WindowEventSink::OnContactEvent(const ContactRecord& contact, int32_t code)
             if (contact.status != kStatusOffline) context_.Notifications().UserOnline();
             break;
         case kEventAuthorisationRequest:
-            context_.Dialogs().AuthorisationQuestion(contact);
+            later_.Post([this, contact] { context_.Dialogs().AuthorisationQuestion(contact); });
             break;
         case kEventContactRenamed:
             list.RenameContact(contact);
@@ -169,7 +171,7 @@ void WindowEventSink::OnContactEvent(const ContactRecord& contact, int32_t code)
 void WindowEventSink::OnIncompleteAccount(int32_t service) {
     if (!prompt_on_incomplete_account_) return;
     ShowAroundService(res::kStrIncompleteAccountBefore, service, res::kStrIncompleteAccountAfter);
-    context_.Dialogs().AccountSettings(service);
+    later_.Post([this, service] { context_.Dialogs().AccountSettings(service); });
 }
 
 void WindowEventSink::ShowAroundService(uint32_t before, int32_t service, uint32_t after) {

@@ -7,6 +7,7 @@
 
 #include "core/model/contact_record.h"
 #include "core/session_manager/ui_event_sink.h"
+#include "ui/common/after_delivery.h"
 #include "ui/event_sink/connection_fault_messages.h"
 #include "ui/main_window/connection_states.h"
 #include "ui/panes/ui_context.h"
@@ -40,6 +41,8 @@ class WindowEventSink final : public UiEventSink {
     ConnectionStates& states_;
     ConnectionFaultMessages faults_;
     bool prompt_on_incomplete_account_ = true;
+    // Message boxes and dialogs open from here, never inside the delivery of their event.
+    AfterDelivery later_;
 };
 
 }  // namespace quillo::ui

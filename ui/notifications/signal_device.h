@@ -1,5 +1,5 @@
-// Where the notifications end: a sound file played and the device's vibration, which on the
-// desktop is the windows' attention request. Tests put a recording device in its place.
+// Where the notifications end: a sound file played and the "vibration", which here is the
+// windows' attention request. Tests put a recording device in its place.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,6 @@
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "core/session/session_host.h"
-#include "core/session/settings_access.h"
 #include "core/session_manager/app_contact_list.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
@@ -28,6 +27,7 @@
 #include "protocols/oscar/oscar_link.h"
 #include "protocols/oscar/oscar_session.h"
 #include "tests/peers/oscar_peer_frames.h"
+#include "tests/support/memory_settings.h"
 
 namespace quillo::oscar::test {
 
@@ -115,27 +115,6 @@ class RecordingHost : public SessionHost {
     std::function<void(const Record&)> on_event;
     AppContactList list;
     int disconnection_notes = 0;
-};
-
-class MapSettings : public SettingsAccess {
-  public:
-    int64_t GetInt(StrView8 key) const override {
-        auto it = ints.find(key.ToStd());
-        return it == ints.end() ? 0 : it->second;
-    }
-    void SetInt(StrView8 key, int64_t value) override { ints[key.ToStd()] = value; }
-    void GetText(StrView8 key, EditStr8& out) const override {
-        auto it = texts.find(key.ToStd());
-        out.Assign(it == texts.end() ? StrView8() : StrView8(it->second));
-    }
-    void SetText(StrView8 key, StrView8 value) override { texts[key.ToStd()] = value.ToStd(); }
-    void SaveAccount(const AccountRecord&) override {}
-    AccountRecord LoadAccount(int32_t service) const override {
-        return AccountRecord(service, "", 0, "", "", 0, 0);
-    }
-
-    std::map<std::string, int64_t> ints;
-    std::map<std::string, std::string> texts;
 };
 
 // One frame the client sent, split into its parts.
@@ -288,7 +267,7 @@ class SessionFixture : public ::testing::Test {
     platform::ManualClock clock;
     platform::MainLoop loop;
     RecordingHost host;
-    MapSettings settings;
+    testing::MemorySettings settings;
     LinkLog links;
     AccountRecord account;
     std::unique_ptr<OscarSession> session;

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(SignOnDeadline, AStepThatNeverComesIsALostConnectionNamingIt) {
     const StuckCase& c = GetParam();
-    settings.ints[std::string(OscarSession::kSignOnDeadlineKey.Sv())] = 5;
+    settings.SetInt(OscarSession::kSignOnDeadlineKey, 5);
     PlayServer(c.service, c.steps);
     EXPECT_EQ(session->reader()->awaiting(), c.stuck_at);
     RunFor(4500);

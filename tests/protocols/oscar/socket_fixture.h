@@ -20,7 +20,7 @@ inline constexpr int kSocketWaitMs = 10000;
 // One account with its session, host and settings.
 struct NetSide {
     RecordingHost host;
-    MapSettings settings;
+    testing::MemorySettings settings;
     AccountRecord account;
     std::unique_ptr<OscarSession> session;
 
@@ -55,7 +55,7 @@ class OverSockets : public ::testing::Test {
     // Starts the account's session against the authorisation server, code page 1252.
     void Start(NetSide& side, int32_t service, StrView8 login, StrView8 password,
                int32_t status = kStatusOnline) {
-        side.settings.ints["Codepage"] = 1252;
+        side.settings.SetInt("Codepage", 1252);
         side.account =
             AccountRecord(service, "127.0.0.1", server.AuthPort(), login, password, status, 10);
         side.session = std::make_unique<OscarSession>(side.host, side.account, side.settings,

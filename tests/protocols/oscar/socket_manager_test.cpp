@@ -28,14 +28,14 @@ struct Messenger {
         manager.RegisterFactory(kIcq, MakeOscarSessionFactory(kIcq, NetOscarLinks(loop), loop));
         manager.SetUi(&sink);
     }
-    static MapSettings& Settings(MapSettings& settings) {
-        settings.ints["Codepage"] = 1252;
+    static testing::MemorySettings& Settings(testing::MemorySettings& settings) {
+        settings.SetInt("Codepage", 1252);
         return settings;
     }
     const ContactRecord* Contact(StrView8 id) const { return manager.FindServiceContact(kIcq, id); }
     std::vector<SeenEvent> Events(int32_t code) const { return OfCode(sink.events, code); }
 
-    MapSettings settings;
+    testing::MemorySettings settings;
     RecordingSink sink;
     SessionManager manager;
 };

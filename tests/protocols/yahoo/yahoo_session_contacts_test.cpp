@@ -87,7 +87,7 @@ TEST_F(YahooSessionTest, ContactsAndGroupsBeyondTheBoundsAreDroppedWithOneReport
 }
 
 TEST_F(YahooSessionTest, GroupNamesFollowTheCodepageSetting) {
-    settings.ints["Codepage"] = 1252;
+    settings.SetInt("Codepage", 1252);
     MakeSession();
     SignIn("Fr\xE8res:amy\n");
     const ContactRecord* amy = Contact("amy");
@@ -232,7 +232,7 @@ TEST_F(YahooSessionTest, AddContactWithTheServersAnswers) {
 }
 
 TEST_F(YahooSessionTest, AddContactWithoutGroupJoinsTheFirstServerGroup) {
-    settings.ints["Codepage"] = 1252;
+    settings.SetInt("Codepage", 1252);
     MakeSession();
     SignIn("\xC9quipe:amy\n");
     ContactRecord wanted(kYahoo);

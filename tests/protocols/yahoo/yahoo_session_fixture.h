@@ -13,9 +13,9 @@
 #include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
 #include "core/session/session_host.h"
-#include "core/session/settings_access.h"
 #include "protocols/yahoo/yahoo_session.h"
 #include "tests/peers/ymsg_peer.h"
+#include "tests/support/memory_settings.h"
 
 namespace quillo::testing {
 
@@ -81,27 +81,6 @@ class RecordingHost : public SessionHost {
     std::vector<RecordedEvent> events;
     int disconnection_notes = 0;
     ContactArray app_contacts;
-};
-
-class MemorySettings : public SettingsAccess {
-  public:
-    int64_t GetInt(StrView8 key) const override {
-        const auto it = ints.find(key.ToStd());
-        return it == ints.end() ? 0 : it->second;
-    }
-    void SetInt(StrView8 key, int64_t value) override { ints[key.ToStd()] = value; }
-    void GetText(StrView8 key, EditStr8& out) const override {
-        const auto it = texts.find(key.ToStd());
-        out.Assign(it == texts.end() ? StrView8() : StrView8(it->second));
-    }
-    void SetText(StrView8 key, StrView8 value) override { texts[key.ToStd()] = value.ToStd(); }
-    void SaveAccount(const AccountRecord&) override {}
-    AccountRecord LoadAccount(int32_t service) const override {
-        return AccountRecord(service, "", 0, "", "", 0, 0);
-    }
-
-    std::map<std::string, int64_t> ints;
-    std::map<std::string, std::string> texts;
 };
 
 // What one stand-in connection saw.

@@ -178,11 +178,11 @@ TEST_F(YahooSessionTest, ReplacedConnectionIsKeptButSilenced) {
 }
 
 TEST_F(YahooSessionTest, CodepageSettingIsWrittenBackUnchanged) {
-    EXPECT_EQ(settings.ints.at("Codepage"), 0);
-    settings.ints["Codepage"] = 1251;
+    EXPECT_EQ(settings.values.at("Codepage"), "0");
+    settings.SetInt("Codepage", 1251);
     MakeSession();
     EXPECT_EQ(session->CodePage(), 1251);
-    EXPECT_EQ(settings.ints.at("Codepage"), 1251);
+    EXPECT_EQ(settings.values.at("Codepage"), "1251");
 }
 
 TEST_F(YahooSessionTest, ServerSignOffEndsTheSession) {
