@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/model/account_record.h"
-#include "core/model/contact_array.h"
 #include "core/model/connection_fault.h"
+#include "core/model/contact_array.h"
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/session/disconnection_status.h"

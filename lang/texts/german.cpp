@@ -16,10 +16,17 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrConnectTimedOut, u"%1: Zeitüberschreitung beim Verbinden mit %2."),
     Text(kStrTlsTimedOut, u"%1: Zeitüberschreitung beim Aufbau der sicheren Verbindung zu %2."),
     Text(kStrSignInTimedOut, u"%1: Zeitüberschreitung bei der Anmeldung an %2."),
-    Text(kStrTlsDropped, u"%1: %2 hat die Verbindung beim Aufbau der sicheren Verbindung geschlossen."),
-    Text(kStrCertificateRejected, u"%1: Das Zertifikat von %2 wurde abgelehnt (%3). Die Verbindung wurde nicht hergestellt."),
-    Text(kStrTrustCertificateQuestion, u"%1: Das Zertifikat von %2 wird von keiner bekannten Stelle bestätigt (%3).\n\nSHA-256-Fingerabdruck:\n%4\nGültig von %5 bis %6\n\nDiesem Zertifikat für %2 vertrauen?"),
-    Text(kStrTrustedCertificateNotSaved, u"Das vertrauenswürdige Zertifikat konnte nicht in %1 gespeichert werden."),
+    Text(kStrTlsDropped,
+         u"%1: %2 hat die Verbindung beim Aufbau der sicheren Verbindung geschlossen."),
+    Text(
+        kStrCertificateRejected,
+        u"%1: Das Zertifikat von %2 wurde abgelehnt (%3). Die Verbindung wurde nicht hergestellt."),
+    Text(kStrTrustCertificateQuestion,
+         u"%1: Das Zertifikat von %2 wird von keiner bekannten Stelle bestätigt "
+         u"(%3).\n\nSHA-256-Fingerabdruck:\n%4\nGültig von %5 bis %6\n\nDiesem Zertifikat für %2 "
+         u"vertrauen?"),
+    Text(kStrTrustedCertificateNotSaved,
+         u"Das vertrauenswürdige Zertifikat konnte nicht in %1 gespeichert werden."),
     Text(kStrFaultRefused, u"Verbindung abgelehnt"),
     Text(kStrFaultUnknownHost, u"unbekannter Host"),
     Text(kStrFaultUnreachable, u"Netzwerk nicht erreichbar"),

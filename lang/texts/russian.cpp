@@ -17,7 +17,9 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrSignInTimedOut, u"%1: истекло время входа на %2."),
     Text(kStrTlsDropped, u"%1: %2 закрыл соединение во время установки защищённого соединения."),
     Text(kStrCertificateRejected, u"%1: сертификат %2 отклонён (%3). Соединение не установлено."),
-    Text(kStrTrustCertificateQuestion, u"%1: сертификат %2 не подтверждён известным центром сертификации (%3).\n\nОтпечаток SHA-256:\n%4\nДействителен с %5 по %6\n\nДоверять этому сертификату для %2?"),
+    Text(kStrTrustCertificateQuestion,
+         u"%1: сертификат %2 не подтверждён известным центром сертификации (%3).\n\nОтпечаток "
+         u"SHA-256:\n%4\nДействителен с %5 по %6\n\nДоверять этому сертификату для %2?"),
     Text(kStrTrustedCertificateNotSaved, u"Не удалось сохранить доверенный сертификат в %1."),
     Text(kStrFaultRefused, u"соединение отклонено"),
     Text(kStrFaultUnknownHost, u"неизвестный узел"),

@@ -1,7 +1,7 @@
 #include "protocols/msn/msn_session.h"
 
-#include "core/session/stream_fault.h"
 #include "core/session/event_codes.h"
+#include "core/session/stream_fault.h"
 
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"

@@ -15,11 +15,13 @@ namespace {
 
 using Key = std::array<uint8_t, 32>;
 
-const EVP_MD* Digest(ScramHash hash) { return hash == ScramHash::kSha256 ? EVP_sha256() : EVP_sha1(); }
+const EVP_MD* Digest(ScramHash hash) {
+    return hash == ScramHash::kSha256 ? EVP_sha256() : EVP_sha1();
+}
 
 bool IsBindingTypeChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
 }
 
 // Wipes the keys of one exchange when it goes out of scope.
@@ -121,8 +123,7 @@ bool ScramClient::MakeNonce(EditStr8& nonce) {
         nonce);
 }
 
-ScramClient::ScramClient(ScramHash hash, StrView8 user, StrView8 client_nonce,
-                         ScramBinding binding)
+ScramClient::ScramClient(ScramHash hash, StrView8 user, StrView8 client_nonce, ScramBinding binding)
     : hash_(hash), key_size_(hash == ScramHash::kSha256 ? 32 : 20) {
     if (user.Length() > kMaxUserBytes || client_nonce.Length() > kMaxNonce ||
         !IsValidNonce(client_nonce))
@@ -149,9 +150,7 @@ ScramClient::ScramClient(ScramHash hash, StrView8 user, StrView8 client_nonce,
     valid_ = fits && client_first_.Append(",r=") && client_first_.Append(client_nonce);
 }
 
-ScramClient::~ScramClient() {
-    OPENSSL_cleanse(server_signature_.data(), server_signature_.size());
-}
+ScramClient::~ScramClient() { OPENSSL_cleanse(server_signature_.data(), server_signature_.size()); }
 
 bool ScramClient::TakeServerFirst(StrView8 server_first, StrView8 password) {
     client_final_.Zero();

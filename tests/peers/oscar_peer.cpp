@@ -289,7 +289,8 @@ void OscarPeer::Client::OnMessage(const std::string& body) {
     peer_.relayed_.push_back({login_, to, *channel, text});
     // A message that asks for it is acknowledged once the service has taken it; one it cannot
     // deliver nor store comes back as an error (0x0004: the recipient is not logged in).
-    const std::string ack = SnacBody(0x04, 0x0C, std::string(*cookie) + U16(*channel) + ShortString(to));
+    const std::string ack =
+        SnacBody(0x04, 0x0C, std::string(*cookie) + U16(*channel) + ShortString(to));
     if (Client* target = peer_.Online(to)) {
         target->Send(2, IncomingHeader(*cookie, *channel, peer_.ScreenName(login_)) + relay);
         if (tlvs.count(0x03)) Send(2, ack);

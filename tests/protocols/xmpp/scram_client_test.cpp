@@ -122,8 +122,8 @@ TEST(Scram, TheSha256Example) {
     const std::string server_nonce = nonce + "%hvYDpWUa2RaTCAfuxFIlj)hNlF$k0";
     ScramClient scram(ScramHash::kSha256, "user", nonce);
     ASSERT_TRUE(scram.Valid());
-    ASSERT_TRUE(
-        scram.TakeServerFirst("r=" + server_nonce + ",s=W22ZaJ0SNY7soEsUEjb6gQ==,i=4096", "pencil"));
+    ASSERT_TRUE(scram.TakeServerFirst("r=" + server_nonce + ",s=W22ZaJ0SNY7soEsUEjb6gQ==,i=4096",
+                                      "pencil"));
     EXPECT_EQ(scram.ClientFinal().ToStd(),
               "c=biws,r=" + server_nonce + ",p=dHzbZapWIk4jUhN+Ute9ytag9zjfMHgsqmmiz7AndVQ=");
     EXPECT_TRUE(scram.VerifyServerFinal("v=6rriTRBi23WpRR/wtup+mMhUZUn/dB5nLTJRsjl95G4="));
@@ -146,9 +146,10 @@ TEST(Scram, TheBindingGoesIntoTheHeaderAndTheFinalMessage) {
     ASSERT_TRUE(could.TakeServerFirst("r=abcdef,s=QSXCR+Q6sek8bf92,i=4096", "pencil"));
     EXPECT_EQ(could.ClientFinal().ToStd().rfind("c=eSws,r=abcdef,p=", 0), 0u);
     // Types and data that cannot go into the header.
-    for (const ScramBinding& bad : {ScramBinding{"tls,exporter", data}, ScramBinding{"tls-exporter", ""},
-                                    ScramBinding{"tls-exporter", std::string(65, 'x')},
-                                    ScramBinding{std::string(33, 'a'), data}})
+    for (const ScramBinding& bad :
+         {ScramBinding{"tls,exporter", data}, ScramBinding{"tls-exporter", ""},
+          ScramBinding{"tls-exporter", std::string(65, 'x')},
+          ScramBinding{std::string(33, 'a'), data}})
         EXPECT_FALSE(ScramClient(ScramHash::kSha256, "user", "abc", bad).Valid());
 }
 
