@@ -31,7 +31,7 @@ constexpr char kUsage[] =
     "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
     "  contacts [S] | wait MS | quit\n"
     "  history S ID [N] | search TEXT [S [ID]] | clear S ID | clear all\n"
-    "  export text|html FILE [S ID]\n"
+    "  export text|html FILE [S ID] | outbox [S]\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
 
 void WriteLine(std::string_view line) {
@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
     cli::CliEventSink sink(WriteLine);
     manager.SetUi(&sink);
     manager.SetMessageLog(&history.Recorder());
+    // Queued messages are rows of the history: without a history they wait in memory only.
+    if (history.IsOpen() && history.Recorder().Keeping()) {
+        history.Outbox().SetMaxAgeDays(history::OutboxDays(settings));
+        manager.SetOutbox(&history.Outbox());
+    }
     cli::CliCommands commands(manager, settings, WriteLine,
                               [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); });
     cli::HistoryCommands history_commands(history, WriteLine);
@@ -108,6 +113,7 @@ int main(int argc, char** argv) {
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
     manager.SetMessageLog(nullptr);
+    manager.SetOutbox(nullptr);
     if (!settings.Save()) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());

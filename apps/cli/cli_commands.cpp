@@ -68,7 +68,7 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
     if (history_ != nullptr && history_->Execute(*name, words)) return Outcome::kContinue;
     Error("unknown command \"" + *name +
           "\" (commands: start stop status send add remove rename block unblock authorize contacts "
-          "wait quit history search clear export)");
+          "wait quit history search clear export outbox)");
     return Outcome::kContinue;
 }
 

@@ -77,12 +77,17 @@ enum ImEventCode : int32_t {
     // MessageRecord: sent by the account from another device (XMPP carbons); the contact is the
     // recipient.
     kEventOwnMessageElsewhere = 150,
+    // MessageRecord: a message typed while its service could not send was kept in the outbox;
+    // it goes out when the service has signed in again.
+    kEventMessageQueued = 240,
 };
 
 // Why a command kept during the sign-on never reached the service.
 enum NotSentReason : int32_t {
     kNotSentQueueFull = 1,    // more commands waited than the sign-on queue holds
     kNotSentSignOnEnded = 2,  // the service stopped before its sign-on finished
+    kNotSentExpired = 3,      // it waited in the outbox longer than messages are kept there
+    kNotSentOutboxFull = 4,   // the account's outbox holds as many messages as it may
 };
 
 }  // namespace quillo
