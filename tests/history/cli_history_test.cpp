@@ -155,5 +155,61 @@ TEST_F(CliHistoryTest, ClearAndExportWorkFromTheCommandLine) {
     EXPECT_TRUE(Has(Ask("history yahoo amy", "history_end").back(), {"\"history_end\": 0"}));
 }
 
+TEST_F(CliHistoryTest, MessagesQueuedBeforeAKillGoOutOnceInOrderAfterTheNextSignIn) {
+    {
+        // A server that never answers: the session stays signing in.
+        peers::ScriptedServer silent;
+        silent.Serve([](peers::PeerConnection& c) { return c.WaitForClose(); });
+        WriteConfig(silent.Port());
+        CliProcess cli(QUILLO_CLI_PATH, dir_);
+        ASSERT_TRUE(cli.Started());
+        ASSERT_TRUE(cli.Command("start yahoo"));
+        ASSERT_TRUE(cli.Command("send yahoo amy one"));
+        ASSERT_TRUE(cli.Command("send yahoo amy two"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 240,", "two"})));
+        ASSERT_TRUE(cli.Command("outbox yahoo"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"outbox_end\": 2"})));
+        // Leaving the block kills the program (SIGKILL) with both messages queued.
+    }
+    EXPECT_TRUE(Has(Ask("outbox", "outbox_end")[0], {"\"state\": \"queued\"", "one"}));
+
+    peers::YmsgScriptedServer ymsg(script_);
+    ymsg.on_login = [](peers::YmsgScriptedServer& s) { s.PushBuddyList("Friends:amy\n", {9}); };
+    ymsg.on_packet = [](peers::YmsgScriptedServer& s, const peers::YmsgPeerPacket& p) {
+        if (p.service == 6) s.PushMessage(p.Value("5"), "got: " + p.Value("14"));
+    };
+    peers::ScriptedServer tcp;
+    tcp.Serve([&ymsg](peers::PeerConnection& c) {
+        return peers::ServeYmsg(c, ymsg,
+                                [](const peers::YmsgScriptedServer& s) {
+                                    return s.ReceivedOf(6).size() >= 3;
+                                }) &&
+               c.WaitForClose();
+    });
+    WriteConfig(tcp.Port());
+    {
+        CliProcess cli(QUILLO_CLI_PATH, dir_);
+        ASSERT_TRUE(cli.Started());
+        ASSERT_TRUE(cli.Command("start yahoo"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 4,", "got: two"})));
+        // One typed now follows them: had any gone twice, the server would count four.
+        ASSERT_TRUE(cli.Command("send yahoo amy three"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 4,", "got: three"})));
+        ASSERT_TRUE(cli.Command("quit"));
+        EXPECT_TRUE(cli.WaitForExit(10000));
+    }
+    EXPECT_TRUE(tcp.Finish());
+    std::vector<std::string> texts;
+    for (const peers::YmsgPeerPacket& p : ymsg.ReceivedOf(6)) texts.push_back(p.Value("14"));
+    EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_TRUE(Has(Ask("outbox", "outbox_end")[0], {"\"outbox_end\": 0"}));
+    history::HistoryDatabase db;
+    ASSERT_TRUE(db.Open(HistoryPath()));
+    for (const history::HistoryEntry& entry : db.Latest({4, "amy", ""}, 10))
+        if (entry.direction == history::Direction::kOut) {
+            EXPECT_EQ(entry.state, history::DeliveryState::kSent) << entry.text;
+        }
+}
+
 }  // namespace
 }  // namespace quillo::testing
