@@ -107,6 +107,24 @@ TEST_F(OutboxTest, MessagesTypedDuringTheSignOnGoOutInOrderEachMarkedFirst) {
     EXPECT_EQ(Sent().size(), 4u);
 }
 
+TEST_F(OutboxTest, MessagesTypedAfterALostConnectionGoOutOnceAfterTheReconnection) {
+    sessions_ready_on_connect = true;
+    manager.Start(Complete(kIcq));
+    Session(kIcq)->SetDisconnectionStatus(kDisconnectReconnect);
+    manager.SendMessage(To(kIcq, "111", "one"));
+    manager.SendMessage(To(kIcq, "111", "two"));
+    EXPECT_TRUE(Sent().empty());
+    // The next tick restarts the session; it signs on at once and takes both.
+    RunFor(SessionManager::kIntervalMs + 200);
+    ASSERT_EQ(created[kIcq], 2);
+    EXPECT_THAT(Sent(),
+                ElementsAre("mark 1 sent", "1:send 111 one", "mark 2 sent", "1:send 111 two"));
+    // Stopping and starting again sends nothing a second time.
+    manager.Stop(kIcq);
+    manager.Start(Complete(kIcq));
+    EXPECT_EQ(Sent().size(), 4u);
+}
+
 TEST_F(OutboxTest, WhatWaitedFromAnEarlierRunGoesOutAfterTheSignOn) {
     // Rows of the account left by a program that was killed, and one of another account.
     outbox.rows.push_back({7, "login", To(kIcq, "111", "left over"), "queued", false});
