@@ -80,6 +80,8 @@ enum ImEventCode : int32_t {
     // MessageRecord: a message typed while its service could not send was kept in the outbox;
     // it goes out when the service has signed in again.
     kEventMessageQueued = 240,
+    // MessageRecord: a message that waited in the outbox went to its service after the sign-on.
+    kEventQueuedMessageSent = 241,
 };
 
 // Why a command kept during the sign-on never reached the service.

@@ -196,6 +196,8 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
         // Written first: after a crash between the two the message counts as sent, never twice.
         if (!outbox_->MarkSent(queued.id)) return;
         session.SendMessage(queued.message);
+        queued.message.code = kEventQueuedMessageSent;
+        Dispatch(queued.message);
     }
 }
 

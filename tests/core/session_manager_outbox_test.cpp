@@ -102,6 +102,9 @@ TEST_F(OutboxTest, MessagesTypedDuringTheSignOnGoOutInOrderEachMarkedFirst) {
     Session(kJabber)->BecomeReady();
     EXPECT_THAT(Sent(),
                 ElementsAre("mark 1 sent", "5:send ann@x one", "mark 2 sent", "5:send bob@x two"));
+    // The user interface hears of each one that went.
+    EXPECT_THAT(EventCodes(kEventQueuedMessageSent, kEventQueuedMessageSent),
+                ElementsAre(kEventQueuedMessageSent, kEventQueuedMessageSent));
     // A second sign-on finds nothing left to send.
     Session(kJabber)->BecomeReady();
     EXPECT_EQ(Sent().size(), 4u);
