@@ -13,6 +13,7 @@
 #include "apps/cli/cli_event_sink.h"
 #include "apps/cli/command_queue.h"
 #include "apps/cli/line_reader.h"
+#include "apps/cli/settings_notices.h"
 #include "apps/session_factories.h"
 #include "core/model/protocol_id.h"
 #include "core/session_manager/session_manager.h"
@@ -20,6 +21,7 @@
 #include "storage/files/settings_folder.h"
 #include "storage/history/history.h"
 #include "storage/history/history_option.h"
+#include "storage/settings_autosave.h"
 #include "storage/settings_store.h"
 
 namespace {
@@ -34,11 +36,17 @@ constexpr char kUsage[] =
     "  export text|html FILE [S ID] | outbox [S]\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
 
+// Lines collect in the standard output's buffer and go out whenever the loop runs out of work
+// (a script reading the other end waits for whole lines) and at exit; a burst of events costs
+// one write instead of one per line.
+constexpr size_t kOutputBuffer = 1 << 16;
+
 void WriteLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);  // a script reading the other end waits for whole lines
 }
+
+void FlushOutput() { std::fflush(stdout); }
 
 // The settings folder named by the arguments; none (after printing why) for bad arguments.
 std::optional<std::string> SettingsFolder(int argc, char** argv, bool& help, bool& no_history) {
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     // A reader that goes away must not end the program before the settings are saved.
     std::signal(SIGPIPE, SIG_IGN);
+    std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
 
     SettingsStore settings(*folder);
     // Before the manager, so that it outlives every session that reports to it.
@@ -86,10 +95,15 @@ int main(int argc, char** argv) {
         std::fputs("quillo-cli: the history file cannot be opened; nothing is kept\n", stderr);
     history.Recorder().SetKeeping(!no_history && history::KeepsHistory(settings));
     platform::MainLoop& loop = platform::DefaultLoop();
+    loop.SetIdleHook(FlushOutput);
     SessionManager manager(settings, loop.timers());
     RegisterSessionFactories(manager);
     cli::CliEventSink sink(WriteLine);
     manager.SetUi(&sink);
+    cli::ReportUnreadablePasswords(settings, WriteLine);
+    // Every change is on disk a moment later: a killed client loses no more than that moment.
+    std::optional<SettingsAutosave> autosave;
+    autosave.emplace(settings, loop.timers(), cli::SaveFailureReport(settings, WriteLine));
     manager.SetMessageLog(&history.Recorder());
     // Queued messages are rows of the history: without a history they wait in memory only.
     if (history.IsOpen() && history.Recorder().Keeping()) {
@@ -109,12 +123,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     loop.Run();
+    FlushOutput();
     reader.Stop();
 
     for (int32_t service = kFirstService; service <= kLastService; ++service) manager.Stop(service);
     manager.SetMessageLog(nullptr);
     manager.SetOutbox(nullptr);
-    if (!settings.Save()) {
+    autosave.reset();
+    const SettingsSaveResult saved = settings.Save();
+    if (saved.newly_unstored) cli::ReportPasswordNotStored(WriteLine);
+    if (!saved.written) {
         std::fprintf(stderr, "quillo-cli: could not save the settings in %s\n",
                      settings.Path().c_str());
         return 1;

@@ -48,6 +48,11 @@ class PtrArray {
         return top_;
     }
 
+    // Slots for count elements without growing (none are created).
+    void Reserve(int32_t count) {
+        if (count > Capacity()) slots_.resize(static_cast<size_t>(count));
+    }
+
     // Deletes element i and moves the later slots down by one.
     void RemoveAt(int32_t i) {
         if (i < 0 || i > top_) return;

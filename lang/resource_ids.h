@@ -57,6 +57,11 @@ inline constexpr uint32_t kStrCustomStatusesTooLarge =
     40252;  // the custom statuses file would be too large
 inline constexpr uint32_t kStrCustomStatusesNotSaved =
     40253;  // the custom statuses file could not be written
+inline constexpr uint32_t kStrSettingsNotSaved = 41160;  // the settings file could not be written
+// A new password could not be encrypted: the file keeps the old one, this run the new one.
+inline constexpr uint32_t kStrPasswordNotStored = 41161;
+inline constexpr uint32_t kStrPasswordUnreadableBefore = 41162;  // + service name + 41163
+inline constexpr uint32_t kStrPasswordUnreadableAfter = 41163;
 // Messages and list changes given while a service signed on that never reached it (events 100
 // and 101): the chat line and the box say why.
 inline constexpr uint32_t kStrNotSentQueueFull = 41000;

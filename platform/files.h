@@ -28,7 +28,8 @@ enum class FileStep {
 // Returns false to make the step fail.
 using FileFaultHook = std::function<bool(FileStep)>;
 
-// Creates the folder and any missing parent with mode 0700; an existing folder is fine.
+// Creates the folder and any missing parent with mode 0700; an existing folder is fine, and the
+// folder itself (not its parents) is made 0700 when it is open to group or others.
 bool MakePrivateFolder(const std::string& path);
 
 // Creates the file empty with mode 0600 when absent; an existing one is narrowed to 0600. False
@@ -52,6 +53,9 @@ ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, s
 // Replaces path (or creates it) with exactly content, mode 0600. On false the old file is as it
 // was and no temporary file is left behind.
 bool ReplaceFile(const std::string& path, StrView8 content, const FileFaultHook& fault = {});
+
+// Removes the file; true when it is gone (or was never there).
+bool RemoveFile(const std::string& path);
 
 // The name of the temporary file that ReplaceFile writes next to path.
 std::string TemporaryFileFor(const std::string& path);

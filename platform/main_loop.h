@@ -67,6 +67,9 @@ class MainLoop {
     // Called (from the posting thread, without any lock held) after each Post and Quit; the Qt
     // program uses it to wake its event loop.
     void SetWakeHook(std::function<void()> hook);
+    // Loop thread. Called each time the loop is about to block because nothing is queued; the
+    // command-line client flushes its output there.
+    void SetIdleHook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
     // The loop's timer set, ticked every 100 ms of its clock while any timer is armed.
     Timers& timers();
     Clock& clock();
@@ -92,6 +95,7 @@ class MainLoop {
     bool quit_pending_ = false;
     int quit_code_ = 0;
     std::shared_ptr<const std::function<void()>> wake_hook_;
+    std::function<void()> idle_hook_;  // loop thread only
 };
 
 // The process-wide loop used by the programs; tests create their own.

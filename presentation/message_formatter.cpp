@@ -7,7 +7,7 @@ namespace quillo {
 bool AppendHtmlColour(ColorRef colour, GrowingText16& out) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     char16_t hex[6];
-    for (int32_t byte = 0; byte < 3; ++byte) {
+    for (size_t byte = 0; byte < 3; ++byte) {
         const uint32_t value = (colour >> (8 * byte)) & 0xFF;
         hex[2 * byte] = kDigits[value >> 4];
         hex[2 * byte + 1] = kDigits[value & 0xF];

@@ -7,7 +7,8 @@ packages=(
   g++ cmake make pkg-config python3 openssl ca-certificates
   libexpat1-dev libssl-dev libcrypt-dev libsqlite3-dev
   qt6-base-dev libgl-dev libcanberra-dev libsecret-1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
+  dpkg-dev desktop-file-utils appstream
   prosody lua-sec
   xvfb xauth fonts-dejavu-core dbus qt6-translations-l10n
 )

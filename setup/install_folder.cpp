@@ -69,7 +69,7 @@ FolderCheck CheckInstallFolder(std::string_view path) {
 }
 
 FolderCheck CheckExistingInstallFolder(std::string_view path) {
-    const FolderCheck written = CheckInstallFolder(path);
+    FolderCheck written = CheckInstallFolder(path);
     if (!written) return written;
     const std::unique_ptr<char, decltype(&std::free)> resolved(
         ::realpath(written.folder.c_str(), nullptr), &std::free);

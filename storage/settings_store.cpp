@@ -53,13 +53,29 @@ void SettingsStore::Load() {
     passwords_.Reveal(table_);
 }
 
-bool SettingsStore::Save() {
-    if (path_.empty() || unreadable_) return false;
+SettingsSaveResult SettingsStore::Save() {
+    SettingsSaveResult result;
+    if (path_.empty() || unreadable_) return result;
     SettingsTable stored = table_;
-    const bool passwords_kept = passwords_.Conceal(stored);
+    const ConcealOutcome concealed = passwords_.Conceal(stored);
+    result.passwords_stored = concealed.all_stored;
+    result.newly_unstored = concealed.newly_unstored;
     const std::string content = WriteSettings(stored);
     platform::MakePrivateFolder(folder_);
-    return platform::ReplaceFile(path_, content, file_fault_) && passwords_kept;
+    result.written = platform::ReplaceFile(path_, content, file_fault_);
+    result.newly_failed = !result.written && !last_save_failed_;
+    last_save_failed_ = !result.written;
+    if (result.written) unsaved_ = false;
+    if (result.written && !concealed.needs_other_keys) password_key_->RemoveOtherKeys();
+    return result;
+}
+
+std::vector<int32_t> SettingsStore::UnreadablePasswords() const {
+    std::vector<int32_t> services;
+    for (const auto& key : passwords_.Unreadable())
+        for (const ServiceSettings& s : AllServiceSettings())
+            if (key.Equals(AccountKey(s, account_field::kPassword))) services.push_back(s.service);
+    return services;
 }
 
 StrView8 SettingsStore::Value(StrView8 key) const {
@@ -89,7 +105,11 @@ void SettingsStore::SetText(StrView8 key, StrView8 value) {
     for (int32_t i = 0; i < value.Length() && !clean.IsFull(); ++i)
         if (value.Data()[i] != '\r') clean.AppendChar(value.Data()[i]);
     if (IsPasswordKey(key)) LimitPasswordLength(clean);
+    const SettingsEntry* entry = table_.Find(key);
+    if (entry != nullptr && StrView8(entry->value).Equals(clean)) return;
     table_.Set(key, clean);
+    unsaved_ = true;
+    if (change_hook_) change_hook_();
 }
 
 void SettingsStore::SaveAccount(const AccountRecord& account) {

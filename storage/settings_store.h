@@ -1,12 +1,14 @@
 // All settings of the messenger, the six accounts included, in one file "quillo.cfg" of
 // key:value lines in the settings folder. The store reads it once when it is made, serves typed
 // accessors and account records, and writes the whole table back on Save and when it is
-// destroyed.
+// destroyed. A change hook (see SettingsAutosave) learns of every change, to save it soon.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/model/account_record.h"
 #include "core/session/settings_access.h"
@@ -28,6 +30,20 @@ struct SettingsStoreOptions {
     platform::FileFaultHook file_fault;
 };
 
+// What a Save did.
+struct SettingsSaveResult {
+    bool written = false;  // the file now holds the table
+    // Every password has its stored form; otherwise the file keeps the earlier stored form of a
+    // password that could not be encrypted and the clear one stays in memory for this run.
+    bool passwords_stored = true;
+    // Such a password that had not failed before: the user is to be told once.
+    bool newly_unstored = false;
+    // Not written, while the save before was (or this is the first): worth telling once.
+    bool newly_failed = false;
+
+    explicit operator bool() const { return written && passwords_stored; }
+};
+
 class SettingsStore final : public SettingsAccess {
   public:
     static constexpr char kFileName[] = "quillo.cfg";
@@ -41,12 +57,24 @@ class SettingsStore final : public SettingsAccess {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Replaces the file with the whole table. False when the file could not be replaced (the old
-    // one is then intact), when a password could not be encrypted, or when the file exists but
-    // could not be read at load (saving then would lose what it holds).
-    bool Save();
+    // Replaces the file with the whole table. Not written when the file could not be replaced
+    // (the old one is then intact) or when the file exists but could not be read at load (saving
+    // then would lose what it holds). Once no stored password depends on a second key (a key
+    // file beside the keyring's key), that key is removed.
+    SettingsSaveResult Save();
+
+    // Called after every change of a value (not for a value set to what it was).
+    void SetChangeHook(std::function<void()> hook) { change_hook_ = std::move(hook); }
+    // Whether something changed since the file was last written.
+    bool Unsaved() const { return unsaved_; }
+
+    // The services whose stored password no key of the user decrypts; the stored form is kept
+    // until a new password is set.
+    std::vector<int32_t> UnreadablePasswords() const;
 
     const std::string& Folder() const { return folder_; }
+    // False for a store without a folder: it holds defaults only and never writes.
+    bool Persistent() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
     // Whether the file was read (or created empty) at load.
     bool Loaded() const { return loaded_; }
@@ -99,6 +127,9 @@ class SettingsStore final : public SettingsAccess {
     std::unique_ptr<PasswordKey> password_key_;
     StoredPasswords passwords_;
     SettingsTable table_;
+    std::function<void()> change_hook_;
+    bool unsaved_ = false;
+    bool last_save_failed_ = false;
     bool loaded_ = false;
     bool unreadable_ = false;
 };

@@ -30,26 +30,44 @@ inline void LimitPasswordLength(EditStr8& password) {
     if (password.Length() > kMaxPasswordLength) password.SetLength(kMaxPasswordLength);
 }
 
+// What a Conceal did.
+struct ConcealOutcome {
+    // False when some new password could not be encrypted: its key keeps the stored form it had
+    // (or none) and the clear password stays in memory only.
+    bool all_stored = true;
+    // Such a password, different from any that failed before: the user is to be told.
+    bool newly_unstored = false;
+    // Some stored form is still encrypted under a key other than the current one.
+    bool needs_other_keys = false;
+};
+
 class StoredPasswords {
   public:
     explicit StoredPasswords(PasswordKey& key) : key_(key) {}
 
-    // Turns the stored forms in table into clear passwords: an encrypted value that does not
-    // decrypt becomes empty, a value without the marker is a clear password of an older file.
+    // Turns the stored forms in table into clear passwords: an encrypted value is tried under
+    // every key the user has; one that none decrypts becomes empty (and is named by Unreadable),
+    // a value without the marker is a clear password of an older file.
     void Reveal(SettingsTable& table);
 
-    // Turns the clear passwords in table (a copy about to be written) into stored forms. False
-    // when some password could not be encrypted; that one is written empty, never in clear.
-    bool Conceal(SettingsTable& table);
+    // Turns the clear passwords in table (a copy about to be written) into stored forms; one
+    // that was encrypted under another key than the current one is encrypted anew.
+    ConcealOutcome Conceal(SettingsTable& table);
+
+    // The settings keys whose stored password no key decrypts, in file order.
+    std::vector<StrBuf8<SettingsEntry::kTextCapacity>> Unreadable() const;
 
   private:
     struct Origin {
         StrBuf8<SettingsEntry::kTextCapacity> key;
         StrBuf8<kMaxPasswordLength> clear;
         StrBuf8<SettingsEntry::kTextCapacity> stored;
+        bool under_other_key = false;          // stored decrypts, but not under the current key
+        bool unreadable = false;               // no key decrypts stored
+        StrBuf8<kMaxPasswordLength> unstored;  // the last clear password that could not be stored
     };
+    Origin& OriginOf(StrView8 key);
     Origin* FindOrigin(StrView8 key);
-    void Remember(StrView8 key, StrView8 clear, StrView8 stored);
 
     PasswordKey& key_;
     std::vector<Origin> origins_;

@@ -1,5 +1,8 @@
 #include "apps/cli/json_line.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace quillo::cli {
 namespace {
 
@@ -108,13 +111,22 @@ char32_t DecodeUtf8(const unsigned char* s, int32_t n, int32_t& i) {
     return c;
 }
 
+// Printable ASCII other than the quote and the backslash goes out as it is.
+bool IsPlain(char32_t c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
 }  // namespace
 
 void AppendJsonString(std::string& out, StrView8 utf8) {
     out.push_back('"');
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.Data());
     const int32_t n = utf8.Length();
-    for (int32_t i = 0; i < n;) AppendJsonChar(out, DecodeUtf8(s, n, i));
+    for (int32_t i = 0; i < n;) {
+        int32_t run = i;
+        while (run < n && IsPlain(s[run])) ++run;
+        out.append(utf8.Data() + i, static_cast<size_t>(run - i));
+        i = run;
+        if (i < n) AppendJsonChar(out, DecodeUtf8(s, n, i));
+    }
     out.push_back('"');
 }
 
@@ -135,8 +147,16 @@ void AppendJsonString(std::string& out, StrView16 utf16) {
     const int32_t n = utf16.Length();
     for (int32_t i = 0; i < n; ++i) {
         const char32_t unit = s[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF) {
+        if (IsPlain(unit)) {
+            int32_t run = i + 1;
+            while (run < n && IsPlain(s[run])) ++run;
+            const size_t at = out.size();
+            out.resize(at + static_cast<size_t>(run - i));
+            for (int32_t k = i; k < run; ++k)
+                out[at + static_cast<size_t>(k - i)] = static_cast<char>(s[k]);
+            i = run - 1;
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 &&
+                   s[i + 1] <= 0xDFFF) {
             AppendJsonChar(out, 0x10000 + ((unit - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -148,8 +168,21 @@ void AppendJsonString(std::string& out, StrView16 utf16) {
     out.push_back('"');
 }
 
+JsonLine::JsonLine() {
+    body_.reserve(kTypicalLine);
+    body_.push_back('{');
+}
+
 void JsonLine::Key(std::string_view key) {
     if (body_.size() > 1) body_ += ", ";
+    // Keys are the program's own constants, plain ASCII that goes out as it is.
+    if (std::all_of(key.begin(), key.end(),
+                    [](char c) { return IsPlain(static_cast<unsigned char>(c)); })) {
+        body_.push_back('"');
+        body_ += key;
+        body_ += "\": ";
+        return;
+    }
     AppendJsonString(body_, StrView8(key));
     body_ += ": ";
 }
@@ -168,7 +201,9 @@ JsonLine& JsonLine::Text(std::string_view key, StrView16 utf16) {
 
 JsonLine& JsonLine::Number(std::string_view key, int64_t value) {
     Key(key);
-    body_ += std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    body_.append(digits, static_cast<size_t>(end - digits));
     return *this;
 }
 

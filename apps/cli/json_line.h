@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/text/str.h"
 
@@ -21,6 +22,9 @@ bool IsValidUtf8(StrView8 text);
 
 class JsonLine {
   public:
+    JsonLine();
+
+    // Keys must be plain ASCII without quotes, backslashes or control characters.
     JsonLine& Text(std::string_view key, StrView8 utf8);
     JsonLine& Text(std::string_view key, StrView16 utf16);
     JsonLine& Number(std::string_view key, int64_t value);
@@ -28,12 +32,18 @@ class JsonLine {
     JsonLine& Json(std::string_view key, std::string_view value);
 
     // The object, without a line end.
-    std::string Finish() const { return body_ + "}"; }
+    std::string Finish() && {
+        body_.push_back('}');
+        return std::move(body_);
+    }
+    std::string Finish() const& { return body_ + "}"; }
 
   private:
+    static constexpr size_t kTypicalLine = 384;  // a contact event with its fields
+
     void Key(std::string_view key);
 
-    std::string body_ = "{";
+    std::string body_;
 };
 
 }  // namespace quillo::cli

@@ -4,6 +4,8 @@
 #include "core/model/message_record.h"
 #include "core/model/notice_record.h"
 
+#include <utility>
+
 namespace quillo::cli {
 
 void AddContactFields(JsonLine& line, const ContactRecord& c) {
@@ -45,14 +47,14 @@ std::string EventJson(const Record& record) {
             .Text("status_text", account->status_text)
             .Number("attempts_left", account->attempts_left);
     }
-    return line.Finish();
+    return std::move(line).Finish();
 }
 
 std::string ContactJson(const ContactRecord& contact) {
     JsonLine line;
     line.Number("service", contact.protocol);
     AddContactFields(line, contact);
-    return line.Finish();
+    return std::move(line).Finish();
 }
 
 }  // namespace quillo::cli

@@ -127,5 +127,28 @@ void BM_ClearService(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearService)->Unit(benchmark::kMillisecond);
 
+// Every contact changes status and status text, range(0) changes per turn of the event loop.
+void BM_StatusFlood(benchmark::State& state) {
+    EnsureQtApplication();
+    ListOnScreen list(true);
+    list.Fill();
+    ProcessEvents();
+    const int per_turn = static_cast<int>(state.range(0));
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int n = 0; n < kContacts; ++n) {
+            ContactRecord contact = NthContact(n);
+            contact.status = (n + round) % 3 == 0 ? kStatusOnline : kStatusAway;
+            contact.status_text = u"back soon";
+            list.view.UpdateContactStatus(contact);
+            if ((n + 1) % per_turn == 0) ProcessEvents();
+        }
+        ProcessEvents();
+    }
+    state.SetLabel("5000 contacts, " + std::to_string(per_turn) + " per turn");
+}
+BENCHMARK(BM_StatusFlood)->Arg(100)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quillo::bench

@@ -1,7 +1,5 @@
 #include "core/session_manager/app_contact_list.h"
 
-#include <algorithm>
-
 #include "core/session/event_codes.h"
 
 namespace quillo {
@@ -50,16 +48,17 @@ bool EndsService(int32_t code) {
 }  // namespace
 
 const ContactRecord* AppContactList::FindById(StrView8 id) const {
-    const auto entry = by_id_.find(id.Sv());
-    return entry == by_id_.end() || entry->second.empty() ? nullptr : entry->second.front();
+    return by_id_.FindIf(id, [](const ContactRecord&) { return true; });
 }
 
 const ContactRecord* AppContactList::Find(int32_t service, StrView8 id) const {
-    const auto entry = by_id_.find(id.Sv());
-    if (entry == by_id_.end()) return nullptr;
-    for (const ContactRecord* contact : entry->second)
-        if (contact->protocol == service) return contact;
-    return nullptr;
+    return by_id_.FindIf(id, [service](const ContactRecord& c) { return c.protocol == service; });
+}
+
+void AppContactList::Reserve(int32_t more) {
+    if (more <= 0) return;
+    contacts_.Reserve(contacts_.Count() + more);
+    by_id_.Reserve(contacts_.Count() + more);
 }
 
 ContactRecord* AppContactList::FindMutable(int32_t service, StrView8 id) {
@@ -110,20 +109,13 @@ void AppContactList::Apply(const Record& record) {
 void AppContactList::Add(const ContactRecord& contact) {
     ContactRecord* stored = contacts_.Get(contacts_.Add(contact));
     stored->code = 0;
-    by_id_[contact.id.ToStd()].push_back(stored);
+    by_id_.Insert(stored);
 }
 
 void AppContactList::Remove(int32_t service, StrView8 id) {
-    const auto entry = by_id_.find(id.Sv());
-    if (entry == by_id_.end()) return;
-    std::vector<ContactRecord*>& holders = entry->second;
-    const auto holder =
-        std::find_if(holders.begin(), holders.end(),
-                     [service](const ContactRecord* c) { return c->protocol == service; });
-    if (holder == holders.end()) return;
-    ContactRecord* const doomed = *holder;
-    holders.erase(holder);
-    if (holders.empty()) by_id_.erase(entry);
+    ContactRecord* const doomed = FindMutable(service, id);
+    if (doomed == nullptr) return;
+    by_id_.Erase(doomed);
     for (int32_t i = 0; i <= contacts_.Top(); ++i) {
         if (contacts_.Get(i) == doomed) {
             contacts_.RemoveAt(i);  // later elements keep their addresses
@@ -148,9 +140,8 @@ void AppContactList::DropService(int32_t service) {
 }
 
 void AppContactList::RebuildIndex() {
-    by_id_.clear();
-    contacts_.ForEach(
-        [this](ContactRecord& contact) { by_id_[contact.id.ToStd()].push_back(&contact); });
+    by_id_.Clear();
+    contacts_.ForEach([this](ContactRecord& contact) { by_id_.Insert(&contact); });
 }
 
 }  // namespace quillo

@@ -4,15 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "core/model/contact_array.h"
 #include "core/model/contact_record.h"
 #include "core/model/record.h"
+#include "core/session_manager/contact_id_index.h"
 #include "core/text/str.h"
 
 namespace quillo {
@@ -42,22 +38,17 @@ class AppContactList {
 
     void DropService(int32_t service);
 
-  private:
-    struct IdHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-    };
-    // Per id, the entries holding it in report order (several services may share an id).
-    using IdIndex =
-        std::unordered_map<std::string, std::vector<ContactRecord*>, IdHash, std::equal_to<>>;
+    // Room for this many more contacts, for a session that knows the size of its list.
+    void Reserve(int32_t more);
 
+  private:
     ContactRecord* FindMutable(int32_t service, StrView8 id);
     void Add(const ContactRecord& contact);
     void Remove(int32_t service, StrView8 id);
     void RebuildIndex();
 
     ContactArray contacts_;
-    IdIndex by_id_;
+    ContactIdIndex by_id_;  // several services may share an id
 };
 
 }  // namespace quillo

@@ -198,8 +198,9 @@ class StrView : public ConstStrOps<StrView<Ch>, Ch> {
 using StrView8 = StrView<char>;
 using StrView16 = StrView<char16_t>;
 
-// The writing interface of the writable kinds. It does not own its storage: StrBuf and HeapStr
-// derive from it and hand it their buffer.
+// The writing interface of the writable kinds. StrBuf and HeapStr derive from it and hand it their
+// buffer of the full capacity. FitStr is the exception: its characters live in a block sized to
+// the content, which this class replaces as the text changes (the capacity stays the limit).
 template <class Ch>
 class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
   public:
@@ -209,25 +210,34 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
     EditStr& operator=(const EditStr&) = delete;
 
     const Ch* Data() const { return data_; }
+    // A fitted string's block holds only Length() characters (and no more than that may be
+    // written through this pointer); every other kind holds Capacity().
     Ch* MutableData() { return data_; }
     int32_t Length() const { return length_; }
-    int32_t Capacity() const { return capacity_; }
-    int32_t Free() const { return capacity_ - length_; }
-    bool IsFull() const { return length_ == capacity_; }
+    int32_t Capacity() const { return Cap(); }
+    int32_t Free() const { return Cap() - length_; }
+    bool IsFull() const { return length_ == Cap(); }
 
     operator View() const { return View(data_, length_); }  // NOLINT(google-explicit-constructor)
 
-    // n < 0 is ignored; otherwise length = min(n, capacity).
+    // n < 0 is ignored; otherwise length = min(n, capacity). A fitted string that grows this way
+    // gains zero characters.
     void SetLength(int32_t n) {
         if (n < 0) return;
-        length_ = std::min(n, capacity_);
+        n = std::min(n, Cap());
+        std::unique_ptr<Ch[]> old;
+        if (!Refit(n, old)) return;
+        if (Fitted() && n > length_) std::fill(data_ + length_, data_ + n, Ch{0});
+        length_ = n;
     }
-    void Zero() { length_ = 0; }
+    void Zero() { SetLength(0); }
 
     void Assign(View text) { Assign(text.Data(), text.Length()); }
     void Assign(const Ch* p, int32_t count) {
         if (count < 0 || (p == nullptr && count > 0)) return;
-        const int32_t n = std::min(count, capacity_);
+        const int32_t n = std::min(count, Cap());
+        std::unique_ptr<Ch[]> old;  // p may point into it
+        if (!Refit(n, old)) return;
         if (n > 0) std::memmove(data_, p, static_cast<size_t>(n) * sizeof(Ch));
         length_ = n;
     }
@@ -236,7 +246,9 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
     bool Append(View text) { return Append(text.Data(), text.Length()); }
     bool Append(const Ch* p, int32_t count) {
         if (count < 0 || (p == nullptr && count > 0)) return false;
-        if (count > capacity_ - length_) return false;
+        if (count > Cap() - length_) return false;
+        std::unique_ptr<Ch[]> old;  // p may point into it
+        if (!Refit(length_ + count, old)) return false;
         if (count > 0) std::memmove(data_ + length_, p, static_cast<size_t>(count) * sizeof(Ch));
         length_ += count;
         return true;
@@ -245,7 +257,7 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
 
     // Writes a zero character at index length when there is room for it.
     void Terminate() {
-        if (length_ < capacity_) data_[length_] = 0;
+        if (length_ < Room()) data_[length_] = 0;
     }
 
     void LowerAscii() {
@@ -259,7 +271,7 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
         if (pos < 0 || pos >= length_ || count < 0 || count > length_ - pos) return false;
         std::memmove(data_ + pos, data_ + pos + count,
                      static_cast<size_t>(length_ - pos - count) * sizeof(Ch));
-        length_ -= count;
+        Shrink(length_ - count);
         return true;
     }
 
@@ -267,13 +279,18 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
     bool Replace(int32_t pos, int32_t count, View text) {
         if (pos < 0 || pos > length_ || count < 0 || count > length_ - pos) return false;
         const int32_t new_length = length_ - count + text.Length();
-        if (new_length > capacity_) return false;
+        if (new_length > Cap()) return false;
         // The replacement may be a view of this very string: take a copy first.
         std::basic_string<Ch> piece(text.Data(), static_cast<size_t>(text.Length()));
+        std::unique_ptr<Ch[]> old;
+        if (new_length > length_ && !Refit(new_length, old)) return false;
         std::memmove(data_ + pos + piece.size(), data_ + pos + count,
                      static_cast<size_t>(length_ - pos - count) * sizeof(Ch));
         std::memcpy(data_ + pos, piece.data(), piece.size() * sizeof(Ch));
-        length_ = new_length;
+        if (new_length < length_)
+            Shrink(new_length);
+        else
+            length_ = new_length;
         return true;
     }
 
@@ -303,7 +320,9 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
 
     // 16-bit: each byte becomes the code unit of the same value, truncated to the capacity.
     void AssignWidened(StrView8 text) requires std::is_same_v<Ch, char16_t> {
-        const int32_t n = std::min(text.Length(), capacity_);
+        const int32_t n = std::min(text.Length(), Cap());
+        std::unique_ptr<Ch[]> old;
+        if (!Refit(n, old)) return;
         for (int32_t i = 0; i < n; ++i) data_[i] = static_cast<unsigned char>(text.Data()[i]);
         length_ = n;
     }
@@ -311,12 +330,16 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
     // 8-bit: each code unit becomes its low byte, truncated to the capacity.
     void AssignNarrowed(StrView16 text) requires std::is_same_v<Ch, char> {
         Zero();
-        const int32_t n = std::min(text.Length(), capacity_);
+        const int32_t n = std::min(text.Length(), Cap());
+        std::unique_ptr<Ch[]> old;
+        if (!Refit(n, old)) return;
         for (int32_t i = 0; i < n; ++i) data_[i] = static_cast<char>(text.Data()[i] & 0xFF);
         length_ = n;
     }
     bool AppendNarrowed(StrView16 text) requires std::is_same_v<Ch, char> {
-        if (text.Length() > capacity_ - length_) return false;
+        if (text.Length() > Cap() - length_) return false;
+        std::unique_ptr<Ch[]> old;
+        if (!Refit(length_ + text.Length(), old)) return false;
         for (int32_t i = 0; i < text.Length(); ++i)
             data_[length_ + i] = static_cast<char>(text.Data()[i] & 0xFF);
         length_ += text.Length();
@@ -325,7 +348,18 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
 
   protected:
     EditStr(Ch* data, int32_t capacity) : data_(data), length_(0), capacity_(capacity) {}
+    struct FittedTag {};
+    // A fitted string of this capacity, empty.
+    EditStr(FittedTag, int32_t capacity) : data_(EmptyBlock()), length_(0), capacity_(~capacity) {}
     ~EditStr() = default;
+
+    // Fitted strings: frees the block (the string becomes empty), and takes other's block.
+    void ReleaseFitted() { SetLength(0); }
+    void TakeFitted(EditStr& other) {
+        ReleaseFitted();
+        std::swap(data_, other.data_);
+        std::swap(length_, other.length_);
+    }
 
     void Rebind(Ch* data, int32_t capacity) {
         data_ = data;
@@ -341,7 +375,9 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
              v /= static_cast<uint64_t>(base))
             ++digits;
         const int32_t total = digits + (negative ? 1 : 0);
-        if (total > capacity_ - length_) return false;
+        if (total > Cap() - length_) return false;
+        std::unique_ptr<Ch[]> old;
+        if (!Refit(length_ + total, old)) return false;
         const char* table = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
         Ch* out = data_ + length_ + total;
         uint64_t v = value;
@@ -352,6 +388,51 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
         if (negative) *--out = '-';
         length_ += total;
         return true;
+    }
+
+    // A fitted string stores its capacity as ~capacity (negative), so the kind costs no space.
+    bool Fitted() const { return capacity_ < 0; }
+    int32_t Cap() const { return Fitted() ? ~capacity_ : capacity_; }
+    int32_t Room() const { return Fitted() ? FittedRoom(length_) : capacity_; }
+
+    // The characters a fitted block for n characters holds: 0 for none, otherwise steps that
+    // match the allocator's size classes, so that appending one character at a time reallocates
+    // only every few characters.
+    static int32_t FittedRoom(int32_t n) {
+        if (n <= 0) return 0;
+        const size_t bytes = static_cast<size_t>(n) * sizeof(Ch);
+        const size_t rounded = std::max<size_t>(24, ((bytes + 8 + 15) & ~size_t{15}) - 8);
+        return static_cast<int32_t>(rounded / sizeof(Ch));
+    }
+    static Ch* EmptyBlock() {
+        static Ch empty[1] = {0};
+        return empty;
+    }
+
+    // Fitted strings: makes the block hold n characters, keeping the first min(length, n). The
+    // block replaced goes to old, so that a source inside it stays readable until the caller is
+    // done; the caller then sets the length to n. Other strings: nothing to do. False when the
+    // memory cannot be had (nothing changed).
+    bool Refit(int32_t n, std::unique_ptr<Ch[]>& old) {
+        if (!Fitted() || FittedRoom(n) == FittedRoom(length_)) return true;
+        Ch* data = EmptyBlock();
+        std::unique_ptr<Ch[]> block;
+        if (n > 0) {
+            block.reset(new (std::nothrow) Ch[static_cast<size_t>(FittedRoom(n))]);
+            if (!block) return false;
+            data = block.get();
+            const int32_t keep = std::min(length_, n);
+            if (keep > 0) std::memcpy(data, data_, static_cast<size_t>(keep) * sizeof(Ch));
+        }
+        if (length_ > 0) old.reset(data_);  // a fitted string owns its block while not empty
+        data_ = block ? block.release() : data;
+        return true;
+    }
+    // Sets a smaller length after an edit in place; a fitted block shrinks with it.
+    void Shrink(int32_t n) {
+        std::unique_ptr<Ch[]> old;
+        if (Refit(n, old)) length_ = n;
+        // Without memory for the smaller block the text keeps its old block and length.
     }
 
     Ch* data_;
@@ -373,7 +454,12 @@ class StrBuf final : public EditStr<Ch> {
     template <size_t M>
     StrBuf(const Ch (&literal)[M]) : StrBuf(StrView<Ch>(literal)) {}  // NOLINT
     StrBuf(const StrBuf& other) : EditStr<Ch>(buf_, N) { this->Assign(other); }
+    StrBuf(const EditStr<Ch>& other) : EditStr<Ch>(buf_, N) { this->Assign(other); }  // NOLINT
     StrBuf& operator=(const StrBuf& other) {
+        if (this != &other) this->Assign(other);
+        return *this;
+    }
+    StrBuf& operator=(const EditStr<Ch>& other) {
         if (this != &other) this->Assign(other);
         return *this;
     }
@@ -397,6 +483,52 @@ template <int32_t N>
 using StrBuf8 = StrBuf<char, N>;
 template <int32_t N>
 using StrBuf16 = StrBuf<char16_t, N>;
+
+// At most N characters, like StrBuf<Ch, N>, but held in a heap block sized to the content (none
+// while empty); records that are kept by the thousand hold their text in these.
+template <class Ch, int32_t N>
+class FitStr final : public EditStr<Ch> {
+    static_assert(N > 0, "a string holds at least one character");
+    using Base = EditStr<Ch>;
+
+  public:
+    FitStr() : Base(typename Base::FittedTag{}, N) {}
+    FitStr(StrView<Ch> text) : FitStr() { this->Assign(text); }  // NOLINT
+    template <size_t M>
+    FitStr(const Ch (&literal)[M]) : FitStr(StrView<Ch>(literal)) {}  // NOLINT
+    FitStr(const FitStr& other) : FitStr() { this->Assign(other); }
+    FitStr(const EditStr<Ch>& other) : FitStr() { this->Assign(other); }  // NOLINT
+    FitStr(FitStr&& other) noexcept : FitStr() { this->TakeFitted(other); }
+    FitStr& operator=(const FitStr& other) {
+        if (this != &other) this->Assign(other);
+        return *this;
+    }
+    FitStr& operator=(FitStr&& other) noexcept {
+        if (this != &other) this->TakeFitted(other);
+        return *this;
+    }
+    FitStr& operator=(const EditStr<Ch>& other) {
+        if (this != &other) this->Assign(other);
+        return *this;
+    }
+    FitStr& operator=(StrView<Ch> text) {
+        this->Assign(text);
+        return *this;
+    }
+    template <size_t M>
+    FitStr& operator=(const Ch (&literal)[M]) {
+        this->Assign(StrView<Ch>(literal));
+        return *this;
+    }
+    ~FitStr() { this->ReleaseFitted(); }
+
+    static constexpr int32_t kCapacity = N;
+};
+
+template <int32_t N>
+using FitStr8 = FitStr<char, N>;
+template <int32_t N>
+using FitStr16 = FitStr<char16_t, N>;
 
 // A heap block of a fixed capacity. The capacity changes only through Realloc, which the caller
 // invokes with its own growth rule; nothing grows by itself.

@@ -84,7 +84,12 @@ bool MakePrivateFolder(const std::string& path) {
         if (path[slash - 1] == '/') continue;  // "a//b"
         if (!MakeOneFolder(path.substr(0, slash))) return false;
     }
-    return MakeOneFolder(path);
+    if (!MakeOneFolder(path)) return false;
+    // A folder made earlier by hand or by an older version may be open to others.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+        return ::chmod(path.c_str(), kFolderMode) == 0;
+    return true;
 }
 
 bool MakePrivateFile(const std::string& path) {
@@ -147,6 +152,8 @@ ReadOutcome ReadFileInBlocks(const std::string& path, bool create_when_absent, s
         },
         fault, max_bytes);
 }
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 std::string TemporaryFileFor(const std::string& path) { return path + ".tmp"; }
 

@@ -128,6 +128,12 @@ void MainLoop::Wait(int timeout_ms, bool wake_on_quit) {
     std::unique_lock lock(mutex_);
     const auto ready = [&] { return !queue_.empty() || (wake_on_quit && quit_pending_); };
     if (ready()) return;
+    if (idle_hook_) {
+        lock.unlock();
+        idle_hook_();
+        lock.lock();
+        if (ready()) return;
+    }
     std::optional<int64_t> wait_ms;  // none: until woken
     if (timeout_ms >= 0) wait_ms = timeout_ms;
     if (const std::optional<int64_t> due = timers_.NextTickDue()) {

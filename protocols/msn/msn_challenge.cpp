@@ -15,7 +15,7 @@ std::string ChallengeAnswer(std::string_view challenge, const ChallengeKeys& key
     const uint64_t p = keys.modulus;
     const ByteReader d(digest.data(), digest.size());
     uint64_t h[4];
-    for (int i = 0; i < 4; ++i) h[i] = *d.U32Le(static_cast<size_t>(4 * i)) & keys.modulus;
+    for (int i = 0; i < 4; ++i) h[i] = *d.U32Le(4 * static_cast<size_t>(i)) & keys.modulus;
 
     std::string s(challenge);
     s += keys.product_id;
@@ -38,7 +38,8 @@ std::string ChallengeAnswer(std::string_view challenge, const ChallengeKeys& key
     for (int i = 0; i < 4; ++i) {
         const uint32_t x = static_cast<uint32_t>(i % 2 == 0 ? high : low);
         for (int b = 0; b < 4; ++b)
-            digest[static_cast<size_t>(4 * i + b)] ^= static_cast<uint8_t>(x >> (8 * b));
+            digest[4 * static_cast<size_t>(i) + static_cast<size_t>(b)] ^=
+                static_cast<uint8_t>(x >> (8 * b));
     }
     return HexLower(digest);
 }

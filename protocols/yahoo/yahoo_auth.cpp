@@ -70,12 +70,12 @@ YahooDecodedChallenge DecodeYahooChallenge(StrView8 challenge) {
             value = v;
             x += 1;
         } else if (v < 0xE0) {
-            value = (v & 0x1F) * 64 + (magic[static_cast<size_t>(x + 1)] & 0x3F);
+            value = (v & 0x1F) * 64 + (magic[static_cast<size_t>(x) + 1] & 0x3F);
             x += 2;
         } else {
             if (x + 2 >= n) break;  // the third value is missing: the text ends here
-            value = ((v & 0x0F) * 64 + (magic[static_cast<size_t>(x + 1)] & 0x3F)) * 64 +
-                    (magic[static_cast<size_t>(x + 2)] & 0x3F);
+            value = ((v & 0x0F) * 64 + (magic[static_cast<size_t>(x) + 1] & 0x3F)) * 64 +
+                    (magic[static_cast<size_t>(x) + 2] & 0x3F);
             x += 3;
         }
         out.bytes[static_cast<size_t>(out.length++)] = static_cast<uint8_t>((value >> 8) & 0xFF);

@@ -2,14 +2,16 @@
 """Draws the messenger's 48x48 application icon, quillo.png, for the desktop's menu: a blue
 speech bubble holding a white letter Q. Only the standard library is used and the output is the
 same on every run, so the committed picture can be checked against this script. Run it from
-anywhere; it writes next to itself (or to the path given as its one argument)."""
+anywhere; it writes next to itself (or to the path given as its first argument), at 48x48 or at
+the size given as the second argument (the same drawing scaled, for the desktop's icon theme)."""
 import math
 import os
 import struct
 import sys
 import zlib
 
-SIZE = 48
+DRAWN_SIZE = 48  # the coordinates below are in a 48x48 square
+SIZE = DRAWN_SIZE
 SAMPLES = 4  # per axis, for smooth edges
 BUBBLE = (35, 118, 206)
 BUBBLE_EDGE = (20, 72, 140)
@@ -50,8 +52,8 @@ def pixel(px, py):
     totals = [0.0, 0.0, 0.0, 0.0]
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            x = px + (sx + 0.5) / SAMPLES
-            y = py + (sy + 0.5) / SAMPLES
+            x = (px + (sx + 0.5) / SAMPLES) * DRAWN_SIZE / SIZE
+            y = (py + (sy + 0.5) / SAMPLES) * DRAWN_SIZE / SIZE
             if not inside_bubble(x, y):
                 continue
             if inside_letter(x, y):
@@ -84,6 +86,9 @@ def png_bytes(rows):
 
 
 def main():
+    global SIZE
+    if len(sys.argv) > 2:
+        SIZE = int(sys.argv[2])
     target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                  "quillo.png")
     rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]

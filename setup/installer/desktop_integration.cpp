@@ -14,7 +14,7 @@ namespace quillo::setup {
 namespace {
 
 constexpr std::string_view kFolderKey = "X-Quillo-InstallDir=";
-constexpr size_t kMostEntryBytes = 64 * 1024;
+constexpr size_t kMostEntryBytes = size_t{64} * 1024;
 
 DesktopPaths PathsUnder(const std::string& data_folder) {
     return {data_folder + "/applications/quillo.desktop",

@@ -1,10 +1,8 @@
 #include "storage/files/settings_folder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <vector>
+
+#include "platform/user_home.h"
 
 namespace quillo {
 
@@ -13,18 +11,6 @@ namespace {
 constexpr char kFolderName[] = "Quillo";
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
-// The home folder from the user database, for a process started without HOME.
-std::string HomeFromPasswordDatabase() {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    struct passwd entry {};
-    struct passwd* result = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 ||
-        result == nullptr)
-        return {};
-    return IsAbsolute(result->pw_dir) ? std::string(result->pw_dir) : std::string();
-}
 
 // The folder under an XDG base folder variable, or under its default below the home folder.
 std::string FolderFor(const char* xdg_value, const char* home, const char* home_relative) {
@@ -36,7 +22,7 @@ std::string FolderFor(const char* xdg_value, const char* home, const char* home_
 std::string DefaultFolder(const char* variable, const char* home_relative) {
     std::string folder = FolderFor(std::getenv(variable), std::getenv("HOME"), home_relative);
     if (!folder.empty()) return folder;
-    const std::string home = HomeFromPasswordDatabase();
+    const std::string home = platform::HomeFromUserDatabase();
     return FolderFor(nullptr, home.empty() ? nullptr : home.c_str(), home_relative);
 }
 

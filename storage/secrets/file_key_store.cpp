@@ -36,4 +36,6 @@ bool FileKeyStore::Store(const SecretKey& key) {
         path_, StrView8(reinterpret_cast<const char*>(key.data()), kSecretKeySize));
 }
 
+bool FileKeyStore::Remove() { return platform::RemoveFile(path_); }
+
 }  // namespace quillo

@@ -17,6 +17,7 @@ class FileKeyStore final : public KeyStore {
     // A file of any other size than 32 bytes holds no valid key (kAbsent).
     KeyLookup Lookup(SecretKey& key) override;
     bool Store(const SecretKey& key) override;
+    bool Remove() override;
 
   private:
     std::string path_;

@@ -67,7 +67,7 @@ bool DecryptPassword(const SecretKey& key, StrView8 key_name, StrView8 stored, s
     if (!IsEncryptedPassword(stored)) return false;
     std::vector<uint8_t> sealed;
     if (!Base64Decode(stored.From(kEncryptedPasswordMarker.Length()), sealed)) return false;
-    if (sealed.size() < static_cast<size_t>(kPasswordNonceSize + kPasswordTagSize)) return false;
+    if (sealed.size() < static_cast<size_t>(kPasswordNonceSize) + kPasswordTagSize) return false;
 
     const uint8_t* nonce = sealed.data();
     const uint8_t* body = nonce + kPasswordNonceSize;

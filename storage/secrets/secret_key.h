@@ -21,6 +21,8 @@ class KeyStore {
     virtual KeyLookup Lookup(SecretKey& key) = 0;
     // Keeps key in place of any earlier one; false when it could not be kept.
     virtual bool Store(const SecretKey& key) = 0;
+    // Forgets the key it holds; false when it could not (a store that cannot forget keeps it).
+    virtual bool Remove() { return false; }
 };
 
 }  // namespace quillo

@@ -46,5 +46,15 @@ TEST_F(FilesTest, FoldersAndLimitedReads) {
     EXPECT_FALSE(ReplaceFile(folder_ + "/no/such/folder/x", "y"));
 }
 
+TEST_F(FilesTest, ExistingFolderOpenToOthersIsMadePrivate) {
+    const std::string wide = folder_ + "/wide";
+    ASSERT_EQ(::mkdir(wide.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(wide.c_str(), 0775), 0);
+    ASSERT_TRUE(MakePrivateFolder(wide));
+    struct stat st {};
+    ASSERT_EQ(::stat(wide.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 }  // namespace
 }  // namespace quillo::platform

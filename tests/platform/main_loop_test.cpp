@@ -243,5 +243,25 @@ TEST_F(MainLoopTest, QuitFromAnotherThreadWakesRun) {
     quitter.join();
 }
 
+// The hook runs each time the queue has run dry, before the loop blocks; a message it posts is
+// delivered without waiting.
+TEST_F(MainLoopTest, IdleHookRunsOnceTheQueueIsEmptyBeforeBlocking) {
+    Watchdog watchdog(loop);
+    int idles = 0;
+    loop.SetIdleHook([&] {
+        log.push_back(0);
+        if (++idles == 1) {
+            loop.Post(&a, 4);
+        } else {
+            loop.Quit(7);
+        }
+    });
+    loop.Post(&a, 1);
+    loop.Post(&b, 2);
+    loop.Post(&a, 3);
+    EXPECT_EQ(loop.Run(), 7);
+    EXPECT_EQ(log, (std::vector<uint32_t>{1, 2, 3, 0, 4, 0}));
+}
+
 }  // namespace
 }  // namespace quillo::platform

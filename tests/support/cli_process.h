@@ -64,6 +64,14 @@ class CliProcess {
 
     bool Started() const { return pid_ > 0 && input_ >= 0; }
 
+    // Ends the child at once with signal (SIGKILL: no chance to save anything) and reaps it.
+    void Kill(int signal = SIGKILL) {
+        if (pid_ <= 0) return;
+        kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
     bool Command(const std::string& line) {
         const std::string text = line + "\n";
         return input_ >= 0 &&

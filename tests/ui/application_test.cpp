@@ -66,6 +66,30 @@ TEST_F(ApplicationTest, TheSettingsAreWrittenWhenTheApplicationEnds) {
     EXPECT_NE(ReadAll(file).find("Autoconnect:1"), std::string::npos);
 }
 
+TEST_F(ApplicationTest, ChangesAreWrittenShortlyWhileTheProgramRuns) {
+    app_->Start();
+    const std::string file = folder_.Path("quillo.cfg");
+    app_->Settings().SetAutoconnect(true);
+    app_->Settings().SetAttempts(7);
+    EXPECT_EQ(ReadAll(file).find("Autoconnect:1"), std::string::npos);
+    for (int period = 0; period < 4; ++period) {
+        clock_.Advance(platform::Timers::kSystemPeriodMs);
+        loop_.timers().RunDue();
+    }
+    EXPECT_NE(ReadAll(file).find("Autoconnect:1"), std::string::npos);
+    EXPECT_NE(ReadAll(file).find("Attempts:7"), std::string::npos);
+    EXPECT_THAT(presenter_.shown, IsEmpty());
+}
+
+TEST_F(ApplicationTest, StoredPasswordNoKeyReadsIsNamedAtStart) {
+    app_.reset();
+    WriteAll(folder_.Path("quillo.cfg"), "MSN_passwd:enc1:" + std::string(60, 'A') + "\r");
+    MakeApp();
+    app_->Start();
+    EXPECT_THAT(presenter_.Texts(),
+                ElementsAre(QStringLiteral("the stored MSN password could not be read")));
+}
+
 TEST_F(ApplicationTest, ClosingTheWindowEndsTheProgram) {
     app_->Start();
     app_->Window().close();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -34,8 +35,10 @@ class ChatTest : public ::testing::Test {
     }
 
     ChatWindow& Window() { return chats.Window(); }
+    // One message and the end of its event loop turn, when the display takes the new lines.
     void Receive(const ContactRecord& from, const char* text) {
         chats.ReceiveMessage(MakeMessage(from, text));
+        QCoreApplication::sendPostedEvents();
     }
     // The HTML the current conversation's view holds.
     QString Document() {

@@ -118,7 +118,7 @@ TEST_P(DesktopScreenshotTest, MainWindowChatAccountAndOptions) {
               QStringLiteral("messenger.hotmail.com"));
     Save(*account_dialog.Dialog(), "account");
 
-    ui::OptionsDialog options(library_, app_->Settings(), host);
+    ui::OptionsDialog options(library_, app_->Settings(), host, host);
     ASSERT_TRUE(options.Open(&app_->Window()));
     Save(*options.Dialog(), "options");
 }

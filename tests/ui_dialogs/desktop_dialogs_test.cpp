@@ -109,7 +109,7 @@ TEST_P(DesktopDialogTest, AccountDialogFitsItsContentAndOffersTheMenuBarsCommand
 }
 
 TEST_P(DesktopDialogTest, OptionsDialogFitsItsContentCodePageNamesIncluded) {
-    OptionsDialog dialog(shown, *settings, host);
+    OptionsDialog dialog(shown, *settings, host, host);
     ASSERT_TRUE(dialog.Open(nullptr));
     testing::DrainEvents();
     ExpectEverythingFits(dialog);
@@ -153,7 +153,7 @@ TEST_F(DesktopDialogKeysTest, EnterPressesOkAndEscapeCancels) {
 
 TEST_F(DesktopDialogKeysTest, TheCompactLayoutIsAnOptionAndKeepsTheHandheldForm) {
     {
-        OptionsDialog options(library, *settings, host);
+        OptionsDialog options(library, *settings, host, host);
         ASSERT_TRUE(options.Open(nullptr));
         auto* compact = testing::ControlOf<QCheckBox>(options, res::kCtlOptCompactLayout);
         ASSERT_NE(compact, nullptr);
@@ -174,7 +174,7 @@ TEST_F(DesktopDialogKeysTest, TheCompactLayoutIsAnOptionAndKeepsTheHandheldForm)
     EXPECT_NE(dialog.Dialog()->findChild<QWidget*>(QStringLiteral("softkeys")), nullptr);
     EXPECT_EQ(dialog.Dialog()->Button(res::kCmdOk), nullptr);
 
-    OptionsDialog options(library, *settings, host);
+    OptionsDialog options(library, *settings, host, host);
     ASSERT_TRUE(options.Open(nullptr));
     EXPECT_TRUE(testing::ControlOf<QCheckBox>(options, res::kCtlOptCompactLayout)->isChecked());
 }

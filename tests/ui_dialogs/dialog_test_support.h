@@ -128,9 +128,15 @@ class FakeDialogHost final : public ui::DialogHost {
     SettingsStore& settings_;
 };
 
-inline SettingsStoreOptions TestSettingsOptions() {
+// With disk_full: every write of the settings file fails while *disk_full is set.
+inline SettingsStoreOptions TestSettingsOptions(const bool* disk_full = nullptr) {
     SettingsStoreOptions options;
     options.use_secret_service = false;
+    if (disk_full != nullptr) {
+        options.file_fault = [disk_full](platform::FileStep step) {
+            return !(*disk_full && step == platform::FileStep::kWrite);
+        };
+    }
     return options;
 }
 
@@ -148,8 +154,9 @@ class DialogTest : public ::testing::Test {
 
     lang::ResourceLibrary library;
     TempFolder folder;
+    bool disk_full = false;  // the settings file cannot be written while set
     std::unique_ptr<SettingsStore> settings =
-        std::make_unique<SettingsStore>(folder.root(), TestSettingsOptions());
+        std::make_unique<SettingsStore>(folder.root(), TestSettingsOptions(&disk_full));
     FakeDialogHost host{library, *settings, folder.root()};
 };
 

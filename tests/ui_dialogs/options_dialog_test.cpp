@@ -24,7 +24,7 @@ using Outcome = ModalDialog::Outcome;
 class OptionsDialogTest : public testing::DialogTest {
   protected:
     std::unique_ptr<OptionsDialog> OpenDialog() {
-        auto dialog = std::make_unique<OptionsDialog>(library, *settings, host);
+        auto dialog = std::make_unique<OptionsDialog>(library, *settings, host, host);
         EXPECT_TRUE(dialog->Open(nullptr));
         return dialog;
     }
@@ -110,6 +110,7 @@ TEST_F(OptionsDialogTest, CodePageListHoldsTheSupportedPagesOfTheTable) {
     const auto dialog = OpenDialog();
     QWidget* list = dialog->Dialog()->Control(res::kCtlOptCodepage);
     std::vector<int64_t> offered;
+    offered.reserve(static_cast<size_t>(platform::ListCount(list)));
     for (int i = 0; i < platform::ListCount(list); ++i)
         offered.push_back(platform::ListData(list, i));
     EXPECT_EQ(offered, expected);

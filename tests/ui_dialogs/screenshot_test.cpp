@@ -62,7 +62,7 @@ TEST_P(DialogScreenshotTest, AccountAndOptions) {
 
     settings->SetAttempts(10);
     settings->SetWithGroups(true);
-    OptionsDialog options(shown_library, *settings, host);
+    OptionsDialog options(shown_library, *settings, host, host);
     ASSERT_TRUE(options.Open(nullptr));
     Picture(options, "options");
 }

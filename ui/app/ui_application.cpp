@@ -8,6 +8,7 @@
 #include "lang/resource_ids.h"
 #include "platform/qt/window_layout.h"
 #include "storage/history/history_option.h"
+#include "ui/app/settings_save_notices.h"
 #include "ui/common/layout_setting.h"
 #include "ui/common/window_geometry.h"
 
@@ -61,6 +62,8 @@ UiApplication::UiApplication(UiSetup setup)
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;
     messages_ = std::make_unique<UiMessages>(library_, *manager_, presenter);
+    autosave_ = std::make_unique<SettingsAutosave>(*settings_, loop_.timers(),
+                                                   SaveFailureReport(*messages_));
     states_ = std::make_unique<ConnectionStates>(loop_.timers(), [this] {
         if (window_) window_->RepaintStatusBar();
         if (tray_) tray_->Refresh(UnreadMessages());
@@ -149,6 +152,7 @@ void UiApplication::Start() {
     ContactListPane& list = *parts_.contact_list;
     list.SetOnlineOnly(settings_->OnlineOnly());
     list.SetWithGroups(settings_->WithGroups());
+    ShowUnreadablePasswords(*settings_, *messages_);
     if (settings_->Autoconnect()) AutoConnect();
 }
 

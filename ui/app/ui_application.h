@@ -22,6 +22,7 @@
 #include "platform/main_loop.h"
 #include "platform/qt/window_layout.h"
 #include "storage/history/history.h"
+#include "storage/settings_autosave.h"
 #include "storage/settings_store.h"
 #include "ui/common/message_presenter.h"
 #include "ui/common/ui_messages.h"
@@ -125,6 +126,7 @@ class UiApplication final : public UiContext {
     std::unique_ptr<history::History> history_;  // outlives the manager that reports to it
     std::unique_ptr<SessionManager> manager_;
     std::unique_ptr<UiMessages> messages_;
+    std::unique_ptr<SettingsAutosave> autosave_;
     std::unique_ptr<ConnectionStates> states_;
     std::unique_ptr<StatusRequests> requests_;
     std::unique_ptr<MainWindow> window_;

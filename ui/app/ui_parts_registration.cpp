@@ -1,5 +1,6 @@
 // The program's parts. Each part's developer replaces its line with the part's own class.
 #include "ui/chat/chats_part.h"
+#include "ui/common/ui_messages.h"
 #include "ui/contact_list/contact_list_part.h"
 #include "ui/dialogs/app_dialogs.h"
 #include "ui/dialogs/context_dialog_host.h"
@@ -16,6 +17,9 @@ UiParts MakeUiParts(UiContext& context) {
     parts.dialogs = std::make_unique<AppDialogs>(std::make_unique<ContextDialogHost>(context));
     NotificationSetup notification_setup;
     notification_setup.anchor = [&context] { return context.MainWindowWidget(); };
+    notification_setup.show_message = [&context](uint32_t id, platform::MessageIcon icon) {
+        context.Messages().Show(id, icon);
+    };
     parts.notifier = std::make_unique<Notifications>(context.Library(), context.Settings(),
                                                      std::move(notification_setup));
     return parts;

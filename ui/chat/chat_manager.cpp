@@ -92,7 +92,7 @@ bool ChatManager::Receive(MessageRecord& message) {
                                QStringLiteral(" ***"),
                            message.time});
     }
-    if (current) window.Render();
+    if (current) window.RenderArrivals();
     return in_front;
 }
 
@@ -152,7 +152,7 @@ void ChatManager::MessageNotSent(const MessageRecord& message) {
         chat_contacts_.insert_or_assign(id, contact);
         window.AddOpenChat(id);
     }
-    if (window.CurrentId()) window.Render();
+    if (window.CurrentId()) window.RenderArrivals();
 }
 
 void ChatManager::AddLine(StrView8 id, ConversationLine line) {

@@ -424,9 +424,22 @@ void ChatWindow::MakeCurrent(const std::string& id) {
 }
 
 void ChatWindow::Render() {
-    if (!area_ || !area_->Display() || !current_) return;
+    if (DrawNewLines()) RefreshDisplay();
+}
+
+void ChatWindow::RenderArrivals() {
+    if (!DrawNewLines() || refresh_queued_) return;
+    refresh_queued_ = true;
+    deferred_.Post([this] {
+        refresh_queued_ = false;
+        RefreshDisplay();
+    });
+}
+
+bool ChatWindow::DrawNewLines() {
+    if (!area_ || !area_->Display() || !current_) return false;
     const Conversation* conversation = manager_.FindConversation(*current_);
-    if (conversation == nullptr) return;
+    if (conversation == nullptr) return false;
     HtmlMessageView& view = area_->View();
     size_t from = 0;
     if (conversation->serial == rendered_serial_ && rendered_count_ <= conversation->lines.size()) {
@@ -437,9 +450,13 @@ void ChatWindow::Render() {
     for (size_t i = from; i < conversation->lines.size(); ++i) {
         RenderLine(view, conversation->lines[i], false);
     }
-    view.refresh();
     rendered_serial_ = conversation->serial;
     rendered_count_ = conversation->lines.size();
+    return true;
+}
+
+void ChatWindow::RefreshDisplay() {
+    if (area_ && area_->Display()) area_->View().refresh();
 }
 
 void ChatWindow::ShowEarlierKeptLines() {

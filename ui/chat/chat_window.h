@@ -81,6 +81,9 @@ class ChatWindow final : public QObject, public TextInsertTarget {
 
     // Draws what the current conversation has gained since it was last drawn.
     void Render();
+    // The same for lines that arrive one by one: the document takes them now, the display once
+    // per turn of the event loop, so that a flood of messages costs one repaint per turn.
+    void RenderArrivals();
     // At the top of the conversation: the kept lines before it come in above, and what was on
     // screen stays where it was.
     void ShowEarlierKeptLines();
@@ -115,6 +118,11 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Adds the lines the current conversation gained to the document; false when no message area
+    // shows a conversation.
+    bool DrawNewLines();
+    void RefreshDisplay();
+
     void Create();
     void CreateDesktopParts();
     void AddShortcuts();
@@ -161,6 +169,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     // Set while the window changes the list itself, so that its selection signals are not
     // taken for the user's.
     bool updating_list_ = false;
+    // A display refresh is queued for the end of this event loop turn.
+    bool refresh_queued_ = false;
     platform::DeferredCalls deferred_;
 };
 

@@ -12,6 +12,7 @@
 #include "storage/settings_store.h"
 #include "ui/dialogs/login_rules.h"
 #include "ui/dialogs/service_names.h"
+#include "ui/dialogs/settings_save.h"
 #include "ui/dialogs/typed_text.h"
 
 namespace quillo::ui {
@@ -84,11 +85,13 @@ void AccountDialog::OnCommand(uint32_t command) {
     }
     if (command != res::kCmdOk) return;
     const uint32_t refusal = Store();
-    if (refusal == 0) {
-        Accept();
-    } else {
+    if (refusal != 0) {
         messages_.Show(refusal, platform::MessageIcon::kExclamation);
+        return;
     }
+    const bool saved = SaveSettingsFromDialog(
+        settings_, [this](uint32_t id, platform::MessageIcon icon) { messages_.Show(id, icon); });
+    if (saved) Accept();
 }
 
 uint32_t AccountDialog::Store() {
@@ -133,7 +136,6 @@ uint32_t AccountDialog::Store() {
         settings_.SetInt(xmpp::AllowUnencryptedKey(service),
                          allow != nullptr && allow->isChecked() ? 1 : 0);
     }
-    settings_.Save();
     return 0;
 }
 

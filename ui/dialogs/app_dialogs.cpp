@@ -93,7 +93,7 @@ void AppDialogs::CustomStatuses(int32_t service) {
 
 void AppDialogs::Options() {
     if (Raise(options_)) return;
-    OptionsDialog dialog(host_.Library(), host_.Settings(), host_);
+    OptionsDialog dialog(host_.Library(), host_.Settings(), host_, host_);
     RunIn(options_, dialog);
 }
 

@@ -41,7 +41,7 @@ QTreeWidget* CustomStatusesDialog::Tree() const {
 }
 
 QString CustomStatusesDialog::Title() const {
-    const QString name = platform::ToQString(ServiceName(service_));
+    QString name = platform::ToQString(ServiceName(service_));
     const QString before = Text(res::kStrCustomStatusesTitleBefore);
     if (before.isEmpty()) return name;
     return before + name + Text(res::kStrCustomStatusesTitleAfter);
@@ -122,9 +122,8 @@ void CustomStatusesDialog::UpdateMenu() {
 void CustomStatusesDialog::OnCommand(uint32_t command) {
     switch (command) {
         case res::kCmdCustomDone:
-            // A refusal has been shown to the user; the entries stay for a later save.
-            statuses_.Save();
-            Accept();
+            // A refusal has been shown to the user; the dialog stays open with the entries.
+            if (statuses_.Save()) Accept();
             break;
         case res::kCmdCustomAdd:
             AddNew();

@@ -9,6 +9,7 @@
 #include "storage/settings_store.h"
 #include "ui/common/layout_setting.h"
 #include "ui/dialogs/code_page_names.h"
+#include "ui/dialogs/settings_save.h"
 
 namespace quillo::ui {
 
@@ -24,9 +25,10 @@ bool IsChecked(const QCheckBox* box) { return box != nullptr && box->isChecked()
 }  // namespace
 
 OptionsDialog::OptionsDialog(const lang::ResourceLibrary& library, SettingsStore& settings,
-                             ListOptions& list_options)
+                             ListOptions& list_options, DialogMessages& messages)
     : ModalDialog(library, res::kDlgOptions, res::kMenuOkCancel),
       settings_(settings),
+      messages_(messages),
       list_options_(list_options) {}
 
 void OptionsDialog::Fill() {
@@ -67,7 +69,9 @@ void OptionsDialog::OnCommand(uint32_t command) {
     const std::optional<int32_t> attempts = ReadAttempts();
     if (!attempts) return;
     Store(*attempts);
-    Accept();
+    const bool saved = SaveSettingsFromDialog(
+        settings_, [this](uint32_t id, platform::MessageIcon icon) { messages_.Show(id, icon); });
+    if (saved) Accept();
 }
 
 std::optional<int32_t> OptionsDialog::ReadAttempts() {
@@ -103,7 +107,6 @@ void OptionsDialog::Store(int32_t attempts) {
                                      ? platform::WindowLayout::kCompact
                                      : platform::WindowLayout::kDesktop);
     settings_.SetAttempts(attempts);
-    settings_.Save();
 }
 
 }  // namespace quillo::ui

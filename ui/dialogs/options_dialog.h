@@ -19,7 +19,7 @@ class OptionsDialog final : public ModalDialog {
     static constexpr int32_t kMaxAttempts = 998;
 
     OptionsDialog(const lang::ResourceLibrary& library, SettingsStore& settings,
-                  ListOptions& list_options);
+                  ListOptions& list_options, DialogMessages& messages);
 
   private:
     void Fill() override;
@@ -32,6 +32,7 @@ class OptionsDialog final : public ModalDialog {
     void Store(int32_t attempts);
 
     SettingsStore& settings_;
+    DialogMessages& messages_;
     ListOptions& list_options_;
     bool online_only_at_open_ = false;
 };

@@ -16,6 +16,7 @@ Notifications::Notifications(const lang::ResourceLibrary& library, SettingsStore
       folder_(std::move(setup.sound_folder)),
       anchor_(std::move(setup.anchor)),
       on_dialog_shown_(std::move(setup.on_dialog_shown)),
+      show_message_(std::move(setup.show_message)),
       bus_(std::move(setup.bus)) {}
 
 Notifications::~Notifications() = default;
@@ -58,8 +59,8 @@ void Notifications::SoundsDialog() {
         open_dialog_->BringToFront();
         return;
     }
-    ui::SoundsDialog dialog(library_, settings_, folder_,
-                            [this](StrView8 name) { PlaySound(name); });
+    ui::SoundsDialog dialog(
+        library_, settings_, folder_, [this](StrView8 name) { PlaySound(name); }, show_message_);
     open_dialog_ = &dialog;
     dialog.Run(anchor_ ? anchor_() : nullptr, on_dialog_shown_);
     open_dialog_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "core/text/str.h"
 #include "ui/dialogs/modal_dialog.h"
+#include "ui/dialogs/settings_save.h"
 #include "ui/notifications/signal_device.h"
 #include "ui/notifications/sound_folder.h"
 #include "ui/panes/notifier.h"
@@ -34,6 +35,8 @@ struct NotificationSetup {
     std::function<QWidget*()> anchor;
     // Tests: runs with the sounds dialog once it is shown, before it waits for the user.
     std::function<void(ModalDialog&)> on_dialog_shown;
+    // Shows a text of the language library (a failed save of the sounds dialog); null: nothing.
+    ShowMessage show_message;
     // The bus of the desktop notifications, asked for at the first one; null: the session bus.
     std::function<QDBusConnection()> bus;
 };
@@ -78,6 +81,7 @@ class Notifications final : public Notifier {
     SoundFolder folder_;
     std::function<QWidget*()> anchor_;
     std::function<void(ModalDialog&)> on_dialog_shown_;
+    ShowMessage show_message_;
     ui::SoundsDialog* open_dialog_ = nullptr;
     std::function<QDBusConnection()> bus_;
     std::unique_ptr<DesktopNotifier> desktop_;  // made at the first notification

@@ -5,6 +5,7 @@
 #include "lang/resource_ids.h"
 #include "platform/qt/list_control.h"
 #include "storage/settings_store.h"
+#include "ui/dialogs/settings_save.h"
 #include "ui/notifications/sound_folder.h"
 
 namespace quillo::ui {
@@ -16,9 +17,10 @@ StrView8 View8(const std::string& text) { return StrView8(std::string_view(text)
 }  // namespace
 
 SoundsDialog::SoundsDialog(const lang::ResourceLibrary& library, SettingsStore& settings,
-                           const SoundFolder& folder, Player play)
+                           const SoundFolder& folder, Player play, ShowMessage show)
     : ModalDialog(library, res::kDlgSounds, res::kMenuOkCancel),
       settings_(settings),
+      show_(show ? std::move(show) : [](uint32_t, platform::MessageIcon) {}),
       folder_(folder),
       play_(std::move(play)) {}
 
@@ -79,7 +81,7 @@ void SoundsDialog::OnCommand(uint32_t command) {
         Reject();
     } else if (command == res::kCmdOk) {
         Store();
-        Accept();
+        if (SaveSettingsFromDialog(settings_, show_)) Accept();
     }
 }
 
@@ -94,7 +96,6 @@ void SoundsDialog::Store() {
     settings_.SetUserOnlineVibrate(checked(res::kCtlUserOnlineVibrate));
     settings_.SetNewMsgSoundFile(SelectedName(res::kCtlNewMsgSoundFile));
     settings_.SetUserOnlineSoundFile(SelectedName(res::kCtlUserOnlineSoundFile));
-    settings_.Save();
 }
 
 }  // namespace quillo::ui

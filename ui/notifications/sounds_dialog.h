@@ -9,6 +9,7 @@
 
 #include "core/text/str.h"
 #include "ui/dialogs/modal_dialog.h"
+#include "ui/dialogs/settings_save.h"
 
 class QCheckBox;
 
@@ -25,7 +26,7 @@ class SoundsDialog final : public ModalDialog {
     using Player = std::function<void(StrView8 name)>;
 
     SoundsDialog(const lang::ResourceLibrary& library, SettingsStore& settings,
-                 const SoundFolder& folder, Player play);
+                 const SoundFolder& folder, Player play, ShowMessage show = {});
 
   private:
     void Fill() override;
@@ -40,6 +41,7 @@ class SoundsDialog final : public ModalDialog {
     void Store();
 
     SettingsStore& settings_;
+    ShowMessage show_;
     const SoundFolder& folder_;
     Player play_;
     std::vector<std::string> names_;  // both lists hold these, in this order
