@@ -37,7 +37,7 @@ constexpr char kUsage[] =
     "  remove S ID | rename S ID NAME | block S ID | unblock S ID | authorize S ID yes|no\n"
     "  typing S ID | read S ID | contacts [S] | trust S FINGERPRINT | wait MS | quit\n"
     "  history S ID [N] | search TEXT [S [ID]] | clear S ID | clear all\n"
-    "  export text|html FILE [S ID]\n"
+    "  export text|html FILE [S ID] | outbox [S]\n"
     "S: 1-6 or icq, aol, msn, yahoo, jabber, google\n";
 
 // Lines collect in the standard output's buffer and go out whenever the loop runs out of work
@@ -115,6 +115,11 @@ int main(int argc, char** argv) {
     std::optional<SettingsAutosave> autosave;
     autosave.emplace(settings, loop.timers(), cli::SaveFailureReport(settings, WriteLine));
     manager.SetMessageLog(&history.Recorder());
+    // Queued messages are rows of the history: without a history they wait in memory only.
+    if (history.IsOpen() && history.Recorder().Keeping()) {
+        history.Outbox().SetMaxAgeDays(history::OutboxDays(settings));
+        manager.SetOutbox(&history.Outbox());
+    }
     cli::CliCommands commands(
         manager, settings, WriteLine,
         [&loop](int32_t ms) { loop.RunUntil([] { return false; }, ms); },
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
 
     manager.StopAll();
     manager.SetMessageLog(nullptr);
+    manager.SetOutbox(nullptr);
     autosave.reset();
     const SettingsSaveResult saved = settings.Save();
     if (saved.newly_unstored) cli::ReportPasswordNotStored(WriteLine);

@@ -77,7 +77,7 @@ CliCommands::Outcome CliCommands::Execute(std::string_view line) {
     if (history_ != nullptr && history_->Execute(*name, words)) return Outcome::kContinue;
     Error("unknown command \"" + *name +
           "\" (commands: start stop status send add remove rename block unblock authorize typing "
-          "read contacts trust wait quit history search clear export)");
+          "read contacts trust wait quit history search clear export outbox)");
     return Outcome::kContinue;
 }
 

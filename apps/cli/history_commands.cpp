@@ -60,8 +60,9 @@ HistoryCommands::HistoryCommands(history::History& history, LineOutput out)
 
 bool HistoryCommands::Execute(std::string_view name, CommandWords& words) {
     using Handler = void (HistoryCommands::*)(CommandWords&);
-    static constexpr std::array<std::pair<std::string_view, Handler>, 4> kCommands = {{
+    static constexpr std::array<std::pair<std::string_view, Handler>, 5> kCommands = {{
         {"history", &HistoryCommands::List},
+        {"outbox", &HistoryCommands::Outbox},
         {"search", &HistoryCommands::Search},
         {"clear", &HistoryCommands::Clear},
         {"export", &HistoryCommands::Export},
@@ -126,6 +127,28 @@ void HistoryCommands::List(CommandWords& words) {
         out_(line.Finish());
     }
     out_(JsonLine().Number("history_end", static_cast<int64_t>(entries.size())).Finish());
+}
+
+void HistoryCommands::Outbox(CommandWords& words) {
+    constexpr std::string_view kUsage = "outbox [S]";
+    int32_t service = 0;
+    if (!words.AtEnd()) {
+        const std::optional<int32_t> parsed = Service(words, kUsage);
+        if (!parsed) return;
+        if (!words.AtEnd()) {
+            Error("usage: " + std::string(kUsage));
+            return;
+        }
+        service = *parsed;
+    }
+    const std::vector<history::HistoryEntry> entries = history_.Outbox().List(service);
+    for (const history::HistoryEntry& entry : entries) {
+        JsonLine line;
+        line.Number("outbox", entry.id);
+        AddEntryFields(line, entry);
+        out_(line.Finish());
+    }
+    out_(JsonLine().Number("outbox_end", static_cast<int64_t>(entries.size())).Finish());
 }
 
 void HistoryCommands::Search(CommandWords& words) {

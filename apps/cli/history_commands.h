@@ -4,7 +4,10 @@
 //                                "\"two words\"" for a phrase)
 //   clear S ID | clear all       forgets one conversation or everything
 //   export text|html FILE [S ID] writes one conversation or all of them to FILE (mode 0600)
-// Each message is one JSON line; a last line {"history_end": COUNT} or {"search_end": COUNT}
+//   outbox [S]                   the messages waiting for their service (all services or S),
+//                                oldest first
+// Each message is one JSON line; a last line {"history_end": COUNT}, {"search_end": COUNT} or
+// {"outbox_end": COUNT}
 // closes a listing.
 #pragma once
 
@@ -28,6 +31,7 @@ class HistoryCommands {
 
   private:
     void List(CommandWords& words);
+    void Outbox(CommandWords& words);
     void Search(CommandWords& words);
     void Clear(CommandWords& words);
     void Export(CommandWords& words);

@@ -80,13 +80,13 @@ enum ImEventCode : int32_t {
     // NoticeRecord: the server listed more contacts or groups than a list holds; the text says
     // how many were dropped.
     kEventContactListCut = 121,
-    // MessageRecord: sent by the account from another device (XMPP carbons); the contact is the
-    // recipient.
-    kEventOwnMessageElsewhere = 150,
     kEventCouldNotConnect = 130,  // FaultRecord: never connected (refused, unknown host ...)
     kEventStepTimedOut = 131,     // FaultRecord: connect, TLS or sign-in deadline passed; retried
     kEventCertificateRejected = 132,  // FaultRecord: certificate check failed; not retried
     kEventTlsDropped = 133,           // FaultRecord: server ended the TLS handshake; retried
+    // MessageRecord: sent by the account from another device (XMPP carbons); the contact is the
+    // recipient.
+    kEventOwnMessageElsewhere = 150,
     // MessageRecord without text: the contact started, paused or stopped typing to the user; the
     // chat_state field says which (ChatState).
     kEventTyping = 200,
@@ -96,6 +96,11 @@ enum ImEventCode : int32_t {
     // MessageRecord: the sent message local_id did not reach the contact; the text holds the
     // service's reason word when it gave one (for XMPP the error condition), else it is empty.
     kEventMessageNotDelivered = 202,
+    // MessageRecord: a message typed while its service could not send was kept in the outbox;
+    // it goes out when the service has signed in again.
+    kEventMessageQueued = 240,
+    // MessageRecord: a message that waited in the outbox went to its service after the sign-on.
+    kEventQueuedMessageSent = 241,
 };
 
 // What a contact is doing in the compose box of a chat with the user.
@@ -109,6 +114,8 @@ enum ChatState : int32_t {
 enum NotSentReason : int32_t {
     kNotSentQueueFull = 1,    // more commands waited than the sign-on queue holds
     kNotSentSignOnEnded = 2,  // the service stopped before its sign-on finished
+    kNotSentExpired = 3,      // it waited in the outbox longer than messages are kept there
+    kNotSentOutboxFull = 4,   // the account's outbox holds as many messages as it may
 };
 
 }  // namespace quillo

@@ -1,5 +1,6 @@
 #include "core/session_manager/session_manager.h"
 
+#include <string>
 #include <utility>
 
 #include "core/model/fault_record.h"
@@ -191,6 +192,8 @@ void SessionManager::SessionReady(ImSession& session) {
         slot.waiting.Replay(session);
         // Every message that waited has gone to the session.
         if (log_ != nullptr && waited && slot.waiting.IsEmpty()) log_->WaitingSent(service);
+        // After the sign-on queue: the contact changes typed with them go first.
+        if (slot.waiting.IsEmpty() && slot.session.get() == &session) SendQueued(service, session);
     }
 }
 
@@ -215,6 +218,35 @@ const ConnectionFault* SessionManager::OfferedCertificate(int32_t service) const
     const Slot* slot = SlotOf(service);
     if (slot == nullptr || !slot->offered_certificate.Trustable()) return nullptr;
     return &slot->offered_certificate;
+}
+
+void SessionManager::SendQueued(int32_t service, ImSession& session) {
+    if (outbox_ == nullptr) return;
+    const std::string own = OwnLogin(service).ToStd();
+    for (QueuedMessage& queued : outbox_->Waiting(service, StrView8(own))) {
+        // A command carried before may have ended the connection: the rest waits for the next.
+        if (!session.ReadyToSend()) return;
+        if (queued.expired) {
+            outbox_->MarkFailed(queued.id);
+            MessageRecord failed = SignOnQueue::Refused(queued.message, kNotSentExpired);
+            Dispatch(failed);
+            continue;
+        }
+        // Written first: after a crash between the two the message counts as sent, never twice.
+        if (!outbox_->MarkSent(queued.id)) return;
+        session.SendMessage(queued.message);
+        queued.message.code = kEventQueuedMessageSent;
+        Dispatch(queued.message);
+    }
+}
+
+bool SessionManager::QueueInOutbox(const MessageRecord& message) {
+    if (outbox_ == nullptr) return false;
+    if (!outbox_->Queue(message, OwnLogin(message.protocol))) return false;
+    MessageRecord queued(message);
+    queued.code = kEventMessageQueued;
+    Dispatch(queued);
+    return true;
 }
 
 void SessionManager::Retire(std::unique_ptr<ImSession> session,
@@ -250,15 +282,20 @@ uint32_t SessionManager::SendMessage(const MessageRecord& message) {
     typing_.MessageSent(message.contact);
     SignOnQueue* held = nullptr;
     MessageLog::Fate fate = MessageLog::Fate::kFailed;
+    int32_t reason = kNotSentQueueFull;
     if (ImSession* session = ReadySessionOf(message.protocol, held)) {
         session->SendMessage(numbered);
         fate = MessageLog::Fate::kSent;
+    } else if (held != nullptr && outbox_ != nullptr) {
+        // The outbox keeps its own row of the message: the log is not told a second time.
+        if (QueueInOutbox(numbered)) return numbered.local_id;
+        reason = kNotSentOutboxFull;
     } else if (held != nullptr && held->HoldMessage(numbered)) {
         fate = MessageLog::Fate::kQueued;
     }
     if (log_ != nullptr) log_->Outgoing(numbered, OwnLogin(message.protocol), fate);
     if (held != nullptr && fate == MessageLog::Fate::kFailed) {
-        MessageRecord failed = SignOnQueue::Refused(message, kNotSentQueueFull);
+        MessageRecord failed = SignOnQueue::Refused(message, reason);
         Dispatch(failed);
     }
     return numbered.local_id;

@@ -27,6 +27,7 @@
 #include "core/session/sign_on_queue.h"
 #include "core/session_manager/app_contact_list.h"
 #include "core/session_manager/message_log.h"
+#include "core/session_manager/outbox.h"
 #include "core/session_manager/ui_event_sink.h"
 #include "core/text/str.h"
 #include "platform/timers.h"
@@ -68,6 +69,10 @@ class SessionManager final : public SessionHost {
     void SetUi(UiEventSink* sink) { ui_ = sink; }
     // Every message in and out is reported there; null (the default) reports none.
     void SetMessageLog(MessageLog* log) { log_ = log; }
+    // With an outbox, messages for a service that is signing on (or reconnecting) wait there
+    // instead of in the sign-on queue, and go out after every later sign-on, also one after a
+    // restart of the program. Null (the default) keeps them in the sign-on queue.
+    void SetOutbox(Outbox* outbox) { outbox_ = outbox; }
 
     // Commands of the user interface. Each one for a service without a session does nothing.
     // Messages, status and contact-list changes for a session that is not yet ready to send wait
@@ -151,6 +156,11 @@ class SessionManager final : public SessionHost {
     void ContactChange(const ContactRecord& contact, SignOnQueue::Change change,
                        void (ImSession::*operation)(const ContactRecord&));
     void FailWaiting(Slot& slot, int32_t reason);
+    // Hands the outbox's messages of the service to its ready session, oldest first; each is
+    // marked sent before it goes, and one that waited too long is marked failed instead.
+    void SendQueued(int32_t service, ImSession& session);
+    // True when the outbox took the message; raises event 240 then.
+    bool QueueInOutbox(const MessageRecord& message);
 
     StartResult StartAccount(const AccountRecord& account, bool reuse_kept_copy);
     void Retire(std::unique_ptr<ImSession> session, std::shared_ptr<AccountRecord> account);
@@ -184,6 +194,7 @@ class SessionManager final : public SessionHost {
     platform::Timers& timers_;
     UiEventSink* ui_ = nullptr;
     MessageLog* log_ = nullptr;
+    Outbox* outbox_ = nullptr;
     std::array<SessionFactory, kServiceCount> factories_;
     std::array<Slot, kServiceCount> slots_;
     std::vector<Retired> retired_;

@@ -21,7 +21,7 @@ bool History::Open(const std::string& path) {
         return false;
     // The writer creates the tables; the reader opens the finished file.
     if (!writer_.Start(path)) return false;
-    if (!reader_.Open(path)) {
+    if (!reader_.Open(path) || !outbox_.Open(path)) {
         writer_.Stop();
         return false;
     }

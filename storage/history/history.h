@@ -7,6 +7,7 @@
 #include <string>
 
 #include "storage/history/history_database.h"
+#include "storage/history/history_outbox.h"
 #include "storage/history/history_recorder.h"
 #include "storage/history/history_writer.h"
 
@@ -32,12 +33,15 @@ class History {
     HistoryRecorder& Recorder() { return recorder_; }
     // The reading connection, once everything queued so far is written.
     HistoryDatabase& Read();
+    // The outbox on the same file, with a connection of its own.
+    HistoryOutbox& Outbox() { return outbox_; }
 
   private:
     std::string path_;
     HistoryWriter writer_;
     HistoryRecorder recorder_;
     HistoryDatabase reader_;
+    HistoryOutbox outbox_;
 };
 
 }  // namespace quillo::history

@@ -195,6 +195,29 @@ bool HistoryDatabase::SetState(int64_t id, DeliveryState state) {
     return update.Run() && db_.Changes() == 1;
 }
 
+std::vector<HistoryEntry> HistoryDatabase::Queued(int32_t service, const std::string& account,
+                                                  int32_t limit) {
+    if (!db_.IsOpen()) return {};
+    Statement query = db_.Prepare(std::string("SELECT ") + kColumns +
+                                  " FROM messages WHERE state = ?1 AND direction = 1 AND "
+                                  "(?2 = 0 OR service = ?2) AND (?3 = '' OR account = ?3) "
+                                  "ORDER BY id LIMIT ?4");
+    query.Bind(1, static_cast<int64_t>(DeliveryState::kQueued))
+        .Bind(2, service)
+        .Bind(3, account)
+        .Bind(4, std::max<int32_t>(limit, 0));
+    return ReadEntries(query);
+}
+
+int64_t HistoryDatabase::QueuedCount(int32_t service, const std::string& account) {
+    if (!db_.IsOpen()) return 0;
+    Statement query = db_.Prepare(
+        "SELECT count(*) FROM messages WHERE state = ?1 AND direction = 1 AND service = ?2 AND "
+        "account = ?3");
+    query.Bind(1, static_cast<int64_t>(DeliveryState::kQueued)).Bind(2, service).Bind(3, account);
+    return query.Step() ? query.Int(0) : 0;
+}
+
 bool HistoryDatabase::SetStateByReceipt(int32_t service, std::string_view receipt_id,
                                         DeliveryState state) {
     Statement update = db_.Prepare(

@@ -57,6 +57,12 @@ class HistoryDatabase {
     bool ForEach(const ConversationKey* key, const std::function<bool(const HistoryEntry&)>& visit);
 
     bool SetState(int64_t id, DeliveryState state);
+    // The queued outgoing entries of that account, oldest first, at most limit of them; service
+    // 0 and an empty account match every one.
+    std::vector<HistoryEntry> Queued(int32_t service, const std::string& account, int32_t limit);
+    int64_t QueuedCount(int32_t service, const std::string& account);
+    // Every commit of this connection reaches the disk before it returns.
+    bool SyncEveryCommit() { return db_.Exec("PRAGMA synchronous=FULL"); }
     // The outgoing entry of that service carrying the receipt id.
     bool SetStateByReceipt(int32_t service, std::string_view receipt_id, DeliveryState state);
 

@@ -3,6 +3,7 @@
 // them, and --no-history keeps nothing new.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,6 +154,116 @@ TEST_F(CliHistoryTest, ClearAndExportWorkFromTheCommandLine) {
 
     Ask("clear yahoo amy", "\"cleared\"");
     EXPECT_TRUE(Has(Ask("history yahoo amy", "history_end").back(), {"\"history_end\": 0"}));
+}
+
+TEST_F(CliHistoryTest, MessagesQueuedBeforeAKillGoOutOnceInOrderAfterTheNextSignIn) {
+    {
+        // A server that never answers: the session stays signing in.
+        peers::ScriptedServer silent;
+        silent.Serve([](peers::PeerConnection& c) { return c.WaitForClose(); });
+        WriteConfig(silent.Port());
+        CliProcess cli(QUILLO_CLI_PATH, dir_);
+        ASSERT_TRUE(cli.Started());
+        ASSERT_TRUE(cli.Command("start yahoo"));
+        ASSERT_TRUE(cli.Command("send yahoo amy one"));
+        ASSERT_TRUE(cli.Command("send yahoo amy two"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 240,", "two"})));
+        ASSERT_TRUE(cli.Command("outbox yahoo"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"outbox_end\": 2"})));
+        // Leaving the block kills the program (SIGKILL) with both messages queued.
+    }
+    EXPECT_TRUE(Has(Ask("outbox", "outbox_end")[0], {"\"state\": \"queued\"", "one"}));
+
+    peers::YmsgScriptedServer ymsg(script_);
+    ymsg.on_login = [](peers::YmsgScriptedServer& s) { s.PushBuddyList("Friends:amy\n", {9}); };
+    ymsg.on_packet = [](peers::YmsgScriptedServer& s, const peers::YmsgPeerPacket& p) {
+        if (p.service == 6) s.PushMessage(p.Value("5"), "got: " + p.Value("14"));
+    };
+    peers::ScriptedServer tcp;
+    tcp.Serve([&ymsg](peers::PeerConnection& c) {
+        return peers::ServeYmsg(c, ymsg,
+                                [](const peers::YmsgScriptedServer& s) {
+                                    return s.ReceivedOf(6).size() >= 3;
+                                }) &&
+               c.WaitForClose();
+    });
+    WriteConfig(tcp.Port());
+    {
+        CliProcess cli(QUILLO_CLI_PATH, dir_);
+        ASSERT_TRUE(cli.Started());
+        ASSERT_TRUE(cli.Command("start yahoo"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 4,", "got: two"})));
+        // One typed now follows them: had any gone twice, the server would count four.
+        ASSERT_TRUE(cli.Command("send yahoo amy three"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 4,", "got: three"})));
+        ASSERT_TRUE(cli.Command("quit"));
+        EXPECT_TRUE(cli.WaitForExit(10000));
+    }
+    EXPECT_TRUE(tcp.Finish());
+    std::vector<std::string> texts;
+    for (const peers::YmsgPeerPacket& p : ymsg.ReceivedOf(6)) texts.push_back(p.Value("14"));
+    EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_TRUE(Has(Ask("outbox", "outbox_end")[0], {"\"outbox_end\": 0"}));
+    history::HistoryDatabase db;
+    ASSERT_TRUE(db.Open(HistoryPath()));
+    for (const history::HistoryEntry& entry : db.Latest({4, "amy", ""}, 10))
+        if (entry.direction == history::Direction::kOut) {
+            EXPECT_EQ(entry.state, history::DeliveryState::kSent) << entry.text;
+        }
+}
+
+TEST_F(CliHistoryTest, AQueuedMessageOlderThanTheLimitIsMarkedFailedNotSent) {
+    std::filesystem::create_directories(dir_ + "/data/Quillo");
+    {
+        history::HistoryDatabase db;
+        ASSERT_TRUE(db.Open(HistoryPath()));
+        history::HistoryEntry stale;
+        stale.service = 4;
+        stale.account = script_.login;
+        stale.contact = "amy";
+        stale.direction = history::Direction::kOut;
+        stale.sent_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(
+                (std::chrono::system_clock::now() - std::chrono::hours(24 * 8)).time_since_epoch())
+                .count();
+        stale.text = "stale words";
+        stale.state = history::DeliveryState::kQueued;
+        std::vector<history::HistoryEntry> one{stale};
+        ASSERT_TRUE(db.Append(one));
+    }
+    peers::YmsgScriptedServer ymsg(script_);
+    ymsg.on_login = [](peers::YmsgScriptedServer& s) { s.PushBuddyList("Friends:amy\n", {9}); };
+    ymsg.on_packet = [](peers::YmsgScriptedServer& s, const peers::YmsgPeerPacket& p) {
+        if (p.service == 6) s.PushMessage(p.Value("5"), "got: " + p.Value("14"));
+    };
+    peers::ScriptedServer tcp;
+    tcp.Serve([&ymsg](peers::PeerConnection& c) {
+        return peers::ServeYmsg(
+                   c, ymsg,
+                   [](const peers::YmsgScriptedServer& s) { return !s.ReceivedOf(6).empty(); }) &&
+               c.WaitForClose();
+    });
+    WriteConfig(tcp.Port());
+    {
+        CliProcess cli(QUILLO_CLI_PATH, dir_);
+        ASSERT_TRUE(cli.Started());
+        ASSERT_TRUE(cli.Command("start yahoo"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 100,", "stale words", "\"reason\": 3"})));
+        ASSERT_TRUE(cli.Command("send yahoo amy fresh"));
+        ASSERT_TRUE(cli.WaitForLine(LineWith({"\"code\": 4,", "got: fresh"})));
+        ASSERT_TRUE(cli.Command("quit"));
+        EXPECT_TRUE(cli.WaitForExit(10000));
+    }
+    EXPECT_TRUE(tcp.Finish());
+    const std::vector<peers::YmsgPeerPacket> received = ymsg.ReceivedOf(6);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Value("14"), "fresh");
+    history::HistoryDatabase db;
+    ASSERT_TRUE(db.Open(HistoryPath()));
+    const std::vector<history::HistoryEntry> kept = db.Latest({4, "amy", ""}, 1, 2);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].text, "stale words");
+    EXPECT_EQ(kept[0].state, history::DeliveryState::kFailed);
 }
 
 }  // namespace

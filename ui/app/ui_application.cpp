@@ -65,6 +65,11 @@ UiApplication::UiApplication(UiSetup setup)
     }
     manager_ = std::make_unique<SessionManager>(*settings_, loop_.timers());
     if (history_) manager_->SetMessageLog(&history_->Recorder());
+    // Queued messages are rows of the history: without a history they wait in memory only.
+    if (history_ && history_->Recorder().Keeping()) {
+        history_->Outbox().SetMaxAgeDays(history::OutboxDays(*settings_));
+        manager_->SetOutbox(&history_->Outbox());
+    }
     if (setup.register_sessions) setup.register_sessions(*manager_);
     MessagePresenter& presenter = setup.presenter != nullptr ? *setup.presenter : box_presenter_;
     messages_ = std::make_unique<UiMessages>(library_, *manager_, presenter);
@@ -95,6 +100,7 @@ UiApplication::~UiApplication() {
     // Sessions destroyed from here on report to nobody.
     manager_->SetUi(nullptr);
     manager_->SetMessageLog(nullptr);
+    manager_->SetOutbox(nullptr);
     history_window_.reset();
     tray_.reset();
     commands_.reset();

@@ -59,7 +59,8 @@ class CliOverOscar : public ::testing::Test {
 
     // A quillo-cli whose settings hold the ICQ account (the password in clear, as a settings file
     // may carry it) pointed at the authorisation server.
-    std::unique_ptr<CliProcess> Cli(std::string_view login) {
+    std::unique_ptr<CliProcess> Cli(std::string_view login,
+                                    const std::vector<std::string>& extra = {}) {
         char pattern[] = "/tmp/quillo-oscar-cli-XXXXXX";
         if (mkdtemp(pattern) == nullptr) return nullptr;
         folders_.emplace_back(pattern);
@@ -68,7 +69,7 @@ class CliOverOscar : public ::testing::Test {
                << "\rICQ_passwd:pw\rICQ_host:127.0.0.1\rICQ_port:" << server.AuthPort()
                << "\rCodepage:1252\r";
         config.close();
-        return std::make_unique<CliProcess>(QUILLO_CLI_PATH, folders_.back());
+        return std::make_unique<CliProcess>(QUILLO_CLI_PATH, folders_.back(), extra);
     }
     // Starts the account and waits for its sign-in event and the end of the sign-on.
     ::testing::AssertionResult SignIn(CliProcess& cli, const std::string& login) {
@@ -202,10 +203,11 @@ TEST_F(CliOverOscar, MessagesGivenDuringASlowSignOnAreDelivered) {
     EXPECT_EQ(Quit(*two), 0);
 }
 
-// A sign-on that fails hands back what waited for it, each message as event 100 with its reason.
+// Without a history (and so without an outbox) a sign-on that fails hands back what waited for
+// it, each message as event 100 with its reason.
 TEST_F(CliOverOscar, ARefusedSignOnReturnsTheWaitingMessages) {
     server.With([](peers::OscarPeer& p) { p.AddAccount("111111", "another password", true); });
-    auto cli = Cli("111111");
+    auto cli = Cli("111111", {"--no-history"});
     ASSERT_TRUE(cli && cli->Started());
     ASSERT_TRUE(cli->Command("start icq"));
     ASSERT_TRUE(cli->Command("send icq 222222 first words"));
@@ -258,6 +260,25 @@ TEST_F(CliOverOscar, TypingBothWaysAcknowledgementsAndUnreadCounts) {
 
     EXPECT_EQ(Quit(*one), 0);
     EXPECT_EQ(Quit(*two), 0);
+}
+
+// With the outbox they stay queued for the next sign-in instead.
+TEST_F(CliOverOscar, ARefusedSignOnLeavesTheMessagesInTheOutbox) {
+    server.With([](peers::OscarPeer& p) { p.AddAccount("111111", "another password", true); });
+    auto cli = Cli("111111");
+    ASSERT_TRUE(cli && cli->Started());
+    ASSERT_TRUE(cli->Command("start icq"));
+    ASSERT_TRUE(cli->Command("send icq 222222 first words"));
+    ASSERT_TRUE(LineWith(*cli, {"\"code\": 240,", "\"text\": \"first words\""}));
+    ASSERT_TRUE(LineWith(*cli, {"\"code\": 40,"}));
+    ASSERT_TRUE(cli->Command("outbox icq"));
+    const auto listed = LineWith(*cli, {"\"outbox\": "});
+    ASSERT_TRUE(listed);
+    EXPECT_THAT(*listed, ::testing::HasSubstr("\"state\": \"queued\""));
+    EXPECT_THAT(*listed, ::testing::HasSubstr("first words"));
+    for (const std::string& line : cli->Lines())
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("\"code\": 100,")));
+    EXPECT_EQ(Quit(*cli), 0);
 }
 
 }  // namespace

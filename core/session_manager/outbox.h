@@ -1,0 +1,35 @@
+// Where messages typed while their service cannot send wait, durably: they survive a lost
+// connection and a restart of the program, and go out once the service has signed in again.
+// Every call commits before it returns, so that a message marked sent is never sent again.
+// Called on the loop thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/model/message_record.h"
+#include "core/text/str.h"
+
+namespace quillo {
+
+struct QueuedMessage {
+    int64_t id = 0;  // the outbox's own key
+    MessageRecord message;
+    bool expired = false;  // waited longer than the outbox keeps messages
+};
+
+class Outbox {
+  public:
+    virtual ~Outbox() = default;
+
+    // Stores the message as queued; false when it could not be stored (the account's outbox is
+    // full, or the store failed), and then nothing was kept.
+    virtual bool Queue(const MessageRecord& message, StrView8 own_account) = 0;
+    // The messages of that account waiting, oldest first.
+    virtual std::vector<QueuedMessage> Waiting(int32_t service, StrView8 own_account) = 0;
+    // False when the mark could not be written: the message must then not be sent.
+    virtual bool MarkSent(int64_t id) = 0;
+    virtual void MarkFailed(int64_t id) = 0;
+};
+
+}  // namespace quillo

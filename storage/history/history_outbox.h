@@ -1,0 +1,48 @@
+// The outbox kept in the history file: a waiting message is an outgoing row in state queued,
+// so the chat and the search show it like any other. Its own connection commits every change
+// synchronously (the history's writer thread batches), which is what lets the session manager
+// mark a message sent before its bytes leave.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/session_manager/outbox.h"
+#include "storage/history/history_database.h"
+
+namespace quillo::history {
+
+class HistoryOutbox final : public Outbox {
+  public:
+    static constexpr int64_t kCapacityPerAccount = 1000;
+    static constexpr int32_t kDefaultMaxAgeDays = 7;
+
+    // now_ms gives the wall clock in milliseconds since 1970; null uses the system clock.
+    explicit HistoryOutbox(std::function<int64_t()> now_ms = nullptr);
+
+    // Messages that waited longer are marked failed rather than sent late; 0 or less: the
+    // default.
+    void SetMaxAgeDays(int32_t days);
+
+    bool Open(const std::string& path);
+    bool IsOpen() const { return db_.IsOpen(); }
+
+    bool Queue(const MessageRecord& message, StrView8 own_account) override;
+    std::vector<QueuedMessage> Waiting(int32_t service, StrView8 own_account) override;
+    bool MarkSent(int64_t id) override;
+    void MarkFailed(int64_t id) override;
+
+    // Every queued message of the service (0: of all services), oldest first, for listing.
+    std::vector<HistoryEntry> List(int32_t service);
+
+  private:
+    int64_t Now() const;
+
+    HistoryDatabase db_;
+    int64_t max_age_ms_ = 0;
+    std::function<int64_t()> now_ms_;
+};
+
+}  // namespace quillo::history

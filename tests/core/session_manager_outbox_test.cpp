@@ -1,0 +1,183 @@
+// Messages typed while a service cannot send wait in the outbox: they go out after the next
+// sign-on, in the order typed, each marked sent before the session gets it; a message that
+// waited too long is reported failed instead of sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/session_manager/outbox.h"
+#include "tests/core/session_manager_fakes.h"
+
+namespace quillo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+// An outbox in memory that writes its marks into the sessions' call log, so that a test sees
+// whether a message was marked before it was sent.
+class FakeOutbox final : public Outbox {
+  public:
+    explicit FakeOutbox(CallLog& log) : log_(log) {}
+
+    bool Queue(const MessageRecord& message, StrView8 own_account) override {
+        if (full) return false;
+        rows.push_back({next_id_++, own_account.ToStd(), message, "queued", false});
+        return true;
+    }
+    std::vector<QueuedMessage> Waiting(int32_t service, StrView8 own_account) override {
+        std::vector<QueuedMessage> out;
+        for (const Row& row : rows)
+            if (row.state == "queued" && row.message.protocol == service &&
+                row.account == own_account.Sv())
+                out.push_back({row.id, row.message, row.expired});
+        return out;
+    }
+    bool MarkSent(int64_t id) override { return Mark(id, "sent"); }
+    void MarkFailed(int64_t id) override { Mark(id, "failed"); }
+
+    struct Row {
+        int64_t id;
+        std::string account;
+        MessageRecord message;
+        std::string state;
+        bool expired;
+    };
+    std::vector<Row> rows;
+    bool full = false;
+    bool marks_fail = false;
+
+  private:
+    bool Mark(int64_t id, const std::string& state) {
+        if (marks_fail) return false;
+        for (Row& row : rows)
+            if (row.id == id) row.state = state;
+        log_.push_back("mark " + std::to_string(id) + " " + state);
+        return true;
+    }
+    CallLog& log_;
+    int64_t next_id_ = 1;
+};
+
+class OutboxTest : public SessionManagerTest {
+  protected:
+    OutboxTest() {
+        sessions_ready_on_connect = false;
+        manager.SetOutbox(&outbox);
+    }
+
+    static MessageRecord To(int32_t service, const std::string& id, const std::string& text) {
+        ContactRecord contact(service);
+        contact.id = StrView8(id);
+        MessageRecord m(contact);
+        m.SetText(text);
+        return m;
+    }
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> out;
+        for (const std::string& entry : log)
+            if (entry.find(":send") != std::string::npos || entry.starts_with("mark"))
+                out.push_back(entry);
+        return out;
+    }
+    std::vector<int32_t> EventCodes(int32_t first, int32_t last) const {
+        std::vector<int32_t> out;
+        for (const UiCall& c : ui.calls)
+            if (c.what == "event" && c.code >= first && c.code <= last) out.push_back(c.code);
+        return out;
+    }
+
+    FakeOutbox outbox{log};
+};
+
+TEST_F(OutboxTest, MessagesTypedDuringTheSignOnGoOutInOrderEachMarkedFirst) {
+    manager.Start(Complete(kJabber));
+    manager.SendMessage(To(kJabber, "ann@x", "one"));
+    manager.SendMessage(To(kJabber, "bob@x", "two"));
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(manager.Waiting(kJabber), 0u);  // not in the sign-on queue as well
+    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued),
+                ElementsAre(kEventMessageQueued, kEventMessageQueued));
+
+    Session(kJabber)->BecomeReady();
+    EXPECT_THAT(Sent(),
+                ElementsAre("mark 1 sent", "5:send ann@x one", "mark 2 sent", "5:send bob@x two"));
+    // The user interface hears of each one that went.
+    EXPECT_THAT(EventCodes(kEventQueuedMessageSent, kEventQueuedMessageSent),
+                ElementsAre(kEventQueuedMessageSent, kEventQueuedMessageSent));
+    // A second sign-on finds nothing left to send.
+    Session(kJabber)->BecomeReady();
+    EXPECT_EQ(Sent().size(), 4u);
+}
+
+TEST_F(OutboxTest, MessagesTypedAfterALostConnectionGoOutOnceAfterTheReconnection) {
+    sessions_ready_on_connect = true;
+    manager.Start(Complete(kIcq));
+    Session(kIcq)->SetDisconnectionStatus(kDisconnectReconnect);
+    manager.SendMessage(To(kIcq, "111", "one"));
+    manager.SendMessage(To(kIcq, "111", "two"));
+    EXPECT_TRUE(Sent().empty());
+    // The next tick restarts the session; it signs on at once and takes both.
+    RunFor(SessionManager::kIntervalMs + 200);
+    ASSERT_EQ(created[kIcq], 2);
+    EXPECT_THAT(Sent(),
+                ElementsAre("mark 1 sent", "1:send 111 one", "mark 2 sent", "1:send 111 two"));
+    // Stopping and starting again sends nothing a second time.
+    manager.Stop(kIcq);
+    manager.Start(Complete(kIcq));
+    EXPECT_EQ(Sent().size(), 4u);
+}
+
+TEST_F(OutboxTest, WhatWaitedFromAnEarlierRunGoesOutAfterTheSignOn) {
+    // Rows of the account left by a program that was killed, and one of another account.
+    outbox.rows.push_back({7, "login", To(kIcq, "111", "left over"), "queued", false});
+    outbox.rows.push_back({8, "other", To(kIcq, "111", "not mine"), "queued", false});
+    manager.Start(Complete(kIcq));
+    Session(kIcq)->BecomeReady();
+    EXPECT_THAT(Sent(), ElementsAre("mark 7 sent", "1:send 111 left over"));
+}
+
+TEST_F(OutboxTest, AMessageThatWaitedTooLongIsReportedFailedNotSent) {
+    outbox.rows.push_back({3, "login", To(kMsn, "a@b", "stale"), "queued", true});
+    outbox.rows.push_back({4, "login", To(kMsn, "a@b", "fresh"), "queued", false});
+    manager.Start(Complete(kMsn));
+    Session(kMsn)->BecomeReady();
+    EXPECT_THAT(Sent(), ElementsAre("mark 3 failed", "mark 4 sent", "3:send a@b fresh"));
+    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent),
+                ElementsAre(kEventMessageNotSent));
+}
+
+TEST_F(OutboxTest, NothingIsSentWhoseSentMarkCouldNotBeWritten) {
+    manager.Start(Complete(kYahoo));
+    manager.SendMessage(To(kYahoo, "y", "hello"));
+    outbox.marks_fail = true;
+    Session(kYahoo)->BecomeReady();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(outbox.rows.front().state, "queued");
+}
+
+TEST_F(OutboxTest, AFullOutboxRefusesTheMessageWithItsReason) {
+    manager.Start(Complete(kAol));
+    outbox.full = true;
+    manager.SendMessage(To(kAol, "bob", "no room"));
+    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued), ::testing::IsEmpty());
+    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent),
+                ElementsAre(kEventMessageNotSent));
+}
+
+TEST_F(OutboxTest, AServiceThatIsNotRunningQueuesNothing) {
+    manager.SendMessage(To(kIcq, "111", "nowhere"));
+    EXPECT_TRUE(outbox.rows.empty());
+    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued), ::testing::IsEmpty());
+}
+
+TEST_F(OutboxTest, AReadySessionGetsTheMessageAtOnce) {
+    manager.Start(Complete(kIcq));
+    Session(kIcq)->BecomeReady();
+    manager.SendMessage(To(kIcq, "111", "now"));
+    EXPECT_THAT(Sent(), ElementsAre("1:send 111 now"));
+    EXPECT_TRUE(outbox.rows.empty());
+}
+
+}  // namespace
+}  // namespace quillo::testing

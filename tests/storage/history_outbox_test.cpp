@@ -1,0 +1,105 @@
+// The outbox in the history file: queued rows come back oldest first, also to a new connection
+// (a restart), leave the outbox once marked, are bounded per account, and expire after the
+// days allowed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/model/protocol_id.h"
+#include "storage/history/history_database.h"
+#include "storage/history/history_outbox.h"
+#include "tests/storage/temp_folder.h"
+
+namespace quillo::testing {
+namespace {
+
+using history::DeliveryState;
+using history::HistoryOutbox;
+
+constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+
+class HistoryOutboxTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(outbox_.Open(Path())); }
+    std::string Path() const { return folder_.Path("history.sqlite"); }
+
+    static MessageRecord To(int32_t service, const std::string& id, const std::string& text) {
+        ContactRecord contact(service);
+        contact.id = StrView8(id);
+        MessageRecord m(contact);
+        m.SetText(text);
+        return m;
+    }
+    static std::vector<std::string> Texts(const std::vector<QueuedMessage>& queued) {
+        std::vector<std::string> texts;
+        for (const QueuedMessage& q : queued) texts.push_back(q.message.text.ToStd());
+        return texts;
+    }
+
+    TempFolder folder_;
+    int64_t now_ms_ = 1'800'000'000'000;
+    HistoryOutbox outbox_{[this] { return now_ms_; }};
+};
+
+TEST_F(HistoryOutboxTest, QueuedMessagesComeBackInOrderAlsoAfterAReopen) {
+    ASSERT_TRUE(outbox_.Queue(To(kIcq, "111", "one"), "me"));
+    ASSERT_TRUE(outbox_.Queue(To(kAol, "bob", "other service"), "me"));
+    ASSERT_TRUE(outbox_.Queue(To(kIcq, "222", "two"), "me"));
+    ASSERT_TRUE(outbox_.Queue(To(kIcq, "111", "other account"), "you"));
+
+    HistoryOutbox reopened([this] { return now_ms_; });
+    ASSERT_TRUE(reopened.Open(Path()));
+    const std::vector<QueuedMessage> waiting = reopened.Waiting(kIcq, "me");
+    EXPECT_EQ(Texts(waiting), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(waiting[1].message.contact.id.ToStd(), "222");
+    EXPECT_EQ(waiting[1].message.protocol, kIcq);
+    EXPECT_EQ(reopened.List(0).size(), 4u);
+    EXPECT_EQ(reopened.List(kAol).size(), 1u);
+
+    ASSERT_TRUE(reopened.MarkSent(waiting[0].id));
+    reopened.MarkFailed(waiting[1].id);
+    EXPECT_TRUE(outbox_.Waiting(kIcq, "me").empty());
+    // The rows stay in the history with their new state.
+    history::HistoryDatabase db;
+    ASSERT_TRUE(db.Open(Path()));
+    const auto kept = db.Latest({kIcq, "111", "me"}, 10);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].state, DeliveryState::kSent);
+    EXPECT_EQ(kept[0].direction, history::Direction::kOut);
+}
+
+TEST_F(HistoryOutboxTest, MessagesOlderThanTheLimitAreMarkedExpired) {
+    outbox_.SetMaxAgeDays(2);
+    ASSERT_TRUE(outbox_.Queue(To(kMsn, "a@b", "old"), "me"));
+    now_ms_ += kDayMs;
+    ASSERT_TRUE(outbox_.Queue(To(kMsn, "a@b", "newer"), "me"));
+    now_ms_ += kDayMs + 1;
+    const std::vector<QueuedMessage> waiting = outbox_.Waiting(kMsn, "me");
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_TRUE(waiting[0].expired);
+    EXPECT_FALSE(waiting[1].expired);
+    // The default is a week.
+    outbox_.SetMaxAgeDays(0);
+    EXPECT_FALSE(outbox_.Waiting(kMsn, "me")[0].expired);
+}
+
+TEST_F(HistoryOutboxTest, AnAccountHoldsAtMostItsCapacity) {
+    for (int64_t i = 0; i < HistoryOutbox::kCapacityPerAccount; ++i)
+        ASSERT_TRUE(outbox_.Queue(To(kYahoo, "y", "m" + std::to_string(i)), "me"));
+    EXPECT_FALSE(outbox_.Queue(To(kYahoo, "y", "one too many"), "me"));
+    EXPECT_TRUE(outbox_.Queue(To(kYahoo, "y", "another account"), "you"));
+    // Room again once one has gone.
+    ASSERT_TRUE(outbox_.MarkSent(outbox_.Waiting(kYahoo, "me").front().id));
+    EXPECT_TRUE(outbox_.Queue(To(kYahoo, "y", "fits again"), "me"));
+}
+
+TEST_F(HistoryOutboxTest, AClosedOutboxKeepsNothing) {
+    HistoryOutbox closed;
+    EXPECT_FALSE(closed.Queue(To(kIcq, "111", "x"), "me"));
+    EXPECT_TRUE(closed.Waiting(kIcq, "me").empty());
+    EXPECT_FALSE(closed.MarkSent(1));
+}
+
+}  // namespace
+}  // namespace quillo::testing
