@@ -23,7 +23,7 @@ bool Has(const std::string& line, const std::vector<std::string>& pieces) {
     return true;
 }
 
-auto LineWith(std::vector<std::string> pieces) {
+auto LineWith(const std::vector<std::string>& pieces) {
     return [pieces](const std::string& line) { return Has(line, pieces); };
 }
 

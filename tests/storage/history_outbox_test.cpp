@@ -33,6 +33,7 @@ class HistoryOutboxTest : public ::testing::Test {
     }
     static std::vector<std::string> Texts(const std::vector<QueuedMessage>& queued) {
         std::vector<std::string> texts;
+        texts.reserve(queued.size());
         for (const QueuedMessage& q : queued) texts.push_back(q.message.text.ToStd());
         return texts;
     }
