@@ -11,10 +11,11 @@ if(QUILLO_SANITIZE)
   endif()
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
-# GCC 12's -O3 inlining gives the same false out-of-range reports on guarded code (str.h's
-# literal views, vector growth); they stay warnings in a release build.
+# GCC 12's -O3 inlining gives the same false out-of-range and overlap reports on guarded code
+# (str.h's literal views, vector growth, std::string's copies); they stay warnings in a release
+# build.
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-error=array-bounds -Wno-error=stringop-overflow)
+  add_compile_options(-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
 endif()
 if(QUILLO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
