@@ -7,7 +7,9 @@
 
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
+#include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
 #include "protocols/xmpp/xmpp_stream_reader.h"
 
 using namespace quillo;
@@ -20,13 +22,18 @@ class CheckingListener : public XmppReaderListener {
     void OnRecord(Record& record) override {
         if (const auto* m = record.As<MessageRecord>()) {
             if (m->text.Length() > XmppStreamReader::kMaxBodyBytes) __builtin_trap();
+        } else if (const auto* n = record.As<NoticeRecord>()) {
+            // Only the log line of an address refused for its length.
+            if (n->code != kEventLogLine) __builtin_trap();
         } else if (record.As<ContactRecord>() == nullptr) {
             __builtin_trap();
         }
     }
     void OnStreamHeader() override {}
     void OnStreamFeatures(const XmppFeatures& features) override {
-        if (features.mechanisms > (kMechanismScramSha1 | kMechanismPlain)) __builtin_trap();
+        constexpr uint32_t kKnown = kMechanismScramSha1 | kMechanismPlain | kMechanismScramSha256 |
+                                    kMechanismScramSha1Plus | kMechanismScramSha256Plus;
+        if ((features.mechanisms & ~kKnown) != 0) __builtin_trap();
     }
     void OnTlsProceed() override {}
     void OnTlsFailure() override {}

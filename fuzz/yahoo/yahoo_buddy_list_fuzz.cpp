@@ -20,6 +20,10 @@ class Checker : public YahooBuddyListSink {
         for (int32_t i = 0; i < id.Length(); ++i)
             if (id.CharAt(i) >= 'A' && id.CharAt(i) <= 'Z') __builtin_trap();
     }
+    // A name too long is refused whole, never cut.
+    void OnListRefused(StrView8 what, int32_t length) override {
+        if (what.IsEmpty() || length < 0) __builtin_trap();
+    }
 };
 
 }  // namespace
