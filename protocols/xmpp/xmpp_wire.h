@@ -117,13 +117,16 @@ inline constexpr StrView8 kServiceUnavailable =
     "</error></iq>";
 inline constexpr StrView8 kDiscoInfoStart = "<iq type=\"result\" id=\"%S\">";
 inline constexpr StrView8 kDiscoInfoStartTo = "<iq type=\"result\" id=\"%S\" to=\"%S\">";
-// What this client really does: it answers disco#info and pings, and takes message carbons.
+// What this client really does: it answers disco#info and pings, takes message carbons, sends
+// and shows chat states, and asks for and answers delivery receipts.
 inline constexpr StrView8 kDiscoInfo =
     "<query xmlns=\"http://jabber.org/protocol/disco#info\">"
     "<identity category=\"client\" type=\"pc\" name=\"Quillo\"/>"
     "<feature var=\"http://jabber.org/protocol/disco#info\"/>"
     "<feature var=\"urn:xmpp:ping\"/>"
     "<feature var=\"urn:xmpp:carbons:2\"/>"
+    "<feature var=\"http://jabber.org/protocol/chatstates\"/>"
+    "<feature var=\"urn:xmpp:receipts\"/>"
     "</query></iq>";
 
 // Stream management (XEP-0198).

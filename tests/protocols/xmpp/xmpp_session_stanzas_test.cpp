@@ -39,7 +39,9 @@ TEST_F(StanzaTest, IqRequestsAreAnsweredOrRefused) {
          "<iq type=\"result\" id=\"d1\" to=\"example.com\"><query "
          "xmlns=\"http://jabber.org/protocol/disco#info\"><identity category=\"client\" "
          "type=\"pc\" name=\"Quillo\"/><feature var=\"http://jabber.org/protocol/disco#info\"/>"
-         "<feature var=\"urn:xmpp:ping\"/><feature var=\"urn:xmpp:carbons:2\"/></query></iq>"},
+         "<feature var=\"urn:xmpp:ping\"/><feature var=\"urn:xmpp:carbons:2\"/>"
+         "<feature var=\"http://jabber.org/protocol/chatstates\"/>"
+         "<feature var=\"urn:xmpp:receipts\"/></query></iq>"},
         {"a discovery node the client never announced",
          "<iq type='get' id='d2'><query xmlns='http://jabber.org/protocol/disco#info' "
          "node='x#y'/></iq>",
