@@ -14,6 +14,7 @@
 #include "platform/qt/single_instance.h"
 #include "platform/qt/window_layout.h"
 #include "ui/common/ui_text.h"
+#include "ui/main_window/status_commands.h"
 
 namespace quillo::ui {
 
@@ -21,26 +22,6 @@ namespace {
 
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 480;
-
-// Where each service's submenu stands in the status menu.
-int StatusMenuPosition(int32_t service) {
-    switch (service) {
-        case kIcq:
-            return res::kStatusPosIcq;
-        case kAol:
-            return res::kStatusPosAol;
-        case kMsn:
-            return res::kStatusPosMsn;
-        case kYahoo:
-            return res::kStatusPosYahoo;
-        case kJabber:
-            return res::kStatusPosJabber;
-        case kGoogleTalk:
-            return res::kStatusPosGoogleTalk;
-        default:
-            return -1;
-    }
-}
 
 }  // namespace
 

@@ -99,4 +99,23 @@ std::span<const StatusCommand> AllServicesRequests(uint32_t command) {
 
 std::span<const int32_t> AllServicesOrder() { return kAllServicesOrder; }
 
+int StatusMenuPosition(int32_t service) {
+    switch (service) {
+        case kIcq:
+            return kStatusPosIcq;
+        case kAol:
+            return kStatusPosAol;
+        case kMsn:
+            return kStatusPosMsn;
+        case kYahoo:
+            return kStatusPosYahoo;
+        case kJabber:
+            return kStatusPosJabber;
+        case kGoogleTalk:
+            return kStatusPosGoogleTalk;
+        default:
+            return -1;
+    }
+}
+
 }  // namespace quillo::ui

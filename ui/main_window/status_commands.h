@@ -24,6 +24,9 @@ uint32_t StatusCommandFor(int32_t service, int32_t status);
 // command is not among them: it stops the services.
 std::span<const StatusCommand> AllServicesRequests(uint32_t command);
 
+// Where a service's submenu stands in the status menu; -1 for no service.
+int StatusMenuPosition(int32_t service);
+
 // The order in which the all-services commands visit the services.
 std::span<const int32_t> AllServicesOrder();
 

@@ -13,23 +13,6 @@ namespace quillo::ui {
 
 namespace {
 
-int ServicePosition(int32_t service) {
-    switch (service) {
-        case kMsn:
-            return res::kStatusPosMsn;
-        case kYahoo:
-            return res::kStatusPosYahoo;
-        case kAol:
-            return res::kStatusPosAol;
-        case kJabber:
-            return res::kStatusPosJabber;
-        case kGoogleTalk:
-            return res::kStatusPosGoogleTalk;
-        default:
-            return -1;
-    }
-}
-
 // The place of a status kind in its service's submenu; -1 where the menu has none.
 int StatusPosition(int32_t service, int32_t kind) {
     switch (service) {
@@ -76,7 +59,8 @@ QAction* ActionAt(const QMenu& menu, int position) {
 }  // namespace
 
 QMenu* CustomStatusMenu::ServiceMenu(int32_t service) const {
-    const int position = ServicePosition(service);
+    // ICQ has no custom statuses.
+    const int position = service == kIcq ? -1 : StatusMenuPosition(service);
     QMenu* status_menu = bar_.SubMenu(res::kPopupStatus);
     if (position < 0 || status_menu == nullptr) return nullptr;
     QAction* item = ActionAt(*status_menu, position);
