@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                        Handled::kNoEffect, ""},
         WrongPhaseCase{"RatesAfterTheSignOn", kIcq, SignOnStep::kDone, Snac(0x01, 0x07),
                        Handled::kNoEffect, ""},
-        WrongPhaseCase{"VersionsOnceTheRatesCame", kIcq, SignOnStep::kContactList,
-                       Snac(0x01, 0x18), Handled::kNoEffect, ""},
+        WrongPhaseCase{"VersionsOnceTheRatesCame", kIcq, SignOnStep::kContactList, Snac(0x01, 0x18),
+                       Handled::kNoEffect, ""},
         WrongPhaseCase{"ListChangeResultWithNoChangePending", kIcq, SignOnStep::kDone,
                        Snac(0x13, 0x0E, U16(0)), Handled::kIgnored,
                        "OSCAR list change: a result with no change pending, ignored"},
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "OSCAR: SNAC (0x13,0x0E) ignored while waiting for the service families "
                        "(0x01,0x03)"},
         // The dialogue's own steps out of turn.
-        WrongPhaseCase{"HelloAgainOnTheAuthorisationServer", kIcq, SignOnStep::kLoginReply,
-                       Hello(), Handled::kIgnored,
+        WrongPhaseCase{"HelloAgainOnTheAuthorisationServer", kIcq, SignOnStep::kLoginReply, Hello(),
+                       Handled::kIgnored,
                        "OSCAR: hello (channel 1) ignored while waiting for the login reply"},
         WrongPhaseCase{"HelloAgainOnTheMainServer", kAol, SignOnStep::kVersions, Hello(),
                        Handled::kIgnored,
@@ -101,10 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         WrongPhaseCase{"SecondLoginKey", kAol, SignOnStep::kLoginReply,
                        Snac(0x17, 0x07, U16(1) + "K"), Handled::kIgnored,
                        "OSCAR: SNAC (0x17,0x07) ignored while waiting for the login reply"},
-        WrongPhaseCase{"LoginReplyAfterTheSignOn", kAol, SignOnStep::kDone,
-                       Snac(0x17, 0x03, Tlv(1, "nm") + Tlv(5, "other.example:5190") +
-                                            Tlv(6, std::string(256, 'C'))),
-                       Handled::kIgnored, "OSCAR: SNAC (0x17,0x03) ignored after the sign-on"},
+        WrongPhaseCase{
+            "LoginReplyAfterTheSignOn", kAol, SignOnStep::kDone,
+            Snac(0x17, 0x03,
+                 Tlv(1, "nm") + Tlv(5, "other.example:5190") + Tlv(6, std::string(256, 'C'))),
+            Handled::kIgnored, "OSCAR: SNAC (0x17,0x03) ignored after the sign-on"},
         WrongPhaseCase{"FamiliesAgain", kIcq, SignOnStep::kVersions, Snac(0x01, 0x03),
                        Handled::kIgnored,
                        "OSCAR: SNAC (0x01,0x03) ignored while waiting for the family versions "
