@@ -1,5 +1,5 @@
 // A Yahoo session wired to the scripted server through an in-process stand-in for its
-// connection, with a session host that records every event.
+// connection (tests/support/fake_yahoo_link.h), with a session host that records every event.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "core/session/session_host.h"
 #include "protocols/yahoo/yahoo_session.h"
 #include "tests/peers/ymsg_peer.h"
+#include "tests/support/byte_feed.h"
+#include "tests/support/fake_yahoo_link.h"
 #include "tests/support/memory_settings.h"
 
 namespace quillo::testing {
@@ -83,36 +85,6 @@ class RecordingHost : public SessionHost {
     ContactArray app_contacts;
 };
 
-// What one stand-in connection saw.
-struct FakeLinkState {
-    ConnectionListener* listener = nullptr;
-    std::string host;
-    int32_t port = 0;
-    bool connect_called = false;
-    bool disconnected = false;
-    bool connect_result = true;
-    std::string sent;
-};
-
-class FakeLink : public YahooLink {
-  public:
-    explicit FakeLink(FakeLinkState& state) : state_(state) {}
-    void SetHost(StrView8 host) override { state_.host = host.ToStd(); }
-    void SetPort(int32_t port) override { state_.port = port; }
-    bool Connect() override {
-        state_.connect_called = true;
-        return state_.connect_result;
-    }
-    void Disconnect() override { state_.disconnected = true; }
-    int32_t Send(StrView8 bytes) override {
-        state_.sent.append(bytes.Sv());
-        return bytes.Length();
-    }
-
-  private:
-    FakeLinkState& state_;
-};
-
 class YahooSessionTest : public ::testing::Test {
   protected:
     YahooSessionTest() { MakeSession(); }
@@ -146,7 +118,7 @@ class YahooSessionTest : public ::testing::Test {
             const std::string to_server = std::exchange(link().sent, std::string());
             server->Receive(to_server);
             const std::string to_client = server->TakeOutput();
-            for (char c : to_client) listener().OnByte(static_cast<uint8_t>(c));
+            FeedBytes(listener(), to_client);
             if (to_server.empty() && to_client.empty()) return;
         }
         ADD_FAILURE() << "the conversation did not settle";
@@ -161,9 +133,7 @@ class YahooSessionTest : public ::testing::Test {
     }
 
     // Bytes from the server outside the login script.
-    void Deliver(const std::string& bytes) {
-        for (char c : bytes) listener().OnByte(static_cast<uint8_t>(c));
-    }
+    void Deliver(const std::string& bytes) { FeedBytes(listener(), bytes); }
     void DeliverPushed() { Deliver(server->TakeOutput()); }
 
     // The packets the session sent since the last call, as the server reads them.
