@@ -36,7 +36,9 @@ class FakeLink {
     void Connected() {
         if (!closed) listener.OnConnected();
     }
-    void Receive(const std::string& bytes) { ::quillo::testing::FeedBytes(listener, bytes, closed); }
+    void Receive(const std::string& bytes) {
+        ::quillo::testing::FeedBytes(listener, bytes, closed);
+    }
     void PeerClosed() {
         if (!closed) listener.OnClosed(2);
     }

@@ -1,5 +1,5 @@
 // A Yahoo session wired to the scripted server through an in-process stand-in for its
-// connection (tests/support/fake_yahoo_link.h), with a session host that records every event.
+// connection, with a session host that records every event (both in tests/support/).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,14 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
-#include "core/session/session_host.h"
 #include "protocols/yahoo/yahoo_session.h"
 #include "tests/peers/ymsg_peer.h"
 #include "tests/support/byte_feed.h"
 #include "tests/support/fake_yahoo_link.h"
 #include "tests/support/memory_settings.h"
+#include "tests/support/recording_host.h"
 
 namespace quillo::testing {
 
@@ -27,63 +26,6 @@ using peers::YmsgPeerPairs;
 using peers::YmsgPeerReader;
 using peers::YmsgPeerScript;
 using peers::YmsgScriptedServer;
-
-struct RecordedEvent {
-    int32_t code = 0;
-    int32_t protocol = 0;
-    std::string id;
-    std::string group;
-    std::string ref;
-    int32_t status = 0;
-    std::u16string status_text;
-    std::string text;  // messages
-    platform::LocalTime time;
-    int32_t chat_state = 0;
-};
-
-class RecordingHost : public SessionHost {
-  public:
-    void Notify(Record& record) override {
-        RecordedEvent e;
-        e.code = record.code;
-        e.protocol = record.protocol;
-        const ContactRecord* contact = record.As<ContactRecord>();
-        if (const MessageRecord* message = record.As<MessageRecord>()) {
-            e.text = message->text.ToStd();
-            e.time = message->time;
-            e.chat_state = message->chat_state;
-            contact = &message->contact;
-        }
-        if (const NoticeRecord* notice = record.As<NoticeRecord>()) e.text = notice->text.ToStd();
-        if (contact != nullptr) {
-            e.id = contact->id.ToStd();
-            e.group = contact->group.ToStd();
-            e.ref = contact->ref.ToStd();
-            e.status = contact->status;
-            e.status_text = contact->status_text.ToStd();
-        }
-        events.push_back(e);
-    }
-    void DisconnectionNoted() override { ++disconnection_notes; }
-    const ContactRecord* FindContact(const ContactRecord&) const override { return nullptr; }
-    const ContactArray& AppContacts() const override { return app_contacts; }
-
-    std::vector<RecordedEvent> OfCode(int32_t code) const {
-        std::vector<RecordedEvent> out;
-        for (const RecordedEvent& e : events)
-            if (e.code == code) out.push_back(e);
-        return out;
-    }
-    std::vector<int32_t> Codes() const {
-        std::vector<int32_t> out;
-        for (const RecordedEvent& e : events) out.push_back(e.code);
-        return out;
-    }
-
-    std::vector<RecordedEvent> events;
-    int disconnection_notes = 0;
-    ContactArray app_contacts;
-};
 
 class YahooSessionTest : public ::testing::Test {
   protected:
