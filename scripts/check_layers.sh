@@ -5,7 +5,8 @@
 # headers only at the seams listed in scripts/layer_seams.txt. And every library includes of
 # another library only the headers that library lists in its public_headers.txt.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The tree to check: the one given, else the one holding this script.
+cd "${1:-$(dirname "$0")/..}"
 
 # The program's own folders each layer may include.
 declare -A allowed=(
@@ -56,7 +57,10 @@ done
 
 # Libraries: the program's folders that hold a public_headers.txt, deeper ones first, so that a
 # file belongs to the innermost library around it (platform/qt/ is not part of platform/).
-program="core net protocols presentation storage platform lang ui setup desktop apps"
+program=""
+for folder in core net protocols presentation storage platform lang ui setup desktop apps; do
+  [[ -d $folder ]] && program+=" $folder"
+done
 # shellcheck disable=SC2086  # the folder names are words
 mapfile -t libraries < <(find $program -name public_headers.txt -printf '%h\n' | sort -r)
 
