@@ -12,7 +12,8 @@ using ::testing::ElementsAre;
 using ::testing::Not;
 
 // Long enough for the next tick of the 2000 ms interval.
-constexpr int64_t kNextTick = SessionManager::kIntervalMs + 2 * platform::Timers::kSystemPeriodMs;
+constexpr int64_t kNextTick =
+    SessionManager::kIntervalMs + int64_t{2} * platform::Timers::kSystemPeriodMs;
 
 ConnectionFault Fault(FaultKind kind, FaultReason reason = FaultReason::kNone) {
     ConnectionFault fault;

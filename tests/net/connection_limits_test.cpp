@@ -319,7 +319,8 @@ TEST_F(ConnectionLimitsTest, DisconnectReturnsWhileTheServerNeverAnswersTheConne
     std::vector<os::Descriptor> fillers;
     for (int i = 0; i < 4; ++i) {
         fillers.emplace_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        connect(fillers.back().Fd(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // Non-blocking: the attempt stays pending in the full backlog, which is the point.
+        (void)connect(fillers.back().Fd(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     RecordingListener listener;
     auto connection = Open(listener, ntohs(address.sin_port), 0);

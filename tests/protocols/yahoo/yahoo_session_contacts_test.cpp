@@ -11,6 +11,7 @@ namespace {
 
 std::vector<std::string> Ids(const std::vector<SeenEvent>& events) {
     std::vector<std::string> out;
+    out.reserve(events.size());
     for (const SeenEvent& e : events) out.push_back(e.id + "@" + e.group);
     return out;
 }
