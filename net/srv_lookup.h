@@ -26,7 +26,8 @@ class SrvResolver {
     virtual std::vector<SrvRecord> Lookup(const std::string& name) = 0;
 };
 
-// glibc's res_nquery with a resolver state of its own (safe on any thread).
+// glibc's res_nquery with a resolver state of its own (safe on any thread). Names under
+// "localhost" are not asked for: they have no records.
 class SystemSrvResolver final : public SrvResolver {
   public:
     std::vector<SrvRecord> Lookup(const std::string& name) override;

@@ -9,14 +9,15 @@
 
 namespace quillo::xmpp {
 
-SessionFactory XmppSessionFactory(platform::MainLoop& loop) {
-    return [&loop](SessionHost& host, AccountRecord& account,
-                   SettingsAccess& settings) -> std::unique_ptr<ImSession> {
+SessionFactory XmppSessionFactory(platform::MainLoop& loop,
+                                  std::shared_ptr<net::SrvResolver> resolver) {
+    return [&loop, resolver](SessionHost& host, AccountRecord& account,
+                             SettingsAccess& settings) -> std::unique_ptr<ImSession> {
         if (account.protocol != kJabber && account.protocol != kGoogleTalk) return nullptr;
         XmppSessionOptions options;
         options.allow_unencrypted = settings.GetInt(AllowUnencryptedKey(account.protocol)) == 1;
-        return std::make_unique<XmppSession>(host, account, NetLinkFactory(loop), loop.clock(),
-                                             options);
+        return std::make_unique<XmppSession>(host, account, NetLinkFactory(loop, resolver),
+                                             loop.clock(), options);
     };
 }
 
