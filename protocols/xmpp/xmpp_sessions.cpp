@@ -21,9 +21,10 @@ SessionFactory XmppSessionFactory(platform::MainLoop& loop,
     };
 }
 
-void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop) {
-    manager.RegisterFactory(kJabber, XmppSessionFactory(loop));
-    manager.RegisterFactory(kGoogleTalk, XmppSessionFactory(loop));
+void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop,
+                          std::shared_ptr<net::SrvResolver> resolver) {
+    manager.RegisterFactory(kJabber, XmppSessionFactory(loop, resolver));
+    manager.RegisterFactory(kGoogleTalk, XmppSessionFactory(loop, resolver));
 }
 
 }  // namespace quillo::xmpp

@@ -17,6 +17,7 @@ SessionFactory XmppSessionFactory(platform::MainLoop& loop = platform::DefaultLo
 
 // Registers that factory for Jabber (5) and Google Talk (6).
 void RegisterXmppSessions(SessionManager& manager,
-                          platform::MainLoop& loop = platform::DefaultLoop());
+                          platform::MainLoop& loop = platform::DefaultLoop(),
+                          std::shared_ptr<net::SrvResolver> resolver = nullptr);
 
 }  // namespace quillo::xmpp

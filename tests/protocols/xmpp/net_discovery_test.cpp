@@ -2,13 +2,9 @@
 // records a test resolver serves decide the order of the attempts, a target that fails gives way
 // to the next, a direct-TLS target speaks TLS from the first byte, the domain itself comes last,
 // and every certificate is checked against the domain, never against the host reached.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "tests/peers/test_certificate_authority.h"
 #include "tests/peers/xmpp_peer.h"
 #include "tests/protocols/xmpp/net_session_fixture.h"
+#include "tests/protocols/xmpp/table_resolver.h"
 
 namespace quillo::xmpp {
 namespace {
@@ -36,37 +33,8 @@ namespace server = peers::xmpp_server;
 constexpr char kStartTlsFeature[] = "<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>";
 constexpr char kAway[] = "<presence><show>away</show><priority>5</priority></presence>";
 
-// Serves records from a table; asked on the connections' worker threads.
-class TableResolver final : public net::SrvResolver {
-  public:
-    std::vector<SrvRecord> Lookup(const std::string& name) override {
-        std::lock_guard lock(mutex_);
-        asked_.push_back(name);
-        const auto found = records_.find(name);
-        return found != records_.end() ? found->second : std::vector<SrvRecord>{};
-    }
-    void Serve(const std::string& name, std::vector<SrvRecord> records) {
-        std::lock_guard lock(mutex_);
-        records_[name] = std::move(records);
-    }
-    std::vector<std::string> Asked() const {
-        std::lock_guard lock(mutex_);
-        return asked_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::map<std::string, std::vector<SrvRecord>> records_;
-    std::vector<std::string> asked_;
-};
-
-// A loopback port nobody listens on: connections to it are refused.
-uint16_t RefusingPort() {
-    uint16_t port = 0;
-    const int fd = peers::ListenOnLoopback(port);
-    if (fd >= 0) close(fd);
-    return port;
-}
+using peers::RefusingLoopbackPort;
+using testing::TableResolver;
 
 // A scripted server that no client may reach: its script fails when one connects.
 void ExpectNoClient(ScriptedServer& unused) {
@@ -129,8 +97,8 @@ TEST_F(NetDiscoveryTest, AttemptsFollowPriorityThenWeightAndARefusalGivesWayToTh
     Serve("_xmpp-client", {{20, 0, later.Port(), "127.0.0.1"},
                            {5, 10, lighter.Port(), "localhost"},
                            {5, 30, chosen.Port(), "127.0.0.1"},
-                           {1, 0, RefusingPort(), "127.0.0.1"}});
-    StartAt("example.com", RefusingPort());
+                           {1, 0, RefusingLoopbackPort(), "127.0.0.1"}});
+    StartAt("example.com", RefusingLoopbackPort());
     ASSERT_TRUE(WaitForSignIn());
     EXPECT_TRUE(Finish(chosen));
     EXPECT_TRUE(lighter.Finish());
@@ -186,7 +154,7 @@ TEST_F(NetDiscoveryTest, ADirectTlsTargetSpeaksTlsFromTheFirstByteAndComesFirstA
     domain_ = "localhost";
     Serve("_xmpp-client", {{3, 0, plain.Port(), "127.0.0.1"}});
     Serve("_xmpps-client", {{3, 0, direct.Port(), "127.0.0.1"}});
-    StartAt("localhost", RefusingPort());
+    StartAt("localhost", RefusingLoopbackPort());
     ASSERT_TRUE(WaitForSignIn());
     EXPECT_TRUE(session_->IsEncrypted());
     EXPECT_TRUE(Finish(direct));
@@ -234,7 +202,7 @@ TEST_P(CertificateNameTest, IsCheckedAgainstTheDomain) {
     Serve(c.direct_tls ? "_xmpps-client" : "_xmpp-client", {{0, 0, target->Port(), "localhost"}});
     // Over direct TLS a rejected target gives way to the next: the domain, not listening.
     Serve(c.direct_tls ? "_xmpp-client" : "_xmpps-client",
-          {{9, 0, RefusingPort(), "127.0.0.1"}});
+          {{9, 0, RefusingLoopbackPort(), "127.0.0.1"}});
     StartAt(domain, 0, "");
     if (c.accepted) {
         EXPECT_TRUE(WaitForSignIn());
@@ -250,23 +218,22 @@ TEST_P(CertificateNameTest, IsCheckedAgainstTheDomain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Discovery, CertificateNameTest,
-    ::testing::Values(
-        NameCase{"DirectTlsForTheDomain", true, "other.invalid", &TestCertificateAuthority::OtherHost,
-                 true},
-        NameCase{"StartTlsForTheDomain", false, "other.invalid",
-                 &TestCertificateAuthority::OtherHost, true},
-        NameCase{"DirectTlsForTheTargetOnly", true, "example.invalid",
-                 &TestCertificateAuthority::Trusted, false},
-        NameCase{"StartTlsForTheTargetOnly", false, "example.invalid",
-                 &TestCertificateAuthority::Trusted, false}),
+    ::testing::Values(NameCase{"DirectTlsForTheDomain", true, "other.invalid",
+                               &TestCertificateAuthority::OtherHost, true},
+                      NameCase{"StartTlsForTheDomain", false, "other.invalid",
+                               &TestCertificateAuthority::OtherHost, true},
+                      NameCase{"DirectTlsForTheTargetOnly", true, "example.invalid",
+                               &TestCertificateAuthority::Trusted, false},
+                      NameCase{"StartTlsForTheTargetOnly", false, "example.invalid",
+                               &TestCertificateAuthority::Trusted, false}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NetDiscoveryTest, WhenEveryTargetFailsTheLastOnesReasonIsReported) {
     domain_ = "localhost";
     // A name too long to be taken fails to resolve without a lookup.
-    Serve("_xmpp-client",
-          {{0, 0, RefusingPort(), "127.0.0.1"}, {1, 0, 5222, std::string(120, 'h') + ".invalid"}});
-    const uint16_t fallback = RefusingPort();
+    Serve("_xmpp-client", {{0, 0, RefusingLoopbackPort(), "127.0.0.1"},
+                           {1, 0, 5222, std::string(120, 'h') + ".invalid"}});
+    const uint16_t fallback = RefusingLoopbackPort();
     StartAt("localhost", fallback);
     const ConnectionFault fault = EndedFault();
     EXPECT_EQ(fault.kind, FaultKind::kCouldNotConnect);
