@@ -50,6 +50,8 @@ constexpr std::array<InputRule, kNotificationInputCount> kRules{{
      kIgnored},
     // Replies to list commands, which go out once authenticated.
     {Input::kListReply, "list reply", Phase::kListRequested, Phase::kReady, kIgnored, kIgnored},
+    // Every command but the log-in ones goes out once authenticated.
+    {Input::kErrorReply, "error reply", Phase::kListRequested, Phase::kReady, kIgnored, kIgnored},
     {Input::kInvitation, "RNG", Phase::kListing, Phase::kReady, kIgnored, kIgnored},
     {Input::kServerError, "911", Phase::kVersion, Phase::kReady, kIgnored, kIgnored},
     // The server's reason counts also after the client's own OUT.
@@ -71,6 +73,13 @@ constexpr bool RulesInInputOrder() {
 static_assert(RulesInInputOrder(), "one rule per input, in the order of MsnNotificationInput");
 
 bool Within(Phase phase, Phase first, Phase last) { return first <= phase && phase <= last; }
+
+bool IsErrorCode(StrView8 word) {
+    if (word.Length() != 3) return false;
+    for (int32_t i = 0; i < word.Length(); ++i)
+        if (word.Data()[i] < '0' || word.Data()[i] > '9') return false;
+    return true;
+}
 
 }  // namespace
 
@@ -95,11 +104,11 @@ MsnNotificationInput ClassifyNotificationLine(const MsnLineReader& line) {
     if (word.Equals("CHL")) return Input::kChallenge;
     if (word.Equals("ILN") || word.Equals("NLN") || word.Equals("FLN")) return Input::kPresence;
     if (word.Equals("UBX") || word.Equals("UUX")) return Input::kPersonalMessage;
-    if (word.Equals("ADC") || word.Equals("REM") || word.Equals("ADG") || word.Equals("SBP") ||
-        word.Equals("201") || word.Equals("208"))
+    if (word.Equals("ADC") || word.Equals("REM") || word.Equals("ADG") || word.Equals("SBP"))
         return Input::kListReply;
     if (word.Equals("RNG")) return Input::kInvitation;
     if (word.Equals("911")) return Input::kServerError;
+    if (IsErrorCode(word)) return Input::kErrorReply;
     if (word.Equals("OUT")) return Input::kSignOut;
     return Input::kUnknown;
 }

@@ -41,7 +41,8 @@ enum class MsnNotificationInput : int8_t {
     kChallenge,         // CHL
     kPresence,          // ILN, NLN, FLN
     kPersonalMessage,   // UBX, UUX (a payload follows)
-    kListReply,         // ADC, REM, ADG, SBP, 201, 208
+    kListReply,         // ADC, REM, ADG, SBP
+    kErrorReply,        // a three-digit error code but 911, with the refused command's id
     kInvitation,        // RNG
     kServerError,       // 911
     kSignOut,           // OUT

@@ -208,6 +208,8 @@ void MsnNotificationSession::OnLine() {
             return OnPresence(line.Token(0).Equals("ILN") ? 2 : 1);
         case Input::kListReply:
             return OnListReply();
+        case Input::kErrorReply:
+            return OnErrorReply();
         case Input::kInvitation:
             return session_.OnInvitation(line);
         case Input::kServerError:
@@ -237,8 +239,12 @@ void MsnNotificationSession::OnListReply() {
         lists_.OnGroupAdded(line);
     else if (word.Equals("SBP"))
         lists_.OnRenamed(line);
-    else
-        OnListError();
+}
+
+void MsnNotificationSession::OnErrorReply() {
+    const StrView8 code = wire_.Reader().Token(0);
+    if (code.Equals("208") || code.Equals("201")) OnListError();
+    session_.OnCommandRefused(wire_.Reader());
 }
 
 void MsnNotificationSession::OnVersion() {
@@ -312,6 +318,7 @@ void MsnNotificationSession::OnRedirect() {
     wire_.Close();
     wire_.Ids().Reset();
     dispatch_ = nullptr;
+    session_.OnRedirected();
     contacts_announced_ = -1;
     contact_lines_ = 0;
     lists_.ClearLists();

@@ -97,6 +97,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // The stream cannot be read on: the event naming why, then the connection counts as lost.
     void FailStream(StrView8 cause);
     void OnListReply();
+    void OnErrorReply();
     void OnListError();
     // Every announced list line has come: the user's waiting commands may go.
     void OnListsSynchronised();
