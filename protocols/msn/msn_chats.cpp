@@ -105,6 +105,7 @@ void MsnChats::OnSwitchboardJoined(MsnSwitchboardSession& switchboard) {
     MsnChatSlot* slot = SlotOf(switchboard);
     if (slot == nullptr) return;
     slot->reopened = false;
+    slot->waited = false;
     Flush(*slot);
 }
 
@@ -116,13 +117,16 @@ void MsnChats::OnSwitchboardEnded(MsnSwitchboardSession& switchboard, MsnSwitchb
     if (how == MsnSwitchboardEnd::kPartnerAbsent)
         Rescue(*slot, kUndeliveredPartnerAbsent, false);
     else
-        Rescue(*slot, kUndeliveredChatClosed, true);
+        Rescue(*slot,
+               how == MsnSwitchboardEnd::kGivenUp ? kUndeliveredNoAnswer : kUndeliveredChatClosed,
+               true);
 }
 
 void MsnChats::Rescue(MsnChatSlot& slot, StrView8 reason, bool ask_again) {
     if (slot.queue.empty()) return;
     if (ask_again && !slot.reopened) {
         slot.reopened = true;
+        slot.waited = false;
         RequestSwitchboard(slot);
         if (slot.request_id >= 0) return;
     }
@@ -144,6 +148,25 @@ void MsnChats::OnRequestRefused(int64_t id, StrView8 code) {
     }
 }
 
+void MsnChats::OnKeepAlive() {
+    // By index: a report may lead to a message that opens a new slot.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        MsnChatSlot& slot = *slots_[i];
+        if (slot.queue.empty() || !slot.waited) {
+            slot.waited = !slot.queue.empty();
+            continue;
+        }
+        slot.waited = false;
+        // Ending it rescues the queue (OnSwitchboardEnded).
+        if (slot.switchboard && !slot.switchboard->IsEnded()) {
+            slot.switchboard->GiveUp();
+            continue;
+        }
+        slot.request_id = -1;
+        Rescue(slot, kUndeliveredNoAnswer, true);
+    }
+}
+
 void MsnChats::OnSignedOut() {
     // By index: a report may lead to a message that opens a new slot.
     for (size_t i = 0; i < slots_.size(); ++i) {
@@ -157,6 +180,7 @@ void MsnChats::OnSignedOut() {
 
 void MsnChats::Attach(MsnChatSlot& slot, const MsnSwitchboardReferral& referral) {
     slot.request_id = -1;
+    slot.waited = false;
     slot.switchboard =
         std::make_unique<MsnSwitchboardSession>(session_, *this, slot.peer_id, referral);
     slot.switchboard->Connect();

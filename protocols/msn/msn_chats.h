@@ -29,6 +29,8 @@ struct MsnChatSlot {
     // A switchboard that ended, or a referral that could not be used, before the queue went out
     // is asked for once more; a partner joining renews that.
     bool reopened = false;
+    // A keep-alive interval began while the queue waited and nothing has come since.
+    bool waited = false;
 };
 
 class MsnChats final : public MsnSwitchboardOwner {
@@ -48,6 +50,9 @@ class MsnChats final : public MsnSwitchboardOwner {
     void OnRequestRefused(int64_t id, StrView8 code);
     // No switchboard can be asked for any more: what waits for one is reported.
     void OnSignedOut();
+    // A queue that waited a whole keep-alive interval for its switchboard, or for the partner to
+    // join it, gives that switchboard up.
+    void OnKeepAlive();
     void OnInvitation(const MsnLineReader& line);  // RNG
     // Conversations begun before the sign-in completed ask for their switchboards now.
     void OnSignedIn();

@@ -139,6 +139,9 @@ void MsnSession::UnblockContact(const ContactRecord& contact) {
     notification_->Lists().UnblockContact(contact);
 }
 
-void MsnSession::KeepAlive() { notification_->KeepAlive(); }
+void MsnSession::KeepAlive() {
+    notification_->KeepAlive();
+    chats_->OnKeepAlive();
+}
 
 }  // namespace quillo::msn

@@ -46,6 +46,7 @@ class MsnSession final : public ImSession {
     void AddGroup(const ContactRecord& group) override;
     void BlockContact(const ContactRecord& contact) override;
     void UnblockContact(const ContactRecord& contact) override;
+    // PNG; a chat that waited a whole interval for its switchboard gives it up (MsnChats).
     void KeepAlive() override;
     void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;
 

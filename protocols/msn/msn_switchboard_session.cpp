@@ -126,10 +126,16 @@ void MsnSwitchboardSession::OnClosed(int32_t reason) {
     Finish(MsnSwitchboardEnd::kClosed);
 }
 
-void MsnSwitchboardSession::End() {
+void MsnSwitchboardSession::End(MsnSwitchboardEnd how) {
     closed_ = true;
     wire_.Close();
-    Finish(MsnSwitchboardEnd::kClosed);
+    Finish(how);
+}
+
+void MsnSwitchboardSession::GiveUp() {
+    if (ended_) return;
+    Send("OUT", false, "");
+    End(MsnSwitchboardEnd::kGivenUp);
 }
 
 void MsnSwitchboardSession::Finish(MsnSwitchboardEnd how) {

@@ -22,6 +22,7 @@ class MsnSwitchboardSession;
 enum class MsnSwitchboardEnd : int8_t {
     kClosed,         // BYE, OUT, a lost or broken connection
     kPartnerAbsent,  // the partner cannot be called (217): asking again would not help
+    kGivenUp,        // the partner did not join in time
 };
 
 // What a switchboard tells the chat that owns it. Called from inside the switchboard's own
@@ -67,6 +68,8 @@ class MsnSwitchboardSession final : public ConnectionListener {
     void SendText(const MessageRecord& message);
     // The user is typing to the partner.
     void SendTyping();
+    // Closes a switchboard whose partner never joined; it ends as given up.
+    void GiveUp();
 
     bool IsEnded() const { return ended_; }
     bool IsJoined() const { return joined_; }
@@ -88,7 +91,7 @@ class MsnSwitchboardSession final : public ConnectionListener {
     void OnMessageLine();
     void OnPayload();
     // Closes the connection and ends the switchboard.
-    void End();
+    void End(MsnSwitchboardEnd how = MsnSwitchboardEnd::kClosed);
     // Marks the switchboard ended (once): the messages still waiting for their acknowledgement
     // are reported not delivered, then the owner is told.
     void Finish(MsnSwitchboardEnd how);

@@ -13,6 +13,9 @@ class MsnSession;
 inline constexpr StrView8 kUndeliveredChatClosed = "chat closed";
 // The partner could not be called (217).
 inline constexpr StrView8 kUndeliveredPartnerAbsent = "contact offline";
+// Its switchboard was not given, or the partner did not join, within a keep-alive interval
+// (twice).
+inline constexpr StrView8 kUndeliveredNoAnswer = "no answer";
 // A piece of it could not be framed or written.
 inline constexpr StrView8 kUndeliveredNotWritten = "could not be sent";
 // The referral named a switchboard that cannot be reached (twice).

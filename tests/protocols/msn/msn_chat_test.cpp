@@ -488,6 +488,46 @@ TEST_F(MsnChatTest, RequestsAreAskedAgainAfterARedirect) {
     EXPECT_TRUE(host.Codes() == std::vector<int32_t>{kEventSignedIn});
 }
 
+// A switchboard that never comes, or whose partner never joins, is given up after a whole
+// keep-alive interval: asked for once more, then the queue is reported.
+TEST_F(MsnChatTest, SwitchboardThatNeverComesIsGivenUpAtTheKeepAlive) {
+    session->SendMessage(Numbered("bob@x.test", "one", 71));
+    Notification().TakeSent();
+    session->KeepAlive();  // the interval begins
+    EXPECT_EQ(Notification().TakeSent(), "PNG\r\n");
+    session->KeepAlive();  // no referral came in it
+    EXPECT_EQ(Notification().TakeSent(), "PNG\r\nXFR 9 SB\r\n");
+    FakeLink& sb = Referral(9);
+    sb.Receive("USR 1 OK me@example.com Me\r\nCAL 2 RINGING 11752013\r\n");
+    session->KeepAlive();
+    EXPECT_TRUE(host.events.empty());
+    sb.TakeSent();
+    session->KeepAlive();  // the partner did not join in it
+    EXPECT_EQ(sb.TakeSent(), "OUT\r\n");
+    EXPECT_TRUE(sb.closed);
+    ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventMessageNotDelivered});
+    EXPECT_EQ(host.events[0].local_id, 71u);
+    EXPECT_EQ(host.events[0].text, "no answer");
+    session->KeepAlive();
+    session->KeepAlive();
+    EXPECT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(Notification().TakeSent(), "PNG\r\nPNG\r\nPNG\r\nPNG\r\n");
+}
+
+// A referral or a join inside the interval is progress: nothing is given up.
+TEST_F(MsnChatTest, KeepAliveLeavesAChatThatMovesOn) {
+    session->SendText(Peer("bob@x.test"), "one");
+    session->KeepAlive();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    session->KeepAlive();
+    session->SendText(Peer("bob@x.test"), "two");
+    session->KeepAlive();
+    session->KeepAlive();
+    EXPECT_FALSE(sb.closed);
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_NE(sb.TakeSent().find(MsgLine(4, kTextHeaders + "two")), std::string::npos);
+}
+
 TEST(MsnMime, TextPiecesAndMessages) {
     EXPECT_EQ(NextTextPiece("abc", 5), 3);
     EXPECT_EQ(NextTextPiece("abcdef", 5), 5);
