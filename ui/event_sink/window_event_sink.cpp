@@ -116,6 +116,14 @@ void WindowEventSink::OnEvent(const Record& record) {
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().MessageNotSent(*message);
             return;
+        case kEventMessageQueued:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().MessageQueued(*message);
+            return;
+        case kEventQueuedMessageSent:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().QueuedMessageSent(*message);
+            return;
         case kEventTyping:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().ContactTyping(*message);
