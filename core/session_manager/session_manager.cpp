@@ -228,7 +228,7 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
         if (!session.ReadyToSend()) return;
         queued.message.outbox_id = queued.id;
         // Numbered like any message, so that its receipt names it.
-        if (queued.message.local_id == 0) queued.message.local_id = NextLocalId();
+        if (queued.message.local_id == 0) queued.message.local_id = NewMessageNumber();
         if (queued.expired) {
             outbox_->MarkFailed(queued.id);
             MessageRecord failed = SignOnQueue::Refused(queued.message, kNotSentExpired);
@@ -279,7 +279,7 @@ uint32_t SessionManager::SendMessage(const MessageRecord& message) {
         return 0;
     }
     MessageRecord numbered(message);
-    if (numbered.local_id == 0) numbered.local_id = NextLocalId();
+    if (numbered.local_id == 0) numbered.local_id = NewMessageNumber();
     typing_.MessageSent(message.contact);
     SignOnQueue* held = nullptr;
     MessageLog::Fate fate = MessageLog::Fate::kFailed;
@@ -650,7 +650,7 @@ void SessionManager::WriteLog(int32_t service, int32_t status) {
     Dispatch(notice);
 }
 
-uint32_t SessionManager::NextLocalId() {
+uint32_t SessionManager::NewMessageNumber() {
     last_message_id_ = last_message_id_ == UINT32_MAX ? 1 : last_message_id_ + 1;
     return last_message_id_;
 }

@@ -133,6 +133,10 @@ class SessionManager final : public SessionHost {
     // key, so that a failure is sent again once.
     bool CancelQueued(int64_t outbox_id);
     bool SendAgain(int32_t service, int64_t outbox_id);
+    // A message number no other message of this run has. A user interface that numbers its
+    // messages before it sends them takes the numbers from here, so that its numbers and those
+    // given here (to the outbox's messages of an earlier run) never name two messages at once.
+    uint32_t NewMessageNumber();
 
   private:
     struct Slot {
@@ -197,8 +201,6 @@ class SessionManager final : public SessionHost {
     void UiOffline(int32_t service);
     // The login of the service's account copy; empty when none.
     StrView8 OwnLogin(int32_t service) const;
-    // The number the next message without one gets.
-    uint32_t NextLocalId();
 
     SettingsAccess& settings_;
     platform::Timers& timers_;

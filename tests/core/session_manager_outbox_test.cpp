@@ -212,6 +212,24 @@ TEST_F(OutboxTest, QueuedAndSentEventsNameTheMessageByItsOutboxKeyAndItsNumber) 
     EXPECT_NE(ui.messages.back().local_id, 0u);
 }
 
+TEST_F(OutboxTest, AWindowsNumbersAndTheOutboxsNeverNameTwoMessages) {
+    manager.Start(Complete(kJabber));
+    MessageRecord typed = To(kJabber, "ann@x", "typed now");
+    typed.local_id = manager.NewMessageNumber();
+    manager.SendMessage(typed);
+    outbox.rows.push_back({9, "login", To(kJabber, "ann@x", "from before"), "queued", false});
+    Session(kJabber)->BecomeReady();
+    const uint32_t next = manager.NewMessageNumber();
+    std::vector<uint32_t> numbers;
+    for (const MessageRecord& m : ui.messages)
+        if (m.code == kEventQueuedMessageSent) numbers.push_back(m.local_id);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0], typed.local_id);
+    EXPECT_NE(numbers[1], typed.local_id);
+    EXPECT_NE(next, numbers[0]);
+    EXPECT_NE(next, numbers[1]);
+}
+
 TEST_F(OutboxTest, ACancelledMessageIsNeverSentAndOneAlreadySentCannotBeCancelled) {
     manager.Start(Complete(kIcq));
     manager.SendMessage(To(kIcq, "111", "keep"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -31,9 +32,14 @@ class ChatOutboxTest : public ::testing::Test {
     ChatOutboxTest() { host.List(alice); }
 
     std::vector<ConversationLine>& Lines() { return chats.ConversationOf("alice@x").lines; }
-    QString Shown() { return chats.Window().Area()->Display()->toPlainText(); }
+    // What the display shows at the end of this event loop turn, when changed lines are drawn.
+    QString Shown() {
+        QCoreApplication::sendPostedEvents();
+        return chats.Window().Area()->Display()->toPlainText();
+    }
     // The paragraph the display draws the line in.
     QString ShownLine(size_t index) {
+        QCoreApplication::sendPostedEvents();
         return chats.Window()
             .Area()
             ->Display()
@@ -43,6 +49,7 @@ class ChatOutboxTest : public ::testing::Test {
     }
     // The middle of the line's paragraph, in the display's viewport.
     QPoint PointOf(size_t index) {
+        QCoreApplication::sendPostedEvents();
         HtmlDisplay& display = *chats.Window().Area()->Display();
         const QTextBlock block = display.document()->findBlockByNumber(static_cast<int>(index));
         const QRectF area = display.document()->documentLayout()->blockBoundingRect(block);
@@ -102,8 +109,10 @@ class ChatOutboxTest : public ::testing::Test {
 
 TEST_F(ChatOutboxTest, AQueuedLineWaitsWithAClockUntilSentThenShowsItsDelivery) {
     chats.OpenChat(alice);
+    host.next_number = 500;  // the session manager numbers the messages
     SendQueued("hello", 7);
     ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].local_id, 500u);
     EXPECT_EQ(Lines()[0].delivery, Delivery::kQueued);
     EXPECT_EQ(Lines()[0].outbox_id, 7);
     EXPECT_TRUE(ShownLine(0).endsWith(QStringLiteral("hello") + QChar(0x00A0) + QueuedEnd()))
@@ -116,6 +125,8 @@ TEST_F(ChatOutboxTest, AQueuedLineWaitsWithAClockUntilSentThenShowsItsDelivery) 
 
     const uint32_t number = Lines()[0].local_id;
     chats.QueuedMessageSent(About(kEventQueuedMessageSent, 900, 7));
+    // Drawn at the end of the turn, once for all the changes of the turn.
+    EXPECT_TRUE(chats.Window().Area()->Display()->toPlainText().contains(QChar(kQueuedMark)));
     EXPECT_FALSE(Shown().contains(QChar(kQueuedMark)));
     EXPECT_TRUE(ShownLine(0).endsWith(QStringLiteral("hello"))) << ShownLine(0).toStdString();
     // It went out under the outbox's number; the receipt names that one.
@@ -159,7 +170,7 @@ TEST_F(ChatOutboxTest, AFailedMessageShowsItsTrueReason) {
 
 TEST_F(ChatOutboxTest, CancellingAQueuedLineTakesItOutOfTheOutboxAndTheChat) {
     chats.OpenChat(alice);
-    SendQueued("first", 4);
+    SendQueued("first\nof two lines", 4);  // still one paragraph: the line below is found
     SendQueued("second", 5);
     ASSERT_EQ(LineItems(1), QStringList{LibraryString(res::kStrCancelQueued)});
 
@@ -231,9 +242,11 @@ TEST_F(ChatOutboxTest, OnlyAPointOnALineOffersItsCommands) {
     EXPECT_FALSE(menu->actions().isEmpty());  // the display's own items stay
     for (QAction* action : menu->actions()) EXPECT_FALSE(action->data().isValid());
     // A change not drawn yet: the display does not show what the conversation holds.
+    const QPoint on_line = PointOf(0);
+    ASSERT_NE(chats.Window().LineAt(on_line), nullptr);
     Lines()[0].delivery = Delivery::kNotDelivered;
     chats.ConversationOf("alice@x").serial += 1000;
-    EXPECT_EQ(chats.Window().LineAt(PointOf(0)), nullptr);
+    EXPECT_EQ(chats.Window().LineAt(on_line), nullptr);
 }
 
 class Folder {

@@ -125,6 +125,9 @@ class RecordingChatHost final : public ui::ChatHost {
         sent_again.push_back(outbox_id);
         return outbox_answer;
     }
+    uint32_t NewMessageNumber() override { return next_number == 0 ? 0 : next_number++; }
+    // The session manager's count of message numbers; 0: none, the chats count their own.
+    uint32_t next_number = 0;
     // Runs inside SendMessage, as the events the session manager raises for a message do.
     std::function<void(const MessageRecord&)> while_sending;
     std::vector<int64_t> cancelled;

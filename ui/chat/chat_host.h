@@ -72,6 +72,9 @@ class ChatHost {
     // not make the change.
     virtual bool CancelQueued(int64_t /*outbox_id*/) { return false; }
     virtual bool SendAgain(int32_t /*service*/, int64_t /*outbox_id*/) { return false; }
+    // The number of the next message the user sends, from the session manager's count; 0: the
+    // chats count their own.
+    virtual uint32_t NewMessageNumber() { return 0; }
 };
 
 }  // namespace quillo::ui

@@ -227,8 +227,11 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     if (utf8.IsEmpty()) return false;
     MessageRecord message(contact);
     // Receipts and delivery errors name the message by this number.
-    last_local_id_ = last_local_id_ == UINT32_MAX ? 1 : last_local_id_ + 1;
-    message.local_id = last_local_id_;
+    message.local_id = host_.NewMessageNumber();
+    if (message.local_id == 0) {
+        last_local_id_ = last_local_id_ == UINT32_MAX ? 1 : last_local_id_ + 1;
+        message.local_id = last_local_id_;
+    }
     if (!message.SetText(utf8)) return false;
 
     // The line goes first: the session manager may say at once that the message waits (240) or
@@ -289,10 +292,11 @@ ConversationLine* ChatManager::FindOwnLine(StrView8 id, uint32_t local_id, int64
 }
 
 void ChatManager::LineChanged(StrView8 id) {
-    // A changed line is drawn again with the whole conversation.
+    // A changed line is drawn again with the whole conversation: once for a burst of changes,
+    // such as the outbox sending everything that waited.
     ConversationOf(id).serial = next_serial_++;
     const std::optional<std::string>& current = window_->CurrentId();
-    if (current && id.Equals(*current)) window_->Render();
+    if (current && id.Equals(*current)) window_->RenderChangedLines();
 }
 
 void ChatManager::MessageQueued(const MessageRecord& message) {

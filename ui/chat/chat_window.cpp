@@ -474,6 +474,15 @@ void ChatWindow::RenderArrivals() {
     });
 }
 
+void ChatWindow::RenderChangedLines() {
+    if (redraw_queued_) return;
+    redraw_queued_ = true;
+    deferred_.Post([this] {
+        redraw_queued_ = false;
+        Render();
+    });
+}
+
 bool ChatWindow::DrawNewLines() {
     if (!area_ || !area_->Display() || !current_) return false;
     const Conversation* conversation = manager_.FindConversation(*current_);

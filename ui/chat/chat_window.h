@@ -92,6 +92,9 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     // The same for lines that arrive one by one: the document takes them now, the display once
     // per turn of the event loop, so that a flood of messages costs one repaint per turn.
     void RenderArrivals();
+    // A line already drawn changed (its delivery): the conversation is drawn again once, at the
+    // end of this event loop turn, however many of its lines change meanwhile.
+    void RenderChangedLines();
     // At the top of the conversation: the kept lines before it come in above, and what was on
     // screen stays where it was.
     void ShowEarlierKeptLines();
@@ -188,6 +191,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     bool updating_list_ = false;
     // A display refresh is queued for the end of this event loop turn.
     bool refresh_queued_ = false;
+    // A redraw of changed lines is queued for the end of this event loop turn.
+    bool redraw_queued_ = false;
     platform::DeferredCalls deferred_;
 };
 

@@ -75,6 +75,7 @@ class ContextChatHost final : public ChatHost {
     bool SendAgain(int32_t service, int64_t outbox_id) override {
         return context_.Manager().SendAgain(service, outbox_id);
     }
+    uint32_t NewMessageNumber() override { return context_.Manager().NewMessageNumber(); }
 
   private:
     UiContext& context_;
