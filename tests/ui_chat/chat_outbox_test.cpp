@@ -6,9 +6,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 #include <filesystem>
 
 #include "core/model/protocol_id.h"
@@ -119,9 +121,11 @@ TEST_F(ChatOutboxTest, AQueuedLineWaitsWithAClockUntilSentThenShowsItsDelivery) 
         << ShownLine(0).toStdString();
     // The mark is grey, apart from the notices' pink and the text's black.
     EXPECT_TRUE(chats.Window().Area()->Display()->toHtml().contains(QStringLiteral("#808080")));
-    const ConversationLine* hovered = chats.Window().LineAt(PointOf(0));
-    ASSERT_NE(hovered, nullptr);
-    EXPECT_EQ(hovered->delivery_note, LibraryString(res::kStrQueuedMark));
+    // Its tooltip says so too.
+    QWidget& viewport = *chats.Window().Area()->Display()->viewport();
+    QHelpEvent hover(QEvent::ToolTip, PointOf(0), viewport.mapToGlobal(PointOf(0)));
+    QCoreApplication::sendEvent(&viewport, &hover);
+    EXPECT_EQ(QToolTip::text(), LibraryString(res::kStrQueuedMark));
 
     const uint32_t number = Lines()[0].local_id;
     chats.QueuedMessageSent(About(kEventQueuedMessageSent, 900, 7));

@@ -732,10 +732,10 @@ bool ChatWindow::ConversationEvent(QEvent& event) {
         if (line != nullptr && line->kind == LineKind::kOwn &&
             line->delivery == Delivery::kQueued) {
             QToolTip::showText(help.globalPos(), line->delivery_note, area_->Display()->viewport());
-        } else {
-            QToolTip::hideText();
+            return true;
         }
-        return true;
+        QToolTip::hideText();  // one shown over a queued line goes with the pointer
+        return false;
     }
     return false;
 }
