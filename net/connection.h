@@ -11,7 +11,8 @@
 // A server that fails the checks fails the connection like any connect error. Before an
 // OnClosed(4) the listener hears why (OnFault) when the connection can tell: could not connect
 // and why, a connect or TLS deadline passed (net/connection_deadlines.h), the handshake was
-// dropped, or the certificate failed its check.
+// dropped, the certificate failed its check, or the peer let the send queue fill or stall
+// (SetSendLimits).
 #pragma once
 
 #include <chrono>

@@ -14,6 +14,26 @@
 #include "net/worker_link.h"
 
 namespace quillo::net {
+namespace {
+
+// Why a connected stream was given up while sending, for the log; no fault for other errors.
+ConnectionFault SendLoss(const WorkerLink& link, intptr_t error) {
+    ConnectionFault fault;
+    if (error == kSocketSendQueueFull) {
+        fault.kind = FaultKind::kSendQueueFull;
+        fault.limit = static_cast<int64_t>(link.Limits().queue_bytes);
+    } else if (error == kSocketSendStalled) {
+        fault.kind = FaultKind::kSendStalled;
+        fault.limit = link.Limits().stall_ms;
+    } else {
+        return fault;
+    }
+    fault.host.Assign(StrView8::FromCString(link.Host()));
+    fault.port = link.Port();
+    return fault;
+}
+
+}  // namespace
 
 SocketWorker::SocketWorker(Connection& owner, platform::MainLoop& loop, DataConnection& data)
     : owner_(owner), loop_(loop), data_(data) {
@@ -188,7 +208,8 @@ void SocketWorker::OnMessage(const platform::LoopMessage& message) {
         case kSocketError:
             if (state_ == kIdle) break;
             if (link_) {
-                const ConnectionFault fault = link_->TakeFault();
+                ConnectionFault fault = link_->TakeFault();
+                if (!fault.Any()) fault = SendLoss(*link_, message.lparam);
                 if (fault.Any()) owner_.HandleFault(fault);
             }
             // The listener may have closed or replaced the attempt meanwhile.

@@ -135,7 +135,7 @@ void XmppSession::OnClosed(int32_t reason) {
     }
     // A handshake whose end the connection explained (a dropped handshake is retried, a rejected
     // certificate is not) is left to the manager; an unexplained one would fail again.
-    if (phase_ == LoginPhase::kTlsHandshake && !LastFault().Any())
+    if (phase_ == LoginPhase::kTlsHandshake && (!LastFault().Any() || LastFault().SendLost()))
         FailLogin(kDisconnectFailed, notice::kTlsFailed);
     SetDisconnectionStatus(kDisconnectReconnect);
 }
