@@ -41,6 +41,7 @@ class FakeLink : public XmppLink {
         record_.sent.push_back(bytes.ToStd());
         return bytes.Length();
     }
+    bool Encrypted() const override { return record_.secure; }
     bool StartTls() override {
         ++record_.tls_starts;
         return record_.tls_result;
