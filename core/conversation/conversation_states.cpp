@@ -41,7 +41,10 @@ void ConversationStates::MessageArrived(int32_t service, StrView8 id) {
     entry.typing = kChatStateActive;
     entry.typing_until = 0;
     const bool counted = count_unread_ && !(has_focus_ && focused_ == key);
-    if (counted) ++entry.unread;
+    if (counted) {
+        ++entry.unread;
+        ++unread_total_;
+    }
     DropIfEmpty(key);
     Tell(key, counted);
 }
@@ -58,7 +61,7 @@ void ConversationStates::MarkRead(int32_t service, StrView8 id) {
     const Key key = KeyOf(service, id);
     const auto found = states_.find(key);
     if (found == states_.end() || found->second.unread == 0) return;
-    found->second.unread = 0;
+    Uncount(found->second);
     DropIfEmpty(key);
     Tell(key, true);
 }
@@ -68,14 +71,18 @@ void ConversationStates::Forget(int32_t service, StrView8 id) {
     const auto found = states_.find(key);
     if (found == states_.end()) return;
     const bool had_unread = found->second.unread > 0;
+    Uncount(found->second);
     states_.erase(found);
     Tell(key, had_unread);
 }
 
 void ConversationStates::ForgetService(int32_t service) {
     std::vector<std::pair<Key, bool>> gone;  // with whether it had unread messages
-    for (const auto& [key, state] : states_)
-        if (key.first == service) gone.emplace_back(key, state.unread > 0);
+    for (auto& [key, state] : states_) {
+        if (key.first != service) continue;
+        gone.emplace_back(key, state.unread > 0);
+        Uncount(state);
+    }
     for (const auto& [key, had_unread] : gone) {
         states_.erase(key);
         Tell(key, had_unread);
@@ -95,6 +102,11 @@ int32_t ConversationStates::Typing(int32_t service, StrView8 id) const {
 int32_t ConversationStates::UnreadChats() const {
     return static_cast<int32_t>(std::count_if(
         states_.begin(), states_.end(), [](const auto& entry) { return entry.second.unread > 0; }));
+}
+
+void ConversationStates::Uncount(State& state) {
+    unread_total_ -= state.unread;
+    state.unread = 0;
 }
 
 void ConversationStates::DropIfEmpty(const Key& key) {

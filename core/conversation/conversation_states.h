@@ -49,6 +49,8 @@ class ConversationStates {
     int32_t Typing(int32_t service, StrView8 id) const;
     // Conversations with unread messages.
     int32_t UnreadChats() const;
+    // The unread messages of all conversations (kept as they change, not summed on each ask).
+    int32_t UnreadMessages() const { return unread_total_; }
 
   private:
     using Key = std::pair<int32_t, std::string>;
@@ -65,10 +67,13 @@ class ConversationStates {
     void OnTypingExpiry();
     void ArmExpiry();
     void DropIfEmpty(const Key& key);
+    // The entry's messages leave the count (read or forgotten).
+    void Uncount(State& state);
 
     platform::Timers& timers_;
     std::map<Key, State> states_;
     bool count_unread_ = true;
+    int32_t unread_total_ = 0;
     bool has_focus_ = false;
     Key focused_;
     Changed changed_;

@@ -101,16 +101,23 @@ TEST_F(ConversationStatesTest, UnreadCountsUntilReadAndNotForTheFocusedChat) {
     EXPECT_EQ(states_.Unread(kJabber, "bob@x"), 1);
     EXPECT_EQ(states_.Unread(kGoogleTalk, "ann@x"), 0);  // another service's conversation
     EXPECT_EQ(states_.UnreadChats(), 2);
+    EXPECT_EQ(states_.UnreadMessages(), 3);
     states_.SetFocused(kJabber, "ann@x");
     EXPECT_EQ(states_.Unread(kJabber, "ann@x"), 0);
+    EXPECT_EQ(states_.UnreadMessages(), 1);
     states_.OnEvent(Event(kEventMessage, "ann@x", "three"));
     EXPECT_EQ(states_.Unread(kJabber, "ann@x"), 0);
     states_.ClearFocus();
     states_.OnEvent(Event(kEventMessage, "ann@x", "four"));
     EXPECT_EQ(states_.Unread(kJabber, "ann@x"), 1);
+    EXPECT_EQ(states_.UnreadMessages(), 2);
     states_.MarkRead(kJabber, "bob@x");
+    EXPECT_EQ(states_.UnreadMessages(), 1);
+    states_.ForgetService(kGoogleTalk);  // not the service of the unread one
+    EXPECT_EQ(states_.UnreadMessages(), 1);
     states_.ForgetService(kJabber);
     EXPECT_EQ(states_.UnreadChats(), 0);
+    EXPECT_EQ(states_.UnreadMessages(), 0);
     EXPECT_EQ(changes, 8);
 }
 

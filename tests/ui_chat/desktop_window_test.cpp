@@ -10,10 +10,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <map>
+#include <string>
 
 #include "core/conversation/conversation_states.h"
 #include "lang/resource_ids.h"
@@ -259,6 +262,79 @@ TEST_F(DesktopWindowTest, TheWindowCountsUnreadMessagesAsTheCommandLineClientDoe
     ChatWindow().CloseChatOf("ann@x");
     EXPECT_EQ(app_->UnreadMessages(), 0);
     EXPECT_FALSE(ItemOf(ann_)->font(0).bold());
+    EXPECT_EQ(Chats().States().UnreadChats(), 0);
+}
+
+// The chat list, the tray and the contact list's bold marks read one count: after every step of
+// a day's events they agree. A contact is bold while the chat with its id has unread messages,
+// on every service that lists that id (the chats are one per id).
+TEST_F(DesktopWindowTest, TheTrayAndTheBoldContactsAgreeWithTheChatListAfterEveryEvent) {
+    const ContactRecord ann_on_msn =
+        MakeContact({.service = kMsn, .id = "ann@x", .name = "Ann", .status = kStatusOnline});
+    const ContactRecord cat =
+        MakeContact({.service = kMsn, .id = "cat@m", .name = "Cat", .status = kStatusOnline});
+    Connect(kMsn);
+    Report(ann_on_msn);
+    Report(cat);
+    app_->Chats().OpenChat(ann_);
+    app_->Chats().OpenChat(bob_);
+    ASSERT_TRUE(WaitUntil([this] { return ChatWindow().Dialog()->isActiveWindow(); }));
+    const auto main_in_front = [this] {
+        app_->Window().activateWindow();
+        ASSERT_TRUE(WaitUntil([this] { return app_->Window().isActiveWindow(); }));
+    };
+    main_in_front();
+
+    // The chat list's count of each chat by the entry's text: "Bob (2)".
+    const auto listed_counts = [this] {
+        std::map<std::string, int> counts;  // name -> unread
+        static const QRegularExpression counted(QStringLiteral("^(.*) \\((\\d+)\\)$"));
+        for (const QString& entry : ChatEntries()) {
+            const QRegularExpressionMatch match = counted.match(entry);
+            counts[(match.hasMatch() ? match.captured(1) : entry).toStdString()] =
+                match.hasMatch() ? match.captured(2).toInt() : 0;
+        }
+        return counts;
+    };
+    const auto agree = [&](const char* step, std::map<std::string, int> expected) {
+        SCOPED_TRACE(step);
+        DrainEvents();
+        const std::map<std::string, int> counts = listed_counts();
+        EXPECT_EQ(counts, expected);
+        int total = 0;
+        for (const auto& [name, count] : counts) total += count;
+        EXPECT_EQ(app_->UnreadMessages(), total);
+        for (const ContactRecord* contact : {&ann_, &ann_on_msn, &bob_, &cat}) {
+            const QTreeWidgetItem* item = List().ItemOf(contact->protocol, contact->id);
+            if (item == nullptr) continue;  // its service went offline
+            const auto found = counts.find(contact->name.ToStd());
+            const bool unread = found != counts.end() && found->second > 0;
+            EXPECT_EQ(item->font(0).bold(), unread)
+                << contact->protocol << " " << contact->id.ToStd();
+        }
+    };
+
+    Deliver(ann_, "one");
+    Deliver(ann_on_msn, "two");  // the same id: Ann's one chat
+    Deliver(bob_, "three");
+    agree("messages in the background", {{"Ann", 2}, {"Bob", 1}});
+    Deliver(cat, "four");
+    agree("a new chat", {{"Ann", 2}, {"Bob", 1}, {"Cat", 1}});
+    ChatWindow().BringToFront();
+    ASSERT_TRUE(WaitUntil([this] { return ChatWindow().Dialog()->isActiveWindow(); }));
+    agree("the chat in front is read", {{"Ann", 2}, {"Bob", 0}, {"Cat", 1}});
+    Deliver(bob_, "read at once");
+    agree("a message for the focused chat", {{"Ann", 2}, {"Bob", 0}, {"Cat", 1}});
+    main_in_front();
+    Deliver(cat, "five");
+    agree("the window lost the focus", {{"Ann", 2}, {"Bob", 0}, {"Cat", 2}});
+    app_->Requests().Request(kMsn, kStatusOffline);
+    agree("MSN went offline", {{"Ann", 2}, {"Bob", 0}});
+    Connect(kMsn);
+    Report(ann_on_msn);
+    agree("MSN is back: Ann's chat still unread", {{"Ann", 2}, {"Bob", 0}});
+    ChatWindow().CloseChatOf("ann@x");
+    agree("a closed chat forgets its count", {{"Bob", 0}});
     EXPECT_EQ(Chats().States().UnreadChats(), 0);
 }
 

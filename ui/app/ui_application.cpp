@@ -211,21 +211,14 @@ void UiApplication::SaveWindowPlace() {
     SaveWindowGeometry(*window_, *settings_, kMainWindowPrefix);
 }
 
-void UiApplication::ChatUnreadChanged(StrView8 id, int unread) {
-    const std::string key(id.Sv());
-    if (unread > 0) {
-        unread_chats_[key] = unread;
-    } else {
-        unread_chats_.erase(key);
-    }
-    parts_.contact_list->MarkUnread(id, unread > 0);
-    if (tray_) tray_->Refresh(UnreadMessages());
+int UiApplication::UnreadMessages() const {
+    // The tray may ask before the parts exist.
+    return parts_.chats ? parts_.chats->UnreadMessages() : 0;
 }
 
-int UiApplication::UnreadMessages() const {
-    int total = 0;
-    for (const auto& [id, count] : unread_chats_) total += count;
-    return total;
+void UiApplication::ChatUnreadChanged(StrView8 id) {
+    parts_.contact_list->UnreadChanged(id);
+    if (tray_) tray_->Refresh(UnreadMessages());
 }
 
 }  // namespace quillo::ui

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -84,7 +83,7 @@ class UiApplication final : public UiContext {
     CustomStatusMenu* StatusMenu() { return status_menu_.get(); }
     // Null when the desktop has no tray (always on the offscreen platform).
     TrayIcon* Tray() { return tray_.get(); }
-    // The unread messages of all chats.
+    // The unread messages of all chats, as the chats count them.
     int UnreadMessages() const;
 
     // UiContext
@@ -97,7 +96,7 @@ class UiApplication final : public UiContext {
     CustomStatusItems* CustomStatuses() override { return custom_statuses_.get(); }
     QWidget* MainWindowWidget() override { return window_.get(); }
     void RunCommand(uint32_t command) override { commands_->Run(command); }
-    void ChatUnreadChanged(StrView8 id, int unread) override;
+    void ChatUnreadChanged(StrView8 id) override;
     ContactListPane& ContactList() override { return *parts_.contact_list; }
     ChatPane& Chats() override { return *parts_.chats; }
     DialogLauncher& Dialogs() override { return *parts_.dialogs; }
@@ -133,7 +132,6 @@ class UiApplication final : public UiContext {
     std::unique_ptr<CustomStatusMenu> status_menu_;
     std::unique_ptr<CustomStatusItems> custom_statuses_;
     std::unique_ptr<TrayIcon> tray_;
-    std::map<std::string, int> unread_chats_;  // id -> unread messages, only chats with some
     UiParts parts_;
     std::unique_ptr<WindowEventSink> sink_;
     std::unique_ptr<MainWindowCommands> commands_;

@@ -49,9 +49,9 @@ class ChatHost {
 
     virtual bool SendByEnter() const = 0;
 
-    // Desktop layout. The number of a chat's unread messages changed (0: all read); the contact
-    // list shows such contacts in bold, the tray counts them.
-    virtual void UnreadChanged(StrView8 /*id*/, int /*unread*/) {}
+    // Desktop layout. The number of a chat's unread messages changed; the contact list (bold
+    // contacts) and the tray read the new counts from the manager.
+    virtual void UnreadChanged(StrView8 /*id*/) {}
     // A message arrived for a chat that is not in front: the desktop notification.
     virtual void NotifyInBackground(const ContactRecord& /*contact*/, const QString& /*text*/) {}
     // Where the chat window keeps its place and size; null: nowhere.

@@ -43,8 +43,7 @@ ChatManager::ChatManager(ChatHost& host)
     });
     states_.SetUnreadListener([this](int32_t service, StrView8 id) {
         const ContactRecord* contact = FindChatContact(id);
-        if (contact != nullptr && contact->protocol == service)
-            host_.UnreadChanged(id, states_.Unread(service, id));
+        if (contact != nullptr && contact->protocol == service) host_.UnreadChanged(id);
     });
 }
 
@@ -425,5 +424,10 @@ const ContactRecord* ChatManager::FindChatContact(StrView8 id) const {
 }
 
 bool ChatManager::BringToFront() { return window_->BringToFront(); }
+
+int32_t ChatManager::UnreadMessagesOf(StrView8 id) const {
+    const ContactRecord* contact = FindChatContact(id);
+    return contact != nullptr ? states_.Unread(contact->protocol, id) : 0;
+}
 
 }  // namespace quillo::ui

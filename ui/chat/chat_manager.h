@@ -49,6 +49,9 @@ class ChatManager final : public ChatPane {
     bool BringToFront() override;
     void MessageQueued(const MessageRecord& message) override;
     void QueuedMessageSent(const MessageRecord& message) override;
+    // Under the service of the chat with that id.
+    int32_t UnreadMessagesOf(StrView8 id) const override;
+    int32_t UnreadMessages() const override { return states_.UnreadMessages(); }
 
     // Sends text to the contact and keeps it as the user's own line. False, with the text left
     // for the user, when the contact cannot receive it (offline on MSN or AOL: message 40104)

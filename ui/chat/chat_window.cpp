@@ -404,10 +404,7 @@ bool ChatWindow::InFront(const std::string& id) const {
     return dialog_ && current_ && *current_ == id && dialog_->isActiveWindow();
 }
 
-int ChatWindow::UnreadCount(StrView8 id) const {
-    const ContactRecord* contact = manager_.FindChatContact(id);
-    return contact != nullptr ? manager_.States().Unread(contact->protocol, id) : 0;
-}
+int ChatWindow::UnreadCount(StrView8 id) const { return manager_.UnreadMessagesOf(id); }
 
 bool ChatWindow::ShowsUnread() const { return dialog_ ? desktop_ : !platform::IsCompactLayout(); }
 

@@ -43,7 +43,7 @@ class ContextChatHost final : public ChatHost {
     }
     void NewMessageArrived() override { context_.Notifications().NewMessage(); }
     bool SendByEnter() const override { return context_.Settings().SendByEnter(); }
-    void UnreadChanged(StrView8 id, int unread) override { context_.ChatUnreadChanged(id, unread); }
+    void UnreadChanged(StrView8 id) override { context_.ChatUnreadChanged(id); }
     void NotifyInBackground(const ContactRecord& contact, const QString& text) override {
         const std::string id(contact.id.Sv());
         UiContext& context = context_;

@@ -23,6 +23,7 @@ class ContextListHost final : public ContactListHost {
         ShowContactCommands(context_, contact, position);
     }
     void RunCommand(uint32_t command) override { context_.RunCommand(command); }
+    bool HasUnread(StrView8 id) const override { return context_.Chats().UnreadMessagesOf(id) > 0; }
 
   private:
     UiContext& context_;

@@ -374,12 +374,7 @@ void ContactListView::OnContextMenu(QPoint global_position) {
     host_.ShowContactMenu(contact, global_position);
 }
 
-void ContactListView::MarkUnread(StrView8 id, bool unread) {
-    if (unread) {
-        unread_.emplace(id.Sv());
-    } else {
-        unread_.erase(std::string(id.Sv()));
-    }
+void ContactListView::UnreadChanged(StrView8 id) {
     for (ServiceEntries& entries : services_) {
         const ListedContact* entry = entries.contacts.Find(id);
         if (entry != nullptr && entry->item != nullptr) ApplyUnreadFont(*entry->item);
@@ -388,7 +383,7 @@ void ContactListView::MarkUnread(StrView8 id, bool unread) {
 
 void ContactListView::ApplyUnreadFont(ContactItem& item) const {
     QFont font = item.font(0);
-    font.setBold(unread_.count(std::string(item.Entry().record.id.Sv())) != 0);
+    font.setBold(host_.HasUnread(item.Entry().record.id));
     item.setFont(0, font);
 }
 

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/model/contact_record.h"
@@ -41,6 +40,9 @@ class ContactListHost {
     virtual void ShowContactMenu(const ContactRecord& /*contact*/, QPoint /*global_position*/) {}
     // Delete and F2 on a contact: the main window's command for the selected contact.
     virtual void RunCommand(uint32_t /*command*/) {}
+    // Whether the chat with that id has unread messages: its contacts, on every service, are
+    // shown in bold (the chats are one per id).
+    virtual bool HasUnread(StrView8 /*id*/) const { return false; }
 };
 
 class ContactListView final : public ContactListPane {
@@ -72,7 +74,7 @@ class ContactListView final : public ContactListPane {
     const ContactRecord* FindContact(StrView8 id) const override;
     bool IsKnown(const ContactRecord& contact) const override;
     std::vector<ContactGroup> Groups(int32_t service) const override;
-    void MarkUnread(StrView8 id, bool unread) override;
+    void UnreadChanged(StrView8 id) override;
 
     bool OnlineOnly() const { return online_only_; }
     bool WithGroups() const { return with_groups_; }
@@ -119,8 +121,6 @@ class ContactListView final : public ContactListPane {
     // The layout the list was made in: the compact one shows status texts in the pop-up, the
     // desktop one under the names.
     bool compact_ = false;
-    // Ids of the contacts with unread messages (shown in bold).
-    std::unordered_set<std::string> unread_;
     QPointer<ContactTree> tree_;  // owned by the main window once created
     ListImages images_;
     int batch_depth_ = 0;

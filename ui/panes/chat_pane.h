@@ -48,6 +48,14 @@ class ChatPane {
     // line shows that it waits. It went out (241): the line is a sent one.
     virtual void MessageQueued(const MessageRecord& message) { (void)message; }
     virtual void QueuedMessageSent(const MessageRecord& message) { (void)message; }
+
+    // The unread messages of the chat with that id, and of all chats, as the chats count them:
+    // the one count the chat list, the contact list's marks and the tray all show.
+    virtual int32_t UnreadMessagesOf(StrView8 id) const {
+        (void)id;
+        return 0;
+    }
+    virtual int32_t UnreadMessages() const { return 0; }
 };
 
 }  // namespace quillo::ui

@@ -54,8 +54,9 @@ class ContactListPane {
     virtual bool IsKnown(const ContactRecord& contact) const = 0;
     // The service's groups, in the list's order.
     virtual std::vector<ContactGroup> Groups(int32_t service) const = 0;
-    // Whether the contacts with that id have unread messages (shown in bold).
-    virtual void MarkUnread(StrView8 /*id*/, bool /*unread*/) {}
+    // The unread messages of the chat with that id changed: its contacts are shown in bold or
+    // not again, as the chats count them.
+    virtual void UnreadChanged(StrView8 /*id*/) {}
 };
 
 }  // namespace quillo::ui

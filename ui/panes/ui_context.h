@@ -54,9 +54,9 @@ class UiContext {
 
     // A command of the main window's table (the contact list's menu and keys send them).
     virtual void RunCommand(uint32_t command) = 0;
-    // The number of unread messages of the chat with that id (0: all read): the contact list and
-    // the tray show them.
-    virtual void ChatUnreadChanged(StrView8 id, int unread) = 0;
+    // The number of unread messages of the chat with that id changed: the contact list and the
+    // tray show the chats' counts (ChatPane::UnreadMessagesOf, UnreadMessages) again.
+    virtual void ChatUnreadChanged(StrView8 id) = 0;
 
     virtual ContactListPane& ContactList() = 0;
     virtual ChatPane& Chats() = 0;
