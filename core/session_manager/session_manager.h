@@ -161,6 +161,10 @@ class SessionManager final : public SessionHost {
     void SendQueued(int32_t service, ImSession& session);
     // True when the outbox took the message; raises event 240 then.
     bool QueueInOutbox(const MessageRecord& message);
+    // The service's word on a sent message (events 201, 202, 242) to its outbox row or the log.
+    void DeliveryReported(const MessageRecord& report);
+    // The next message number of this run (never 0).
+    uint32_t NextMessageId();
 
     StartResult StartAccount(const AccountRecord& account, bool reuse_kept_copy);
     void Retire(std::unique_ptr<ImSession> session, std::shared_ptr<AccountRecord> account);

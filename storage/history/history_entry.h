@@ -30,6 +30,7 @@ struct HistoryEntry {
     std::string text;         // plain UTF-8, as received or typed
     DeliveryState state = DeliveryState::kNone;
     std::string receipt_id;  // the service's id for delivery receipts; empty when none
+    std::string reason;      // why a failed outgoing message failed, as the service said it
 
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };

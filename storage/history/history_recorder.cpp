@@ -38,6 +38,14 @@ void HistoryRecorder::Incoming(const MessageRecord& message, StrView8 own_accoun
     writer_.Add(EntryFor(message, own_account, Direction::kIn, NowMs()));
 }
 
+void HistoryRecorder::SentElsewhere(const MessageRecord& message, StrView8 own_account) {
+    if (!keeping_ || message.text.IsEmpty()) return;
+    HistoryEntry entry = EntryFor(message, own_account, Direction::kOut, NowMs());
+    // Its device sent it; this one has no receipt to wait for.
+    entry.state = DeliveryState::kSent;
+    writer_.Add(std::move(entry));
+}
+
 HistoryRecorder::HistoryRecorder(HistoryWriter& writer) : writer_(writer), run_id_(NowMs()) {}
 
 void HistoryRecorder::Outgoing(const MessageRecord& message, StrView8 own_account, Fate fate) {

@@ -33,8 +33,24 @@ class FakeOutbox final : public Outbox {
                 out.push_back({row.id, row.message, row.expired});
         return out;
     }
-    bool MarkSent(int64_t id) override { return Mark(id, "sent"); }
+    bool MarkSent(int64_t id, uint32_t local_id) override {
+        if (!Mark(id, "sent")) return false;
+        for (Row& row : rows)
+            if (row.id == id) row.message.local_id = local_id;
+        return true;
+    }
     void MarkFailed(int64_t id) override { Mark(id, "failed"); }
+    bool MarkQueued(int64_t id) override { return Mark(id, "queued"); }
+    bool Reported(int32_t service, uint32_t local_id, bool delivered, StrView8 reason) override {
+        for (Row& row : rows) {
+            if (row.message.protocol != service || row.message.local_id != local_id ||
+                row.state != "sent")
+                continue;
+            row.state = delivered ? "delivered" : "failed " + reason.ToStd();
+            return true;
+        }
+        return false;
+    }
 
     struct Row {
         int64_t id;
