@@ -134,6 +134,7 @@ class RecordingUi final : public UiEventSink {
         if (const MessageRecord* m = r.As<MessageRecord>()) {
             call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
             message_minutes.push_back(m->time.minute);
+            message_reasons.push_back(m->reason);
         }
         calls.push_back(call);
     }
@@ -165,6 +166,7 @@ class RecordingUi final : public UiEventSink {
 
     std::vector<UiCall> calls;
     std::vector<int32_t> message_minutes;
+    std::vector<int32_t> message_reasons;  // of every message event, in order
     std::vector<int32_t> started_codes;
 };
 

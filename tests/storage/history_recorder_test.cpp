@@ -66,10 +66,25 @@ TEST_F(HistoryRecorderTest, WaitingMessagesBecomeSentOrFailed) {
     EXPECT_EQ(kept[1].state, DeliveryState::kFailed);
 }
 
+TEST_F(HistoryRecorderTest, AMessageSentFromAnotherDeviceIsAnOwnLineOfItsConversation) {
+    history_.Recorder().Incoming(To("amy", "where are you?"), "me");
+    MessageRecord carbon = To("amy", "on my way");
+    carbon.time = {.year = 2026, .month = 12, .day = 24, .hour = 9, .minute = 6, .second = 0};
+    history_.Recorder().SentElsewhere(carbon, "me");
+    const auto kept = Kept("amy");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].text, "on my way");
+    EXPECT_EQ(kept[1].direction, Direction::kOut);
+    EXPECT_EQ(kept[1].state, DeliveryState::kSent);
+    EXPECT_EQ(kept[1].account, "me");
+    EXPECT_EQ(kept[1].sent_ms, history::EpochMsFromLocal(carbon.time));
+}
+
 TEST_F(HistoryRecorderTest, KeepingNoneWritesNothing) {
     history_.Recorder().SetKeeping(false);
     history_.Recorder().Incoming(To("amy", "unseen"), "me");
     history_.Recorder().Outgoing(To("amy", "unsaid"), "me", Fate::kSent);
+    history_.Recorder().SentElsewhere(To("amy", "unsaid elsewhere"), "me");
     EXPECT_TRUE(Kept("amy").empty());
 }
 
