@@ -89,8 +89,8 @@ TEST_F(MessageLogTest, ReceiptsOfMessagesSentAtOnceReachTheLog) {
     receipt.local_id = number;
     receipt.code = kEventMessageDelivered;
     Session(kJabber)->Raise(receipt);
-    EXPECT_THAT(log_.calls, ElementsAre("out hi as login sent", "reported 201 " +
-                                                                    std::to_string(number)));
+    EXPECT_THAT(log_.calls,
+                ElementsAre("out hi as login sent", "reported 201 " + std::to_string(number)));
 }
 
 class WaitingMessageLogTest : public MessageLogTest {

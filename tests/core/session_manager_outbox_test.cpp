@@ -274,9 +274,9 @@ TEST_F(OutboxTest, TheServicesWordOnAQueuedMessageMarksItsRow) {
         int32_t code;
         std::string text;
     };
-    for (const Case& c : {Case{refused, kEventMessageNotDelivered, "service-unavailable"},
-                          Case{lost, kEventMessageUnconfirmed, ""},
-                          Case{fine, kEventMessageDelivered, ""}}) {
+    for (const Case& c :
+         {Case{refused, kEventMessageNotDelivered, "service-unavailable"},
+          Case{lost, kEventMessageUnconfirmed, ""}, Case{fine, kEventMessageDelivered, ""}}) {
         MessageRecord report = To(kJabber, "x", c.text);
         report.local_id = c.number;
         report.code = c.code;

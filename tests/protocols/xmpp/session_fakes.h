@@ -47,7 +47,7 @@ struct LinkRecord {
     bool connect_result = true;
     int tls_starts = 0;
     bool tls_result = true;
-    std::string exporter;  // the stream's tls-exporter binding data; none when empty
+    std::string exporter;     // the stream's tls-exporter binding data; none when empty
     bool send_fails = false;  // every Send refused, as by a connection that has just failed
 };
 

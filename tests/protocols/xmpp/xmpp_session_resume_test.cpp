@@ -184,10 +184,11 @@ TEST_F(ResumeTest, AMessageTheConnectionRefusesGoesOutWithTheResumedStream) {
     LoseAndLogInAgain();
     Sent();
     Server("<resumed " + kSm + " h='3' previd='s-1'/>");
-    const std::string kept = "<message type=\"chat\" to=\"bob@example.com\" id=\"Quillomsg_7\">"
-                             "<body>kept</body><active "
-                             "xmlns=\"http://jabber.org/protocol/chatstates\"/><request "
-                             "xmlns=\"urn:xmpp:receipts\"/></message>";
+    const std::string kept =
+        "<message type=\"chat\" to=\"bob@example.com\" id=\"Quillomsg_7\">"
+        "<body>kept</body><active "
+        "xmlns=\"http://jabber.org/protocol/chatstates\"/><request "
+        "xmlns=\"urn:xmpp:receipts\"/></message>";
     EXPECT_EQ(Sent(), (Lines{kept, kRequest}));
     // Confirmed by the server: nothing is left that a later resumption would send again.
     Server(Ack(4));

@@ -375,8 +375,9 @@ TEST_F(SessionTest, AMessageTheConnectionRefusesIsSaidNotToHaveLeft) {
     EXPECT_EQ(session_->SendMessage(message), SendResult::kNotNow);
     link_.send_fails = false;
     // Not waiting for a receipt either: the manager sends it again under its number.
-    Server("<message from='ann@example.com/Home'><received xmlns='urn:xmpp:receipts' "
-           "id='Quillomsg_4'/></message>");
+    Server(
+        "<message from='ann@example.com/Home'><received xmlns='urn:xmpp:receipts' "
+        "id='Quillomsg_4'/></message>");
     EXPECT_EQ(host_.events, Lines{});
     // Before the sign-in there is nothing to send it on.
     Make(kJabber, "example.com", "me@example.com", "secret", /*secure=*/true);
