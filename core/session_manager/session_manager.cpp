@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/model/fault_record.h"
 #include "core/model/notice_record.h"
 #include "core/session/disconnection_status.h"
@@ -263,11 +264,9 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
 
 void SessionManager::DeliveryReported(const MessageRecord& report) {
     const bool delivered = report.code == kEventMessageDelivered;
-    const StrView8 reason =
-        report.code == kEventMessageUnconfirmed ? StrView8("unconfirmed") : StrView8(report.text);
     // A message that went from the outbox has its row there; any other one the log kept.
-    if (outbox_ != nullptr &&
-        outbox_->Reported(report.protocol, report.local_id, delivered, reason))
+    if (outbox_ != nullptr && outbox_->Reported(report.protocol, report.local_id, delivered,
+                                                AwaitingReceipts::FailureReasonOf(report)))
         return;
     if (log_ != nullptr) log_->DeliveryReported(report);
 }

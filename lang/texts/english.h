@@ -140,6 +140,13 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrTyping, u"typing\u2026"),
     Text(kStrNotDelivered, u"not delivered"),
     Text(kStrServerCouldNotDeliver, u"the server could not deliver this message: "),
+    Text(kStrNotSentExpired, u"Not sent: it waited longer than messages are kept for sending."),
+    Text(kStrNotSentOutboxFull, u"Not sent: too many messages are waiting to be sent."),
+    Text(kStrNotSentSendFailed,
+         u"Not sent: the connection failed and the message could not be kept."),
+    Text(kStrNotSentRefused, u"Not sent: messages cannot be sent to this address."),
+    Text(kStrMessageUnconfirmed,
+         u"perhaps not delivered: the connection ended before the server confirmed it"),
 
     // Dialog labels.
     Text(cap::kService, u"Service:"),

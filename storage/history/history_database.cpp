@@ -250,7 +250,7 @@ bool HistoryDatabase::ApplyStates(const std::vector<StateChange>& changes) {
     Transaction all(db_);
     if (!all.Began()) return false;
     for (const StateChange& change : changes) {
-        SetStateByReceipt(change.service, change.receipt_id, change.state);
+        SetStateByReceipt(change.service, change.receipt_id, change.state, change.reason);
     }
     return all.Commit();
 }

@@ -40,6 +40,7 @@ struct StateChange {
     int32_t service = 0;
     std::string receipt_id;
     DeliveryState state = DeliveryState::kSent;
+    std::string reason;  // for a failed one, the service's word; empty when none
 };
 
 // Which conversation: a contact of a service, seen from one own account or from any (empty).

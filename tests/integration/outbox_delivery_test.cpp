@@ -75,8 +75,9 @@ class OutboxDeliveryTest : public ::testing::Test {
         m_.settings().SetInt("Jabber_allow_unencrypted", 1);
         // The sessions of the program, each on a connection the test can cut.
         m_.manager().RegisterFactory(
-            kJabber, [this](SessionHost& host, AccountRecord& account,
-                            SettingsAccess&) -> std::unique_ptr<ImSession> {
+            kJabber,
+            [this](SessionHost& host, AccountRecord& account,
+                   SettingsAccess&) -> std::unique_ptr<ImSession> {
                 xmpp::XmppLinkFactory links = [this](ConnectionListener& listener,
                                                      int32_t chunk_size) {
                     auto link = std::make_unique<CuttableLink>(
@@ -86,8 +87,8 @@ class OutboxDeliveryTest : public ::testing::Test {
                 };
                 xmpp::XmppSessionOptions options;
                 options.allow_unencrypted = true;
-                return std::make_unique<xmpp::XmppSession>(host, account, links,
-                                                           m_.loop().clock(), options);
+                return std::make_unique<xmpp::XmppSession>(host, account, links, m_.loop().clock(),
+                                                           options);
             });
     }
     void TearDown() override {
@@ -135,8 +136,9 @@ TEST_F(OutboxDeliveryTest, ASendFailureWaitsThenGoesOutOnceAndItsReceiptMarksItD
         std::string sent;
         if (!two.ReadUntil("</message>", sent) || !sent.ends_with(message))
             return s.Fail("the message: " + sent);
-        return two.Send("<message from='ann@localhost/home'><received "
-                        "xmlns='urn:xmpp:receipts' id='Quillomsg_1'/></message>") &&
+        return two.Send(
+                   "<message from='ann@localhost/home'><received "
+                   "xmlns='urn:xmpp:receipts' id='Quillomsg_1'/></message>") &&
                two.WaitForClose() && one.ReceivedInClear().find("lost link") == std::string::npos &&
                Occurrences(two.ReceivedInClear(), "lost link") == 1;
     });
@@ -173,12 +175,13 @@ TEST_F(OutboxDeliveryTest, AMessageSentFromAnotherDeviceIsKeptAsTheUsersOwnLine)
     server.Serve([](PeerConnection& c) {
         XmppPeer peer(c);
         return SignIn(peer) &&
-               peer.Send("<message from='ann@localhost/home' type='chat'><body>where are "
-                         "you?</body></message>"
-                         "<message from='me@localhost' to='me@localhost/Quillo'><sent "
-                         "xmlns='urn:xmpp:carbons:2'><forwarded xmlns='urn:xmpp:forward:0'>"
-                         "<message from='me@localhost/phone' to='ann@localhost' type='chat'>"
-                         "<body>on my way</body></message></forwarded></sent></message>") &&
+               peer.Send(
+                   "<message from='ann@localhost/home' type='chat'><body>where are "
+                   "you?</body></message>"
+                   "<message from='me@localhost' to='me@localhost/Quillo'><sent "
+                   "xmlns='urn:xmpp:carbons:2'><forwarded xmlns='urn:xmpp:forward:0'>"
+                   "<message from='me@localhost/phone' to='ann@localhost' type='chat'>"
+                   "<body>on my way</body></message></forwarded></sent></message>") &&
                peer.WaitForClose();
     });
     Start(server.Port());

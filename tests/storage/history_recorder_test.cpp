@@ -2,6 +2,7 @@
 // delivery state, and the later state of a message that waited for the sign-on.
 #include <gtest/gtest.h>
 
+#include "core/session/event_codes.h"
 #include "storage/history/history.h"
 #include "storage/history/history_time.h"
 #include "tests/storage/temp_folder.h"
@@ -78,6 +79,40 @@ TEST_F(HistoryRecorderTest, AMessageSentFromAnotherDeviceIsAnOwnLineOfItsConvers
     EXPECT_EQ(kept[1].state, DeliveryState::kSent);
     EXPECT_EQ(kept[1].account, "me");
     EXPECT_EQ(kept[1].sent_ms, history::EpochMsFromLocal(carbon.time));
+}
+
+TEST_F(HistoryRecorderTest, TheServicesWordOnASentMessageIsKeptWithItsReason) {
+    history::HistoryRecorder& recorder = history_.Recorder();
+    struct Case {
+        const char* contact;
+        int32_t code;
+        const char* text;
+        DeliveryState state;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"amy", kEventMessageDelivered, "", DeliveryState::kDelivered, ""},
+        {"bob", kEventMessageNotDelivered, "item-not-found", DeliveryState::kFailed,
+         "item-not-found"},
+        {"cy", kEventMessageUnconfirmed, "", DeliveryState::kFailed, "unconfirmed"},
+    };
+    uint32_t number = 0;
+    for (const Case& c : cases) {
+        MessageRecord sent = To(c.contact, "hello");
+        sent.local_id = ++number;
+        recorder.Outgoing(sent, "me", Fate::kSent);
+        MessageRecord report = To(c.contact, c.text);
+        report.local_id = number;
+        report.code = c.code;
+        recorder.DeliveryReported(report);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contact);
+        const auto kept = Kept(c.contact);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].state, c.state);
+        EXPECT_EQ(kept[0].reason, c.reason);
+    }
 }
 
 TEST_F(HistoryRecorderTest, KeepingNoneWritesNothing) {
