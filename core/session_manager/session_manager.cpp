@@ -340,7 +340,8 @@ uint32_t SessionManager::SendMessage(const MessageRecord& message) {
     }
     if (log_ != nullptr) log_->Outgoing(numbered, OwnLogin(message.protocol), fate);
     if (reason != 0) {
-        MessageRecord failed = SignOnQueue::Refused(message, reason);
+        // By its number, which the user interface was given for its line.
+        MessageRecord failed = SignOnQueue::Refused(numbered, reason);
         Dispatch(failed);
     }
     return numbered.local_id;
