@@ -41,6 +41,15 @@ class Outbox {
     // or it did not for the reason given (possibly empty). False when no outbox message carries
     // that number: the message was not one of the outbox's.
     virtual bool Reported(int32_t service, uint32_t local_id, bool delivered, StrView8 reason) = 0;
+
+    // The key the last successful Queue gave its message; 0 when the outbox gives none.
+    virtual int64_t LastQueuedId() const { return 0; }
+    // Takes a message that is still waiting out of the outbox: it is never sent. False when it
+    // is not waiting (sent, failed, unknown) or the outbox cannot cancel.
+    virtual bool Cancel(int64_t /*id*/) { return false; }
+    // A message that failed waits again, its age counted from now. False when it had not
+    // failed, so that one failure is sent again at most once.
+    virtual bool Requeue(int64_t /*id*/) { return false; }
 };
 
 }  // namespace quillo

@@ -221,25 +221,21 @@ const ConnectionFault* SessionManager::OfferedCertificate(int32_t service) const
     return &slot->offered_certificate;
 }
 
-uint32_t SessionManager::NextMessageId() {
-    last_message_id_ = last_message_id_ == UINT32_MAX ? 1 : last_message_id_ + 1;
-    return last_message_id_;
-}
-
 void SessionManager::SendQueued(int32_t service, ImSession& session) {
     if (outbox_ == nullptr) return;
     const std::string own = OwnLogin(service).ToStd();
     for (QueuedMessage& queued : outbox_->Waiting(service, StrView8(own))) {
         // A command carried before may have ended the connection: the rest waits for the next.
         if (!session.ReadyToSend()) return;
+        queued.message.outbox_id = queued.id;
+        // One of an earlier run gets a number of this one, by which its receipt will name it.
+        if (queued.message.local_id == 0) queued.message.local_id = NewMessageNumber();
         if (queued.expired) {
             outbox_->MarkFailed(queued.id);
             MessageRecord failed = SignOnQueue::Refused(queued.message, kNotSentExpired);
             Dispatch(failed);
             continue;
         }
-        // One of an earlier run gets a number of this one, by which its receipt will name it.
-        if (queued.message.local_id == 0) queued.message.local_id = NextMessageId();
         // Written first: after a crash between the two the message counts as sent, never twice.
         if (!outbox_->MarkSent(queued.id, queued.message.local_id)) return;
         const SendResult result = session.SendMessage(queued.message);
@@ -276,6 +272,7 @@ bool SessionManager::QueueInOutbox(const MessageRecord& message) {
     if (!outbox_->Queue(message, OwnLogin(message.protocol))) return false;
     MessageRecord queued(message);
     queued.code = kEventMessageQueued;
+    queued.outbox_id = outbox_->LastQueuedId();
     Dispatch(queued);
     return true;
 }
@@ -306,7 +303,7 @@ uint32_t SessionManager::SendMessage(const MessageRecord& message) {
         return 0;
     }
     MessageRecord numbered(message);
-    if (numbered.local_id == 0) numbered.local_id = NextMessageId();
+    if (numbered.local_id == 0) numbered.local_id = NewMessageNumber();
     typing_.MessageSent(message.contact);
     SignOnQueue* held = nullptr;
     MessageLog::Fate fate = MessageLog::Fate::kFailed;
@@ -444,8 +441,9 @@ void SessionManager::VisitForTick(int32_t service) {
     Slot* slot = SlotOf(service);
     if (!slot->session) return;
     const int32_t status = slot->session->GetDisconnectionStatus();
-    if ((status == kDisconnectReconnect || status == kDisconnectFailed) &&
-        slot->session->LastFault().Any())
+    const ConnectionFault& fault = slot->session->LastFault();
+    if ((status == kDisconnectReconnect || status == kDisconnectFailed) && fault.Any() &&
+        !fault.SendLost())
         return ActOnFault(service);
     switch (status) {
         case kDisconnectReconnect:
@@ -697,9 +695,35 @@ void SessionManager::RaiseChained(const Record& cause, int32_t code) {
 void SessionManager::WriteLog(int32_t service, int32_t status) {
     ContactRecord service_contact(service);
     NoticeRecord notice(&service_contact);
-    if (!FormatDisconnectionLogLine(service, status, notice.text)) return;
+    const Slot* slot = SlotOf(service);
+    const ConnectionFault* cause =
+        slot != nullptr && slot->session ? &slot->session->LastFault() : nullptr;
+    if (!FormatDisconnectionLogLine(service, status, cause, notice.text)) return;
     notice.code = kEventLogLine;
     Dispatch(notice);
+}
+
+uint32_t SessionManager::NewMessageNumber() {
+    last_message_id_ = last_message_id_ == UINT32_MAX ? 1 : last_message_id_ + 1;
+    return last_message_id_;
+}
+
+bool SessionManager::CancelQueued(int64_t outbox_id) {
+    return outbox_ != nullptr && outbox_id != 0 && outbox_->Cancel(outbox_id);
+}
+
+bool SessionManager::SendAgain(int32_t service, int64_t outbox_id) {
+    ReleaseRetired();
+    if (outbox_ == nullptr || outbox_id == 0 || !outbox_->Requeue(outbox_id)) return false;
+    SignOnQueue* held = nullptr;
+    Slot* slot = SlotOf(service);
+    // Behind the sign-on queue, as after a sign-on: it goes out when that queue has.
+    if (ImSession* session = ReadySessionOf(service, held);
+        session != nullptr && slot->waiting.IsEmpty()) {
+        SessionCallScope scope(session_call_depth_);
+        SendQueued(service, *session);
+    }
+    return true;
 }
 
 }  // namespace quillo

@@ -128,6 +128,18 @@ class SessionManager final : public SessionHost {
     const ContactRecord* FindContact(const ContactRecord& contact) const override;
     const ContactArray& AppContacts() const override { return contacts_.Contacts(); }
 
+    // The user's changes to the outbox, by a message's outbox_id. Cancel: a message still
+    // waiting is taken out and never sent; false when it is not waiting any more. Send again: a
+    // failed message of the service waits again and, when the service can send now, goes out
+    // at once (event 241 as any other); false when the outbox holds no failed message by that
+    // key, so that a failure is sent again once.
+    bool CancelQueued(int64_t outbox_id);
+    bool SendAgain(int32_t service, int64_t outbox_id);
+    // A message number no other message of this run has. A user interface that numbers its
+    // messages before it sends them takes the numbers from here, so that its numbers and those
+    // given here (to the outbox's messages of an earlier run) never name two messages at once.
+    uint32_t NewMessageNumber();
+
   private:
     struct Slot {
         // Shared so that a session whose destruction had to wait still sees its account.
@@ -165,8 +177,6 @@ class SessionManager final : public SessionHost {
     bool QueueInOutbox(const MessageRecord& message);
     // The service's word on a sent message (events 201, 202, 242) to its outbox row or the log.
     void DeliveryReported(const MessageRecord& report);
-    // The next message number of this run (never 0).
-    uint32_t NextMessageId();
 
     StartResult StartAccount(const AccountRecord& account, bool reuse_kept_copy);
     void Retire(std::unique_ptr<ImSession> session, std::shared_ptr<AccountRecord> account);

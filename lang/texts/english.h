@@ -140,8 +140,6 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrTyping, u"typing\u2026"),
     Text(kStrNotDelivered, u"not delivered"),
     Text(kStrServerCouldNotDeliver, u"the server could not deliver this message: "),
-    Text(kStrNotSentExpired, u"Not sent: it waited longer than messages are kept for sending."),
-    Text(kStrNotSentOutboxFull, u"Not sent: too many messages are waiting to be sent."),
     Text(kStrNotSentSendFailed,
          u"Not sent: the connection failed and the message could not be kept."),
     Text(kStrNotSentRefused, u"Not sent: messages cannot be sent to this address."),
@@ -221,6 +219,18 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kNo, u"&No"),
     Text(cap::kDone, u"&Done"),
     Text(cap::kAdd, u"&Add…"),
+    Text(kStrQueuedMark, u"waiting to be sent"),
+    Text(kStrNotSentExpired, u"Not sent: it waited longer than the outbox keeps messages."),
+    Text(kStrNotSentOutboxFull, u"Not sent: the outbox of this account is full."),
+    Text(kStrNotSent, u"not sent"),
+    Text(kStrCancelQueued, u"Cancel sending"),
+    Text(kStrSendAgain, u"Send again"),
+    Text(kStrSignOnStepMissing, u"the server left out a step of the sign-in"),
+    Text(kStrRedirectLimit, u"the server redirected the sign-in too many times"),
+    Text(kStrRedirectUnusable,
+         u"the server redirected the sign-in to an address that cannot be used"),
+    Text(kStrMalformedStream, u"the server sent data that could not be read"),
+    Text(kStrContactListCut, u"the contact list is incomplete"),
 });
 
 }  // namespace english

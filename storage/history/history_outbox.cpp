@@ -55,7 +55,9 @@ bool HistoryOutbox::Queue(const MessageRecord& message, StrView8 own_account) {
         HistoryRecorder::EntryFor(message, own_account, Direction::kOut, Now())};
     one.front().state = DeliveryState::kQueued;
     if (message.local_id != 0) one.front().receipt_id = ReceiptIdOf(message.local_id);
-    return db_.Append(one);
+    if (!db_.Append(one)) return false;
+    last_queued_id_ = one.front().id;
+    return true;
 }
 
 std::vector<QueuedMessage> HistoryOutbox::Waiting(int32_t service, StrView8 own_account) {
@@ -92,5 +94,9 @@ bool HistoryOutbox::Reported(int32_t service, uint32_t local_id, bool delivered,
 std::vector<HistoryEntry> HistoryOutbox::List(int32_t service) {
     return db_.Queued(service, std::string(), static_cast<int32_t>(kCapacityPerAccount) * 6);
 }
+
+bool HistoryOutbox::Cancel(int64_t id) { return db_.IsOpen() && db_.DeleteQueued(id); }
+
+bool HistoryOutbox::Requeue(int64_t id) { return db_.IsOpen() && db_.RequeueFailed(id, Now()); }
 
 }  // namespace quillo::history

@@ -134,7 +134,7 @@ class RecordingUi final : public UiEventSink {
         if (const MessageRecord* m = r.As<MessageRecord>()) {
             call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
             message_minutes.push_back(m->time.minute);
-            message_reasons.push_back(m->reason);
+            messages.push_back(*m);
         }
         calls.push_back(call);
     }
@@ -166,7 +166,8 @@ class RecordingUi final : public UiEventSink {
 
     std::vector<UiCall> calls;
     std::vector<int32_t> message_minutes;
-    std::vector<int32_t> message_reasons;  // of every message event, in order
+    // Every message event as it came (numbers and outbox keys included).
+    std::vector<MessageRecord> messages;
     std::vector<int32_t> started_codes;
 };
 

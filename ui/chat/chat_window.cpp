@@ -1,5 +1,7 @@
 #include "ui/chat/chat_window.h"
 
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -8,6 +10,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
@@ -15,6 +18,7 @@
 #include "platform/qt/program_icons.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_layout.h"
+#include "ui/chat/chat_line_menu.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/chat/conversation_renderer.h"
 #include "ui/common/status_icons.h"
@@ -124,6 +128,7 @@ void ChatWindow::Create() {
 
     area_ = std::make_unique<MessageArea>(pane_ ? *pane_ : client);
     if (HtmlDisplay* display = area_->Display()) {
+        display->viewport()->installEventFilter(this);
         QScrollBar* bar = display->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
             if (value == bar->minimum() && bar->maximum() > bar->minimum())
@@ -469,6 +474,15 @@ void ChatWindow::RenderArrivals() {
     });
 }
 
+void ChatWindow::RenderChangedLines() {
+    if (redraw_queued_) return;
+    redraw_queued_ = true;
+    deferred_.Post([this] {
+        redraw_queued_ = false;
+        Render();
+    });
+}
+
 bool ChatWindow::DrawNewLines() {
     if (!area_ || !area_->Display() || !current_) return false;
     const Conversation* conversation = manager_.FindConversation(*current_);
@@ -617,6 +631,8 @@ bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!dialog_) return false;
     if (watched == compose_.data()) return ComposeKey(*event);
     if (watched == list_.data()) return ListKey(*event);
+    if (area_ && area_->Display() && watched == area_->Display()->viewport())
+        return ConversationEvent(*event);
     if (watched == dialog_->ClientArea() || (pane_ && watched == pane_.data())) {
         if (event->type() == QEvent::Resize) PlaceControls();
         return false;
@@ -670,6 +686,56 @@ bool ChatWindow::ListKey(QEvent& event) {
             ScrollPage(-1);
         }
         return true;
+    }
+    return false;
+}
+
+const ConversationLine* ChatWindow::LineAt(QPoint position) const {
+    const HtmlDisplay* display = area_ ? area_->Display() : nullptr;
+    if (display == nullptr || !current_) return nullptr;
+    const Conversation* conversation = manager_.FindConversation(*current_);
+    if (conversation == nullptr || conversation->serial != rendered_serial_) return nullptr;
+    return LineAtPoint(*display, conversation->lines, rendered_count_, position);
+}
+
+std::unique_ptr<QMenu> ChatWindow::ContextMenuAt(QPoint position) {
+    HtmlDisplay* display = area_ ? area_->Display() : nullptr;
+    if (display == nullptr) return nullptr;
+    const ConversationLine* line = LineAt(position);
+    // The line is named by its numbers: the conversation may change while the menu is open.
+    const std::string id = current_.value_or(std::string());
+    const uint32_t local_id = line != nullptr ? line->local_id : 0;
+    const int64_t outbox_id = line != nullptr ? line->outbox_id : 0;
+    return MakeConversationMenu(*display, position, line, manager_.Host().Library(),
+                                [this, id, local_id, outbox_id](uint32_t command) {
+                                    if (command == res::kCmdCancelQueued)
+                                        manager_.CancelQueued(id, outbox_id);
+                                    else if (command == res::kCmdSendAgain)
+                                        manager_.SendAgain(id, local_id, outbox_id);
+                                });
+}
+
+bool ChatWindow::ConversationEvent(QEvent& event) {
+    if (event.type() == QEvent::ContextMenu) {
+        const auto& request = static_cast<const QContextMenuEvent&>(event);
+        std::unique_ptr<QMenu> menu = ContextMenuAt(request.pos());
+        if (!menu) return true;
+        // The display owns the menu as well: when the window closes meanwhile, it deletes it.
+        const QPointer<QMenu> open(menu.get());
+        menu->exec(request.globalPos());
+        if (!open) (void)menu.release();
+        return true;
+    }
+    if (event.type() == QEvent::ToolTip) {
+        const auto& help = static_cast<const QHelpEvent&>(event);
+        const ConversationLine* line = LineAt(help.pos());
+        if (line != nullptr && line->kind == LineKind::kOwn &&
+            line->delivery == Delivery::kQueued) {
+            QToolTip::showText(help.globalPos(), line->delivery_note, area_->Display()->viewport());
+            return true;
+        }
+        QToolTip::hideText();  // one shown over a queued line goes with the pointer
+        return false;
     }
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include "platform/qt/deferred_calls.h"
 #include "platform/qt/resource_dialog.h"
 #include "presentation/smile_picker.h"
+#include "ui/chat/conversation.h"
 #include "ui/html_view/message_area.h"
 
 namespace quillo::ui {
@@ -90,6 +92,9 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     // The same for lines that arrive one by one: the document takes them now, the display once
     // per turn of the event loop, so that a flood of messages costs one repaint per turn.
     void RenderArrivals();
+    // A line already drawn changed (its delivery): the conversation is drawn again once, at the
+    // end of this event loop turn, however many of its lines change meanwhile.
+    void RenderChangedLines();
     // At the top of the conversation: the kept lines before it come in above, and what was on
     // screen stays where it was.
     void ShowEarlierKeptLines();
@@ -120,6 +125,13 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     QLabel* HeaderStatus() const { return header_status_.data(); }
     SmilePickerPopup* Picker() const { return picker_.get(); }
 
+    // The conversation line the display shows at that point of its viewport; null when none
+    // (or the display has not drawn the conversation's latest change yet).
+    const ConversationLine* LineAt(QPoint position) const;
+    // The conversation's menu at that point: the display's items, and cancel or send again
+    // for one of the user's queued or failed lines there. Null without a display.
+    std::unique_ptr<QMenu> ContextMenuAt(QPoint position);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -147,6 +159,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     void ScrollPage(int direction);
     bool ComposeKey(QEvent& event);
     bool ListKey(QEvent& event);
+    // The conversation's viewport: its menu and the tooltip of a queued line.
+    bool ConversationEvent(QEvent& event);
 
     ChatManager& manager_;
     Mode mode_ = Mode::kCompose;
@@ -177,6 +191,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     bool updating_list_ = false;
     // A display refresh is queued for the end of this event loop turn.
     bool refresh_queued_ = false;
+    // A redraw of changed lines is queued for the end of this event loop turn.
+    bool redraw_queued_ = false;
     platform::DeferredCalls deferred_;
 };
 
