@@ -72,7 +72,6 @@ class OutboxDeliveryTest : public ::testing::Test {
         ASSERT_TRUE(history_.Open(folder_.Path("history.sqlite")));
         m_.manager().SetMessageLog(&history_.Recorder());
         m_.manager().SetOutbox(&history_.Outbox());
-        m_.settings().SetInt("Jabber_allow_unencrypted", 1);
         // The sessions of the program, each on a connection the test can cut.
         m_.manager().RegisterFactory(
             kJabber,
