@@ -260,6 +260,32 @@ TEST_F(OscarList, EveryEditStartIsClosedByOneEditEnd) {
     }
 }
 
+// A command while a change waits ends that change where it stands: its edit is closed before the
+// new change opens its own, and its late result, answering another request, moves nothing.
+TEST_F(OscarList, AChangeReplacedMidWayClosesItsEditFirst) {
+    SignOnWithFriends();
+    session->AddContact(Contact("888", "Eight", "5"));
+    Result(0);  // the members update goes out
+    Take();
+    session->RemoveContact(*host.Listed(kIcq, "777"));
+    auto frames = Take();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_TRUE(frames[0].Is(0x13, 0x12));
+    EXPECT_TRUE(frames[1].Is(0x13, 0x11));
+    EXPECT_TRUE(frames[2].Is(0x13, 0x0A));
+    main().Receive(Snac(0x13, 0x0E, U16(0), 0x00030009));  // the add's members result
+    EXPECT_TRUE(Take().empty());
+    ASSERT_NE(session->pending_change(), nullptr);
+    EXPECT_EQ(session->pending_change()->kind, SsiOperation::kRemoveContact);
+
+    // A rename sends no edit of its own, but still closes the one left open.
+    session->RenameContact(*host.Listed(kIcq, "777"));
+    frames = Take();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(frames[0].Is(0x13, 0x12));
+    EXPECT_TRUE(frames[1].Is(0x13, 0x09));
+}
+
 // The group's members update is the last step of an add: when the server refuses it, the add
 // failed, and the contact goes to no client-side list.
 TEST_F(OscarList, ARefusedMembersUpdateFailsTheAdd) {
