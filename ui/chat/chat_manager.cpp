@@ -37,11 +37,14 @@ TimeStamp StampOf(const platform::LocalTime& now) {
 }  // namespace
 
 ChatManager::ChatManager(ChatHost& host)
-    : host_(host),
-      typing_(host.LoopTimers(), /*count_unread=*/false),
-      window_(std::make_unique<ChatWindow>(*this)) {
-    typing_.SetListener([this](int32_t service, StrView8 id) {
-        if (window_) window_->TypingChanged(service, id);
+    : host_(host), states_(host.LoopTimers()), window_(std::make_unique<ChatWindow>(*this)) {
+    states_.SetListener([this](int32_t service, StrView8 id) {
+        if (window_) window_->StateChanged(service, id);
+    });
+    states_.SetUnreadListener([this](int32_t service, StrView8 id) {
+        const ContactRecord* contact = FindChatContact(id);
+        if (contact != nullptr && contact->protocol == service)
+            host_.UnreadChanged(id, states_.Unread(service, id));
     });
 }
 
@@ -67,8 +70,12 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
             if (host_.Ask(question)) host_.OfferToAdd(contact);
         });
     }
-    typing_.OnEvent(message);  // the message ends the typing
     const bool in_front = Receive(message);
+    // Counted under the service of its chat, whichever service brought it; the message also ends
+    // the typing.
+    if (const ContactRecord* contact = FindChatContact(id)) message.protocol = contact->protocol;
+    states_.CountUnread(window_->ShowsUnread());
+    states_.OnEvent(message);
     host_.NewMessageArrived();
     if (!in_front) {
         if (const ContactRecord* contact = FindChatContact(id)) {
@@ -97,9 +104,9 @@ bool ChatManager::Receive(MessageRecord& message) {
 
     if (!window.Exists()) {
         OpenChat(contact);
-        return window.NoteIncoming(id);
+        return window.InFront(id);
     }
-    const bool in_front = window.NoteIncoming(id);
+    const bool in_front = window.InFront(id);
     const std::optional<std::string> current = window.CurrentId();
     if (current && *current != id) {
         // The chat on screen tells of the message; the notice stays in its conversation.
@@ -250,7 +257,7 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
 
 void ChatManager::ContactTyping(const MessageRecord& typing) {
     if (FindChatContact(typing.contact.id) == nullptr) return;  // no chat shows it
-    typing_.OnEvent(typing);
+    states_.OnEvent(typing);
 }
 
 void ChatManager::DeliveryReported(const MessageRecord& report) {
@@ -365,7 +372,7 @@ bool ChatManager::SendAgain(StrView8 id, uint32_t local_id, int64_t outbox_id) {
 }
 
 void ChatManager::CloseConversation(StrView8 id) {
-    if (const ContactRecord* contact = FindChatContact(id)) typing_.Forget(contact->protocol, id);
+    if (const ContactRecord* contact = FindChatContact(id)) states_.Forget(contact->protocol, id);
     if (const auto found = conversations_.find(id.Sv()); found != conversations_.end()) {
         conversations_.erase(found);
     }

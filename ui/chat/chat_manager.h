@@ -66,8 +66,10 @@ class ChatManager final : public ChatPane {
     bool ShowEarlierKeptLines();
 
     ChatWindow& Window() { return *window_; }
-    // Whether the contacts of the chats are typing (their unread counts are the window's).
-    const ConversationStates& Typing() const { return typing_; }
+    // The chats' unread counts and whether their contacts are typing; the window tells it which
+    // chat is in front and focused.
+    ConversationStates& States() { return states_; }
+    const ConversationStates& States() const { return states_; }
     ChatHost& Host() { return host_; }
 
     // The chat's menu on one of the user's lines, named by its numbers (local_id, outbox_id).
@@ -99,7 +101,7 @@ class ChatManager final : public ChatPane {
     TextMap<ContactRecord> chat_contacts_;
     uint64_t next_serial_ = 1;
     uint32_t last_local_id_ = 0;
-    ConversationStates typing_;
+    ConversationStates states_;
     std::unique_ptr<ChatWindow> window_;
     // The unknown-sender question is asked after the delivery of its message has returned.
     AfterDelivery later_;

@@ -220,6 +220,7 @@ void ChatWindow::Close() {
     dialog_->removeEventFilter(this);
     dialog_.reset();
     current_.reset();
+    UpdateFocus();
     rendered_serial_ = 0;
     rendered_count_ = 0;
 }
@@ -389,38 +390,35 @@ void ChatWindow::ShowEntryText(int index) {
 bool ChatWindow::ShowsTyping(StrView8 id) const {
     const ContactRecord* contact = manager_.FindChatContact(id);
     return contact != nullptr &&
-           manager_.Typing().Typing(contact->protocol, id) == kChatStateComposing;
+           manager_.States().Typing(contact->protocol, id) == kChatStateComposing;
 }
 
-void ChatWindow::TypingChanged(int32_t service, StrView8 id) {
+void ChatWindow::StateChanged(int32_t service, StrView8 id) {
     const ContactRecord* contact = manager_.FindChatContact(id);
     if (contact == nullptr || contact->protocol != service) return;
     if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
     if (desktop_ && current_ && id.Equals(*current_)) UpdateHeader();
 }
 
-bool ChatWindow::NoteIncoming(const std::string& id) {
-    const bool in_front = dialog_ && current_ && *current_ == id && dialog_->isActiveWindow();
-    if (in_front) return true;
-    // The compact layout shows no unread marks.
-    if (dialog_ ? !desktop_ : platform::IsCompactLayout()) return false;
-    const int unread = ++unread_[id];
-    if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
-    manager_.Host().UnreadChanged(id, unread);
-    return false;
+bool ChatWindow::InFront(const std::string& id) const {
+    return dialog_ && current_ && *current_ == id && dialog_->isActiveWindow();
 }
 
 int ChatWindow::UnreadCount(StrView8 id) const {
-    const auto found = unread_.find(std::string(id.Sv()));
-    return found != unread_.end() ? found->second : 0;
+    const ContactRecord* contact = manager_.FindChatContact(id);
+    return contact != nullptr ? manager_.States().Unread(contact->protocol, id) : 0;
 }
 
-void ChatWindow::ClearUnread(const std::string& id) {
-    const auto found = unread_.find(id);
-    if (found == unread_.end()) return;
-    unread_.erase(found);
-    if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
-    manager_.Host().UnreadChanged(id, 0);
+bool ChatWindow::ShowsUnread() const { return dialog_ ? desktop_ : !platform::IsCompactLayout(); }
+
+void ChatWindow::UpdateFocus() {
+    ConversationStates& states = manager_.States();
+    const ContactRecord* contact = CurrentContact();
+    if (contact != nullptr && dialog_ && dialog_->isActiveWindow()) {
+        states.SetFocused(contact->protocol, contact->id);
+    } else {
+        states.ClearFocus();
+    }
 }
 
 int ChatWindow::RowOfIndex(int index) const {
@@ -456,7 +454,7 @@ void ChatWindow::ShowEntry(int row) {
 void ChatWindow::MakeCurrent(const std::string& id) {
     current_ = id;
     manager_.ConversationOf(id);
-    if (dialog_ && dialog_->isActiveWindow()) ClearUnread(id);
+    UpdateFocus();
     RedrawStatusIcon();
     Render();
 }
@@ -525,7 +523,6 @@ void ChatWindow::CloseChatAt(int row) {
     delete entry;
     updating_list_ = false;
     if (index < 0 || index >= static_cast<int>(open_chats_.size())) return;
-    ClearUnread(open_chats_[static_cast<size_t>(index)]);
     manager_.CloseConversation(open_chats_[static_cast<size_t>(index)]);
 
     const int last = static_cast<int>(open_chats_.size()) - 1;
@@ -560,7 +557,6 @@ void ChatWindow::CloseChatOf(StrView8 id) {
         }
     }
     // Without a window there are no list entries to keep in step with the indexes.
-    ClearUnread(std::string(id.Sv()));
     if (index) open_chats_.erase(open_chats_.begin() + *index);
     manager_.CloseConversation(id);
 }
@@ -638,8 +634,9 @@ bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == dialog_.get()) {
-        // The chat in front has been read.
-        if (event->type() == QEvent::WindowActivate && current_) ClearUnread(*current_);
+        // The chat in front is read while the window has the focus.
+        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+            UpdateFocus();
         // Up and Down that nothing else took are swallowed.
         return event->type() == QEvent::KeyRelease && IsUpOrDown(*static_cast<QKeyEvent*>(event));
     }

@@ -22,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/model/contact_record.h"
@@ -72,18 +71,20 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     void CloseChatAt(int row);
     void CloseChatOf(StrView8 id);
 
-    // A message for the id arrived: unless its chat is in front (current in the active window)
-    // it counts as unread. Returns whether it was in front.
-    bool NoteIncoming(const std::string& id);
+    // Whether the id's chat is in front: current in the active window.
+    bool InFront(const std::string& id) const;
+    // The chat's unread messages, as the manager's conversation states count them.
     int UnreadCount(StrView8 id) const;
+    // Whether the layout in effect shows unread marks (the compact one does not).
+    bool ShowsUnread() const;
     // Whether the dialog is a window of its own (desktop layout).
     bool IsDesktop() const { return desktop_; }
     // Desktop layout: the next (+1) or previous (-1) chat of the list becomes current.
     void Step(int direction);
 
-    // The contact of that chat started or stopped typing: its list entry and, when it is the
-    // current chat, the header show it.
-    void TypingChanged(int32_t service, StrView8 id);
+    // The chat's unread count changed or its contact started or stopped typing: its list entry
+    // and, when it is the current chat, the header show it.
+    void StateChanged(int32_t service, StrView8 id);
     // Whether the list entry and header of the chat show the contact typing.
     bool ShowsTyping(StrView8 id) const;
 
@@ -148,7 +149,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     void PlaceDesktopControls();
     void UpdateHeader();
     void ShowEntryText(int index);
-    void ClearUnread(const std::string& id);
+    // Tells the conversation states which chat is in front and focused, if any.
+    void UpdateFocus();
     void SaveGeometry();
     void AddEntry(int index);
     int RowOfIndex(int index) const;
@@ -178,7 +180,6 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     QPointer<QWidget> pane_;        // desktop: header, conversation, compose box
     QPointer<QLabel> header_name_;
     QPointer<QLabel> header_status_;
-    std::unordered_map<std::string, int> unread_;  // id -> messages not seen yet
     std::unique_ptr<MessageArea> area_;
     std::unique_ptr<SmilePickerPopup> picker_;
 
