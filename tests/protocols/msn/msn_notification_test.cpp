@@ -414,6 +414,34 @@ TEST_F(MsnSessionTest, PayloadsOfTheNotificationServerAreReadPastUnacted) {
     }
 }
 
+// The dispatch server's payloads are read past as well: a referral inside one is not followed.
+TEST_F(MsnSessionTest, DispatchPayloadIsReadPastUnacted) {
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("VER 1 MSNP9 MSNP8 CVR0\r\n" +
+                       WithPayload("MSG Hotmail Hotmail ", kCommandsInAPayload) +
+                       WithPayload("NOT ", "XFR 3 NS 10.0.0.9:1865 0 x\r\n") +
+                       "CVR 2 6.0.0602 6.0.0602 6.0.0602 x y\r\n");
+    EXPECT_EQ(network->links.size(), 1u);
+    EXPECT_EQ(Dispatch().TakeSent(),
+              "VER 1 MSNP9 MSNP8 CVR0\r\n" + kDispatchCvr + "USR 3 TWN I me@example.com\r\n");
+    Dispatch().Receive("XFR 3 NS 127.0.0.1:1864 0 127.0.0.1:1863\r\n");
+    ASSERT_EQ(network->links.size(), 2u);
+    EXPECT_EQ(Notification().host, "127.0.0.1");
+    EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(MsnSessionTest, DispatchPayloadLengthOutOfRangeEndsTheSignIn) {
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("MSG Hotmail Hotmail 12ab\r\nXFR 3 NS 127.0.0.1:1864 0 x\r\n");
+    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventMalformedStream});
+    EXPECT_EQ(host.events[0].text, "MSN server: payload length out of range: 12ab");
+    EXPECT_TRUE(Dispatch().closed);
+    EXPECT_EQ(network->links.size(), 1u);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+}
+
 // The profile comes right after USR OK, before the list: the sign-in goes on as without it, and
 // the stream read in one piece or a byte at a time gives the same events.
 TEST_F(MsnSessionTest, ProfileBetweenTheAuthenticationAndTheListChangesNothing) {
