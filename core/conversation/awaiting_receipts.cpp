@@ -64,7 +64,7 @@ MessageRecord AwaitingReceipts::NotDelivered(const MessageRecord& sent, StrView8
 
 StrView8 AwaitingReceipts::FailureReasonOf(const MessageRecord& report) {
     if (report.code == kEventMessageDelivered) return {};
-    if (report.code == kEventMessageUnconfirmed) return "unconfirmed";
+    if (report.code == kEventMessageUnconfirmed) return kUnconfirmedReason;
     return report.text;
 }
 

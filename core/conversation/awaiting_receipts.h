@@ -39,6 +39,7 @@ class AwaitingReceipts {
     // message: the service's reason word, "unconfirmed" for a stream that ended unconfirmed;
     // empty for a delivery.
     static StrView8 FailureReasonOf(const MessageRecord& report);
+    static constexpr StrView8 kUnconfirmedReason{"unconfirmed"};
 
   private:
     struct Entry {

@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <filesystem>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "lang/resource_ids.h"
@@ -308,6 +309,34 @@ TEST_F(ChatOutboxTest, AfterARestartTheWaitingMessagesComeBackWithTheirMark) {
     chats.QueuedMessageSent(About(kEventQueuedMessageSent, 5, queued_id));
     EXPECT_EQ(Lines()[0].delivery, Delivery::kSent);
     EXPECT_FALSE(Shown().contains(QChar(kQueuedMark)));
+}
+
+TEST_F(ChatOutboxTest, AfterARestartAFailedMessageGivesTheReasonItFailedWith) {
+    Folder folder;
+    history::History history;
+    ASSERT_TRUE(history.Open(folder.path() + "/history.sqlite"));
+    const struct {
+        StrView8 text;
+        uint32_t local_id;
+        StrView8 reason;
+    } failures[] = {{"refused", 41, "service-unavailable"},
+                    {"cut off", 42, AwaitingReceipts::kUnconfirmedReason}};
+    for (const auto& f : failures) {
+        MessageRecord message(alice);
+        ASSERT_TRUE(message.SetText(f.text));
+        ASSERT_TRUE(history.Outbox().Queue(message, "me@x"));
+        ASSERT_TRUE(history.Outbox().MarkSent(history.Outbox().LastQueuedId(), f.local_id));
+        ASSERT_TRUE(history.Outbox().Reported(alice.protocol, f.local_id, false, f.reason));
+    }
+    host.history = &history;
+
+    chats.OpenChat(alice);
+    DrainEvents();
+    ASSERT_EQ(Lines().size(), 3u);
+    EXPECT_TRUE(ShownLine(0).endsWith(LibraryString(res::kStrServerCouldNotDeliver) +
+                                      QStringLiteral("service-unavailable")));
+    EXPECT_TRUE(ShownLine(1).endsWith(LibraryString(res::kStrMessageUnconfirmed)));
+    EXPECT_EQ(LineItems(1), QStringList{LibraryString(res::kStrSendAgain)});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "lang/resource_ids.h"
@@ -153,11 +154,20 @@ void ChatManager::NoteKeptDeliveries(Conversation& conversation, size_t first_li
     const size_t count = std::min(first_lines, conversation.lines.size());
     for (size_t i = 0; i < count; ++i) {
         ConversationLine& line = conversation.lines[i];
-        if (line.kind != LineKind::kOwn || !line.delivery_note.isEmpty()) continue;
-        if (line.delivery == Delivery::kQueued)
+        if (line.kind != LineKind::kOwn) continue;
+        if (line.delivery == Delivery::kQueued) {
             line.delivery_note = LibraryText(host_.Library(), res::kStrQueuedMark);
-        else if (line.delivery == Delivery::kNotDelivered)
-            line.delivery_note = LibraryText(host_.Library(), res::kStrNotSent);
+        } else if (line.delivery == Delivery::kNotDelivered) {
+            // In the words the line had when the failure was reported.
+            const QString reason = line.delivery_note;
+            if (reason.isEmpty())
+                line.delivery_note = LibraryText(host_.Library(), res::kStrNotSent);
+            else if (reason == FromUtf8(AwaitingReceipts::kUnconfirmedReason))
+                line.delivery_note = LibraryText(host_.Library(), res::kStrMessageUnconfirmed);
+            else
+                line.delivery_note =
+                    LibraryText(host_.Library(), res::kStrServerCouldNotDeliver) + reason;
+        }
     }
 }
 

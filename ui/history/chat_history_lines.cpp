@@ -38,6 +38,9 @@ ConversationLine LineOf(const history::HistoryEntry& entry, const ContactRecord&
             // Only the outbox's messages can be cancelled or sent again.
             if (line.delivery == Delivery::kQueued || line.delivery == Delivery::kNotDelivered)
                 line.outbox_id = entry.id;
+            // The service's reason word; the chat puts it into words.
+            if (line.delivery == Delivery::kNotDelivered)
+                line.delivery_note = FromUtf8(entry.reason);
             break;
         case history::Direction::kNotice:
             line.kind = LineKind::kNotice;
