@@ -34,8 +34,15 @@ class WorkerLink {
     static constexpr int32_t kHostCapacity = 100;
     // Blocks received but not yet taken by the loop side. The thread stops reading while the
     // inbox is full, so a peer that sends faster than the loop delivers is held back by TCP
-    // instead of filling memory; it reads again once the loop side has taken half.
-    static constexpr size_t kInboxLimit = 8;
+    // instead of filling memory; it reads again once the loop side has taken half. Half the
+    // inbox is what the loop has left to deliver while the woken thread waits for a processor,
+    // so a busy machine seldom leaves the loop without bytes in a burst.
+    static constexpr size_t kInboxLimit = 16;
+    // Emptied blocks kept for reading into: as many as the inbox holds while bytes are waiting,
+    // so a burst reads into the same blocks over and over; this many once the inbox is empty.
+    static constexpr size_t kSparesAtRest = 2;
+    // The blocks one delivery message hands over, taken and given back with one lock each.
+    using Batch = std::vector<std::unique_ptr<ReceivedChunk>>;
 
     // host: zero-terminated, fewer than kHostCapacity characters (else it is left empty).
     WorkerLink(uintptr_t key, platform::MainLoop& loop, os::Descriptor socket, const char* host,
@@ -91,10 +98,11 @@ class WorkerLink {
     // Loop thread.
     // Bytes received and not yet taken.
     size_t InboxBytes() const;
-    // Hands back a delivered block (may be null) and takes the next one; null when none waits.
-    std::unique_ptr<ReceivedChunk> TakeChunk(std::unique_ptr<ReceivedChunk> delivered = nullptr);
-    // Hands back a delivered block for reading into again.
-    void Recycle(std::unique_ptr<ReceivedChunk> delivered);
+    // Moves the waiting blocks into batch (emptied first), oldest first, while their bytes stay
+    // within budget; the first block is always taken. Leaves batch empty when none waits.
+    void TakeBatch(Batch& batch, int32_t budget);
+    // Hands the blocks of batch back for reading into again and empties it.
+    void Recycle(Batch& batch);
     // Ends the handling of a delivery message: posts the next when blocks are left.
     void EndDelivery();
     void DropInbox();
@@ -118,6 +126,7 @@ class WorkerLink {
 
   private:
     void PostDeliveryLocked();
+    void RecycleLocked(Batch& batch);
 
     const uintptr_t key_;
     const uint16_t port_;
