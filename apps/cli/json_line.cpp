@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace quillo::cli {
 namespace {
@@ -114,10 +115,8 @@ char32_t DecodeUtf8(const unsigned char* s, int32_t n, int32_t& i) {
 // Printable ASCII other than the quote and the backslash goes out as it is.
 bool IsPlain(char32_t c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
-}  // namespace
-
-void AppendJsonString(std::string& out, StrView8 utf8) {
-    out.push_back('"');
+// The characters of a JSON string without its quotes. Runs of plain characters go in whole.
+void AppendJsonChars(std::string& out, StrView8 utf8) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.Data());
     const int32_t n = utf8.Length();
     for (int32_t i = 0; i < n;) {
@@ -127,6 +126,13 @@ void AppendJsonString(std::string& out, StrView8 utf8) {
         i = run;
         if (i < n) AppendJsonChar(out, DecodeUtf8(s, n, i));
     }
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, StrView8 utf8) {
+    out.push_back('"');
+    AppendJsonChars(out, utf8);
     out.push_back('"');
 }
 
@@ -141,8 +147,9 @@ bool IsValidUtf8(StrView8 text) {
     return true;
 }
 
-void AppendJsonString(std::string& out, StrView16 utf16) {
-    out.push_back('"');
+namespace {
+
+void AppendJsonChars(std::string& out, StrView16 utf16) {
     const char16_t* s = utf16.Data();
     const int32_t n = utf16.Length();
     for (int32_t i = 0; i < n; ++i) {
@@ -165,6 +172,13 @@ void AppendJsonString(std::string& out, StrView16 utf16) {
             AppendJsonChar(out, unit);
         }
     }
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, StrView16 utf16) {
+    out.push_back('"');
+    AppendJsonChars(out, utf16);
     out.push_back('"');
 }
 
@@ -173,37 +187,61 @@ JsonLine::JsonLine() {
     body_.push_back('{');
 }
 
-void JsonLine::Key(std::string_view key) {
-    if (body_.size() > 1) body_ += ", ";
-    // Keys are the program's own constants, plain ASCII that goes out as it is.
-    if (std::all_of(key.begin(), key.end(),
-                    [](char c) { return IsPlain(static_cast<unsigned char>(c)); })) {
-        body_.push_back('"');
-        body_ += key;
-        body_ += "\": ";
+size_t JsonLine::PlainKey(std::string_view key, bool opens_string, char* piece) const {
+    if (key.size() > kLongestPlainKey || !std::all_of(key.begin(), key.end(), [](char c) {
+            return IsPlain(static_cast<unsigned char>(c));
+        }))
+        return 0;
+    size_t length = 0;
+    if (body_.size() > 1) {
+        piece[length++] = ',';
+        piece[length++] = ' ';
+    }
+    piece[length++] = '"';
+    std::memcpy(piece + length, key.data(), key.size());
+    length += key.size();
+    piece[length++] = '"';
+    piece[length++] = ':';
+    piece[length++] = ' ';
+    if (opens_string) piece[length++] = '"';
+    return length;
+}
+
+void JsonLine::Key(std::string_view key, bool opens_string) {
+    // Keys are the program's own constants, plain ASCII: the separator, the quoted key and the
+    // colon (and the value's opening quote) go in as one piece.
+    char piece[kKeyPiece];
+    if (const size_t length = PlainKey(key, opens_string, piece)) {
+        body_.append(piece, length);
         return;
     }
+    if (body_.size() > 1) body_ += ", ";
     AppendJsonString(body_, StrView8(key));
     body_ += ": ";
+    if (opens_string) body_.push_back('"');
 }
 
 JsonLine& JsonLine::Text(std::string_view key, StrView8 utf8) {
-    Key(key);
-    AppendJsonString(body_, utf8);
+    Key(key, true);
+    AppendJsonChars(body_, utf8);
+    body_.push_back('"');
     return *this;
 }
 
 JsonLine& JsonLine::Text(std::string_view key, StrView16 utf16) {
-    Key(key);
-    AppendJsonString(body_, utf16);
+    Key(key, true);
+    AppendJsonChars(body_, utf16);
+    body_.push_back('"');
     return *this;
 }
 
 JsonLine& JsonLine::Number(std::string_view key, int64_t value) {
-    Key(key);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    body_.append(digits, static_cast<size_t>(end - digits));
+    constexpr size_t kDigits = 24;
+    char piece[kKeyPiece + kDigits];
+    size_t length = PlainKey(key, false, piece);
+    if (length == 0) Key(key);
+    const auto end = std::to_chars(piece + length, piece + length + kDigits, value).ptr;
+    body_.append(piece, static_cast<size_t>(end - piece));
     return *this;
 }
 

@@ -41,7 +41,17 @@ class JsonLine {
   private:
     static constexpr size_t kTypicalLine = 384;  // a contact event with its fields
 
-    void Key(std::string_view key);
+    // Longer keys take the slow way (none of the program's keys is this long).
+    static constexpr size_t kLongestPlainKey = 32;
+
+    // Room for a plain key with its separator, quotes, colon and a value's opening quote.
+    static constexpr size_t kKeyPiece = kLongestPlainKey + 7;
+
+    // opens_string: the value is a string, whose opening quote goes in with the key.
+    void Key(std::string_view key, bool opens_string = false);
+    // Writes what Key would append for a plain key into piece; 0 (nothing written) for a key
+    // that needs escaping or is longer than kLongestPlainKey.
+    size_t PlainKey(std::string_view key, bool opens_string, char* piece) const;
 
     std::string body_;
 };
