@@ -1,8 +1,6 @@
 #include "apps/cli/json_line.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 
 namespace quillo::cli {
 namespace {
@@ -187,19 +185,15 @@ JsonLine::JsonLine() {
     body_.push_back('{');
 }
 
-size_t JsonLine::PlainKey(std::string_view key, bool opens_string, char* piece) const {
-    if (key.size() > kLongestPlainKey || !std::all_of(key.begin(), key.end(), [](char c) {
-            return IsPlain(static_cast<unsigned char>(c));
-        }))
-        return 0;
+size_t JsonLine::PlainKey(JsonKey key, bool opens_string, char* piece) const {
+    if (!key.Plain()) return 0;
     size_t length = 0;
     if (body_.size() > 1) {
         piece[length++] = ',';
         piece[length++] = ' ';
     }
     piece[length++] = '"';
-    std::memcpy(piece + length, key.data(), key.size());
-    length += key.size();
+    for (const char c : key.Text()) piece[length++] = c;
     piece[length++] = '"';
     piece[length++] = ':';
     piece[length++] = ' ';
@@ -207,35 +201,35 @@ size_t JsonLine::PlainKey(std::string_view key, bool opens_string, char* piece) 
     return length;
 }
 
-void JsonLine::Key(std::string_view key, bool opens_string) {
-    // Keys are the program's own constants, plain ASCII: the separator, the quoted key and the
-    // colon (and the value's opening quote) go in as one piece.
+void JsonLine::Key(JsonKey key, bool opens_string) {
+    // The separator, the quoted key and the colon (and the value's opening quote) go in as one
+    // piece.
     char piece[kKeyPiece];
     if (const size_t length = PlainKey(key, opens_string, piece)) {
         body_.append(piece, length);
         return;
     }
     if (body_.size() > 1) body_ += ", ";
-    AppendJsonString(body_, StrView8(key));
+    AppendJsonString(body_, StrView8(key.Text()));
     body_ += ": ";
     if (opens_string) body_.push_back('"');
 }
 
-JsonLine& JsonLine::Text(std::string_view key, StrView8 utf8) {
+JsonLine& JsonLine::Text(JsonKey key, StrView8 utf8) {
     Key(key, true);
     AppendJsonChars(body_, utf8);
     body_.push_back('"');
     return *this;
 }
 
-JsonLine& JsonLine::Text(std::string_view key, StrView16 utf16) {
+JsonLine& JsonLine::Text(JsonKey key, StrView16 utf16) {
     Key(key, true);
     AppendJsonChars(body_, utf16);
     body_.push_back('"');
     return *this;
 }
 
-JsonLine& JsonLine::Number(std::string_view key, int64_t value) {
+JsonLine& JsonLine::Number(JsonKey key, int64_t value) {
     constexpr size_t kDigits = 24;
     char piece[kKeyPiece + kDigits];
     size_t length = PlainKey(key, false, piece);
@@ -245,7 +239,7 @@ JsonLine& JsonLine::Number(std::string_view key, int64_t value) {
     return *this;
 }
 
-JsonLine& JsonLine::Json(std::string_view key, std::string_view value) {
+JsonLine& JsonLine::Json(JsonKey key, std::string_view value) {
     Key(key);
     body_ += value;
     return *this;
