@@ -16,9 +16,17 @@ void Connection::SetPort(int32_t port) { port_ = port; }
 
 void Connection::SetSecure(bool secure) { secure_ = secure; }
 
+void Connection::SetTlsName(StrView8 name) { tls_name_.Assign(name); }
+
 bool Connection::Connect() {
     Disconnect();
-    if (!worker_.Start(host_, port_, secure_, send_limits_)) return false;
+    const ConnectSpec spec{.host = host_,
+                           .port = port_,
+                           .secure = secure_,
+                           .tls_name = tls_name_,
+                           .planner = planner_,
+                           .limits = send_limits_};
+    if (!worker_.Start(spec)) return false;
     state_ = kConnecting;
     return true;
 }

@@ -6,19 +6,23 @@
 // Disconnect (or destruction) ends it first: 2 when the peer closed the stream in order, 4 for
 // every error (resolve, connect, TLS, receive, send, loss of the data connection).
 //
-// TLS checks the server against the system's trust store (SSL_CERT_FILE is honoured) and the host
-// name (or, for a dotted address, the IP address) given to SetHost, and sends the name (SNI).
+// TLS checks the server against the system's trust store (SSL_CERT_FILE is honoured) and the name
+// given to SetTlsName, or else the host name (or, for a dotted address, the IP address) given to
+// SetHost, and sends the name (SNI).
 // A server that fails the checks fails the connection like any connect error. Before an
 // OnClosed(4) the listener hears why (OnFault) when the connection can tell: could not connect
 // and why, a connect or TLS deadline passed (net/connection_deadlines.h), the handshake was
-// dropped, or the certificate failed its check.
+// dropped, the certificate failed its check, or the peer let the send queue fill or stall
+// (SetSendLimits).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include "core/session/connection_listener.h"
 #include "core/text/str.h"
+#include "net/connect_target.h"
 #include "net/socket_worker.h"
 #include "platform/main_loop.h"
 
@@ -44,6 +48,13 @@ class Connection {
     void SetHost(StrView8 host);
     void SetPort(int32_t port);
     void SetSecure(bool secure = true);
+    // The name TLS checks the server's certificate against and sends (SNI), whatever host is
+    // connected to; empty (the default): the host. Kept up to 128 bytes, like the host.
+    void SetTlsName(StrView8 name);
+    // When set, the next Connect tries the planner's targets in turn (found on the worker thread)
+    // in place of host, port and secure, until one connects; the failure of the last one, or a
+    // rejected certificate met on the way, is what the listener hears. Empty: host and port.
+    void SetPlanner(ConnectPlanner planner) { planner_ = std::move(planner); }
     // How much may wait to be written and how long the peer may take none of it (tests shorten
     // the wait).
     void SetSendLimits(SendLimits limits) { send_limits_ = limits; }
@@ -68,6 +79,8 @@ class Connection {
     // server's next answer is not held up by a delayed ACK.
     void EndLoginExchange() { worker_.EndLoginExchange(); }
     bool IsConnected() const { return state_ == kConnected; }
+    // Connected, and the stream is under TLS (from the first byte or after StartTls).
+    bool IsEncrypted() const { return worker_.Encrypted(); }
     // Received bytes not yet delivered to the listener (for tests and benchmarks).
     size_t BytesWaiting() const { return worker_.BytesWaiting(); }
     int32_t CurrentState() const { return state_; }
@@ -95,6 +108,8 @@ class Connection {
     ConnectionListener& listener_;
     const int32_t chunk_size_;
     StrBuf8<128> host_;
+    StrBuf8<128> tls_name_;
+    ConnectPlanner planner_;
     int32_t port_ = 0;
     bool secure_ = false;
     SendLimits send_limits_;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "net/socket_messages.h"
+#include "net/tls/tls_client.h"
 #include "net/worker_link.h"
 
 namespace quillo::net {
@@ -105,7 +106,10 @@ Outcome Handshake(WorkerLink& link) {
             default: {
                 if (link.StopRequested()) return Outcome::kStopped;
                 ConnectionFault fault = link.Channel().HandshakeFault();
-                fault.host.Assign(StrView8::FromCString(link.Host()));
+                // A certificate is judged by the name it was checked against, which is also the
+                // name the user's trust in it is kept under.
+                fault.host.Assign(StrView8::FromCString(
+                    fault.kind == FaultKind::kCertificate ? link.TlsName() : link.Host()));
                 fault.port = link.Port();
                 link.SetFault(fault);
                 return Outcome::kFailed;
@@ -263,13 +267,48 @@ void Exchange(WorkerLink& link) {
     }
 }
 
+// One target: the TCP connection, and for direct TLS the handshake on it.
+Outcome Attempt(WorkerLink& link, const ConnectTarget& target, bool first) {
+    if (!first && !link.RenewSocket())
+        return link.StopRequested() ? Outcome::kStopped
+                                    : Fail(link, FaultKind::kCouldNotConnect, FaultReason::kOther);
+    link.Aim(target.host, target.port);
+    // The first attempt of a single secure target has its session from the loop thread.
+    if (target.direct_tls && link.Channel().CurrentMode() == StreamChannel::Mode::kPlain) {
+        SslPtr session = NewClientTlsSession(link.TlsName());
+        if (!session) return Fail(link, FaultKind::kCouldNotConnect, FaultReason::kOther);
+        link.Channel().BeginTls(std::move(session));
+    }
+    Outcome outcome = ConnectTcp(link);
+    if (outcome == Outcome::kDone &&
+        link.Channel().CurrentMode() == StreamChannel::Mode::kHandshaking)
+        outcome = Handshake(link);
+    return outcome;
+}
+
+// Tries the targets in turn until one connects. When all fail, the fault kept for the loop side
+// is the last one, unless a certificate was rejected on the way: that says most about the server
+// the user meant, and only it can be trusted by the user.
+Outcome ConnectSomeTarget(WorkerLink& link) {
+    const std::vector<ConnectTarget> targets =
+        link.PlanTargets(link.Channel().CurrentMode() == StreamChannel::Mode::kHandshaking);
+    if (link.StopRequested()) return Outcome::kStopped;
+    if (targets.empty()) return Fail(link, FaultKind::kCouldNotConnect, FaultReason::kUnknownHost);
+    ConnectionFault kept;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const Outcome outcome = Attempt(link, targets[i], i == 0);
+        if (outcome == Outcome::kDone || outcome == Outcome::kStopped) return outcome;
+        const ConnectionFault fault = link.TakeFault();
+        if (kept.kind != FaultKind::kCertificate) kept = fault;
+    }
+    link.SetFault(kept);
+    return Outcome::kFailed;
+}
+
 }  // namespace
 
 void RunSocketThread(std::shared_ptr<WorkerLink> link) {
-    Outcome outcome = ConnectTcp(*link);
-    if (outcome == Outcome::kDone &&
-        link->Channel().CurrentMode() == StreamChannel::Mode::kHandshaking)
-        outcome = Handshake(*link);
+    const Outcome outcome = ConnectSomeTarget(*link);
     if (outcome == Outcome::kFailed || outcome == Outcome::kTimedOut)
         link->Post(kSocketError, kSocketConnectFailed);
     if (outcome == Outcome::kDone) {

@@ -14,6 +14,26 @@
 #include "net/worker_link.h"
 
 namespace quillo::net {
+namespace {
+
+// Why a connected stream was given up while sending, for the log; no fault for other errors.
+ConnectionFault SendLoss(const WorkerLink& link, intptr_t error) {
+    ConnectionFault fault;
+    if (error == kSocketSendQueueFull) {
+        fault.kind = FaultKind::kSendQueueFull;
+        fault.limit = static_cast<int64_t>(link.Limits().queue_bytes);
+    } else if (error == kSocketSendStalled) {
+        fault.kind = FaultKind::kSendStalled;
+        fault.limit = link.Limits().stall_ms;
+    } else {
+        return fault;
+    }
+    fault.host.Assign(StrView8::FromCString(link.Host()));
+    fault.port = link.Port();
+    return fault;
+}
+
+}  // namespace
 
 static_assert(ReceivedChunk::kCapacity <= SocketWorker::kDeliveryBudget,
               "a delivery passes on at least one whole block");
@@ -39,29 +59,41 @@ void SocketWorker::Rekey() {
     SocketRegistry::Add(key_, *this);
 }
 
-bool SocketWorker::Start(StrView8 host, int32_t port, bool secure, SendLimits limits) {
+namespace {
+
+// A name that does not fit (or holds a zero byte) is not taken: it stays empty.
+void CopyName(StrView8 name, char (&out)[WorkerLink::kHostCapacity]) {
+    if (name.Length() < WorkerLink::kHostCapacity &&
+        std::memchr(name.Data(), 0, static_cast<size_t>(name.Length())) == nullptr) {
+        std::memcpy(out, name.Data(), static_cast<size_t>(name.Length()));
+    }
+}
+
+}  // namespace
+
+bool SocketWorker::Start(const ConnectSpec& spec) {
     Close();
     os::Descriptor socket = os::NewTcpSocket();
     if (!socket.Valid()) return false;
 
-    // A host that does not fit (or holds a zero byte) is not taken: the attempt fails to resolve.
     char host_text[WorkerLink::kHostCapacity] = {};
-    if (host.Length() < WorkerLink::kHostCapacity &&
-        std::memchr(host.Data(), 0, static_cast<size_t>(host.Length())) == nullptr) {
-        std::memcpy(host_text, host.Data(), static_cast<size_t>(host.Length()));
-    }
+    char tls_name[WorkerLink::kHostCapacity] = {};
+    CopyName(spec.host, host_text);
+    CopyName(spec.tls_name.IsEmpty() ? spec.host : spec.tls_name, tls_name);
     // Outside 1..65535 the port becomes 0, to which no connection succeeds.
-    const uint16_t port_number = port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : 0;
+    const uint16_t port_number =
+        spec.port > 0 && spec.port <= 65535 ? static_cast<uint16_t>(spec.port) : 0;
 
+    // A planner's targets get their TLS sessions on the worker thread, one per attempt.
     SslPtr session;
-    if (secure && host_text[0] != 0) {
-        session = NewClientTlsSession(host_text);
+    if (spec.secure && !spec.planner && host_text[0] != 0) {
+        session = NewClientTlsSession(tls_name);
         if (!session) return false;
     }
 
     Rekey();
     link_ = std::make_shared<WorkerLink>(key_, loop_, std::move(socket), host_text, port_number,
-                                         limits);
+                                         spec.limits, tls_name, spec.planner);
     const ConnectionDeadlines deadlines = CurrentConnectionDeadlines();
     link_->SetDeadlines(deadlines.connect_ms, deadlines.tls_ms);
     if (session) link_->Channel().BeginTls(std::move(session));
@@ -160,7 +192,7 @@ bool SocketWorker::StartTls() {
     if (state_ != kConnected || upgrading_ || !link_ ||
         link_->Channel().CurrentMode() != StreamChannel::Mode::kPlain)
         return false;
-    SslPtr session = NewClientTlsSession(link_->Host());
+    SslPtr session = NewClientTlsSession(link_->TlsName());
     if (!session) return false;
     // Bytes that came in the clear after the upgrade was decided are not passed on: they did not
     // come through the secured stream.
@@ -169,6 +201,11 @@ bool SocketWorker::StartTls() {
     link_->Channel().BeginTls(std::move(session));
     link_->Poke();
     return true;
+}
+
+bool SocketWorker::Encrypted() const {
+    return state_ == kConnected && !upgrading_ && link_ &&
+           link_->Channel().CurrentMode() == StreamChannel::Mode::kTls;
 }
 
 bool SocketWorker::ChannelBinding(StrView8 type, EditStr8& out) const {
@@ -191,7 +228,8 @@ void SocketWorker::OnMessage(const platform::LoopMessage& message) {
         case kSocketError:
             if (state_ == kIdle) break;
             if (link_) {
-                const ConnectionFault fault = link_->TakeFault();
+                ConnectionFault fault = link_->TakeFault();
+                if (!fault.Any()) fault = SendLoss(*link_, message.lparam);
                 if (fault.Any()) owner_.HandleFault(fault);
             }
             // The listener may have closed or replaced the attempt meanwhile.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/str.h"
+#include "net/connect_target.h"
 #include "net/send_limits.h"
 #include "net/socket_messages.h"
 #include "platform/main_loop.h"
@@ -20,6 +21,19 @@ namespace quillo::net {
 class Connection;
 class DataConnection;
 class WorkerLink;
+
+// Where one connection attempt goes, and how its server is checked.
+struct ConnectSpec {
+    StrView8 host;
+    int32_t port = 0;
+    bool secure = false;  // TLS from the first byte
+    // The name TLS checks the certificate against and sends (SNI); empty: the host connected to.
+    StrView8 tls_name;
+    // When set, its targets are tried in turn in place of host, port and secure, until one
+    // connects; the last failure's fault is reported, or a rejected certificate's if any.
+    ConnectPlanner planner;
+    SendLimits limits;
+};
 
 class SocketWorker {
   public:
@@ -38,10 +52,10 @@ class SocketWorker {
     SocketWorker(const SocketWorker&) = delete;
     SocketWorker& operator=(const SocketWorker&) = delete;
 
-    // Loop thread. Starts a connection attempt to host:port (a host of 100 characters or more is
-    // not taken, so the attempt fails to resolve). False when no socket or TLS session could be
-    // made; otherwise the result arrives as messages.
-    bool Start(StrView8 host, int32_t port, bool secure, SendLimits limits = {});
+    // Loop thread. Starts a connection attempt as spec says (a host or name of 100 characters or
+    // more is not taken, so the attempt fails to resolve or to check). False when no socket or
+    // TLS session could be made; otherwise the result arrives as messages.
+    bool Start(const ConnectSpec& spec);
     // Loop thread. Stops the thread (waiting at most kCloseWaitMs), drops queued chunks, becomes
     // idle. The owner is not told.
     void Close();
@@ -62,6 +76,8 @@ class SocketWorker {
     bool ChannelBinding(StrView8 type, EditStr8& out) const;
 
     int32_t State() const { return state_.load(); }
+    // Loop thread. Connected over TLS, with no upgrade in progress.
+    bool Encrypted() const;
     // Received bytes waiting for delivery.
     size_t BytesWaiting() const;
 

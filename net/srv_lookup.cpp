@@ -7,10 +7,30 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string_view>
+
+#include "net/posix/socket_ops.h"
 
 namespace quillo::net {
 
+namespace {
+
+// Names under "localhost" are this machine's own (RFC 6761): no query for them leaves it.
+bool IsLocalName(std::string_view name) {
+    if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    constexpr std::string_view kLocal = "localhost";
+    if (name.size() < kLocal.size()) return false;
+    const std::string_view tail = name.substr(name.size() - kLocal.size());
+    const bool local = std::equal(tail.begin(), tail.end(), kLocal.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+    return local && (name.size() == kLocal.size() || name[name.size() - kLocal.size() - 1] == '.');
+}
+
+}  // namespace
+
 std::vector<SrvRecord> SystemSrvResolver::Lookup(const std::string& name) {
+    if (IsLocalName(name)) return {};
     struct __res_state state;
     std::memset(&state, 0, sizeof state);
     if (res_ninit(&state) != 0) return {};
@@ -88,6 +108,11 @@ std::vector<SrvRecord> OrderSrvRecords(std::vector<SrvRecord> records, const Srv
         begin = end;
     }
     return ordered;
+}
+
+bool IsDottedAddress(const std::string& name) {
+    os::Ipv4Address address;
+    return os::ParseDottedAddress(name.c_str(), address);
 }
 
 }  // namespace quillo::net

@@ -26,7 +26,8 @@ class SrvResolver {
     virtual std::vector<SrvRecord> Lookup(const std::string& name) = 0;
 };
 
-// glibc's res_nquery with a resolver state of its own (safe on any thread).
+// glibc's res_nquery with a resolver state of its own (safe on any thread). Names under
+// "localhost" are not asked for: they have no records.
 class SystemSrvResolver final : public SrvResolver {
   public:
     std::vector<SrvRecord> Lookup(const std::string& name) override;
@@ -44,5 +45,8 @@ SrvRandom DefaultSrvRandom();
 // random with a chance in proportion to its weight (records of weight 0 come first in the list
 // of candidates, so they are picked only when the draw is 0).
 std::vector<SrvRecord> OrderSrvRecords(std::vector<SrvRecord> records, const SrvRandom& random);
+
+// A name that is an IPv4 address in dotted form names no service to look up.
+bool IsDottedAddress(const std::string& name);
 
 }  // namespace quillo::net

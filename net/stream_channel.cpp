@@ -14,6 +14,13 @@ void StreamChannel::BeginTls(SslPtr session) {
     mode_ = Mode::kHandshaking;
 }
 
+void StreamChannel::Rebind(int fd) {
+    std::lock_guard lock(mutex_);
+    fd_ = fd;
+    ssl_.reset();
+    mode_ = Mode::kPlain;
+}
+
 StreamChannel::Mode StreamChannel::CurrentMode() const {
     std::lock_guard lock(mutex_);
     return mode_;

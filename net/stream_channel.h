@@ -33,6 +33,9 @@ class StreamChannel {
 
     explicit StreamChannel(int fd) : fd_(fd) {}
 
+    // Worker thread, before a new connection attempt: the stream is that socket's, in the clear.
+    void Rebind(int fd);
+
     // Loop thread: the stream switches to TLS with this client session. Until the worker has
     // completed Handshake, reads only ask to wait and writes are refused.
     void BeginTls(SslPtr session);
@@ -53,7 +56,7 @@ class StreamChannel {
   private:
     Result FromSsl(int ret, bool reading);
 
-    const int fd_;
+    int fd_;
     mutable std::mutex mutex_;
     Mode mode_ = Mode::kPlain;
     SslPtr ssl_;

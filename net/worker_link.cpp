@@ -8,17 +8,50 @@
 
 namespace quillo::net {
 
+namespace {
+
+// Copies a zero-terminated name that fits, with its end; one that does not stays empty.
+void CopyName(const char* name, char (&out)[WorkerLink::kHostCapacity]) {
+    std::memset(out, 0, sizeof out);
+    const size_t length = name != nullptr ? strnlen(name, sizeof out) : sizeof out;
+    if (length < sizeof out) std::memcpy(out, name, length);
+}
+
+}  // namespace
+
 WorkerLink::WorkerLink(uintptr_t key, platform::MainLoop& loop, os::Descriptor socket,
-                       const char* host, uint16_t port, SendLimits limits)
+                       const char* host, uint16_t port, SendLimits limits, const char* tls_name,
+                       ConnectPlanner planner)
     : key_(key),
       port_(port),
       limits_(limits),
+      planner_(std::move(planner)),
       socket_(std::move(socket)),
       channel_(socket_.Fd()),
       outgoing_(limits.queue_bytes),
       loop_(&loop) {
-    const size_t length = host != nullptr ? strnlen(host, kHostCapacity) : kHostCapacity;
-    if (length < kHostCapacity) std::memcpy(host_, host, length);
+    CopyName(host, host_);
+    if (tls_name != nullptr) CopyName(tls_name, tls_name_);
+}
+
+std::vector<ConnectTarget> WorkerLink::PlanTargets(bool secure) const {
+    if (planner_) return planner_();
+    return {ConnectTarget{host_, port_, secure}};
+}
+
+void WorkerLink::Aim(const std::string& host, uint16_t port) {
+    CopyName(host.c_str(), host_);
+    port_ = port;
+}
+
+bool WorkerLink::RenewSocket() {
+    os::Descriptor fresh = os::NewTcpSocket();
+    std::lock_guard lock(mutex_);
+    // Under the lock: RequestStop shuts down whichever socket is current, never a closed one.
+    if (stop_ || closing_ || !fresh.Valid()) return false;
+    socket_ = std::move(fresh);
+    channel_.Rebind(socket_.Fd());
+    return true;
 }
 
 void WorkerLink::SetFault(const ConnectionFault& fault) {
@@ -162,10 +195,10 @@ void WorkerLink::RequestStop() {
         stop_ = true;
         loop_ = nullptr;
         inbox_.clear();
+        // Also tells the peer at once, even when the thread is held up in a name lookup.
+        os::ShutdownBoth(socket_.Fd());
     }
     wake_.Raise();
-    // Also tells the peer at once, even when the thread is held up in a name lookup.
-    os::ShutdownBoth(socket_.Fd());
 }
 
 bool WorkerLink::WaitFinished(int timeout_ms) {

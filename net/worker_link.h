@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/model/connection_fault.h"
+#include "net/connect_target.h"
 #include "net/posix/socket_ops.h"
 #include "net/send_limits.h"
 #include "net/send_queue.h"
@@ -44,15 +45,30 @@ class WorkerLink {
     // The blocks one delivery message hands over, taken and given back with one lock each.
     using Batch = std::vector<std::unique_ptr<ReceivedChunk>>;
 
-    // host: zero-terminated, fewer than kHostCapacity characters (else it is left empty).
+    // host and tls_name: zero-terminated, fewer than kHostCapacity characters (else left empty).
+    // tls_name is the name TLS checks the certificate against and sends; empty: the host. The
+    // planner, when given, names the targets in place of host and port.
     WorkerLink(uintptr_t key, platform::MainLoop& loop, os::Descriptor socket, const char* host,
-               uint16_t port, SendLimits limits = {});
+               uint16_t port, SendLimits limits = {}, const char* tls_name = nullptr,
+               ConnectPlanner planner = {});
     WorkerLink(const WorkerLink&) = delete;
     WorkerLink& operator=(const WorkerLink&) = delete;
 
     uintptr_t Key() const { return key_; }
+    // The target of the current attempt (worker thread; the loop thread reads them only once
+    // connected, when they no longer change).
     const char* Host() const { return host_; }
     uint16_t Port() const { return port_; }
+    // The name the server's certificate must carry: the one given, else the host connected to.
+    const char* TlsName() const { return tls_name_[0] != 0 ? tls_name_ : host_; }
+    // Worker thread. The targets to try in order: the planner's, or the host and port given.
+    std::vector<ConnectTarget> PlanTargets(bool secure) const;
+    // Worker thread, before the next attempt: the target it goes to (a host that does not fit is
+    // left empty, so that it fails to resolve).
+    void Aim(const std::string& host, uint16_t port);
+    // Worker thread, before an attempt after the first: a new socket in place of the failed one.
+    // False when none could be made or the loop side stopped the attempts.
+    bool RenewSocket();
     int SocketFd() const { return socket_.Fd(); }
     StreamChannel& Channel() { return channel_; }
     SendQueue& Outgoing() { return outgoing_; }
@@ -119,7 +135,8 @@ class WorkerLink {
     // No message is posted after this returns; the thread is woken, writes what is still queued
     // (for at most kFlushOnCloseMs) and ends. RequestStop follows.
     void RequestClose();
-    // No message is posted after this returns; the thread is woken and its socket shut down.
+    // No message is posted after this returns; the thread is woken and its socket shut down (no
+    // new one is made after that).
     void RequestStop();
     // Waits up to timeout_ms for the thread to end; true when it has.
     bool WaitFinished(int timeout_ms);
@@ -129,9 +146,11 @@ class WorkerLink {
     void RecycleLocked(Batch& batch);
 
     const uintptr_t key_;
-    const uint16_t port_;
+    uint16_t port_;
     const SendLimits limits_;
     char host_[kHostCapacity] = {};
+    char tls_name_[kHostCapacity] = {};
+    const ConnectPlanner planner_;
     os::Descriptor socket_;
     os::WakeEvent wake_;
     StreamChannel channel_;

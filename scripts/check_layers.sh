@@ -2,9 +2,11 @@
 # Fails when a lower layer reaches above itself: core, net, protocols, presentation and storage
 # never include Qt, a higher layer (ui, apps, setup, desktop, lang, platform/qt, platform/posix)
 # or a layer beside them that they do not build on, and include operating-system or library
-# headers only at the seams listed in scripts/layer_seams.txt.
+# headers only at the seams listed in scripts/layer_seams.txt. And every library includes of
+# another library only the headers that library lists in its public_headers.txt.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The tree to check: the one given, else the one holding this script.
+cd "${1:-$(dirname "$0")/..}"
 
 # The program's own folders each layer may include.
 declare -A allowed=(
@@ -52,5 +54,51 @@ for layer in "${!allowed[@]}"; do
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' --include='*.h' --include='*.cpp' "$layer" \
              | sed -E 's/^([^:]*:[0-9]+:)[[:space:]]*#[[:space:]]*/\1#/')
 done
+
+# Libraries: the program's folders that hold a public_headers.txt, deeper ones first, so that a
+# file belongs to the innermost library around it (platform/qt/ is not part of platform/).
+program=""
+for folder in core net protocols presentation storage platform lang ui setup desktop apps; do
+  [[ -d $folder ]] && program+=" $folder"
+done
+# shellcheck disable=SC2086  # the folder names are words
+mapfile -t libraries < <(find $program -name public_headers.txt -printf '%h\n' | sort -r)
+
+library_of() {  # path: sets owner to the library holding it, empty when none
+  local lib
+  owner=""
+  for lib in "${libraries[@]}"; do
+    [[ $1 == "$lib"/* ]] && { owner=$lib; return; }
+  done
+}
+
+declare -A public=()
+for lib in "${libraries[@]}"; do
+  while IFS= read -r header || [[ -n $header ]]; do
+    [[ -z $header || $header == \#* ]] && continue
+    library_of "$header"
+    if [[ ! -f $header || $owner != "$lib" ]]; then
+      echo "$lib/public_headers.txt: $header is no header of $lib"
+      status=1
+    fi
+    public[$header]=1
+  done < "$lib/public_headers.txt"
+done
+
+# shellcheck disable=SC2086
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}; line=${rest%%:*}; include=${rest#*:}
+  [[ $include =~ \"([^\"]+)\" ]] || continue
+  header=${BASH_REMATCH[1]}
+  [[ -n ${public[$header]:-} || $header != */* ]] && continue
+  library_of "$file"; from=$owner
+  library_of "$header"
+  [[ -z $owner || $owner == "$from" ]] && continue
+  echo "$file:$line: $header is not among the headers $owner lets others include" \
+       "(add it to $owner/public_headers.txt if it is meant for them)"
+  status=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' $program)
+
 [[ $status -eq 0 ]] && echo "layers: every include in place"
 exit $status

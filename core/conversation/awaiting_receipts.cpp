@@ -32,6 +32,21 @@ void AwaitingReceipts::Drop(uint32_t local_id) {
     std::erase_if(entries_, [&](const Entry& entry) { return entry.local_id == local_id; });
 }
 
+std::vector<MessageRecord> AwaitingReceipts::TakeAll() {
+    std::vector<MessageRecord> waiting;
+    for (const Entry& entry : entries_) {
+        const bool seen = std::any_of(waiting.begin(), waiting.end(), [&](const MessageRecord& m) {
+            return m.local_id == entry.local_id;
+        });
+        if (seen) continue;
+        MessageRecord sent(entry.contact);
+        sent.local_id = entry.local_id;
+        waiting.push_back(sent);
+    }
+    entries_.clear();
+    return waiting;
+}
+
 MessageRecord AwaitingReceipts::Delivered(const MessageRecord& sent) {
     MessageRecord report(sent.contact);
     report.local_id = sent.local_id;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/model/message_record.h"
 #include "core/text/str.h"
@@ -27,6 +28,8 @@ class AwaitingReceipts {
     // Forgets every wire id of the message with that number.
     void Drop(uint32_t local_id);
     size_t size() const { return entries_.size(); }
+    // Every message still waiting, once each and in the order sent; nothing waits afterwards.
+    std::vector<MessageRecord> TakeAll();
 
     // The event telling the user interface that the message arrived (201) or not (202, with the
     // service's reason word, possibly empty).

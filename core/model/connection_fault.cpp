@@ -57,6 +57,17 @@ void DescribeFault(const ConnectionFault& fault, EditStr8& out) {
         case FaultKind::kSignInTimedOut:
             Format(out, "signing in at %S:%d timed out", host, fault.port);
             return;
+        case FaultKind::kSendQueueFull:
+            Format(out, "send queue to %S:%d full at %d bytes", host, fault.port, fault.limit);
+            return;
+        case FaultKind::kSendStalled:
+            // Whole seconds as such, a shorter stall time to the millisecond.
+            if (fault.limit % 1000 == 0)
+                Format(out, "sending to %S:%d stalled for %d s", host, fault.port,
+                       fault.limit / 1000);
+            else
+                Format(out, "sending to %S:%d stalled for %d ms", host, fault.port, fault.limit);
+            return;
         case FaultKind::kNone:
             break;
     }

@@ -17,6 +17,8 @@ enum class FaultKind : int32_t {
     kTlsDropped = 4,   // the server ended the stream during the TLS handshake
     kCertificate = 5,  // the server's certificate failed its check
     kSignInTimedOut = 6,
+    kSendQueueFull = 7,  // a connected peer left more waiting to be written than may wait
+    kSendStalled = 8,    // a connected peer took none of the waiting bytes for the stall time
 };
 
 enum class FaultReason : int32_t {
@@ -44,6 +46,9 @@ struct ConnectionFault {
     StrBuf8<100> fingerprint;
     StrBuf8<32> not_before;
     StrBuf8<32> not_after;
+    // A send loss: the queue's limit in bytes (kSendQueueFull) or the stall time in milliseconds
+    // (kSendStalled).
+    int64_t limit = 0;
 
     bool Any() const { return kind != FaultKind::kNone; }
     // Only a certificate whose issuer is unknown (or that signed itself) can be trusted by the
@@ -51,6 +56,11 @@ struct ConnectionFault {
     bool Trustable() const {
         return kind == FaultKind::kCertificate &&
                (reason == FaultReason::kUntrustedIssuer || reason == FaultReason::kSelfSigned);
+    }
+    // The connection was up and was lost while sending. Only the log line names it: the session
+    // manager handles it as any other lost connection.
+    bool SendLost() const {
+        return kind == FaultKind::kSendQueueFull || kind == FaultKind::kSendStalled;
     }
     // A lost connection, retried while the account's attempts last.
     bool Retried() const {
@@ -62,7 +72,8 @@ struct ConnectionFault {
 // English words for the reason ("connection refused", "untrusted issuer" ...); empty for kNone.
 StrView8 FaultReasonText(FaultReason reason);
 // One English sentence for the fault: "could not connect to HOST:PORT (connection refused)",
-// "connecting to HOST:PORT timed out", "certificate of HOST rejected (expired)" ...
+// "connecting to HOST:PORT timed out", "certificate of HOST rejected (expired)",
+// "send queue to HOST:PORT full at N bytes", "sending to HOST:PORT stalled for N s" ...
 void DescribeFault(const ConnectionFault& fault, EditStr8& out);
 
 }  // namespace quillo

@@ -28,12 +28,19 @@ StrView8 LogPrefix(int32_t service, int32_t status) {
 
 }  // namespace
 
-bool FormatDisconnectionLogLine(int32_t service, int32_t status, EditStr8& out) {
+bool FormatDisconnectionLogLine(int32_t service, int32_t status, const ConnectionFault* cause,
+                                EditStr8& out) {
     out.Zero();
     const StrView8 prefix = LogPrefix(service, status);
     const StrView8 name = DisconnectionStatusName(status);
     if (prefix.IsEmpty() || name.IsEmpty()) return false;
-    Format(out, "%S: %S", prefix, name);
+    if (cause == nullptr || !cause->SendLost()) {
+        Format(out, "%S: %S", prefix, name);
+        return true;
+    }
+    StrBuf8<300> why;
+    DescribeFault(*cause, why);
+    Format(out, "%S: %S (%S)", prefix, name, why);
     return true;
 }
 

@@ -399,8 +399,9 @@ void SessionManager::VisitForTick(int32_t service) {
     Slot* slot = SlotOf(service);
     if (!slot->session) return;
     const int32_t status = slot->session->GetDisconnectionStatus();
-    if ((status == kDisconnectReconnect || status == kDisconnectFailed) &&
-        slot->session->LastFault().Any())
+    const ConnectionFault& fault = slot->session->LastFault();
+    if ((status == kDisconnectReconnect || status == kDisconnectFailed) && fault.Any() &&
+        !fault.SendLost())
         return ActOnFault(service);
     switch (status) {
         case kDisconnectReconnect:
@@ -650,7 +651,10 @@ void SessionManager::RaiseChained(const Record& cause, int32_t code) {
 void SessionManager::WriteLog(int32_t service, int32_t status) {
     ContactRecord service_contact(service);
     NoticeRecord notice(&service_contact);
-    if (!FormatDisconnectionLogLine(service, status, notice.text)) return;
+    const Slot* slot = SlotOf(service);
+    const ConnectionFault* cause =
+        slot != nullptr && slot->session ? &slot->session->LastFault() : nullptr;
+    if (!FormatDisconnectionLogLine(service, status, cause, notice.text)) return;
     notice.code = kEventLogLine;
     Dispatch(notice);
 }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     network.links[0]->Receive("XFR 3 NS 127.0.0.1:1864 0\r\n");
     FakeLink& ns = *network.links[1];
     ns.Connected();
-    ns.Receive("USR 3 TWN S challenge\r\n");
+    // The log-in in its order, so that the ids line up with the switchboard referral below.
+    ns.Receive("VER 1 MSNP11 CVR0\r\nCVR 2 x x x x x\r\nUSR 3 TWN S challenge\r\n");
     network.passport->listener.OnPassportTicket("t");
     ns.Receive("USR 4 OK me@example.com Me 1 0\r\nSYN 5 a b 2 1\r\n");
     ContactRecord bob(kMsn);

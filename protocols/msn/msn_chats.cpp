@@ -4,6 +4,7 @@
 #include "protocols/msn/msn_notification_session.h"
 #include "protocols/msn/msn_session.h"
 #include "protocols/msn/msn_text.h"
+#include "protocols/msn/msn_undelivered.h"
 
 namespace quillo::msn {
 
@@ -25,6 +26,12 @@ MsnChatSlot* MsnChats::FindSlot(StrView8 peer_id) const {
     return nullptr;
 }
 
+MsnChatSlot* MsnChats::SlotOf(const MsnSwitchboardSession& switchboard) const {
+    for (const auto& slot : slots_)
+        if (slot->switchboard.get() == &switchboard) return slot.get();
+    return nullptr;
+}
+
 MsnChatSlot& MsnChats::NewSlot(StrView8 peer_id) {
     auto slot = std::make_unique<MsnChatSlot>();
     slot->peer_id = peer_id;
@@ -40,8 +47,13 @@ void MsnChats::RequestSwitchboard(MsnChatSlot& slot) {
 
 void MsnChats::OnSignedIn() {
     for (const auto& slot : slots_)
-        if (!slot->switchboard && slot->request_id < 0 && !slot->queue.empty())
+        if ((!slot->switchboard || slot->switchboard->IsEnded()) && slot->request_id < 0 &&
+            !slot->queue.empty())
             RequestSwitchboard(*slot);
+}
+
+void MsnChats::ForgetRequests() {
+    for (const auto& slot : slots_) slot->request_id = -1;
 }
 
 void MsnChats::SendMessage(const MessageRecord& message) {
@@ -50,14 +62,14 @@ void MsnChats::SendMessage(const MessageRecord& message) {
     if (!FitsOnLine(peer)) return;
     MsnChatSlot* slot = FindSlot(peer);
     if (slot != nullptr && slot->switchboard && slot->switchboard->IsEnded()) {
-        // A conversation that ended starts afresh; what it still held is dropped with it.
-        for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-            if (it->get() == slot) {
-                slots_.erase(it);
-                break;
-            }
+        // A conversation that ended starts afresh on a new switchboard, which replaces the ended
+        // one when its referral comes: not here, since this may run inside the ended one's call.
+        slot->queue.push_back(message);
+        if (slot->request_id < 0) {
+            slot->reopened = false;
+            RequestSwitchboard(*slot);
         }
-        slot = nullptr;
+        return;
     }
     if (slot == nullptr) {
         MsnChatSlot& fresh = NewSlot(peer);
@@ -90,16 +102,85 @@ void MsnChats::SendTyping(StrView8 peer_id) {
 }
 
 void MsnChats::OnSwitchboardJoined(MsnSwitchboardSession& switchboard) {
+    MsnChatSlot* slot = SlotOf(switchboard);
+    if (slot == nullptr) return;
+    slot->reopened = false;
+    slot->waited = false;
+    Flush(*slot);
+}
+
+void MsnChats::OnSwitchboardEnded(MsnSwitchboardSession& switchboard, MsnSwitchboardEnd how) {
+    // The ended switchboard stays in its slot: it is inside its own call now, and the next
+    // referral or message replaces it.
+    MsnChatSlot* slot = SlotOf(switchboard);
+    if (slot == nullptr) return;
+    if (how == MsnSwitchboardEnd::kPartnerAbsent)
+        Rescue(*slot, kUndeliveredPartnerAbsent, false);
+    else
+        Rescue(*slot,
+               how == MsnSwitchboardEnd::kGivenUp ? kUndeliveredNoAnswer : kUndeliveredChatClosed,
+               true);
+}
+
+void MsnChats::Rescue(MsnChatSlot& slot, StrView8 reason, bool ask_again) {
+    if (slot.queue.empty()) return;
+    if (ask_again && !slot.reopened) {
+        slot.reopened = true;
+        slot.waited = false;
+        RequestSwitchboard(slot);
+        if (slot.request_id >= 0) return;
+    }
+    // Taken off first: a report may lead to a new message for this partner.
+    std::deque<MessageRecord> queue;
+    queue.swap(slot.queue);
+    for (const MessageRecord& message : queue) ReportUndelivered(session_, message, reason);
+}
+
+void MsnChats::OnRequestRefused(int64_t id, StrView8 code) {
     for (const auto& slot : slots_) {
-        if (slot->switchboard.get() == &switchboard) {
-            Flush(*slot);
-            return;
+        if (id < 0 || slot->request_id != id) continue;
+        slot->request_id = -1;
+        StrBuf8<40> reason;
+        reason.Append(kUndeliveredChatRefused);
+        reason.Append(code);
+        Rescue(*slot, reason, false);
+        return;
+    }
+}
+
+void MsnChats::OnKeepAlive() {
+    // By index: a report may lead to a message that opens a new slot.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        MsnChatSlot& slot = *slots_[i];
+        if (slot.queue.empty() || !slot.waited) {
+            slot.waited = !slot.queue.empty();
+            continue;
         }
+        slot.waited = false;
+        // Ending it rescues the queue (OnSwitchboardEnded).
+        if (slot.switchboard && !slot.switchboard->IsEnded()) {
+            slot.switchboard->GiveUp();
+            continue;
+        }
+        slot.request_id = -1;
+        Rescue(slot, kUndeliveredNoAnswer, true);
+    }
+}
+
+void MsnChats::OnSignedOut() {
+    // By index: a report may lead to a message that opens a new slot.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        MsnChatSlot& slot = *slots_[i];
+        slot.request_id = -1;
+        // A switchboard still on its way may yet carry its queue; it reports when it ends.
+        if (slot.switchboard && !slot.switchboard->IsEnded()) continue;
+        Rescue(slot, kUndeliveredSignedOut, false);
     }
 }
 
 void MsnChats::Attach(MsnChatSlot& slot, const MsnSwitchboardReferral& referral) {
     slot.request_id = -1;
+    slot.waited = false;
     slot.switchboard =
         std::make_unique<MsnSwitchboardSession>(session_, *this, slot.peer_id, referral);
     slot.switchboard->Connect();
@@ -109,7 +190,7 @@ void MsnChats::OnReferral(const MsnLineReader& line) {
     const int64_t id = ParseCount(line.Token(1));
     MsnChatSlot* slot = nullptr;
     for (const auto& s : slots_) {
-        if (id >= 0 && s->request_id == id && !s->switchboard) {
+        if (id >= 0 && s->request_id == id && (!s->switchboard || s->switchboard->IsEnded())) {
             slot = s.get();
             break;
         }
@@ -117,17 +198,21 @@ void MsnChats::OnReferral(const MsnLineReader& line) {
     if (slot == nullptr) return;
     MsnSwitchboardReferral referral;
     if (!ReadReferral(line.Token(3), line.Token(5), referral)) {
-        // The messages stay queued; the next one to this partner asks again.
         slot->request_id = -1;
+        Rescue(*slot, kUndeliveredAddressUnusable, true);
         return;
     }
     Attach(*slot, referral);
 }
 
 void MsnChats::RemoveEndedSlots() {
-    for (size_t i = slots_.size(); i-- > 0;)
-        if (slots_[i]->switchboard && slots_[i]->switchboard->IsEnded())
-            slots_.erase(slots_.begin() + static_cast<long>(i));
+    for (size_t i = slots_.size(); i-- > 0;) {
+        MsnChatSlot& slot = *slots_[i];
+        // A slot waiting for a switchboard asked for again is not ended.
+        if (!slot.switchboard || !slot.switchboard->IsEnded() || slot.request_id >= 0) continue;
+        Rescue(slot, kUndeliveredChatClosed, false);
+        slots_.erase(slots_.begin() + static_cast<long>(i));
+    }
 }
 
 void MsnChats::OnInvitation(const MsnLineReader& line) {
@@ -144,7 +229,7 @@ void MsnChats::OnInvitation(const MsnLineReader& line) {
     RemoveEndedSlots();
     // A conversation with the inviter that still waits for its own switchboard takes this one.
     MsnChatSlot* slot = FindSlot(referral.inviter.id);
-    if (slot == nullptr || slot->switchboard) {
+    if (slot == nullptr || (slot->switchboard && !slot->switchboard->IsEnded())) {
         if (slots_.size() >= static_cast<size_t>(kMaxSlots)) return;
         slot = &NewSlot(referral.inviter.id);
     }

@@ -13,7 +13,11 @@
 namespace quillo::msn {
 namespace {
 
+using Phase = MsnNotificationPhase;
+using Input = MsnNotificationInput;
+
 constexpr int32_t kStatusTextCapacity = 255;
+static_assert(kNotificationInputCount <= 32, "one bit of misplaced_logged_ per input");
 
 // The text between the first <PSM> and the first </PSM> after it; empty when there is none.
 StrView8 PersonalMessageOf(StrView8 payload) {
@@ -41,19 +45,45 @@ MsnNotificationSession::~MsnNotificationSession() = default;
 void MsnNotificationSession::Start(StrView8 host, int32_t port) {
     host_ = host;
     port_ = port;
-    connection_started_ = true;
+    phase_ = Phase::kConnecting;
+    misplaced_logged_ = 0;
     signed_in_elsewhere_ = false;
     wire_.Open(host_, port_);
 }
 
+bool MsnNotificationSession::TakesNow(MsnNotificationInput input) {
+    const MsnInputFit fit = FitOf(input, phase_);
+    if (fit == MsnInputFit::kTaken) return true;
+    if (input == Input::kUnknown) return false;
+    StrBuf8<100> text;
+    text.Append(InputName(input));
+    text.Append(" out of turn (");
+    text.Append(PhaseName(phase_));
+    text.AppendChar(')');
+    if (fit == MsnInputFit::kEndsLogin) {
+        FailStream(text);
+        return false;
+    }
+    const uint32_t bit = 1U << static_cast<uint32_t>(input);
+    if ((misplaced_logged_ & bit) != 0) return false;
+    misplaced_logged_ |= bit;
+    StrBuf8<120> line;
+    line.Append("MSN: ");
+    line.Append(text);
+    line.Append(", ignored");
+    session_.Log(line);
+    return false;
+}
+
 bool MsnNotificationSession::PassesGate(StrView8 word) const {
-    if (down_) return false;
-    if (authenticated_) return true;
+    if (IsAuthenticated(phase_)) return true;
+    if (!IsTalking(phase_)) return false;
     return word.Equals("VER") || word.Equals("CVR") || word.Equals("USR") || word.Equals("XFR");
 }
 
 void MsnNotificationSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
-    if (down_ || !connection_started_) return;
+    if (!IsTalking(phase_)) return;
+    phase_ = Phase::kSigningOut;
     wire_.WriteLast("OUT\r\n", deadline);
 }
 
@@ -113,20 +143,20 @@ void MsnNotificationSession::AnnounceStatus() {
 }
 
 void MsnNotificationSession::OnConnected() {
-    down_ = false;
+    if (phase_ != Phase::kConnecting) return;
+    phase_ = Phase::kVersion;
     if (dispatch_ != nullptr) dispatch_->Close();
     Send("VER", kNotificationVersions);
 }
 
 void MsnNotificationSession::OnFault(const ConnectionFault& fault) {
-    if (connection_started_) session_.NoteFault(fault);
+    if (phase_ != Phase::kIdle && phase_ != Phase::kClosed) session_.NoteFault(fault);
 }
 
 void MsnNotificationSession::OnClosed(int32_t reason) {
     (void)reason;
-    if (!connection_started_) return;
-    down_ = true;
-    connection_started_ = false;
+    if (phase_ == Phase::kIdle || phase_ == Phase::kClosed) return;
+    phase_ = Phase::kClosed;
     session_.ReportDisconnection(signed_in_elsewhere_ ? kDisconnectFailed : kDisconnectReconnect);
     ContactRecord service(kMsn);
     session_.Post(service, kEventServiceOffline);
@@ -147,55 +177,81 @@ void MsnNotificationSession::OnByte(uint8_t byte) {
 
 void MsnNotificationSession::OnLine() {
     const MsnLineReader& line = wire_.Reader();
+    const Input input = ClassifyNotificationLine(line);
+    const bool taken = TakesNow(input);
+    if (input == Input::kPersonalMessage) return OnPersonalMessageLine(taken);
+    if (!taken) return;
+    switch (input) {
+        case Input::kVersion:
+            return OnVersion();
+        case Input::kClientVersion:
+            return OnClientVersion();
+        case Input::kChallengeRequest:
+        case Input::kAuthenticated:
+            return OnAuthentication();
+        case Input::kRedirect:
+            return OnRedirect();
+        case Input::kSwitchboard:
+            return session_.OnSwitchboardReferral(line);
+        case Input::kListStart:
+            return OnListStart();
+        case Input::kGroup:
+            return lists_.OnGroupLine(line);
+        case Input::kContact:
+            return OnContactLine();
+        case Input::kOwnStatus:
+            return OnOwnStatus();
+        case Input::kChallenge:
+            return OnChallenge();
+        case Input::kPresence:
+            if (line.Token(0).Equals("FLN")) return OnSignedOff();
+            return OnPresence(line.Token(0).Equals("ILN") ? 2 : 1);
+        case Input::kListReply:
+            return OnListReply();
+        case Input::kErrorReply:
+            return OnErrorReply();
+        case Input::kInvitation:
+            return session_.OnInvitation(line);
+        case Input::kServerError:
+            return session_.ReportDisconnection(kDisconnectReconnect);
+        case Input::kSignOut:
+            phase_ = Phase::kSigningOut;
+            signed_in_elsewhere_ = signed_in_elsewhere_ || line.Token(1).Equals("OTH");
+            return;
+        case Input::kPersonalMessage:
+        case Input::kPassportTicket:
+        case Input::kPassportRefused:
+        case Input::kPassportLost:
+        case Input::kPassportRedirectFailed:
+        case Input::kUnknown:
+            return;
+    }
+}
+
+void MsnNotificationSession::OnListReply() {
+    const MsnLineReader& line = wire_.Reader();
     const StrView8 word = line.Token(0);
-    if (word.Equals("VER"))
-        OnVersion();
-    else if (word.Equals("CVR"))
-        OnClientVersion();
-    else if (word.Equals("USR"))
-        OnAuthentication();
-    else if (word.Equals("XFR"))
-        OnTransfer();
-    else if (word.Equals("SYN"))
-        OnListStart();
-    else if (word.Equals("LSG"))
-        lists_.OnGroupLine(line);
-    else if (word.Equals("LST"))
-        OnContactLine();
-    else if (word.Equals("CHG"))
-        OnOwnStatus();
-    else if (word.Equals("CHL"))
-        OnChallenge();
-    else if (word.Equals("ILN"))
-        OnPresence(2);
-    else if (word.Equals("NLN"))
-        OnPresence(1);
-    else if (word.Equals("FLN"))
-        OnSignedOff();
-    else if (word.Equals("REM"))
+    if (word.Equals("REM"))
         lists_.OnRemoveReply(line);
     else if (word.Equals("ADC"))
         lists_.OnAddReply(line);
-    else if (word.Equals("RNG"))
-        session_.OnInvitation(line);
     else if (word.Equals("ADG"))
         lists_.OnGroupAdded(line);
     else if (word.Equals("SBP"))
         lists_.OnRenamed(line);
-    else if (word.Equals("911"))
-        session_.ReportDisconnection(kDisconnectReconnect);
-    else if (word.Equals("208") || word.Equals("201"))
-        OnListError();
-    else if (word.Equals("OUT"))
-        signed_in_elsewhere_ = signed_in_elsewhere_ || line.Token(1).Equals("OTH");
-    else if (word.Equals("UUX") || word.Equals("UBX"))
-        OnPersonalMessageLine();
+}
+
+void MsnNotificationSession::OnErrorReply() {
+    const StrView8 code = wire_.Reader().Token(0);
+    if (code.Equals("208") || code.Equals("201")) OnListError();
+    session_.OnCommandRefused(wire_.Reader());
 }
 
 void MsnNotificationSession::OnVersion() {
     StrBuf8<kNotificationLineCapacity> parameters;
     parameters.Append(kNotificationClientVersion);
     parameters.Append(session_.Account().login);
+    phase_ = Phase::kClientVersion;
     Send("CVR", parameters);
 }
 
@@ -203,33 +259,39 @@ void MsnNotificationSession::OnClientVersion() {
     StrBuf8<kNotificationLineCapacity> parameters;
     parameters.Append("TWN I ");
     parameters.Append(session_.Account().login);
+    phase_ = Phase::kAuthenticating;
     Send("USR", parameters);
 }
 
 void MsnNotificationSession::OnAuthentication() {
     const MsnLineReader& line = wire_.Reader();
     if (line.Token(2).Equals("TWN")) {
+        phase_ = Phase::kPassport;
         if (passport_) passport_->Start(line.Token(4));
-    } else if (line.Token(2).Equals("OK")) {
-        authenticated_ = true;
+    } else {
+        phase_ = Phase::kListRequested;
         Send("SYN", kListTimestamps);
     }
 }
 
 void MsnNotificationSession::OnPassportTicket(StrView8 ticket) {
+    if (!TakesNow(Input::kPassportTicket)) return;
     StrBuf8<kNotificationLineCapacity> parameters;
     parameters.Append("TWN S ");
     parameters.Append(ticket);
+    phase_ = Phase::kTicketSent;
     Send("USR", parameters);
 }
 
 void MsnNotificationSession::OnPassportRefused() {
-    down_ = true;
+    if (!TakesNow(Input::kPassportRefused)) return;
+    phase_ = Phase::kClosed;
     wire_.Close();
     session_.ReportDisconnection(kDisconnectLoginRefused);
 }
 
 void MsnNotificationSession::OnPassportLost(StrView8 cause) {
+    if (!TakesNow(Input::kPassportLost)) return;
     StrBuf8<100> line;
     line.Append("MSN: Passport: ");
     line.Append(cause);
@@ -237,20 +299,14 @@ void MsnNotificationSession::OnPassportLost(StrView8 cause) {
     session_.ReportDisconnection(kDisconnectReconnect);
 }
 
-void MsnNotificationSession::OnPassportRedirectFailed(int32_t event) { FailSignIn(event); }
-
-void MsnNotificationSession::FailSignIn(int32_t event) {
-    down_ = true;
-    wire_.Close();
-    session_.FailSignIn(event);
+void MsnNotificationSession::OnPassportRedirectFailed(int32_t event) {
+    if (TakesNow(Input::kPassportRedirectFailed)) FailSignIn(event);
 }
 
-void MsnNotificationSession::OnTransfer() {
-    const MsnLineReader& line = wire_.Reader();
-    if (line.Token(2).Equals("NS"))
-        OnRedirect();
-    else if (line.Token(2).Equals("SB"))
-        session_.OnSwitchboardReferral(line);
+void MsnNotificationSession::FailSignIn(int32_t event) {
+    phase_ = Phase::kClosed;
+    wire_.Close();
+    session_.FailSignIn(event);
 }
 
 void MsnNotificationSession::OnRedirect() {
@@ -262,10 +318,7 @@ void MsnNotificationSession::OnRedirect() {
     wire_.Close();
     wire_.Ids().Reset();
     dispatch_ = nullptr;
-    down_ = true;
-    authenticated_ = false;
-    signed_in_ = false;
-    connection_started_ = false;
+    session_.OnRedirected();
     contacts_announced_ = -1;
     contact_lines_ = 0;
     lists_.ClearLists();
@@ -277,22 +330,27 @@ void MsnNotificationSession::OnListStart() {
     contact_lines_ = 0;
     session_.ExpectContacts(contacts_announced_);
     // One SYN per sign-in: a repeated reply neither signs in again nor announces twice.
-    if (signed_in_) return;
-    signed_in_ = true;
+    if (phase_ != Phase::kListRequested) return;
+    phase_ = Phase::kListing;
     ContactRecord self(kMsn);
     self.id = session_.Account().login;
     session_.Post(self, kEventSignedIn);
     // Once: the server answers every CHG with the contacts' presence again.
     AnnounceStatus();
     session_.OnSignedIn();
-    if (contacts_announced_ <= 0) session_.ReportListsSynchronised();
+    if (contacts_announced_ <= 0) OnListsSynchronised();
 }
 
 void MsnNotificationSession::OnContactLine() {
     lists_.OnContactLine(wire_.Reader());
     // The status went out with the SYN reply; the end of the list only opens the way for the
     // user's waiting commands.
-    if (++contact_lines_ == contacts_announced_) session_.ReportListsSynchronised();
+    if (++contact_lines_ == contacts_announced_) OnListsSynchronised();
+}
+
+void MsnNotificationSession::OnListsSynchronised() {
+    if (phase_ == Phase::kListing) phase_ = Phase::kReady;
+    session_.ReportListsSynchronised();
 }
 
 void MsnNotificationSession::OnPresence(int32_t first) {
@@ -331,7 +389,8 @@ void MsnNotificationSession::OnChallenge() {
     Send("QRY", parameters, LineEnd::kNone);
 }
 
-void MsnNotificationSession::OnPersonalMessageLine() {
+void MsnNotificationSession::OnPersonalMessageLine(bool taken) {
+    personal_message_taken_ = taken;
     // The length comes from the wire: the reader keeps at most its limit of the bytes and counts
     // the rest, so nothing here is sized by it.
     if (!wire_.Reader().StartPayload(ParseCount(wire_.Reader().Token(2))))
@@ -345,6 +404,7 @@ void MsnNotificationSession::FailStream(StrView8 cause) {
 }
 
 void MsnNotificationSession::OnPayload() {
+    if (!personal_message_taken_) return;
     const MsnLineReader& reader = wire_.Reader();
     ContactRecord contact(kMsn);
     if (!TakeWhole(reader.Token(1), contact.id, "MSN contact id")) return;

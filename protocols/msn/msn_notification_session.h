@@ -1,8 +1,9 @@
 // The notification-server dialogue of one MSN account: version and client negotiation, Passport
 // authentication, the list download, presence and personal messages, the server's challenge,
-// keep-alive and sign-off. Every command but the log-in ones waits for the authentication (the
-// command gate); the contact lists (msn_contact_lists.h) and switchboard requests run on the
-// same connection.
+// keep-alive and sign-off. Its progress is one phase (msn_notification_phase.h); every input
+// passes the phase check in TakesNow before it is handled. Every command but the log-in ones
+// waits for the authentication (the command gate); the contact lists (msn_contact_lists.h) and
+// switchboard requests run on the same connection.
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "core/session/redirect_budget.h"
 #include "protocols/msn/msn_contact_lists.h"
 #include "protocols/msn/msn_network.h"
+#include "protocols/msn/msn_notification_phase.h"
 #include "protocols/msn/msn_text.h"
 #include "protocols/msn/msn_wire.h"
 
@@ -46,11 +48,12 @@ class MsnNotificationSession final : public ConnectionListener,
     void KeepAlive();
 
     MsnContactLists& Lists() { return lists_; }
-    bool IsDown() const { return down_; }
-    bool IsAuthenticated() const { return authenticated_; }
+    MsnNotificationPhase Phase() const { return phase_; }
     // The list download has begun (SYN answered) and the status is announced: chats may ask
     // for switchboards.
-    bool IsSignedIn() const { return signed_in_ && !down_; }
+    bool IsSignedIn() const {
+        return phase_ == MsnNotificationPhase::kListing || phase_ == MsnNotificationPhase::kReady;
+    }
     bool IsSignedInElsewhere() const { return signed_in_elsewhere_; }
 
     // ConnectionListener
@@ -72,13 +75,16 @@ class MsnNotificationSession final : public ConnectionListener,
     bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what) override;
 
   private:
+    // The one place where input meets the phase: true when it is handled now. Input out of its
+    // phase is dropped with a log line (once per kind and connection, so a server cannot flood
+    // the log) or ends the login as a broken stream naming it.
+    bool TakesNow(MsnNotificationInput input);
     bool PassesGate(StrView8 word) const;
     void OnLine();
     void OnPayload();
     void OnVersion();
     void OnClientVersion();
     void OnAuthentication();
-    void OnTransfer();
     void OnRedirect();
     void OnListStart();
     void OnContactLine();
@@ -86,10 +92,15 @@ class MsnNotificationSession final : public ConnectionListener,
     void OnSignedOff();
     void OnOwnStatus();
     void OnChallenge();
-    void OnPersonalMessageLine();
+    // The payload is read past even when it is not taken, so the stream stays in step.
+    void OnPersonalMessageLine(bool taken);
     // The stream cannot be read on: the event naming why, then the connection counts as lost.
     void FailStream(StrView8 cause);
+    void OnListReply();
+    void OnErrorReply();
     void OnListError();
+    // Every announced list line has come: the user's waiting commands may go.
+    void OnListsSynchronised();
     // CHG for the account's status and UUX with its status text.
     void AnnounceStatus();
     // Ends the sign-in for good with the event (a redirect that cannot be followed).
@@ -103,10 +114,11 @@ class MsnNotificationSession final : public ConnectionListener,
     MsnContactLists lists_;
     std::unique_ptr<PassportSignIn> passport_;
     RedirectBudget redirects_;
-    bool down_ = true;
-    bool authenticated_ = false;
-    bool signed_in_ = false;
-    bool connection_started_ = false;
+    MsnNotificationPhase phase_ = MsnNotificationPhase::kIdle;
+    // Inputs already logged as out of place on this connection, one bit each.
+    uint32_t misplaced_logged_ = 0;
+    bool personal_message_taken_ = false;
+    // The server's OUT named another sign-in of the account: its close is final.
     bool signed_in_elsewhere_ = false;
     int64_t contacts_announced_ = -1;
     int64_t contact_lines_ = 0;

@@ -9,6 +9,7 @@
 #include "protocols/msn/msn_chats.h"
 #include "protocols/msn/msn_dispatch_connection.h"
 #include "protocols/msn/msn_notification_session.h"
+#include "protocols/msn/msn_text.h"
 
 namespace quillo::msn {
 namespace {
@@ -94,7 +95,18 @@ void MsnSession::OnSwitchboardReferral(const MsnLineReader& line) { chats_->OnRe
 
 void MsnSession::OnInvitation(const MsnLineReader& line) { chats_->OnInvitation(line); }
 
+void MsnSession::OnCommandRefused(const MsnLineReader& line) {
+    chats_->OnRequestRefused(ParseCount(line.Token(1)), line.Token(0));
+}
+
+void MsnSession::ReportDisconnection(int32_t status) {
+    SetDisconnectionStatus(status);
+    if (chats_) chats_->OnSignedOut();
+}
+
 void MsnSession::OnSignedIn() { chats_->OnSignedIn(); }
+
+void MsnSession::OnRedirected() { chats_->ForgetRequests(); }
 
 void MsnSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
     (void)self;
@@ -127,6 +139,9 @@ void MsnSession::UnblockContact(const ContactRecord& contact) {
     notification_->Lists().UnblockContact(contact);
 }
 
-void MsnSession::KeepAlive() { notification_->KeepAlive(); }
+void MsnSession::KeepAlive() {
+    notification_->KeepAlive();
+    chats_->OnKeepAlive();
+}
 
 }  // namespace quillo::msn

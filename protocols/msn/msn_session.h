@@ -46,6 +46,7 @@ class MsnSession final : public ImSession {
     void AddGroup(const ContactRecord& group) override;
     void BlockContact(const ContactRecord& contact) override;
     void UnblockContact(const ContactRecord& contact) override;
+    // PNG; a chat that waited a whole interval for its switchboard gives it up (MsnChats).
     void KeepAlive() override;
     void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;
 
@@ -63,8 +64,9 @@ class MsnSession final : public ImSession {
     void ReportMalformedStream(StrView8 cause);
     // The server listed more than a list keeps (reported once per session).
     void ReportListCut(ListCutReport::Cut what) { list_cut_.Report(host(), kMsn, what); }
-    // The first status reported sticks and tells the session manager.
-    void ReportDisconnection(int32_t status) { SetDisconnectionStatus(status); }
+    // The first status reported sticks and tells the session manager. Messages still waiting
+    // for a switchboard are reported not delivered: none can be asked for any more.
+    void ReportDisconnection(int32_t status);
     // Posts the event for the service and ends the session without reconnecting.
     void FailSignIn(int32_t event);
     // A log line of the service.
@@ -77,8 +79,12 @@ class MsnSession final : public ImSession {
     // Notification replies that concern chats: XFR SB and RNG.
     void OnSwitchboardReferral(const MsnLineReader& line);
     void OnInvitation(const MsnLineReader& line);
+    // An error reply on the notification connection (its transaction id may be a chat's XFR).
+    void OnCommandRefused(const MsnLineReader& line);
     // The sign-in is complete: chats asked for earlier may request their switchboards.
     void OnSignedIn();
+    // The notification connection is handed on: switchboard requests are asked again there.
+    void OnRedirected();
 
   private:
     AccountRecord account_;

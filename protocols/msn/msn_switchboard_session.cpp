@@ -8,6 +8,7 @@
 #include "protocols/msn/msn_protocol.h"
 #include "protocols/msn/msn_session.h"
 #include "protocols/msn/msn_text.h"
+#include "protocols/msn/msn_undelivered.h"
 
 namespace quillo::msn {
 
@@ -67,13 +68,20 @@ void MsnSwitchboardSession::SendText(const MessageRecord& message) {
     // empty.
     do {
         const int32_t piece = NextTextPiece(text);
-        if (BuildTextMessage(text.Left(piece), mime)) {
-            const int32_t id = SendMime(mime, acknowledged ? 'A' : 'U');
-            if (acknowledged && id >= 0) {
-                StrBuf8<12> key;
-                key.AppendDecimal(id);
-                awaiting_.Add(key, message);
-            }
+        const int32_t id = BuildTextMessage(text.Left(piece), mime)
+                               ? SendMime(mime, acknowledged ? 'A' : 'U')
+                               : -1;
+        if (id < 0) {
+            // A piece that cannot go leaves the message incomplete: the rest is not sent either,
+            // and the pieces already out are not waited for.
+            if (acknowledged) awaiting_.Drop(message.local_id);
+            ReportUndelivered(session_, message, kUndeliveredNotWritten);
+            return;
+        }
+        if (acknowledged) {
+            StrBuf8<12> key;
+            key.AppendDecimal(id);
+            awaiting_.Add(key, message);
         }
         text = text.From(piece);
     } while (!text.IsEmpty());
@@ -114,14 +122,28 @@ void MsnSwitchboardSession::OnConnected() {
 
 void MsnSwitchboardSession::OnClosed(int32_t reason) {
     (void)reason;
-    ended_ = true;
     closed_ = true;
+    Finish(MsnSwitchboardEnd::kClosed);
 }
 
-void MsnSwitchboardSession::End() {
-    ended_ = true;
+void MsnSwitchboardSession::End(MsnSwitchboardEnd how) {
     closed_ = true;
     wire_.Close();
+    Finish(how);
+}
+
+void MsnSwitchboardSession::GiveUp() {
+    if (ended_) return;
+    Send("OUT", false, "");
+    End(MsnSwitchboardEnd::kGivenUp);
+}
+
+void MsnSwitchboardSession::Finish(MsnSwitchboardEnd how) {
+    if (ended_) return;
+    ended_ = true;
+    for (const MessageRecord& sent : awaiting_.TakeAll())
+        ReportUndelivered(session_, sent, kUndeliveredChatClosed);
+    owner_.OnSwitchboardEnded(*this, how);
 }
 
 void MsnSwitchboardSession::OnByte(uint8_t byte) {
@@ -159,7 +181,7 @@ void MsnSwitchboardSession::OnLine() {
     } else if (word.Equals("ACK") || word.Equals("NAK")) {
         OnAcknowledgement(word.Equals("ACK"));
     } else if (word.Equals("217")) {
-        ended_ = true;
+        Finish(MsnSwitchboardEnd::kPartnerAbsent);
     }
 }
 

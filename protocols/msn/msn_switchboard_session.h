@@ -18,12 +18,22 @@ namespace quillo::msn {
 class MsnSession;
 class MsnSwitchboardSession;
 
-// What a switchboard tells the chat that owns it.
+// How a switchboard ended.
+enum class MsnSwitchboardEnd : int8_t {
+    kClosed,         // BYE, OUT, a lost or broken connection
+    kPartnerAbsent,  // the partner cannot be called (217): asking again would not help
+    kGivenUp,        // the partner did not join in time
+};
+
+// What a switchboard tells the chat that owns it. Called from inside the switchboard's own
+// calls: the owner must not destroy it there.
 class MsnSwitchboardOwner {
   public:
     virtual ~MsnSwitchboardOwner() = default;
     // The partner is there: queued messages may go.
     virtual void OnSwitchboardJoined(MsnSwitchboardSession& switchboard) = 0;
+    // The switchboard carries nothing more; it said so once.
+    virtual void OnSwitchboardEnded(MsnSwitchboardSession& switchboard, MsnSwitchboardEnd how) = 0;
 };
 
 // Room for a switchboard session id: servers send 31 and 40 characters and more; one that does
@@ -52,10 +62,14 @@ class MsnSwitchboardSession final : public ConnectionListener {
     void Connect();
     // Sends the message's text, split into as many MSG commands as it needs. A message with a
     // number (local_id) asks for acknowledgements: once every piece is acknowledged it is
-    // reported delivered (201), a refused piece (NAK) reports it not delivered (202).
+    // reported delivered (201), a refused piece (NAK) reports it not delivered (202), and so
+    // does the switchboard ending before every piece was acknowledged, or a piece that could not
+    // be written.
     void SendText(const MessageRecord& message);
     // The user is typing to the partner.
     void SendTyping();
+    // Closes a switchboard whose partner never joined; it ends as given up.
+    void GiveUp();
 
     bool IsEnded() const { return ended_; }
     bool IsJoined() const { return joined_; }
@@ -76,7 +90,11 @@ class MsnSwitchboardSession final : public ConnectionListener {
     void OnLine();
     void OnMessageLine();
     void OnPayload();
-    void End();
+    // Closes the connection and ends the switchboard.
+    void End(MsnSwitchboardEnd how = MsnSwitchboardEnd::kClosed);
+    // Marks the switchboard ended (once): the messages still waiting for their acknowledgement
+    // are reported not delivered, then the owner is told.
+    void Finish(MsnSwitchboardEnd how);
 
     MsnSession& session_;
     MsnSwitchboardOwner& owner_;

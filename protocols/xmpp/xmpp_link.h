@@ -16,6 +16,14 @@ class XmppLink {
   public:
     virtual ~XmppLink() = default;
     virtual void SetTarget(StrView8 host, int32_t port, bool secure) = 0;
+    // In place of SetTarget, when the account names no server of its own: the connection finds
+    // the domain's servers (DNS SRV records) and tries them in turn, then the domain itself on
+    // fallback_port (TLS from the first byte when fallback_secure). TLS checks the certificate
+    // against the domain, whichever server it reaches. Links that cannot look up go to the
+    // domain.
+    virtual void SetDiscoveredTarget(StrView8 domain, int32_t fallback_port, bool fallback_secure) {
+        SetTarget(domain, fallback_port, fallback_secure);
+    }
     // Starts connecting; false only when no socket can be made. The outcome arrives as
     // OnConnected or OnClosed on the listener.
     virtual bool Connect() = 0;
@@ -31,6 +39,8 @@ class XmppLink {
     // dropped. OnConnected comes again once TLS is up, OnClosed when it fails. False when no
     // upgrade can start.
     virtual bool StartTls() = 0;
+    // The established stream is under TLS (from the first byte, or after StartTls).
+    virtual bool Encrypted() const { return false; }
     // Ends the connection without a report to the listener.
     virtual void Disconnect() {}
     // The login exchange (up to the whole roster) is over: received bytes need no quick ACK.

@@ -11,6 +11,12 @@ struct XmppLoginParts {
     StrView8 domain;  // after that '@', or the account's host when the login has none
 };
 
+// The account finds its server from the domain (DNS SRV records) when its server field is empty
+// or names the domain itself; any other host is connected to as given.
+inline bool DiscoversServer(StrView8 host, StrView8 domain) {
+    return host.IsEmpty() || host.EqualsNoCase(domain);
+}
+
 inline XmppLoginParts SplitLogin(StrView8 login, StrView8 host) {
     const int32_t at = login.FindChar('@');
     if (at < 0) return {login, host};

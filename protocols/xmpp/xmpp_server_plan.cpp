@@ -24,17 +24,17 @@ std::vector<Candidate> ServiceTargets(const std::string& name, bool direct_tls,
 
 }  // namespace
 
-bool DiscoversServer(StrView8 host, StrView8 domain) {
-    return host.IsEmpty() || host.EqualsNoCase(domain);
-}
-
 std::vector<XmppTarget> PlanXmppTargets(StrView8 domain, net::SrvResolver& resolver,
-                                        const net::SrvRandom& random) {
+                                        const net::SrvRandom& random, uint16_t fallback_port,
+                                        bool fallback_direct_tls) {
     const std::string name(domain.Sv());
+    const bool lookup = !name.empty() && !net::IsDottedAddress(name);
     const std::vector<Candidate> direct =
-        ServiceTargets("_xmpps-client._tcp." + name, true, resolver, random);
+        lookup ? ServiceTargets("_xmpps-client._tcp." + name, true, resolver, random)
+               : std::vector<Candidate>{};
     const std::vector<Candidate> plain =
-        ServiceTargets("_xmpp-client._tcp." + name, false, resolver, random);
+        lookup ? ServiceTargets("_xmpp-client._tcp." + name, false, resolver, random)
+               : std::vector<Candidate>{};
     std::vector<XmppTarget> plan;
     size_t d = 0;
     size_t p = 0;
@@ -45,7 +45,7 @@ std::vector<XmppTarget> PlanXmppTargets(StrView8 domain, net::SrvResolver& resol
         const Candidate& c = take_direct ? direct[d++] : plain[p++];
         plan.push_back({c.record.target, c.record.port, c.direct_tls});
     }
-    const XmppTarget fallback{name, kXmppClientPort, false};
+    const XmppTarget fallback{name, fallback_port, fallback_direct_tls};
     bool listed = false;
     for (const XmppTarget& t : plan) listed = listed || t == fallback;
     if (!listed && plan.size() < kMaxXmppTargets) plan.push_back(fallback);

@@ -7,31 +7,28 @@
 #include <vector>
 
 #include "core/text/str.h"
+#include "net/connect_target.h"
 #include "net/srv_lookup.h"
+#include "protocols/xmpp/xmpp_login.h"
 
 namespace quillo::xmpp {
 
-struct XmppTarget {
-    std::string host;
-    uint16_t port = 0;
-    bool direct_tls = false;  // TLS from the first byte; otherwise STARTTLS
-
-    bool operator==(const XmppTarget&) const = default;
-};
+// A server to try; without direct TLS the stream is secured with STARTTLS.
+using XmppTarget = net::ConnectTarget;
 
 // More targets than this are not tried (a hostile answer could list thousands).
 inline constexpr size_t kMaxXmppTargets = 16;
 inline constexpr uint16_t kXmppClientPort = 5222;
 
-// The account discovers its server when the server field is empty or names the domain itself.
-bool DiscoversServer(StrView8 host, StrView8 domain);
-
 // The attempts in order: the targets of _xmpps-client._tcp (direct TLS) and of
 // _xmpp-client._tcp (STARTTLS), each in RFC 2782 order, merged by priority with direct TLS
 // first where priorities are equal; a service whose only record is "." is not offered. Then the
-// domain on 5222, unless already listed. Whatever the target, TLS checks the certificate
-// against the domain.
+// domain itself on fallback_port (direct TLS when fallback_direct_tls), unless already listed. A
+// domain that is a dotted address has no records to look up. Whatever the target, TLS checks
+// the certificate against the domain.
 std::vector<XmppTarget> PlanXmppTargets(StrView8 domain, net::SrvResolver& resolver,
-                                        const net::SrvRandom& random);
+                                        const net::SrvRandom& random,
+                                        uint16_t fallback_port = kXmppClientPort,
+                                        bool fallback_direct_tls = false);
 
 }  // namespace quillo::xmpp

@@ -42,8 +42,15 @@ void XmppSession::Connect() {
 }
 
 bool XmppSession::StartLink() {
-    link_->SetTarget(account().host, account().port, account().secure != 0);
-    encrypted_ = account().secure != 0;
+    const StrView8 domain = Domain();
+    const bool discovers = DiscoversServer(account().host, domain);
+    if (discovers)
+        link_->SetDiscoveredTarget(domain, account().port, account().secure != 0);
+    else
+        link_->SetTarget(account().host, account().port, account().secure != 0);
+    // A discovered server may be reached in the clear (STARTTLS) whatever the account says: only
+    // the connection can tell once it is up.
+    encrypted_ = !discovers && account().secure != 0;
     phase_ = LoginPhase::kConnecting;
     stream_broken_ = false;
     MakeReader();
@@ -98,6 +105,7 @@ void XmppSession::OnConnected() {
     } else if (phase_ != LoginPhase::kConnecting) {
         return;
     }
+    if (link_ && link_->Encrypted()) encrypted_ = true;
     OpenStream();
 }
 
@@ -135,7 +143,7 @@ void XmppSession::OnClosed(int32_t reason) {
     }
     // A handshake whose end the connection explained (a dropped handshake is retried, a rejected
     // certificate is not) is left to the manager; an unexplained one would fail again.
-    if (phase_ == LoginPhase::kTlsHandshake && !LastFault().Any())
+    if (phase_ == LoginPhase::kTlsHandshake && (!LastFault().Any() || LastFault().SendLost()))
         FailLogin(kDisconnectFailed, notice::kTlsFailed);
     SetDisconnectionStatus(kDisconnectReconnect);
 }

@@ -3,6 +3,11 @@
 // in one output buffer; everything it receives goes through the stream reader, whose events
 // drive the login and reach the session manager.
 //
+// The connection: an account whose server field is empty or names its domain finds the server by
+// the domain's DNS SRV records, then the domain itself (xmpp_server_plan.h); any other host is
+// connected to as given. TLS checks the certificate against the domain for a server found that
+// way, whichever host the records named, and against the host itself for one the user named.
+//
 // The login (xmpp_session_login.cpp):
 //   - The stream header asks for version 1.0. A server whose header answers without a version is
 //     an old one that announces no features: it gets the legacy jabber:iq:auth login at once.

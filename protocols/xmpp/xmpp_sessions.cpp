@@ -9,20 +9,22 @@
 
 namespace quillo::xmpp {
 
-SessionFactory XmppSessionFactory(platform::MainLoop& loop) {
-    return [&loop](SessionHost& host, AccountRecord& account,
-                   SettingsAccess& settings) -> std::unique_ptr<ImSession> {
+SessionFactory XmppSessionFactory(platform::MainLoop& loop,
+                                  std::shared_ptr<net::SrvResolver> resolver) {
+    return [&loop, resolver](SessionHost& host, AccountRecord& account,
+                             SettingsAccess& settings) -> std::unique_ptr<ImSession> {
         if (account.protocol != kJabber && account.protocol != kGoogleTalk) return nullptr;
         XmppSessionOptions options;
         options.allow_unencrypted = settings.GetInt(AllowUnencryptedKey(account.protocol)) == 1;
-        return std::make_unique<XmppSession>(host, account, NetLinkFactory(loop), loop.clock(),
-                                             options);
+        return std::make_unique<XmppSession>(host, account, NetLinkFactory(loop, resolver),
+                                             loop.clock(), options);
     };
 }
 
-void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop) {
-    manager.RegisterFactory(kJabber, XmppSessionFactory(loop));
-    manager.RegisterFactory(kGoogleTalk, XmppSessionFactory(loop));
+void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop,
+                          std::shared_ptr<net::SrvResolver> resolver) {
+    manager.RegisterFactory(kJabber, XmppSessionFactory(loop, resolver));
+    manager.RegisterFactory(kGoogleTalk, XmppSessionFactory(loop, resolver));
 }
 
 }  // namespace quillo::xmpp

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <string>
 
 #include "apps/session_factories.h"
@@ -13,9 +12,12 @@
 #include "core/session_manager/session_manager.h"
 #include "platform/main_loop.h"
 #include "tests/peers/scripted_server.h"
+#include "tests/support/memory_settings.h"
 
 namespace quillo {
 namespace {
+
+using testing::MemorySettings;
 
 // Bytes every service reads and passes over before the sign-in.
 constexpr size_t kFloodBytes = 4u << 20;
@@ -45,22 +47,6 @@ const FloodCase kCases[] = {
      "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
      "xmlns:stream='http://etherx.jabber.org/streams' id='f1' from='example.com'>",
      "<presence from='nobody@example.com'/>"},
-};
-
-class MemorySettings final : public SettingsAccess {
-  public:
-    int64_t GetInt(StrView8 key) const override {
-        const auto it = ints_.find(key.ToStd());
-        return it == ints_.end() ? 0 : it->second;
-    }
-    void SetInt(StrView8 key, int64_t value) override { ints_[key.ToStd()] = value; }
-    void GetText(StrView8, EditStr8& out) const override { out.Zero(); }
-    void SetText(StrView8, StrView8) override {}
-    void SaveAccount(const AccountRecord&) override {}
-    AccountRecord LoadAccount(int32_t) const override { return AccountRecord(); }
-
-  private:
-    std::map<std::string, int64_t> ints_;
 };
 
 // Notes the end of the session's connection: the manager's log line of a lost connection, or the

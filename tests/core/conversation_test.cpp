@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/conversation/awaiting_receipts.h"
@@ -162,6 +163,26 @@ TEST(AwaitingReceipts, TakenOnceByWireIdAndBoundedToTheLatest) {
     EXPECT_EQ(refused.code, kEventMessageNotDelivered);
     EXPECT_EQ(refused.text.ToStd(), "item-not-found");
     EXPECT_EQ(AwaitingReceipts::Delivered(*first).code, kEventMessageDelivered);
+}
+
+// A connection that ends hands back every message still waiting, once each however many wire
+// ids it went out under, in the order sent.
+TEST(AwaitingReceipts, TakeAllGivesEachWaitingMessageOnce) {
+    AwaitingReceipts awaiting;
+    MessageRecord message(Contact(kMsn, "bob@x"));
+    for (const auto& [wire_id, local_id] :
+         {std::pair{"1", 4u}, {"2", 4u}, {"3", 9u}, {"4", 2u}, {"5", 9u}}) {
+        message.local_id = local_id;
+        awaiting.Add(StrView8::FromCString(wire_id), message);
+    }
+    std::vector<uint32_t> taken;
+    for (const MessageRecord& m : awaiting.TakeAll()) {
+        taken.push_back(m.local_id);
+        EXPECT_EQ(m.contact.id.ToStd(), "bob@x");
+    }
+    EXPECT_EQ(taken, (std::vector<uint32_t>{4, 9, 2}));
+    EXPECT_EQ(awaiting.size(), 0u);
+    EXPECT_TRUE(awaiting.TakeAll().empty());
 }
 
 }  // namespace

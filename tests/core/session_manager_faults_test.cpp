@@ -12,7 +12,8 @@ using ::testing::ElementsAre;
 using ::testing::Not;
 
 // Long enough for the next tick of the 2000 ms interval.
-constexpr int64_t kNextTick = SessionManager::kIntervalMs + 2 * platform::Timers::kSystemPeriodMs;
+constexpr int64_t kNextTick =
+    SessionManager::kIntervalMs + int64_t{2} * platform::Timers::kSystemPeriodMs;
 
 ConnectionFault Fault(FaultKind kind, FaultReason reason = FaultReason::kNone) {
     ConnectionFault fault;
@@ -74,6 +75,52 @@ INSTANTIATE_TEST_SUITE_P(
                   kDisconnectReconnect, kEventCertificateRejected,
                   "the certificate of chat.example was rejected (untrusted issuer)", false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+struct SendLossCase {
+    const char* name;
+    FaultKind kind;
+    int64_t limit;
+    const char* line;
+};
+
+class SendLossTable : public SessionManagerTest,
+                      public ::testing::WithParamInterface<SendLossCase> {};
+
+// A connection lost while sending is a lost connection like any other (reconnected within the
+// attempts, no fault event for the user); only its log line says what gave out.
+TEST_P(SendLossTable, TheLogLineNamesTheCauseAndTheLossIsRetried) {
+    const SendLossCase& c = GetParam();
+    manager.Start(Complete(kJabber, 3));
+    ui.calls.clear();
+    ConnectionFault fault = Fault(c.kind);
+    fault.limit = c.limit;
+    Session(kJabber)->NoteFault(fault);
+    Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
+    EXPECT_THAT(ui.LogLines(), ElementsAre(c.line));
+    RunFor(kNextTick);
+    for (int32_t code : {kEventCouldNotConnect, kEventStepTimedOut, kEventTlsDropped,
+                         kEventCertificateRejected, kEventServiceFailed})
+        EXPECT_FALSE(ui.Saw(code)) << code;
+    EXPECT_EQ(created[kJabber], 2);
+    EXPECT_TRUE(manager.IsRunning(kJabber));
+    EXPECT_EQ(manager.Account(kJabber)->attempts_left, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, SendLossTable,
+    ::testing::Values(
+        SendLossCase{"QueueFull", FaultKind::kSendQueueFull, 4 << 20,
+                     "Jabber: DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT (send queue to "
+                     "chat.example:5222 full at 4194304 bytes)"},
+        SendLossCase{"Stalled", FaultKind::kSendStalled, 5000,
+                     "Jabber: DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT (sending to "
+                     "chat.example:5222 stalled for 5 s)"},
+        SendLossCase{"StalledBriefly", FaultKind::kSendStalled, 50,
+                     "Jabber: DISCONNECTION_STATUS_DISCONNECT_AND_RECONECT (sending to "
+                     "chat.example:5222 stalled for 50 ms)"}),
+    [](const ::testing::TestParamInfo<SendLossCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(SessionManagerTest, OnlyAnUnknownIssuerIsOfferedForTrust) {
     for (FaultReason reason :

@@ -1,5 +1,7 @@
 #include "tests/integration/messenger.h"
 
+#include <utility>
+
 #include "protocols/xmpp/xmpp_sessions.h"
 #include "tests/protocols/xmpp/recording_listener.h"
 
@@ -52,8 +54,8 @@ std::string EventLog::Pending() const {
     return all;
 }
 
-Messenger::Messenger() {
-    xmpp::RegisterXmppSessions(manager_, loop_);
+Messenger::Messenger(std::shared_ptr<net::SrvResolver> resolver) {
+    xmpp::RegisterXmppSessions(manager_, loop_, std::move(resolver));
     manager_.SetUi(&events_);
 }
 

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/session_manager/session_manager.h"
 #include "core/session_manager/ui_event_sink.h"
+#include "net/srv_lookup.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
 #include "tests/support/memory_settings.h"
@@ -42,7 +44,8 @@ class Messenger {
   public:
     static constexpr int kWaitMs = 10000;
 
-    Messenger();
+    // Accounts without a server of their own find one with resolver (null: the system's).
+    explicit Messenger(std::shared_ptr<net::SrvResolver> resolver = nullptr);
     ~Messenger();
 
     SessionManager& manager() { return manager_; }

@@ -35,6 +35,8 @@ const std::vector<ProsodyUser> kUsers = {
     {"val", "val-pw"},
     {"tia", "tia-pw"},
     {"ugo", "ugo-pw"},
+    {"sid", "sid-pw"},
+    {"sue", "sue-pw"},
     // Users of the host that also has the legacy login.
     {"leo", "leo-pw", ProsodyServer::kLegacyDomain},
     {"liz", "liz-pw", ProsodyServer::kLegacyDomain},

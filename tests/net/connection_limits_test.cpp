@@ -130,6 +130,8 @@ struct SendLimitCase {
     SendLimits limits;
     size_t piece;   // bytes per Send
     size_t pieces;  // Sends at most
+    FaultKind cause;
+    int64_t limit;  // the limit the cause names
 };
 
 class SendLimitTest : public ConnectionLimitsTest,
@@ -157,6 +159,12 @@ TEST_P(SendLimitTest, PeerThatDoesNotReadEndsTheConnectionAndNothingMoreIsWritte
     }
     ASSERT_TRUE(PumpUntil([&] { return !listener.closed.empty(); }, 30000));
     EXPECT_EQ(listener.closed, std::vector<int32_t>{kClosedOnError});
+    // The listener hears which limit gave out, before the close.
+    ASSERT_EQ(listener.faults.size(), 1u);
+    EXPECT_EQ(listener.faults[0].kind, GetParam().cause);
+    EXPECT_EQ(listener.faults[0].limit, GetParam().limit);
+    EXPECT_EQ(listener.faults[0].host.ToStd(), "127.0.0.1");
+    EXPECT_EQ(listener.faults[0].port, peer.Port());
     if (GetParam().pieces > 1) {
         EXPECT_LT(refused_at, GetParam().pieces) << "the limit of waiting bytes was not kept";
     }
@@ -172,9 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, SendLimitTest,
     ::testing::Values(
         // Far more than the socket buffers hold, in pieces, with the default limits.
-        SendLimitCase{"QueueFull", SendLimits{}, 256u << 10, 128},
+        SendLimitCase{"QueueFull", SendLimits{}, 256u << 10, 128, FaultKind::kSendQueueFull,
+                      4 << 20},
         // One send the queue takes whole; the peer never takes the part the socket cannot.
-        SendLimitCase{"Stalled", SendLimits{64u << 20, 50}, 32u << 20, 1}),
+        SendLimitCase{"Stalled", SendLimits{64u << 20, 50}, 32u << 20, 1, FaultKind::kSendStalled,
+                      50}),
     [](const ::testing::TestParamInfo<SendLimitCase>& info) { return info.param.name; });
 
 TEST_F(ConnectionLimitsTest, SendsReachThePeerInOrder) {
@@ -347,7 +357,8 @@ TEST_F(ConnectionLimitsTest, DisconnectReturnsWhileTheServerNeverAnswersTheConne
     std::vector<os::Descriptor> fillers;
     for (int i = 0; i < 4; ++i) {
         fillers.emplace_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        connect(fillers.back().Fd(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // Non-blocking: the attempt stays pending in the full backlog, which is the point.
+        (void)connect(fillers.back().Fd(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     RecordingListener listener;
     auto connection = Open(listener, ntohs(address.sin_port), 0);

@@ -26,4 +26,12 @@ int ListenOnLoopback(uint16_t& port) {
     return fd;
 }
 
+uint16_t RefusingLoopbackPort() {
+    uint16_t port = 0;
+    const int fd = ListenOnLoopback(port);
+    if (fd < 0) return 0;
+    close(fd);
+    return port;
+}
+
 }  // namespace quillo::peers

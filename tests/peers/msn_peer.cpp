@@ -211,6 +211,9 @@ void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t,
         Send(reply);
     } else if (word == "REM" && t.size() == 4) {
         Send("REM " + id + " " + t[2] + " " + t[3]);
+    } else if (word == "XFR" && t.size() == 3 && t[2] == "SB" &&
+               !peer_.switchboard_refusal_.empty()) {
+        Send(peer_.switchboard_refusal_ + " " + id);
     } else if (word == "XFR" && t.size() == 3 && t[2] == "SB") {
         const std::string cookie = "sb." + std::to_string(peer_.next_cookie_++);
         peer_.sb_cookies_[cookie] = login_;
@@ -285,6 +288,11 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t,
         if (t[2] == "A" && !peer_.refused_text_.empty() &&
             payload.find(peer_.refused_text_) != std::string::npos) {
             Send("NAK " + id);
+            return;
+        }
+        if (!peer_.closing_text_.empty() &&
+            payload.find(peer_.closing_text_) != std::string::npos) {
+            closed_ = true;
             return;
         }
         if (t[2] == "A") {

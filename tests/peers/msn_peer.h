@@ -95,6 +95,11 @@ class MsnPeer {
     // An acknowledged MSG (mode A) whose payload holds this text is refused with NAK and not
     // relayed; every other one is acknowledged with ACK.
     void RefuseMessagesHolding(std::string text) { refused_text_ = std::move(text); }
+    // A MSG whose payload holds this text is neither acknowledged nor relayed: the switchboard
+    // ends the sender's connection right after it.
+    void CloseOnMessagesHolding(std::string text) { closing_text_ = std::move(text); }
+    // XFR SB is answered with this error code (empty: with a switchboard).
+    void RefuseSwitchboards(std::string code) { switchboard_refusal_ = std::move(code); }
 
     std::unique_ptr<Client> Accept(Port port);
 
@@ -121,6 +126,8 @@ class MsnPeer {
 
   private:
     std::string refused_text_;
+    std::string closing_text_;
+    std::string switchboard_refusal_;
     int acknowledgements_ = 0;
     struct Conversation {
         std::vector<Client*> members;

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <string>
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
@@ -418,6 +419,32 @@ TEST_F(ChatTest, NewLinesAreAddedWithoutDrawingTheConversationAgain) {
     const QTextDocument& redrawn = *Window().Area()->Display()->document();
     EXPECT_FALSE(redrawn.begin().blockFormat().hasProperty(QTextFormat::UserProperty));
     EXPECT_TRUE(Shown().contains(QStringLiteral("second")));
+}
+
+TEST_F(ChatTest, LinesArrivingInOneTurnAreShownTogetherInTheirOrder) {
+    chats.OpenChat(alice);
+    Receive(alice, "before");
+    // Every fifth message is Bob's: its notice goes into Alice's chat between her lines.
+    const auto from_bob = [](int n) { return n % 5 == 4; };
+    for (int n = 0; n < 40; ++n)
+        Deliver(from_bob(n) ? bob : alice, ("flood " + std::to_string(n)).c_str());
+    // Nothing new is shown until the turn ends, then all of it at once.
+    EXPECT_FALSE(Shown().contains(QStringLiteral("flood")));
+    QCoreApplication::sendPostedEvents();
+
+    const QTextDocument& document = *Window().Area()->Display()->document();
+    ASSERT_EQ(document.blockCount(), 42);  // a paragraph per line and one for the next
+    EXPECT_TRUE(document.begin().text().endsWith(QStringLiteral("): before")));
+    for (int n = 0; n < 40; ++n) {
+        const QString line = document.findBlockByNumber(n + 1).text();
+        if (from_bob(n)) {
+            EXPECT_EQ(line, QStringLiteral("*** Quillo: new message from Bob ***"));
+        } else {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Alice (")) &&
+                        line.endsWith(QStringLiteral("): flood %1").arg(n)))
+                << line.toStdString();
+        }
+    }
 }
 
 TEST_F(ChatTest, StatusIconFollowsTheCurrentContact) {

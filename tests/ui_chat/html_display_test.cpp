@@ -11,6 +11,7 @@
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <memory>
+#include <vector>
 
 #include "presentation/html_message_view.h"
 #include "ui/html_view/html_pieces.h"
@@ -71,6 +72,56 @@ TEST_F(MessageAreaTest, EveryLineEndsItsOwnParagraph) {
     EXPECT_EQ(Display().document()->blockCount(), 6);
     Line(u"two\nrows\n");
     EXPECT_EQ(Display().document()->blockCount(), 7);
+}
+
+// Each run of a document's text in one format, block by block: what the display shows.
+struct Run {
+    int block;
+    QString text;
+    QTextCharFormat format;
+    bool operator==(const Run&) const = default;
+};
+std::vector<Run> Runs(const QTextDocument& document) {
+    std::vector<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runs.push_back({block.blockNumber(), it.fragment().text(), it.fragment().charFormat()});
+    }
+    return runs;
+}
+
+TEST_F(MessageAreaTest, LinesShownTogetherAreOneChangeAndLookAsIfShownOneByOne) {
+    MessageArea one_by_one{parent};
+    const auto add = [](MessageArea& to, int n, bool refresh_now) {
+        const QString text = QStringLiteral("line %1 :) and (l) & <b>\n").arg(n);
+        HtmlMessageView& view = to.View();
+        view.setBold(n % 2 == 0);  // the own/other styles alternate
+        view.append(StrView16(reinterpret_cast<const char16_t*>(text.utf16()),
+                              static_cast<int32_t>(text.size())),
+                    n % 2 == 0 ? 0x00FF0000 : 0x000000FF, 3, refresh_now);
+    };
+    add(area, 0, true);  // the display already shows a line: the rest is appended
+    add(one_by_one, 0, true);
+    int changes = 0;
+    QObject::connect(Display().document(), &QTextDocument::contentsChange,
+                     [&changes] { ++changes; });
+    for (int n = 1; n <= 50; ++n) {
+        add(area, n, false);
+        add(one_by_one, n, true);
+    }
+    area.View().refresh();
+
+    // Qt lays out what changed once per change: fifty lines, one layout.
+    EXPECT_EQ(changes, 1);
+    const QTextDocument& together = *Display().document();
+    EXPECT_EQ(together.blockCount(), 52);  // a paragraph per line and one for the next
+    for (int n = 0; n <= 50; ++n) {
+        EXPECT_TRUE(
+            together.findBlockByNumber(n).text().startsWith(QStringLiteral("line %1 ").arg(n)))
+            << n;
+    }
+    EXPECT_EQ(Runs(together), Runs(*one_by_one.Display()->document()));
+    EXPECT_EQ(ImageNames(together).size(), 102);
 }
 
 TEST_F(MessageAreaTest, PicturesKeepTheColourOfTheirText) {

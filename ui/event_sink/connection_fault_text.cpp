@@ -48,6 +48,8 @@ QString FaultText(const lang::ResourceLibrary& library, int32_t service,
         case FaultKind::kCertificate:
             return LibraryText(library, res::kStrCertificateRejected)
                 .arg(name, host, FaultReasonText(library, fault.reason));
+        case FaultKind::kSendQueueFull:  // send losses are only logged
+        case FaultKind::kSendStalled:
         case FaultKind::kNone:
             break;
     }

@@ -64,12 +64,9 @@ bool HtmlDisplay::AppendHtml(StrView16 tail) {
 }
 
 void HtmlDisplay::InsertAtEnd(const QString& html) {
-    // Piece by piece, each line ending its own paragraph: Qt then never lays out again what is
-    // there already, and pictures cost the same wherever they are (in one long paragraph every
-    // picture would cost as much as the paragraph is long).
     const QList<QStringView> pieces = TopLevelPieces(html);
     if (!document()->isEmpty()) {
-        for (const QStringView piece : pieces) InsertPiece(*document(), piece.toString());
+        InsertPieces(*document(), pieces);
         return;
     }
     // A whole conversation is built in a document of its own and laid out once when it is
@@ -81,7 +78,7 @@ void HtmlDisplay::InsertAtEnd(const QString& html) {
     fresh->setDefaultStyleSheet(shown->defaultStyleSheet());
     fresh->setDefaultTextOption(shown->defaultTextOption());
     fresh->setDocumentMargin(shown->documentMargin());
-    for (const QStringView piece : pieces) InsertPiece(*fresh, piece.toString());
+    InsertPieces(*fresh, pieces);
     // Documents made here belong to the display; Qt deletes the first one itself.
     const QPointer<QTextDocument> replaced = shown;
     const bool made_here = shown->parent() == this;
@@ -89,9 +86,21 @@ void HtmlDisplay::InsertAtEnd(const QString& html) {
     if (made_here) delete replaced.data();
 }
 
+void HtmlDisplay::InsertPieces(QTextDocument& doc, const QList<QStringView>& pieces) {
+    // Piece by piece, each line ending its own paragraph: Qt then never lays out again what is
+    // there already, and pictures cost the same wherever they are (in one long paragraph every
+    // picture would cost as much as the paragraph is long). All of it is one edit, so the
+    // document is laid out once when the edit ends, not after every piece, picture and
+    // paragraph end: a flood of lines shown in one turn costs one layout of the new lines.
+    QTextCursor edit(&doc);
+    edit.beginEditBlock();
+    for (const QStringView piece : pieces) InsertPiece(doc, piece.toString());
+    edit.endEditBlock();
+}
+
 void HtmlDisplay::InsertPiece(QTextDocument& doc, const QString& html) {
     QTextCursor cursor(&doc);
-    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(doc.characterCount() - 1);  // the end, without asking the layout
     const int start = cursor.position();
     SeparatedImages separated;
     if (SeparateImageTags(html, separated)) {
@@ -104,9 +113,17 @@ void HtmlDisplay::InsertPiece(QTextDocument& doc, const QString& html) {
 }
 
 void HtmlDisplay::PlaceImages(QTextDocument& doc, int from, int to, const QStringList& names) {
+    if (names.isEmpty()) return;
+    // The inserted text read at once: one character per position, block ends included.
+    QTextCursor range(&doc);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString text = range.selectedText();
     qsizetype next = 0;
-    for (int at = from; at < to && next < names.size(); ++at) {
-        if (doc.characterAt(at) != QChar(kImagePlaceholder)) continue;
+    for (qsizetype offset = text.indexOf(QChar(kImagePlaceholder));
+         offset >= 0 && next < names.size();
+         offset = text.indexOf(QChar(kImagePlaceholder), offset + 1)) {
+        const int at = from + static_cast<int>(offset);
         QTextCursor cursor(&doc);
         cursor.setPosition(at);
         cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
@@ -122,7 +139,7 @@ void HtmlDisplay::EndParagraphAtLineBreak(QTextDocument& doc) {
     const int last = doc.characterCount() - 2;  // the final paragraph separator is not text
     if (last < 0 || doc.characterAt(last) != QChar(QChar::LineSeparator)) return;
     QTextCursor cursor(&doc);
-    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(doc.characterCount() - 1);  // the end, without asking the layout
     cursor.deletePreviousChar();
     cursor.insertBlock();
 }

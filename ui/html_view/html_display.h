@@ -2,12 +2,15 @@
 // shows inline images only from its image source (the view's emoticon pictures, by exact name)
 // and never reads files or follows links. A longer conversation costs no more per new line: new
 // source is inserted at the end, and each line ends its own paragraph so that Qt lays out only
-// what is new.
+// what is new. What is inserted at once is one edit of the document, laid out once: a flood of
+// lines shown in one turn of the event loop costs one layout of the new lines, not one per line.
 #pragma once
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringView>
 #include <QTextBrowser>
 #include <functional>
 
@@ -44,6 +47,7 @@ class HtmlDisplay final : public QTextBrowser, public DisplayControl {
 
   private:
     void InsertAtEnd(const QString& html);
+    static void InsertPieces(QTextDocument& doc, const QList<QStringView>& pieces);
     static void InsertPiece(QTextDocument& doc, const QString& html);
     // Puts the named pictures in place of the placeholders in [from, to).
     static void PlaceImages(QTextDocument& doc, int from, int to, const QStringList& names);

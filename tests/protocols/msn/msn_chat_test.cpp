@@ -326,13 +326,18 @@ TEST_F(MsnChatTest, LongTextGoesOutInPiecesWithoutSplittingCharacters) {
     EXPECT_EQ(sb.TakeSent(), expected);
 }
 
-TEST_F(MsnChatTest, PartnerOfflineEndsTheSwitchboardButKeepsTheQueue) {
+// The queued message cannot reach a partner who is not there: it comes back not delivered.
+TEST_F(MsnChatTest, PartnerOfflineEndsTheSwitchboardAndReportsTheQueue) {
     session->SendText(Peer("bob@x.test"), "one");
     Notification().TakeSent();
     FakeLink& sb = Referral(8);
     sb.Receive("USR 1 OK me@example.com Me\r\n217 2\r\n");
     ASSERT_TRUE(Chats().Slots()[0]->switchboard->IsEnded());
-    EXPECT_EQ(Chats().Slots()[0]->queue.size(), 1u);
+    EXPECT_TRUE(Chats().Slots()[0]->queue.empty());
+    ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventMessageNotDelivered});
+    EXPECT_EQ(host.events[0].id, "bob@x.test");
+    EXPECT_EQ(host.events[0].text, "contact offline");
+    EXPECT_EQ(Notification().TakeSent(), "");      // asking again would not help
     session->SendText(Peer("bob@x.test"), "two");  // the ended slot is replaced
     EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
     ASSERT_EQ(Chats().Slots().size(), 1u);
@@ -375,6 +380,152 @@ TEST_F(MsnSessionTest, ChatAskedForBeforeSignInWaitsForItInItsQueue) {
                                  MsgLine(3, kTextHeaders + "early") +
                                  MsgLine(4, kTextHeaders + "second") +
                                  MsgLine(5, kTextHeaders + "later"));
+}
+
+MessageRecord Numbered(const char* to, const std::string& text, uint32_t local_id) {
+    MessageRecord message(Peer(to));
+    message.SetText(text);
+    message.local_id = local_id;
+    return message;
+}
+
+// A switchboard lost before the partner came is asked for once more; the queue goes out on it.
+TEST_F(MsnChatTest, SwitchboardLostBeforeTheJoinIsAskedForOnceMore) {
+    session->SendText(Peer("bob@x.test"), "one");
+    Notification().TakeSent();
+    Referral(8).PeerClosed();
+    EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
+    session->SendText(Peer("bob@x.test"), "two");  // waits for the same request
+    EXPECT_EQ(Notification().TakeSent(), "");
+    FakeLink& second = Joined(9, "bob@x.test");
+    EXPECT_EQ(second.TakeSent(), "USR 1 me@example.com cookie1\r\nCAL 2 bob@x.test\r\n" +
+                                     MsgLine(3, kTextHeaders + "one") +
+                                     MsgLine(4, kTextHeaders + "two"));
+    EXPECT_TRUE(host.events.empty());
+    ASSERT_EQ(Chats().Slots().size(), 1u);
+}
+
+// Lost again: the queue comes back not delivered and no third switchboard is asked for; the
+// next message starts afresh.
+TEST_F(MsnChatTest, SwitchboardLostTwiceBeforeTheJoinReportsTheQueue) {
+    session->SendMessage(Numbered("bob@x.test", "one", 21));
+    session->SendMessage(Numbered("bob@x.test", "two", 22));
+    Notification().TakeSent();
+    Referral(8).PeerClosed();
+    Notification().TakeSent();
+    FakeLink& second = Referral(9);
+    second.Receive("USR 1 OK me@example.com Me\r\nOUT\r\n");
+    ASSERT_EQ(host.Codes(),
+              (std::vector<int32_t>{kEventMessageNotDelivered, kEventMessageNotDelivered}));
+    EXPECT_EQ(host.events[0].local_id, 21u);
+    EXPECT_EQ(host.events[1].local_id, 22u);
+    EXPECT_EQ(host.events[0].text, "chat closed");
+    EXPECT_EQ(Notification().TakeSent(), "");
+    session->SendText(Peer("bob@x.test"), "three");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 10 SB\r\n");
+    EXPECT_EQ(host.events.size(), 2u);
+}
+
+// Written but not acknowledged when the switchboard goes: reported once per message, however
+// many pieces it had; acknowledged ones are not reported again.
+TEST_F(MsnChatTest, UnacknowledgedMessagesAreReportedOnceWhenTheSwitchboardEnds) {
+    session->SendMessage(Numbered("bob@x.test", "one", 31));
+    Notification().TakeSent();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    session->SendMessage(Numbered("bob@x.test", std::string(1500, 'a') + "b", 32));
+    sb.Receive("ACK 3\r\nACK 4\r\nBYE bob@x.test\r\n");
+    ASSERT_EQ(host.Codes(),
+              (std::vector<int32_t>{kEventMessageDelivered, kEventMessageNotDelivered}));
+    EXPECT_EQ(host.events[1].local_id, 32u);
+    EXPECT_EQ(host.events[1].text, "chat closed");
+    EXPECT_EQ(Notification().TakeSent(), "");  // nothing was queued: nothing to ask again for
+}
+
+TEST_F(MsnChatTest, UnusableReferralTwiceReportsTheQueue) {
+    session->SendMessage(Numbered("bob@x.test", "one", 41));
+    Notification().TakeSent();
+    Notification().Receive("XFR 8 SB 127.0.0.1:0 CKI c\r\n");
+    EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
+    Notification().Receive("XFR 9 SB 127.0.0.1:0 CKI c\r\n");
+    ASSERT_EQ(host.Codes(),
+              (std::vector<int32_t>{kEventLogLine, kEventLogLine, kEventMessageNotDelivered}));
+    EXPECT_EQ(host.events[2].local_id, 41u);
+    EXPECT_EQ(host.events[2].text, "chat address unusable");
+}
+
+TEST_F(MsnChatTest, RefusedRequestReportsOnlyItsOwnSlot) {
+    session->SendMessage(Numbered("bob@x.test", "to bob", 51));
+    session->SendMessage(Numbered("amy@x.test", "to amy", 52));
+    EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\nXFR 9 SB\r\n");
+    Notification().Receive("800 9\r\n201 77\r\n");
+    ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventMessageNotDelivered});
+    EXPECT_EQ(host.events[0].id, "amy@x.test");
+    EXPECT_EQ(host.events[0].text, "chat refused: 800");
+    FakeLink& sb = Joined(8, "bob@x.test");
+    EXPECT_NE(sb.TakeSent().find("to bob"), std::string::npos);
+}
+
+TEST_F(MsnChatTest, NotificationLostWhileASwitchboardIsAskedForReportsTheQueue) {
+    session->SendMessage(Numbered("bob@x.test", "one", 61));
+    Notification().PeerClosed();
+    ASSERT_EQ(host.Codes(),
+              (std::vector<int32_t>{kEventMessageNotDelivered, kEventServiceOffline}));
+    EXPECT_EQ(host.events[0].local_id, 61u);
+    EXPECT_EQ(host.events[0].text, "signed out");
+}
+
+// A redirect starts the ids afresh: the request is asked again once signed in on the new server.
+TEST_F(MsnChatTest, RequestsAreAskedAgainAfterARedirect) {
+    session->SendText(Peer("bob@x.test"), "one");
+    Notification().Receive("XFR 9 NS 10.0.0.9:1865 U D\r\n");
+    Challenged();
+    network->passport->listener.OnPassportTicket("t=1&p=2");
+    Notification().Receive("USR 4 OK me@example.com Me 1 0\r\n");
+    Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\n");
+    EXPECT_TRUE(Notification().TakeSent().ends_with("XFR 8 SB\r\n"));
+    FakeLink& sb = Joined(8, "bob@x.test");
+    EXPECT_NE(sb.TakeSent().find(MsgLine(3, kTextHeaders + "one")), std::string::npos);
+    EXPECT_TRUE(host.Codes() == std::vector<int32_t>{kEventSignedIn});
+}
+
+// A switchboard that never comes, or whose partner never joins, is given up after a whole
+// keep-alive interval: asked for once more, then the queue is reported.
+TEST_F(MsnChatTest, SwitchboardThatNeverComesIsGivenUpAtTheKeepAlive) {
+    session->SendMessage(Numbered("bob@x.test", "one", 71));
+    Notification().TakeSent();
+    session->KeepAlive();  // the interval begins
+    EXPECT_EQ(Notification().TakeSent(), "PNG\r\n");
+    session->KeepAlive();  // no referral came in it
+    EXPECT_EQ(Notification().TakeSent(), "PNG\r\nXFR 9 SB\r\n");
+    FakeLink& sb = Referral(9);
+    sb.Receive("USR 1 OK me@example.com Me\r\nCAL 2 RINGING 11752013\r\n");
+    session->KeepAlive();
+    EXPECT_TRUE(host.events.empty());
+    sb.TakeSent();
+    session->KeepAlive();  // the partner did not join in it
+    EXPECT_EQ(sb.TakeSent(), "OUT\r\n");
+    EXPECT_TRUE(sb.closed);
+    ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventMessageNotDelivered});
+    EXPECT_EQ(host.events[0].local_id, 71u);
+    EXPECT_EQ(host.events[0].text, "no answer");
+    session->KeepAlive();
+    session->KeepAlive();
+    EXPECT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(Notification().TakeSent(), "PNG\r\nPNG\r\nPNG\r\nPNG\r\n");
+}
+
+// A referral or a join inside the interval is progress: nothing is given up.
+TEST_F(MsnChatTest, KeepAliveLeavesAChatThatMovesOn) {
+    session->SendText(Peer("bob@x.test"), "one");
+    session->KeepAlive();
+    FakeLink& sb = Joined(8, "bob@x.test");
+    session->KeepAlive();
+    session->SendText(Peer("bob@x.test"), "two");
+    session->KeepAlive();
+    session->KeepAlive();
+    EXPECT_FALSE(sb.closed);
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_NE(sb.TakeSent().find(MsgLine(4, kTextHeaders + "two")), std::string::npos);
 }
 
 TEST(MsnMime, TextPiecesAndMessages) {

@@ -323,5 +323,88 @@ TEST_F(MsnServiceTest, TypingBothWaysAndAcknowledgedOrRefusedMessages) {
     EXPECT_TRUE(NoFailures());
 }
 
+// Alice and Bob signed in to the service, each through a Passport server of their own.
+class MsnChatLossTest : public MsnServiceTest {
+  protected:
+    MsnChatLossTest() : bob_passport(TestCertificateAuthority::Shared().Trusted()) {}
+
+    void SignInBoth(bool with_bob = true) {
+        service.With([](MsnPeer& p) {
+            p.AddAccount("alice@test.example", AliceAccount());
+            p.AddAccount("bob@test.example", BobAccount());
+        });
+        PassportPeer("alice@test.example", "secret", kChallenge)
+            .Serve(passport_server, {TicketFor("t=alice&p=1")});
+        Start(a, "alice@test.example", "secret");
+        ASSERT_TRUE(SignedIn("alice@test.example"));
+        if (!with_bob) return;
+        PassportPeer("bob@test.example", "bob-pw", kChallenge)
+            .Serve(bob_passport, {TicketFor("t=bob&p=2")});
+        Start(b, "bob@test.example", "bob-pw", kStatusOnline, &bob_passport);
+        ASSERT_TRUE(SignedIn("bob@test.example"));
+    }
+    void SendNumbered(const std::string& text, uint32_t local_id) {
+        MessageRecord message = Message("bob@test.example", text);
+        message.local_id = local_id;
+        a.session->SendMessage(message);
+    }
+
+    ScriptedServer bob_passport;
+    Side a;
+    Side b;
+};
+
+TEST_F(MsnChatLossTest, SwitchboardClosedRightAfterAMessageReportsItNotDelivered) {
+    service.With([](MsnPeer& p) { p.CloseOnMessagesHolding("caught by the close"); });
+    SignInBoth();
+    SendNumbered("hello", 1);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageDelivered).size() == 1; }));
+
+    SendNumbered("caught by the close", 2);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 1; }));
+    const SeenEvent report = a.Events(kEventMessageNotDelivered)[0];
+    EXPECT_EQ(report.local_id, 2u);
+    EXPECT_EQ(report.id, "bob@test.example");
+    EXPECT_EQ(report.text, "chat closed");
+
+    // The conversation goes on on a new switchboard.
+    SendNumbered("after", 3);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageDelivered).size() == 2; }));
+    EXPECT_EQ(a.Events(kEventMessageDelivered)[1].local_id, 3u);
+    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 2; }));
+    EXPECT_EQ(b.Events(kEventMessage)[0].text, "hello");
+    EXPECT_EQ(b.Events(kEventMessage)[1].text, "after");
+    EXPECT_EQ(a.Events(kEventMessageNotDelivered).size(), 1u);
+    EXPECT_TRUE(NoFailures());
+}
+
+TEST_F(MsnChatLossTest, MessagesQueuedForARefusedSwitchboardAreReportedInOrder) {
+    service.With([](MsnPeer& p) { p.RefuseSwitchboards("913"); });
+    SignInBoth(false);
+    SendNumbered("first", 1);
+    SendNumbered("second", 2);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 2; }));
+    const auto reports = a.Events(kEventMessageNotDelivered);
+    EXPECT_EQ(reports[0].local_id, 1u);
+    EXPECT_EQ(reports[1].local_id, 2u);
+    for (const SeenEvent& report : reports) {
+        EXPECT_EQ(report.id, "bob@test.example");
+        EXPECT_EQ(report.text, "chat refused: 913");
+    }
+    EXPECT_EQ(a.session->GetDisconnectionStatus(), kNotDisconnected);
+    EXPECT_TRUE(a.session->Chats().Slots()[0]->queue.empty());
+    EXPECT_TRUE(NoFailures());
+}
+
+TEST_F(MsnChatLossTest, MessageToAnAbsentPartnerIsReportedNotDelivered) {
+    SignInBoth(false);
+    SendNumbered("anyone there?", 7);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 1; }));
+    EXPECT_EQ(a.Events(kEventMessageNotDelivered)[0].local_id, 7u);
+    EXPECT_EQ(a.Events(kEventMessageNotDelivered)[0].text, "contact offline");
+    EXPECT_EQ(service.With([](MsnPeer& p) { return p.unreachable_calls(); }), 1);
+    EXPECT_TRUE(NoFailures());
+}
+
 }  // namespace
 }  // namespace quillo::msn::testing

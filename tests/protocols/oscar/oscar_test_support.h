@@ -1,12 +1,10 @@
 // Test doubles for driving an OscarSession by bytes: a session host that records events, plain
-// settings, and scripted connections that record what was sent.
+// settings, and scripted connections that record what was sent (all three in tests/support/).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,202 +12,25 @@
 
 #include "core/bytes/byte_reader.h"
 #include "core/model/account_record.h"
-#include "core/model/contact_array.h"
-#include "core/model/message_record.h"
-#include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
-#include "core/session/session_host.h"
-#include "core/session_manager/app_contact_list.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
 #include "protocols/oscar/oscar_frame.h"
 #include "protocols/oscar/oscar_link.h"
 #include "protocols/oscar/oscar_session.h"
 #include "tests/peers/oscar_peer_frames.h"
+#include "tests/support/fake_oscar_link.h"
 #include "tests/support/memory_settings.h"
+#include "tests/support/recording_host.h"
 
 namespace quillo::oscar::test {
 
-// One event as the host saw it.
-struct SeenEvent {
-    int32_t code = 0;
-    int32_t protocol = 0;
-    std::string id;
-    std::string name;
-    std::string text;
-    int32_t status = 0;
-    std::string group;
-    std::string ref;
-    std::string item_id;
-    int32_t authorised = 0;
-    int32_t flags = 0;
-    std::u16string status_text;
-};
-
-// What an event's record says, for the checks.
-inline SeenEvent Seen(const Record& record) {
-    SeenEvent e;
-    e.code = record.code;
-    e.protocol = record.protocol;
-    const ContactRecord* c = record.As<ContactRecord>();
-    if (const MessageRecord* m = record.As<MessageRecord>()) {
-        e.text = m->text.ToStd();
-        c = &m->contact;
-    }
-    if (const NoticeRecord* n = record.As<NoticeRecord>()) e.text = n->text.ToStd();
-    if (c != nullptr) {
-        e.id = c->id.ToStd();
-        e.name = c->name.ToStd();
-        e.status = c->status;
-        e.group = c->group.ToStd();
-        e.ref = c->ref.ToStd();
-        e.item_id = c->item_id.ToStd();
-        e.authorised = c->authorised;
-        e.flags = c->flags;
-        e.status_text = c->status_text.ToStd();
-    }
-    return e;
-}
-
-// The events of one kind among those seen.
-inline std::vector<SeenEvent> OfCode(const std::vector<SeenEvent>& events, int32_t code) {
-    std::vector<SeenEvent> out;
-    for (const auto& e : events)
-        if (e.code == code) out.push_back(e);
-    return out;
-}
-
-// A session host that keeps the contacts as the session manager does (its own contact list,
-// fed by every event) and records every event.
-class RecordingHost : public SessionHost {
-  public:
-    void Notify(Record& record) override {
-        events.push_back(Seen(record));
-        if (const NoticeRecord* notice = record.As<NoticeRecord>())
-            events.back().text = notice->text.ToStd();
-        list.Apply(record);
-        if (on_event) on_event(record);
-    }
-    void DisconnectionNoted() override { ++disconnection_notes; }
-    const ContactRecord* FindContact(const ContactRecord& contact) const override {
-        return list.FindById(contact.id);
-    }
-    const ContactArray& AppContacts() const override { return list.Contacts(); }
-
-    // Puts a contact into the list as a server-list report would.
-    void List(const ContactRecord& contact) {
-        ContactRecord report = contact;
-        report.code = kEventContactAdded;
-        list.Apply(report);
-    }
-    const ContactRecord* Listed(int32_t service, StrView8 id) const {
-        return list.Find(service, id);
-    }
-
-    std::vector<SeenEvent> Events(int32_t code) const { return OfCode(events, code); }
-    bool Saw(int32_t code) const { return !Events(code).empty(); }
-
-    std::vector<SeenEvent> events;
-    // Called after each event is recorded.
-    std::function<void(const Record&)> on_event;
-    AppContactList list;
-    int disconnection_notes = 0;
-};
-
-// One frame the client sent, split into its parts.
-struct SentFrame {
-    uint8_t channel = 0;
-    uint16_t sequence = 0;
-    std::string body;
-    ByteReader reader() const { return ByteReader(body); }
-    uint16_t family() const { return reader().U16Be(0).value_or(0); }
-    uint16_t subtype() const { return reader().U16Be(2).value_or(0); }
-    uint32_t request_id() const { return reader().U32Be(6).value_or(0); }
-    bool Is(uint16_t f, uint16_t s) const {
-        return channel == 2 && family() == f && subtype() == s;
-    }
-};
-
-// Splits sent bytes into frames, independently of the client's own assembler.
-inline std::vector<SentFrame> SplitFrames(const std::string& bytes) {
-    std::vector<SentFrame> frames;
-    const ByteReader r(bytes);
-    size_t pos = 0;
-    while (r.Has(pos, 6)) {
-        EXPECT_EQ(*r.U8(pos), 0x2A) << "frame start at " << pos;
-        const uint16_t length = *r.U16Be(pos + 4);
-        if (!r.Has(pos + 6, length)) {
-            ADD_FAILURE() << "truncated frame at " << pos;
-            break;
-        }
-        frames.push_back(
-            {*r.U8(pos + 1), *r.U16Be(pos + 2), std::string(*r.Text(pos + 6, length))});
-        pos += 6 + length;
-    }
-    EXPECT_EQ(pos, bytes.size());
-    return frames;
-}
-
-class ScriptedLink : public OscarLink {
-  public:
-    ScriptedLink(ConnectionListener& listener, std::string host, int32_t port,
-                 std::string& transcript)
-        : listener(&listener), host(std::move(host)), port(port), sent(transcript) {}
-    bool Connect() override {
-        ++connects;
-        return true;
-    }
-    void Disconnect() override {
-        connected = false;
-        ++disconnects;
-    }
-    int32_t Send(StrView8 bytes) override {
-        sent.append(bytes.Sv());
-        return bytes.Length();
-    }
-    bool IsConnected() const override { return connected; }
-
-    // What the server side does.
-    void Open() {
-        connected = true;
-        listener->OnConnected();
-    }
-    void Receive(std::string_view bytes) {
-        for (char c : bytes) listener->OnByte(static_cast<uint8_t>(c));
-    }
-    std::vector<SentFrame> Frames() const { return SplitFrames(sent); }
-    // Frames sent since the last call.
-    std::vector<SentFrame> TakeFrames() {
-        auto frames = SplitFrames(sent);
-        sent.clear();
-        return frames;
-    }
-
-    ConnectionListener* listener;
-    std::string host;
-    int32_t port;
-    bool connected = false;
-    int connects = 0;
-    int disconnects = 0;
-    std::string& sent;  // kept by the LinkLog, so it outlives the link
-};
-
-// Every connection a session made, in order.
-struct LinkLog {
-    OscarLinkFactory Factory() {
-        return [this](ConnectionListener& listener, StrView8 host,
-                      int32_t port) -> std::unique_ptr<OscarLink> {
-            auto link = std::make_unique<ScriptedLink>(listener, host.ToStd(), port,
-                                                       transcripts.emplace_back());
-            links.push_back(link.get());
-            return link;
-        };
-    }
-    ScriptedLink& last() { return *links.back(); }
-    std::vector<ScriptedLink*> links;     // owned by the session
-    std::deque<std::string> transcripts;  // every link's sent bytes, one per link
-};
+// The session host: tests/support/recording_host.h.
+using ::quillo::testing::OfCode;
+using ::quillo::testing::RecordingHost;
+using ::quillo::testing::Seen;
+using ::quillo::testing::SeenEvent;
 
 // Server frames come from the scripted server's builders.
 using namespace ::quillo::peers::oscar;  // NOLINT(google-build-using-namespace)

@@ -64,6 +64,18 @@ TEST(ServerPlan, WithoutRecordsTheDomainIsUsed) {
     EXPECT_EQ(PlanXmppTargets("example.com", dns, Draws({})).size(), 1u);
 }
 
+TEST(ServerPlan, TheDomainComesLastOnTheAccountsPortAndAnAddressIsNotLookedUp) {
+    TableResolver dns;
+    dns.records[kDirect] = {{0, 0, 5223, "x.example.net"}};
+    EXPECT_EQ(
+        PlanXmppTargets("example.com", dns, Draws({}), 5333, true),
+        (std::vector<XmppTarget>{{"x.example.net", 5223, true}, {"example.com", 5333, true}}));
+    dns.asked.clear();
+    EXPECT_EQ(PlanXmppTargets("192.0.2.7", dns, Draws({}), 5222, false),
+              (std::vector<XmppTarget>{{"192.0.2.7", 5222, false}}));
+    EXPECT_TRUE(dns.asked.empty());
+}
+
 TEST(ServerPlan, AHostileAnswerIsCutToAFewTargets) {
     TableResolver dns;
     for (int i = 0; i < 1000; ++i)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/model/protocol_id.h"
+#include "net/srv_lookup.h"
 #include "platform/main_loop.h"
 #include "protocols/xmpp/xmpp_net_link.h"
 #include "protocols/xmpp/xmpp_session.h"
@@ -48,7 +49,7 @@ class NetSessionTest : public ::testing::Test {
         account_.secure = service == kGoogleTalk ? 1 : 0;
         XmppLinkFactory links = [this](ConnectionListener& session, int32_t chunk_size) {
             reports_.target = &session;
-            return NetLinkFactory(loop_)(reports_, chunk_size);
+            return NetLinkFactory(loop_, resolver_, random_)(reports_, chunk_size);
         };
         session_ = std::make_unique<XmppSession>(host_, account_, links, loop_.clock(), options_);
         session_->Connect();
@@ -67,6 +68,9 @@ class NetSessionTest : public ::testing::Test {
     // Several scripted servers here speak no TLS: the account allows that, as its setting
     // "allow unencrypted connection" does. The tests of the refusal clear it.
     XmppSessionOptions options_{.allow_unencrypted = true};
+    // How an account without a server of its own finds one (null and empty: the system's way).
+    std::shared_ptr<net::SrvResolver> resolver_;
+    net::SrvRandom random_;
     platform::MainLoop loop_;
     CountingListener reports_;
     FakeHost host_;

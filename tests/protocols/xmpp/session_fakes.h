@@ -1,5 +1,5 @@
-// Stand-ins for the session manager and the connection, so that a session can be driven by
-// feeding it the server's bytes and checked by the bytes it sends.
+// Stand-ins for the session manager and the connection (tests/support/fake_xmpp_link.h), so that
+// a session can be driven by feeding it the server's bytes and checked by the bytes it sends.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "core/session/session_host.h"
 #include "protocols/xmpp/xmpp_link.h"
 #include "tests/protocols/xmpp/recording_listener.h"
+#include "tests/support/fake_xmpp_link.h"
 
 namespace quillo::xmpp::testing {
 
@@ -37,50 +38,6 @@ class FakeHost : public SessionHost {
     ContactArray contacts_;
 };
 
-struct LinkRecord {
-    std::vector<std::string> sent;
-    std::string host;
-    int32_t port = 0;
-    bool secure = false;
-    int connects = 0;
-    int32_t chunk_size = -1;
-    bool connect_result = true;
-    int tls_starts = 0;
-    bool tls_result = true;
-    std::string exporter;  // the stream's tls-exporter binding data; none when empty
-};
-
-class FakeLink : public XmppLink {
-  public:
-    explicit FakeLink(LinkRecord& record) : record_(record) {}
-    void SetTarget(StrView8 host, int32_t port, bool secure) override {
-        record_.host = host.ToStd();
-        record_.port = port;
-        record_.secure = secure;
-    }
-    bool Connect() override {
-        ++record_.connects;
-        return record_.connect_result;
-    }
-    int32_t Send(StrView8 bytes) override {
-        record_.sent.push_back(bytes.ToStd());
-        return bytes.Length();
-    }
-    bool StartTls() override {
-        ++record_.tls_starts;
-        return record_.tls_result;
-    }
-    bool ChannelBinding(StrView8 type, EditStr8& out) override {
-        out.Zero();
-        if (type != "tls-exporter" || record_.exporter.empty()) return false;
-        out.Assign(record_.exporter);
-        return true;
-    }
-
-  private:
-    LinkRecord& record_;
-};
-
 inline ContactRecord Contact(StrView8 id, StrView8 name = {}, StrView8 group = {},
                              int32_t service = 5) {
     ContactRecord c(service);
@@ -88,13 +45,6 @@ inline ContactRecord Contact(StrView8 id, StrView8 name = {}, StrView8 group = {
     c.name = name;
     c.group = group;
     return c;
-}
-
-inline XmppLinkFactory FakeLinkFactory(LinkRecord& record) {
-    return [&record](ConnectionListener&, int32_t chunk_size) -> std::unique_ptr<XmppLink> {
-        record.chunk_size = chunk_size;
-        return std::make_unique<FakeLink>(record);
-    };
 }
 
 }  // namespace quillo::xmpp::testing

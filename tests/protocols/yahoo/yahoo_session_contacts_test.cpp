@@ -9,9 +9,10 @@
 namespace quillo::testing {
 namespace {
 
-std::vector<std::string> Ids(const std::vector<RecordedEvent>& events) {
+std::vector<std::string> Ids(const std::vector<SeenEvent>& events) {
     std::vector<std::string> out;
-    for (const RecordedEvent& e : events) out.push_back(e.id + "@" + e.group);
+    out.reserve(events.size());
+    for (const SeenEvent& e : events) out.push_back(e.id + "@" + e.group);
     return out;
 }
 
@@ -23,7 +24,7 @@ TEST_F(YahooSessionTest, BuddyListCutAcrossPackets) {
     Connect();
     Pump();
     ASSERT_TRUE(server->LoggedIn());
-    EXPECT_EQ(Ids(host.OfCode(kEventContactAdded)),
+    EXPECT_EQ(Ids(host.Events(kEventContactAdded)),
               (std::vector<std::string>{"amy@Friends", "bob@Friends", "carl@Work"}));
     ASSERT_EQ(session->Groups().Count(), 2);
     EXPECT_EQ(session->Groups().Get(0)->group.ToStd(), "Friends");
@@ -82,8 +83,8 @@ TEST_F(YahooSessionTest, ContactsAndGroupsBeyondTheBoundsAreDroppedWithOneReport
     }
     EXPECT_EQ(session->Contacts().Count(), YahooContactList::kMaxContacts);
     EXPECT_EQ(session->Groups().Count(), YahooSession::kMaxGroups);
-    EXPECT_EQ(host.OfCode(kEventContactListCut).size(), 2u);
-    EXPECT_EQ(host.OfCode(kEventLogLine).size(), 2u);
+    EXPECT_EQ(host.Events(kEventContactListCut).size(), 2u);
+    EXPECT_EQ(host.Events(kEventLogLine).size(), 2u);
 }
 
 TEST_F(YahooSessionTest, GroupNamesFollowTheCodepageSetting) {
@@ -179,7 +180,7 @@ TEST_F(YahooSessionTest, PresenceListOfSeveralContacts) {
     EXPECT_EQ(Contact("carl")->status, kStatusOnline);
     EXPECT_EQ(Contact("bob")->status,
               kStatusOffline);  // after an unknown contact nothing more counts
-    EXPECT_EQ(Ids(host.OfCode(kEventContactStatus)),
+    EXPECT_EQ(Ids(host.Events(kEventContactStatus)),
               (std::vector<std::string>{"amy@Friends", "carl@Work"}));
 }
 
@@ -260,7 +261,7 @@ TEST_F(YahooSessionTest, RemoveContactLeavesWithTheServersAnswer) {
     const auto removes = server->ReceivedOf(132);
     ASSERT_EQ(removes.size(), 1u);
     EXPECT_EQ(removes[0].pairs, (YmsgPeerPairs{{"1", "alice"}, {"7", "bob"}, {"65", "Friends"}}));
-    EXPECT_EQ(Ids(host.OfCode(kEventContactRemoved)), (std::vector<std::string>{"bob@Friends"}));
+    EXPECT_EQ(Ids(host.Events(kEventContactRemoved)), (std::vector<std::string>{"bob@Friends"}));
     EXPECT_EQ(Contact("bob"), nullptr);
 }
 

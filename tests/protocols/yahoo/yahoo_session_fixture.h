@@ -1,5 +1,5 @@
 // A Yahoo session wired to the scripted server through an in-process stand-in for its
-// connection, with a session host that records every event.
+// connection, with a session host that records every event (both in tests/support/).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/notice_record.h"
 #include "core/model/protocol_id.h"
-#include "core/session/session_host.h"
 #include "protocols/yahoo/yahoo_session.h"
 #include "tests/peers/ymsg_peer.h"
+#include "tests/support/byte_feed.h"
+#include "tests/support/fake_yahoo_link.h"
 #include "tests/support/memory_settings.h"
+#include "tests/support/recording_host.h"
 
 namespace quillo::testing {
 
@@ -25,93 +26,6 @@ using peers::YmsgPeerPairs;
 using peers::YmsgPeerReader;
 using peers::YmsgPeerScript;
 using peers::YmsgScriptedServer;
-
-struct RecordedEvent {
-    int32_t code = 0;
-    int32_t protocol = 0;
-    std::string id;
-    std::string group;
-    std::string ref;
-    int32_t status = 0;
-    std::u16string status_text;
-    std::string text;  // messages
-    platform::LocalTime time;
-    int32_t chat_state = 0;
-};
-
-class RecordingHost : public SessionHost {
-  public:
-    void Notify(Record& record) override {
-        RecordedEvent e;
-        e.code = record.code;
-        e.protocol = record.protocol;
-        const ContactRecord* contact = record.As<ContactRecord>();
-        if (const MessageRecord* message = record.As<MessageRecord>()) {
-            e.text = message->text.ToStd();
-            e.time = message->time;
-            e.chat_state = message->chat_state;
-            contact = &message->contact;
-        }
-        if (const NoticeRecord* notice = record.As<NoticeRecord>()) e.text = notice->text.ToStd();
-        if (contact != nullptr) {
-            e.id = contact->id.ToStd();
-            e.group = contact->group.ToStd();
-            e.ref = contact->ref.ToStd();
-            e.status = contact->status;
-            e.status_text = contact->status_text.ToStd();
-        }
-        events.push_back(e);
-    }
-    void DisconnectionNoted() override { ++disconnection_notes; }
-    const ContactRecord* FindContact(const ContactRecord&) const override { return nullptr; }
-    const ContactArray& AppContacts() const override { return app_contacts; }
-
-    std::vector<RecordedEvent> OfCode(int32_t code) const {
-        std::vector<RecordedEvent> out;
-        for (const RecordedEvent& e : events)
-            if (e.code == code) out.push_back(e);
-        return out;
-    }
-    std::vector<int32_t> Codes() const {
-        std::vector<int32_t> out;
-        for (const RecordedEvent& e : events) out.push_back(e.code);
-        return out;
-    }
-
-    std::vector<RecordedEvent> events;
-    int disconnection_notes = 0;
-    ContactArray app_contacts;
-};
-
-// What one stand-in connection saw.
-struct FakeLinkState {
-    ConnectionListener* listener = nullptr;
-    std::string host;
-    int32_t port = 0;
-    bool connect_called = false;
-    bool disconnected = false;
-    bool connect_result = true;
-    std::string sent;
-};
-
-class FakeLink : public YahooLink {
-  public:
-    explicit FakeLink(FakeLinkState& state) : state_(state) {}
-    void SetHost(StrView8 host) override { state_.host = host.ToStd(); }
-    void SetPort(int32_t port) override { state_.port = port; }
-    bool Connect() override {
-        state_.connect_called = true;
-        return state_.connect_result;
-    }
-    void Disconnect() override { state_.disconnected = true; }
-    int32_t Send(StrView8 bytes) override {
-        state_.sent.append(bytes.Sv());
-        return bytes.Length();
-    }
-
-  private:
-    FakeLinkState& state_;
-};
 
 class YahooSessionTest : public ::testing::Test {
   protected:
@@ -146,7 +60,7 @@ class YahooSessionTest : public ::testing::Test {
             const std::string to_server = std::exchange(link().sent, std::string());
             server->Receive(to_server);
             const std::string to_client = server->TakeOutput();
-            for (char c : to_client) listener().OnByte(static_cast<uint8_t>(c));
+            FeedBytes(listener(), to_client);
             if (to_server.empty() && to_client.empty()) return;
         }
         ADD_FAILURE() << "the conversation did not settle";
@@ -161,9 +75,7 @@ class YahooSessionTest : public ::testing::Test {
     }
 
     // Bytes from the server outside the login script.
-    void Deliver(const std::string& bytes) {
-        for (char c : bytes) listener().OnByte(static_cast<uint8_t>(c));
-    }
+    void Deliver(const std::string& bytes) { FeedBytes(listener(), bytes); }
     void DeliverPushed() { Deliver(server->TakeOutput()); }
 
     // The packets the session sent since the last call, as the server reads them.

@@ -38,7 +38,7 @@ TEST_F(YahooSessionTest, LoginSignsInWithTheFirstBuddyList) {
     const std::vector<int32_t> codes = host.Codes();
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes[0], kEventSignedIn);
-    EXPECT_EQ(host.OfCode(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
     const auto back = server->ReceivedOf(4);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].session_id, server->script().session_id);
@@ -48,7 +48,7 @@ TEST_F(YahooSessionTest, LoginSignsInWithTheFirstBuddyList) {
     // A second list does not sign in again.
     server->PushBuddyList("More:dan\n");
     DeliverPushed();
-    EXPECT_EQ(host.OfCode(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
 }
 
 TEST_F(YahooSessionTest, InvisibleLoginAnswerCarriesStatus12) {
@@ -93,7 +93,7 @@ TEST_F(YahooSessionTest, WrongPasswordIsALoginRefusal) {
     listener().OnClosed(kClosedByPeer);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectLoginRefused);
     EXPECT_EQ(host.disconnection_notes, 1);
-    EXPECT_EQ(host.OfCode(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
 }
 
 TEST_F(YahooSessionTest, UnanswerableChallengeIsAServiceFailure) {
@@ -160,7 +160,7 @@ TEST_F(YahooSessionTest, ConnectionThatCannotStartIsALostConnection) {
     next_connect_result = false;
     session->Connect();
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
-    EXPECT_EQ(host.OfCode(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
 }
 
 TEST_F(YahooSessionTest, ReplacedConnectionIsKeptButSilenced) {
