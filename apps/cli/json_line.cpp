@@ -1,5 +1,6 @@
 #include "apps/cli/json_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quillo::cli {
@@ -113,8 +114,10 @@ char32_t DecodeUtf8(const unsigned char* s, int32_t n, int32_t& i) {
 // Printable ASCII other than the quote and the backslash goes out as it is.
 bool IsPlain(char32_t c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
-// The characters of a JSON string without its quotes. Runs of plain characters go in whole.
-void AppendJsonChars(std::string& out, StrView8 utf8) {
+}  // namespace
+
+void AppendJsonString(std::string& out, StrView8 utf8) {
+    out.push_back('"');
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.Data());
     const int32_t n = utf8.Length();
     for (int32_t i = 0; i < n;) {
@@ -124,13 +127,6 @@ void AppendJsonChars(std::string& out, StrView8 utf8) {
         i = run;
         if (i < n) AppendJsonChar(out, DecodeUtf8(s, n, i));
     }
-}
-
-}  // namespace
-
-void AppendJsonString(std::string& out, StrView8 utf8) {
-    out.push_back('"');
-    AppendJsonChars(out, utf8);
     out.push_back('"');
 }
 
@@ -145,9 +141,8 @@ bool IsValidUtf8(StrView8 text) {
     return true;
 }
 
-namespace {
-
-void AppendJsonChars(std::string& out, StrView16 utf16) {
+void AppendJsonString(std::string& out, StrView16 utf16) {
+    out.push_back('"');
     const char16_t* s = utf16.Data();
     const int32_t n = utf16.Length();
     for (int32_t i = 0; i < n; ++i) {
@@ -170,13 +165,6 @@ void AppendJsonChars(std::string& out, StrView16 utf16) {
             AppendJsonChar(out, unit);
         }
     }
-}
-
-}  // namespace
-
-void AppendJsonString(std::string& out, StrView16 utf16) {
-    out.push_back('"');
-    AppendJsonChars(out, utf16);
     out.push_back('"');
 }
 
@@ -185,61 +173,41 @@ JsonLine::JsonLine() {
     body_.push_back('{');
 }
 
-size_t JsonLine::PlainKey(JsonKey key, bool opens_string, char* piece) const {
-    if (!key.Plain()) return 0;
-    size_t length = 0;
-    if (body_.size() > 1) {
-        piece[length++] = ',';
-        piece[length++] = ' ';
-    }
-    piece[length++] = '"';
-    for (const char c : key.Text()) piece[length++] = c;
-    piece[length++] = '"';
-    piece[length++] = ':';
-    piece[length++] = ' ';
-    if (opens_string) piece[length++] = '"';
-    return length;
-}
-
-void JsonLine::Key(JsonKey key, bool opens_string) {
-    // The separator, the quoted key and the colon (and the value's opening quote) go in as one
-    // piece.
-    char piece[kKeyPiece];
-    if (const size_t length = PlainKey(key, opens_string, piece)) {
-        body_.append(piece, length);
+void JsonLine::Key(std::string_view key) {
+    if (body_.size() > 1) body_ += ", ";
+    // Keys are the program's own constants, plain ASCII that goes out as it is.
+    if (std::all_of(key.begin(), key.end(),
+                    [](char c) { return IsPlain(static_cast<unsigned char>(c)); })) {
+        body_.push_back('"');
+        body_ += key;
+        body_ += "\": ";
         return;
     }
-    if (body_.size() > 1) body_ += ", ";
-    AppendJsonString(body_, StrView8(key.Text()));
+    AppendJsonString(body_, StrView8(key));
     body_ += ": ";
-    if (opens_string) body_.push_back('"');
 }
 
-JsonLine& JsonLine::Text(JsonKey key, StrView8 utf8) {
-    Key(key, true);
-    AppendJsonChars(body_, utf8);
-    body_.push_back('"');
+JsonLine& JsonLine::Text(std::string_view key, StrView8 utf8) {
+    Key(key);
+    AppendJsonString(body_, utf8);
     return *this;
 }
 
-JsonLine& JsonLine::Text(JsonKey key, StrView16 utf16) {
-    Key(key, true);
-    AppendJsonChars(body_, utf16);
-    body_.push_back('"');
+JsonLine& JsonLine::Text(std::string_view key, StrView16 utf16) {
+    Key(key);
+    AppendJsonString(body_, utf16);
     return *this;
 }
 
-JsonLine& JsonLine::Number(JsonKey key, int64_t value) {
-    constexpr size_t kDigits = 24;
-    char piece[kKeyPiece + kDigits];
-    size_t length = PlainKey(key, false, piece);
-    if (length == 0) Key(key);
-    const auto end = std::to_chars(piece + length, piece + length + kDigits, value).ptr;
-    body_.append(piece, static_cast<size_t>(end - piece));
+JsonLine& JsonLine::Number(std::string_view key, int64_t value) {
+    Key(key);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    body_.append(digits, static_cast<size_t>(end - digits));
     return *this;
 }
 
-JsonLine& JsonLine::Json(JsonKey key, std::string_view value) {
+JsonLine& JsonLine::Json(std::string_view key, std::string_view value) {
     Key(key);
     body_ += value;
     return *this;
