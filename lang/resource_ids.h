@@ -275,4 +275,22 @@ inline constexpr uint32_t kCmdRemoveAsk = 45005;  // remove the selected contact
 // Command numbers of custom status items put into the status popup at run time.
 inline constexpr uint32_t kFirstCustomCommand = 55555;
 
+// Chats: the outbox. A queued line's mark (tooltip and text), why a message was not sent, the
+// chat's menu items for a queued and a failed line (commands 45200, 45201).
+inline constexpr uint32_t kStrQueuedMark = 41280;
+inline constexpr uint32_t kStrNotSentExpired = 41281;
+inline constexpr uint32_t kStrNotSentOutboxFull = 41282;
+inline constexpr uint32_t kStrNotSent = 41283;  // a kept line that failed, reason not kept
+inline constexpr uint32_t kStrCancelQueued = 41284;
+inline constexpr uint32_t kStrSendAgain = 41285;
+// Sign-in and stream notices (events 102, 110, 111, 120, 121): + service name, then the
+// service's own words.
+inline constexpr uint32_t kStrSignOnStepMissing = 41286;
+inline constexpr uint32_t kStrRedirectLimit = 41287;
+inline constexpr uint32_t kStrRedirectUnusable = 41288;
+inline constexpr uint32_t kStrMalformedStream = 41289;
+inline constexpr uint32_t kStrContactListCut = 41290;
+inline constexpr uint32_t kCmdCancelQueued = 45200;  // the chat's menu: a queued line
+inline constexpr uint32_t kCmdSendAgain = 45201;     // the chat's menu: a failed line
+
 }  // namespace quillo::res

@@ -8,8 +8,8 @@
 
 namespace quillo {
 
-ConversationStates::ConversationStates(platform::Timers& timers, bool count_unread)
-    : timers_(timers), count_unread_(count_unread), expiry_(timers, [this] { OnTypingExpiry(); }) {}
+ConversationStates::ConversationStates(platform::Timers& timers)
+    : timers_(timers), expiry_(timers, [this] { OnTypingExpiry(); }) {}
 
 void ConversationStates::OnEvent(const Record& record) {
     const MessageRecord* message = record.As<MessageRecord>();
@@ -32,7 +32,7 @@ void ConversationStates::Typed(int32_t service, StrView8 id, int32_t state) {
         state == kChatStateActive ? 0 : timers_.clock().TickCount() + kTypingShownMs;
     DropIfEmpty(key);
     if (state != kChatStateActive && !expiry_.Running()) ArmExpiry();
-    if (changed) Tell(key);
+    if (changed) Tell(key, false);
 }
 
 void ConversationStates::MessageArrived(int32_t service, StrView8 id) {
@@ -40,9 +40,10 @@ void ConversationStates::MessageArrived(int32_t service, StrView8 id) {
     State& entry = states_[key];
     entry.typing = kChatStateActive;
     entry.typing_until = 0;
-    if (count_unread_ && !(has_focus_ && focused_ == key)) ++entry.unread;
+    const bool counted = count_unread_ && !(has_focus_ && focused_ == key);
+    if (counted) ++entry.unread;
     DropIfEmpty(key);
-    Tell(key);
+    Tell(key, counted);
 }
 
 void ConversationStates::SetFocused(int32_t service, StrView8 id) {
@@ -59,21 +60,25 @@ void ConversationStates::MarkRead(int32_t service, StrView8 id) {
     if (found == states_.end() || found->second.unread == 0) return;
     found->second.unread = 0;
     DropIfEmpty(key);
-    Tell(key);
+    Tell(key, true);
 }
 
 void ConversationStates::Forget(int32_t service, StrView8 id) {
     const Key key = KeyOf(service, id);
-    if (states_.erase(key) > 0) Tell(key);
+    const auto found = states_.find(key);
+    if (found == states_.end()) return;
+    const bool had_unread = found->second.unread > 0;
+    states_.erase(found);
+    Tell(key, had_unread);
 }
 
 void ConversationStates::ForgetService(int32_t service) {
-    std::vector<Key> gone;
+    std::vector<std::pair<Key, bool>> gone;  // with whether it had unread messages
     for (const auto& [key, state] : states_)
-        if (key.first == service) gone.push_back(key);
-    for (const Key& key : gone) {
+        if (key.first == service) gone.emplace_back(key, state.unread > 0);
+    for (const auto& [key, had_unread] : gone) {
         states_.erase(key);
-        Tell(key);
+        Tell(key, had_unread);
     }
 }
 
@@ -99,8 +104,9 @@ void ConversationStates::DropIfEmpty(const Key& key) {
         states_.erase(found);
 }
 
-void ConversationStates::Tell(const Key& key) {
+void ConversationStates::Tell(const Key& key, bool unread_changed) {
     if (changed_) changed_(key.first, StrView8(key.second));
+    if (unread_changed && unread_changed_) unread_changed_(key.first, StrView8(key.second));
 }
 
 void ConversationStates::OnTypingExpiry() {
@@ -115,7 +121,7 @@ void ConversationStates::OnTypingExpiry() {
     for (const Key& key : ended) DropIfEmpty(key);
     expiry_.Disarm();
     ArmExpiry();
-    for (const Key& key : ended) Tell(key);
+    for (const Key& key : ended) Tell(key, false);
 }
 
 void ConversationStates::ArmExpiry() {

@@ -24,11 +24,14 @@ class ConversationStates {
     // The conversation's unread count or typing state changed.
     using Changed = std::function<void(int32_t service, StrView8 id)>;
 
-    // Without count_unread only the typing states are kept (a window that counts what the user
-    // has seen itself).
-    explicit ConversationStates(platform::Timers& timers, bool count_unread = true);
+    explicit ConversationStates(platform::Timers& timers);
 
     void SetListener(Changed changed) { changed_ = std::move(changed); }
+    // Told only when the unread count changed (the count's readers need not hear of typing).
+    void SetUnreadListener(Changed changed) { unread_changed_ = std::move(changed); }
+    // Whether messages from now on count as unread (a layout that shows no unread marks counts
+    // none); counting is on from the start.
+    void CountUnread(bool counting) { count_unread_ = counting; }
 
     // Incoming messages with text count as unread unless their chat is the focused one; typing
     // events set the typing state; a message ends it.
@@ -58,17 +61,18 @@ class ConversationStates {
     static Key KeyOf(int32_t service, StrView8 id) { return {service, std::string(id.Sv())}; }
     void Typed(int32_t service, StrView8 id, int32_t state);
     void MessageArrived(int32_t service, StrView8 id);
-    void Tell(const Key& key);
+    void Tell(const Key& key, bool unread_changed);
     void OnTypingExpiry();
     void ArmExpiry();
     void DropIfEmpty(const Key& key);
 
     platform::Timers& timers_;
     std::map<Key, State> states_;
-    bool count_unread_;
+    bool count_unread_ = true;
     bool has_focus_ = false;
     Key focused_;
     Changed changed_;
+    Changed unread_changed_;
     platform::IntervalTimer expiry_;
 };
 

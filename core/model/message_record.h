@@ -22,6 +22,9 @@ struct MessageRecord : Record {
     int32_t chat_state = 0;  // typing events: ChatState
     ContactRecord contact;   // the sender (incoming) or the recipient (outgoing)
     TimeStamp time;
+    // A message of the outbox: its key there, which the user's cancel and send-again name it by.
+    // 0 for every other message.
+    int64_t outbox_id = 0;
 
     MessageRecord() : Record(kKind) {}
     explicit MessageRecord(int32_t service) : Record(kKind, service) {}

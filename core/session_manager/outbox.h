@@ -30,6 +30,15 @@ class Outbox {
     // False when the mark could not be written: the message must then not be sent.
     virtual bool MarkSent(int64_t id) = 0;
     virtual void MarkFailed(int64_t id) = 0;
+
+    // The key the last successful Queue gave its message; 0 when the outbox gives none.
+    virtual int64_t LastQueuedId() const { return 0; }
+    // Takes a message that is still waiting out of the outbox: it is never sent. False when it
+    // is not waiting (sent, failed, unknown) or the outbox cannot cancel.
+    virtual bool Cancel(int64_t /*id*/) { return false; }
+    // A message that failed waits again, its age counted from now. False when it had not
+    // failed, so that one failure is sent again at most once.
+    virtual bool Requeue(int64_t /*id*/) { return false; }
 };
 
 }  // namespace quillo

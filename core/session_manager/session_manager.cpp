@@ -227,6 +227,9 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
     for (QueuedMessage& queued : outbox_->Waiting(service, StrView8(own))) {
         // A command carried before may have ended the connection: the rest waits for the next.
         if (!session.ReadyToSend()) return;
+        queued.message.outbox_id = queued.id;
+        // Numbered like any message, so that its receipt names it.
+        if (queued.message.local_id == 0) queued.message.local_id = NewMessageNumber();
         if (queued.expired) {
             outbox_->MarkFailed(queued.id);
             MessageRecord failed = SignOnQueue::Refused(queued.message, kNotSentExpired);
@@ -246,6 +249,7 @@ bool SessionManager::QueueInOutbox(const MessageRecord& message) {
     if (!outbox_->Queue(message, OwnLogin(message.protocol))) return false;
     MessageRecord queued(message);
     queued.code = kEventMessageQueued;
+    queued.outbox_id = outbox_->LastQueuedId();
     Dispatch(queued);
     return true;
 }
@@ -276,10 +280,7 @@ uint32_t SessionManager::SendMessage(const MessageRecord& message) {
         return 0;
     }
     MessageRecord numbered(message);
-    if (numbered.local_id == 0) {
-        last_message_id_ = last_message_id_ == UINT32_MAX ? 1 : last_message_id_ + 1;
-        numbered.local_id = last_message_id_;
-    }
+    if (numbered.local_id == 0) numbered.local_id = NewMessageNumber();
     typing_.MessageSent(message.contact);
     SignOnQueue* held = nullptr;
     MessageLog::Fate fate = MessageLog::Fate::kFailed;
@@ -657,6 +658,29 @@ void SessionManager::WriteLog(int32_t service, int32_t status) {
     if (!FormatDisconnectionLogLine(service, status, cause, notice.text)) return;
     notice.code = kEventLogLine;
     Dispatch(notice);
+}
+
+uint32_t SessionManager::NewMessageNumber() {
+    last_message_id_ = last_message_id_ == UINT32_MAX ? 1 : last_message_id_ + 1;
+    return last_message_id_;
+}
+
+bool SessionManager::CancelQueued(int64_t outbox_id) {
+    return outbox_ != nullptr && outbox_id != 0 && outbox_->Cancel(outbox_id);
+}
+
+bool SessionManager::SendAgain(int32_t service, int64_t outbox_id) {
+    ReleaseRetired();
+    if (outbox_ == nullptr || outbox_id == 0 || !outbox_->Requeue(outbox_id)) return false;
+    SignOnQueue* held = nullptr;
+    Slot* slot = SlotOf(service);
+    // Behind the sign-on queue, as after a sign-on: it goes out when that queue has.
+    if (ImSession* session = ReadySessionOf(service, held);
+        session != nullptr && slot->waiting.IsEmpty()) {
+        SessionCallScope scope(session_call_depth_);
+        SendQueued(service, *session);
+    }
+    return true;
 }
 
 }  // namespace quillo

@@ -128,6 +128,18 @@ class SessionManager final : public SessionHost {
     // Room for at most as many as the service may still keep (kMaxContactsPerService).
     void ExpectContacts(int32_t service, int32_t count) override;
 
+    // The user's changes to the outbox, by a message's outbox_id. Cancel: a message still
+    // waiting is taken out and never sent; false when it is not waiting any more. Send again: a
+    // failed message of the service waits again and, when the service can send now, goes out
+    // at once (event 241 as any other); false when the outbox holds no failed message by that
+    // key, so that a failure is sent again once.
+    bool CancelQueued(int64_t outbox_id);
+    bool SendAgain(int32_t service, int64_t outbox_id);
+    // A message number no other message of this run has. A user interface that numbers its
+    // messages before it sends them takes the numbers from here, so that its numbers and those
+    // given here (to the outbox's messages of an earlier run) never name two messages at once.
+    uint32_t NewMessageNumber();
+
   private:
     struct Slot {
         // Shared so that a session whose destruction had to wait still sees its account.

@@ -214,6 +214,18 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kNo, u"&No"),
     Text(cap::kDone, u"&Done"),
     Text(cap::kAdd, u"&Add…"),
+    Text(kStrQueuedMark, u"waiting to be sent"),
+    Text(kStrNotSentExpired, u"Not sent: it waited longer than the outbox keeps messages."),
+    Text(kStrNotSentOutboxFull, u"Not sent: the outbox of this account is full."),
+    Text(kStrNotSent, u"not sent"),
+    Text(kStrCancelQueued, u"Cancel sending"),
+    Text(kStrSendAgain, u"Send again"),
+    Text(kStrSignOnStepMissing, u"the server left out a step of the sign-in"),
+    Text(kStrRedirectLimit, u"the server redirected the sign-in too many times"),
+    Text(kStrRedirectUnusable,
+         u"the server redirected the sign-in to an address that cannot be used"),
+    Text(kStrMalformedStream, u"the server sent data that could not be read"),
+    Text(kStrContactListCut, u"the contact list is incomplete"),
 });
 
 }  // namespace english

@@ -208,6 +208,18 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kNo, u"&Non"),
     Text(cap::kDone, u"&Terminé"),
     Text(cap::kAdd, u"&Ajouter…"),
+    Text(kStrQueuedMark, u"en attente d'envoi"),
+    Text(kStrNotSentExpired,
+         u"Non envoyé : il a attendu plus longtemps que la boîte d'envoi ne garde les messages."),
+    Text(kStrNotSentOutboxFull, u"Non envoyé : la boîte d'envoi de ce compte est pleine."),
+    Text(kStrNotSent, u"non envoyé"),
+    Text(kStrCancelQueued, u"Annuler l'envoi"),
+    Text(kStrSendAgain, u"Renvoyer"),
+    Text(kStrSignOnStepMissing, u"le serveur a omis une étape de la connexion"),
+    Text(kStrRedirectLimit, u"le serveur a redirigé la connexion trop de fois"),
+    Text(kStrRedirectUnusable, u"le serveur a redirigé la connexion vers une adresse inutilisable"),
+    Text(kStrMalformedStream, u"le serveur a envoyé des données illisibles"),
+    Text(kStrContactListCut, u"la liste de contacts est incomplète"),
 });
 
 }  // namespace quillo::lang::library::french

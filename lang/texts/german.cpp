@@ -215,6 +215,20 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kNo, u"&Nein"),
     Text(cap::kDone, u"&Fertig"),
     Text(cap::kAdd, u"&Hinzufügen…"),
+    Text(kStrQueuedMark, u"wartet auf den Versand"),
+    Text(kStrNotSentExpired,
+         u"Nicht gesendet: Die Nachricht wartete länger, als der Postausgang Nachrichten "
+         u"aufbewahrt."),
+    Text(kStrNotSentOutboxFull, u"Nicht gesendet: Der Postausgang dieses Kontos ist voll."),
+    Text(kStrNotSent, u"nicht gesendet"),
+    Text(kStrCancelQueued, u"Senden abbrechen"),
+    Text(kStrSendAgain, u"Erneut senden"),
+    Text(kStrSignOnStepMissing, u"der Server hat einen Schritt der Anmeldung ausgelassen"),
+    Text(kStrRedirectLimit, u"der Server hat die Anmeldung zu oft umgeleitet"),
+    Text(kStrRedirectUnusable,
+         u"der Server hat die Anmeldung an eine unbrauchbare Adresse umgeleitet"),
+    Text(kStrMalformedStream, u"der Server hat unlesbare Daten gesendet"),
+    Text(kStrContactListCut, u"die Kontaktliste ist unvollständig"),
 });
 
 }  // namespace quillo::lang::library::german

@@ -207,6 +207,19 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kNo, u"&No"),
     Text(cap::kDone, u"&Fine"),
     Text(cap::kAdd, u"&Aggiungi…"),
+    Text(kStrQueuedMark, u"in attesa di invio"),
+    Text(kStrNotSentExpired,
+         u"Non inviato: ha atteso più a lungo di quanto la posta in uscita conservi i messaggi."),
+    Text(kStrNotSentOutboxFull, u"Non inviato: la posta in uscita di questo account è piena."),
+    Text(kStrNotSent, u"non inviato"),
+    Text(kStrCancelQueued, u"Annulla invio"),
+    Text(kStrSendAgain, u"Invia di nuovo"),
+    Text(kStrSignOnStepMissing, u"il server ha saltato un passo dell'accesso"),
+    Text(kStrRedirectLimit, u"il server ha reindirizzato l'accesso troppe volte"),
+    Text(kStrRedirectUnusable,
+         u"il server ha reindirizzato l'accesso a un indirizzo inutilizzabile"),
+    Text(kStrMalformedStream, u"il server ha inviato dati illeggibili"),
+    Text(kStrContactListCut, u"l'elenco dei contatti è incompleto"),
 });
 
 }  // namespace quillo::lang::library::italian

@@ -202,6 +202,18 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(cap::kNo, u"&Нет"),
     Text(cap::kDone, u"&Готово"),
     Text(cap::kAdd, u"&Добавить…"),
+    Text(kStrQueuedMark, u"ожидает отправки"),
+    Text(kStrNotSentExpired,
+         u"Не отправлено: сообщение ждало дольше, чем исходящие хранят сообщения."),
+    Text(kStrNotSentOutboxFull, u"Не отправлено: исходящие этой учётной записи переполнены."),
+    Text(kStrNotSent, u"не отправлено"),
+    Text(kStrCancelQueued, u"Отменить отправку"),
+    Text(kStrSendAgain, u"Отправить снова"),
+    Text(kStrSignOnStepMissing, u"сервер пропустил шаг входа"),
+    Text(kStrRedirectLimit, u"сервер слишком много раз перенаправил вход"),
+    Text(kStrRedirectUnusable, u"сервер перенаправил вход на непригодный адрес"),
+    Text(kStrMalformedStream, u"сервер прислал нечитаемые данные"),
+    Text(kStrContactListCut, u"список контактов неполон"),
 });
 
 }  // namespace quillo::lang::library::russian

@@ -1,5 +1,5 @@
 // The receiving side of an OSCAR session: it assembles the bytes of the current connection into
-// frames and dispatches each frame to its handler. It also holds the sign-on flags and the
+// frames and dispatches each frame to its handler. It also holds the phase of the sign-on and the
 // records it raises events with.
 #pragma once
 
@@ -33,14 +33,16 @@ class CAIMReader : public ConnectionListener {
     bool FrameStuckAtKeepAlive() { return unfinished_.StuckAtKeepAlive(assembler_.partial()); }
     void OnConnected() override;
 
-    // Sign-on flags.
-    bool first_hello_seen() const { return first_hello_seen_; }
-    bool main_hello_seen() const { return main_hello_seen_; }
-    bool ready() const { return ready_; }
-    bool list_complete() const { return list_complete_; }
-    bool redirect_done() const { return redirect_done_; }
-    // The packet the sign-on waits for; kDone once client-ready went out.
-    SignOnStep awaiting() const { return awaiting_; }
+    // The rates were taken: the main server's session is set up and commands may go out.
+    bool ready() const { return phase_ == SignOnStep::kContactList || phase_ == SignOnStep::kDone; }
+    // The whole server-side list is in and client-ready went out.
+    bool list_complete() const { return phase_ == SignOnStep::kDone; }
+    // A login reply sent the sign-on on to the main server.
+    bool redirect_done() const {
+        return phase_ >= SignOnStep::kMainHello && phase_ <= SignOnStep::kDone;
+    }
+    // The packet the sign-on waits for; kDone once client-ready went out, kFailed once it ended.
+    SignOnStep awaiting() const { return phase_; }
     // The sign-on did not finish in time: an event names the step that never came, then the
     // session ends as a lost connection.
     void OnSignOnDeadline();
@@ -48,14 +50,32 @@ class CAIMReader : public ConnectionListener {
     // Handles the frame the assembler holds; public so that fuzzing and tests reach it directly.
     void Dispatch(const FlapAssembler& frame);
 
+    // What happens to an input that comes before every phase that takes it. One that comes after
+    // them (late, or once more) is always ignored with a log line.
+    enum class EarlyInput : uint8_t {
+        kIgnored,     // with a log line
+        kEndsSignOn,  // the stream is failed with an event that says what came when
+    };
+    // The phases that take an input, and what an early one does.
+    struct PhaseRule {
+        SignOnSteps taken_in;
+        EarlyInput early;
+    };
     // One entry of the SNAC dispatch table.
     struct Route {
         uint16_t family;
         uint16_t subtype;
         void (CAIMReader::*handler)(const ByteReader& body);
+        PhaseRule rule;
     };
 
   private:
+    // The one place where the phase decides whether an input is read: true when the rule takes
+    // it now; otherwise it is dropped (silently once the sign-on failed), logged, or it ends the
+    // sign-on. what names the input in the log line or event.
+    bool Admit(const PhaseRule& rule, StrView8 what);
+    // Ends the sign-on: the disconnection status says why, nothing more is read.
+    void EndSignOn(int32_t status);
     void OnHello();
     void OnSignOff(const ByteReader& body);
     void HandleLoginReply(const ByteReader& body, size_t start);
@@ -87,10 +107,10 @@ class CAIMReader : public ConnectionListener {
     // Clears the contact record for a presence event; returns the name at body offset 10.
     StrView8 StartPresence(const ByteReader& body, int32_t status);
     bool ReadListContact(const ByteReader& body, int32_t code);
-    void FinishChange(bool end_edit, int32_t event);
     void OnAolLoginReply(const ByteReader& body);
     void OnAolLoginKey(const ByteReader& body);
 
+    // Asks for the rates unless they were asked for (or came) already.
     void RequestRates();
     void FinishSignOn();
     // Empties a record of this service completely: ContactRecord::Clear keeps capability flags
@@ -107,17 +127,13 @@ class CAIMReader : public ConnectionListener {
     OscarSession& session_;
     FlapAssembler assembler_;
     UnfinishedFrameWatch unfinished_;
-    bool first_hello_seen_ = false;
-    bool main_hello_seen_ = false;
-    bool ready_ = false;
-    bool list_complete_ = false;
-    bool redirect_done_ = false;
+    SignOnStep phase_ = SignOnStep::kAuthHello;
     // Login replies that send the sign-in on to another server.
     RedirectBudget redirects_;
-    bool rates_requested_ = false;
+    // The server's families leave out the server-side list: none will come.
     bool without_server_list_ = false;
+    // A packet of the server-side list said that more follow.
     bool list_flagged_more_ = false;
-    SignOnStep awaiting_ = SignOnStep::kAuthHello;
     ContactRecord contact_;
     MessageRecord message_;
     NoticeRecord notice_;

@@ -9,6 +9,7 @@
 
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
+#include "core/session/session_log.h"
 #include "core/session/stream_fault.h"
 #include "core/text/codepage.h"
 #include "protocols/oscar/capabilities.h"
@@ -150,6 +151,8 @@ void OscarSession::KeepAlive() {
     }
     if (reader_ && reader_->ready() && reader_->list_complete()) writer_->SendKeepAlive();
 }
+
+void OscarSession::Log(StrView8 text) { PostLogLine(host(), service(), text); }
 
 void OscarSession::FailStream(StrView8 cause) {
     StrBuf8<160> text;

@@ -18,6 +18,8 @@
 
 namespace quillo::oscar {
 
+struct ListStep;
+
 class OscarSession final : public ImSession {
   public:
     // The settings key of the sign-on deadline in seconds, and its default.
@@ -80,6 +82,12 @@ class OscarSession final : public ImSession {
     const ContactRecord* FindListed(const ContactRecord& contact) const;
     // A failure of a list change: a message record carrying nothing but the service and code.
     void RaiseListError(int32_t code);
+    // The server's result for the list change in flight (0x13, 0x0E): read, then acted on.
+    void OnListChangeResult(const ByteReader& body);
+    // The server's stream cannot be read on: the event naming why, then the connection is lost.
+    void FailStream(StrView8 cause);
+    // A log line of the service.
+    void Log(StrView8 text);
     // The server-side item of a contact (ICQ: with its display name, and the waiting-for-
     // authorisation mark when asked).
     SsiItem ContactItem(const ContactRecord& contact, bool awaiting_authorisation) const;
@@ -121,8 +129,8 @@ class OscarSession final : public ImSession {
     // Replaces the pending change (a leftover one is dropped).
     void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
     void TearDown();
-    // The server's stream cannot be read on: the event naming why, then the connection is lost.
-    void FailStream(StrView8 cause);
+    // One step of a list change; false when it is a group's member ids that cannot be made.
+    bool CarryOut(const ListStep& step, const ContactRecord& record);
     // Starts the clock of one sign-on (the setting, or the default when it is not positive).
     void ArmSignOnDeadline();
     void OnSignOnDeadline();

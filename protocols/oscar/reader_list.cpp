@@ -54,12 +54,14 @@ void CAIMReader::OnContactList(const ByteReader& body) {
     if (writer().privacy_item_id() == 0) {
         if (const auto id = FindPrivacyItemId(body)) writer().SetPrivacyItemId(*id);
     }
-    const bool was_complete = list_complete_;
-    if (IsLastListPacket(body, list_flagged_more_)) list_complete_ = true;
+    // The closing sequence goes out once per sign-on, on the packet that completes the list; a
+    // list the server sends again after it only brings its items.
+    const bool completes =
+        phase_ == SignOnStep::kContactList && IsLastListPacket(body, list_flagged_more_);
     list_flagged_more_ = list_flagged_more_ || MoreFollow(body);
     ReadListItems(body);
-    // The closing sequence goes out once per sign-on, on the packet that completes the list.
-    if (list_complete_ && !was_complete) {
+    // The reports of the items may have ended the sign-on.
+    if (completes && phase_ == SignOnStep::kContactList) {
         session_.EndLoginExchange();
         FinishSignOn();
     }
@@ -67,11 +69,7 @@ void CAIMReader::OnContactList(const ByteReader& body) {
 
 // The server's answer that the list has not changed since the date the client named: a server
 // may send it for a list that was never changed at all. There are no items; the list is complete.
-void CAIMReader::OnListUnchanged(const ByteReader&) {
-    if (list_complete_ || !ready_) return;
-    list_complete_ = true;
-    FinishSignOn();
-}
+void CAIMReader::OnListUnchanged(const ByteReader&) { FinishSignOn(); }
 
 std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {
     ResetContact(contact_);

@@ -17,25 +17,24 @@ constexpr uint16_t kFamilyServerList = 0x13;
 }  // namespace
 
 void CAIMReader::OnHello() {
-    const AccountRecord& account = session_.account_record();
-    if (!first_hello_seen_) {
-        first_hello_seen_ = true;
-        if (session_.service() == kIcq) {
-            writer().SendIcqLogin(account.login, account.password);
-            awaiting_ = SignOnStep::kLoginReply;
-        } else {
-            writer().SendAolKeyRequest(account.login);
-            awaiting_ = SignOnStep::kLoginKey;
-        }
+    if (phase_ == SignOnStep::kMainHello) {
+        phase_ = SignOnStep::kFamilies;
+        writer().SendCookie();
         return;
     }
-    main_hello_seen_ = true;
-    awaiting_ = SignOnStep::kFamilies;
-    writer().SendCookie();
+    const AccountRecord& account = session_.account_record();
+    if (session_.service() == kIcq) {
+        writer().SendIcqLogin(account.login, account.password);
+        phase_ = SignOnStep::kLoginReply;
+    } else {
+        writer().SendAolKeyRequest(account.login);
+        phase_ = SignOnStep::kLoginKey;
+    }
 }
 
 void CAIMReader::OnSignOff(const ByteReader& body) {
-    if (session_.service() == kIcq && !main_hello_seen_) {
+    // ICQ's login reply comes on channel 4, from the authorisation server.
+    if (session_.service() == kIcq && phase_ <= SignOnStep::kMainHello) {
         HandleLoginReply(body, 0);
         return;
     }
@@ -48,35 +47,35 @@ void CAIMReader::OnAolLoginReply(const ByteReader& body) {
 
 void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
     LoginReply reply = ParseLoginReply(body, start);
-    redirect_done_ = true;
     switch (reply.result) {
         case LoginReply::Result::kOk:
             // A server that keeps sending the sign-in elsewhere is not followed for ever.
             if (!redirects_.Take()) {
                 RaiseContact(kEventRedirectLimit);
-                session_.SetDisconnectionStatus(kDisconnectFailed);
+                EndSignOn(kDisconnectFailed);
                 return;
             }
-            awaiting_ = SignOnStep::kMainHello;
+            phase_ = SignOnStep::kMainHello;
             writer().SetCookie(std::move(reply.cookie));
             session_.Redirect(reply.host, reply.port);
             return;
         case LoginReply::Result::kNoAddress:
             if (session_.service() == kAol &&
                 session_.account_record().password.Length() > kAolShortPasswordLength) {
+                phase_ = SignOnStep::kFailed;
                 session_.SetRelogPending();
                 return;
             }
-            session_.SetDisconnectionStatus(kDisconnectLoginRefused);
+            EndSignOn(kDisconnectLoginRefused);
             return;
         case LoginReply::Result::kBadAddress:
             // Accepted, but with a main-server address nobody can connect to.
             RaiseContact(kEventRedirectUnusable);
-            session_.SetDisconnectionStatus(kDisconnectFailed);
+            EndSignOn(kDisconnectFailed);
             return;
         case LoginReply::Result::kNoLogin:
         case LoginReply::Result::kNoCookie:
-            session_.SetDisconnectionStatus(kDisconnectLoginRefused);
+            EndSignOn(kDisconnectLoginRefused);
             return;
     }
 }
@@ -86,7 +85,7 @@ void CAIMReader::OnAolLoginKey(const ByteReader& body) {
     const StrView8 key = CopyBytes(body, 12, length);
     const AccountRecord& account = session_.account_record();
     writer().SendAolLogin(account.login, account.password, key);
-    awaiting_ = SignOnStep::kLoginReply;
+    phase_ = SignOnStep::kLoginReply;
 }
 
 void CAIMReader::OnFamilies(const ByteReader& body) {
@@ -100,7 +99,7 @@ void CAIMReader::OnFamilies(const ByteReader& body) {
     }
     without_server_list_ = named_any && !names_list;
     writer().SendFamilyVersions();
-    if (awaiting_ == SignOnStep::kFamilies) awaiting_ = SignOnStep::kVersions;
+    phase_ = SignOnStep::kVersions;
 }
 
 // The rates are asked for as soon as the server has answered the versions. Many servers send no
@@ -109,30 +108,23 @@ void CAIMReader::OnVersions(const ByteReader&) { RequestRates(); }
 
 // A message of the day is only read; one that comes before the versions reply (a server that
 // skips that reply) starts the rate exchange in its place.
-void CAIMReader::OnServerMessage(const ByteReader&) {
-    if (main_hello_seen_) RequestRates();
-}
+void CAIMReader::OnServerMessage(const ByteReader&) { RequestRates(); }
 
 void CAIMReader::RequestRates() {
-    if (rates_requested_ || !main_hello_seen_) return;
-    rates_requested_ = true;
+    if (phase_ != SignOnStep::kFamilies && phase_ != SignOnStep::kVersions) return;
     writer().SendRateRequest();
-    awaiting_ = SignOnStep::kRates;
+    phase_ = SignOnStep::kRates;
 }
 
 void CAIMReader::OnClientCheck(const ByteReader&) { writer().SendClientCheckAnswer(); }
 
 void CAIMReader::OnRateInformation(const ByteReader&) {
     // Rate information that comes again (a rate change) asks for nothing more.
-    if (ready_) return;
+    if (ready()) return;
     writer().SendLoginCompletion();
-    ready_ = true;
-    awaiting_ = SignOnStep::kContactList;
+    phase_ = SignOnStep::kContactList;
     session_.OnReady();
-    if (without_server_list_ && !list_complete_) {
-        list_complete_ = true;
-        FinishSignOn();
-    }
+    if (without_server_list_) FinishSignOn();
 }
 
 void CAIMReader::FinishSignOn() {
@@ -141,7 +133,7 @@ void CAIMReader::FinishSignOn() {
     w.SendMessageParameters();
     session_.AnnounceSignOnStatus();
     w.SendClientReady();
-    awaiting_ = SignOnStep::kDone;
+    phase_ = SignOnStep::kDone;
     // Signed in only now: everything the user does from here on can go to the server.
     RaiseContact(kEventSignedIn);
     w.SendActivateList();
@@ -151,13 +143,14 @@ void CAIMReader::FinishSignOn() {
 }
 
 void CAIMReader::OnSignOnDeadline() {
-    if (awaiting_ == SignOnStep::kDone) return;
+    if (phase_ == SignOnStep::kDone || phase_ == SignOnStep::kFailed) return;
     ResetContact(contact_);
     notice_ = NoticeRecord(&contact_);
     notice_.code = kEventSignOnStepMissing;
     notice_.text.Assign("OSCAR sign-on: no ");
-    notice_.text.Append(SignOnStepName(awaiting_));
+    notice_.text.Append(SignOnStepName(phase_));
     notice_.text.Append(" from the server");
+    phase_ = SignOnStep::kFailed;
     session_.Raise(notice_);
     OnClosed(kClosedOnError);
 }

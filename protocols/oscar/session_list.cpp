@@ -35,7 +35,8 @@ void OscarSession::PlaceInGroup(ContactRecord& contact) const {
 }
 
 void OscarSession::StartChange(SsiOperation::Kind kind, const ContactRecord& record) {
-    writer_->pending() = std::make_unique<SsiOperation>(SsiOperation{kind, 1, record});
+    writer_->pending() =
+        std::make_unique<SsiOperation>(SsiOperation{kind, ListChangePhase::kItemSent, record});
 }
 
 const ContactRecord* OscarSession::FindListed(const ContactRecord& contact) const {

@@ -25,12 +25,21 @@ constexpr uint16_t kItemPrivacy = 4;
 constexpr int32_t kItemKindContact = 1;
 constexpr int32_t kItemKindGroup = 3;
 
+// How far a change of the server-side list got: the request whose result it waits for.
+enum class ListChangePhase : int8_t {
+    kItemSent,            // the item's add, update or delete
+    kMembersSent,         // the update of the group's member ids
+    kWaitingItemSent,     // ICQ, a contact that needs authorisation: its item with the waiting mark
+    kWaitingMembersSent,  // ... and then the group's member ids with it
+    kMasterGroupSent,     // a new group: the update of the master group's group ids
+};
+
 // A change of the server-side list: which one, how far it got, and the contact or group it is
 // about (an owned copy).
 struct SsiOperation {
     enum Kind : int32_t { kAddContact = 1, kRemoveContact = 2, kRenameContact = 3, kAddGroup = 4 };
     Kind kind;
-    int32_t step = 1;
+    ListChangePhase phase = ListChangePhase::kItemSent;
     ContactRecord record;
 };
 

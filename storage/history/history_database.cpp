@@ -249,4 +249,22 @@ int64_t HistoryDatabase::Count() {
     return query.Step() ? query.Int(0) : -1;
 }
 
+bool HistoryDatabase::DeleteQueued(int64_t id) {
+    Statement remove =
+        db_.Prepare("DELETE FROM messages WHERE id = ?1 AND direction = 1 AND state = ?2");
+    remove.Bind(1, id).Bind(2, static_cast<int64_t>(DeliveryState::kQueued));
+    return remove.Run() && db_.Changes() == 1;
+}
+
+bool HistoryDatabase::RequeueFailed(int64_t id, int64_t sent_ms) {
+    Statement update = db_.Prepare(
+        "UPDATE messages SET state = ?1, sent_ms = ?2 WHERE id = ?3 AND direction = 1 AND "
+        "state = ?4");
+    update.Bind(1, static_cast<int64_t>(DeliveryState::kQueued))
+        .Bind(2, sent_ms)
+        .Bind(3, id)
+        .Bind(4, static_cast<int64_t>(DeliveryState::kFailed));
+    return update.Run() && db_.Changes() == 1;
+}
+
 }  // namespace quillo::history

@@ -75,6 +75,12 @@ class HistoryDatabase {
     int64_t Count();
     std::string IntegrityCheck() { return db_.IntegrityCheck(); }
 
+    // The outbox's two changes by the user. A queued outgoing entry is deleted (it was never
+    // sent); a failed one is queued again with sent_ms as its new time. False when the entry is
+    // not in that state.
+    bool DeleteQueued(int64_t id);
+    bool RequeueFailed(int64_t id, int64_t sent_ms);
+
   private:
     std::vector<HistoryEntry> ReadEntries(Statement& query);
 

@@ -39,7 +39,9 @@ bool HistoryOutbox::Queue(const MessageRecord& message, StrView8 own_account) {
     std::vector<HistoryEntry> one{
         HistoryRecorder::EntryFor(message, own_account, Direction::kOut, Now())};
     one.front().state = DeliveryState::kQueued;
-    return db_.Append(one);
+    if (!db_.Append(one)) return false;
+    last_queued_id_ = one.front().id;
+    return true;
 }
 
 std::vector<QueuedMessage> HistoryOutbox::Waiting(int32_t service, StrView8 own_account) {
@@ -64,5 +66,9 @@ void HistoryOutbox::MarkFailed(int64_t id) { db_.SetState(id, DeliveryState::kFa
 std::vector<HistoryEntry> HistoryOutbox::List(int32_t service) {
     return db_.Queued(service, std::string(), static_cast<int32_t>(kCapacityPerAccount) * 6);
 }
+
+bool HistoryOutbox::Cancel(int64_t id) { return db_.IsOpen() && db_.DeleteQueued(id); }
+
+bool HistoryOutbox::Requeue(int64_t id) { return db_.IsOpen() && db_.RequeueFailed(id, Now()); }
 
 }  // namespace quillo::history

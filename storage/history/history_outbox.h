@@ -37,12 +37,17 @@ class HistoryOutbox final : public Outbox {
     // Every queued message of the service (0: of all services), oldest first, for listing.
     std::vector<HistoryEntry> List(int32_t service);
 
+    int64_t LastQueuedId() const override { return last_queued_id_; }
+    bool Cancel(int64_t id) override;
+    bool Requeue(int64_t id) override;
+
   private:
     int64_t Now() const;
 
     HistoryDatabase db_;
     int64_t max_age_ms_ = 0;
     std::function<int64_t()> now_ms_;
+    int64_t last_queued_id_ = 0;
 };
 
 }  // namespace quillo::history

@@ -114,6 +114,23 @@ TEST_F(ConversationStatesTest, UnreadCountsUntilReadAndNotForTheFocusedChat) {
     EXPECT_EQ(changes, 8);
 }
 
+// What the badge of unread messages follows: count changes only, not typing.
+TEST_F(ConversationStatesTest, TheUnreadListenerHearsOfCountsOnly) {
+    std::vector<std::string> told;
+    states_.SetUnreadListener([&](int32_t, StrView8 id) { told.push_back(id.ToStd()); });
+    states_.OnEvent(Event(kEventTyping, "ann@x", "", kChatStateComposing));
+    states_.OnEvent(Event(kEventMessage, "ann@x", "one"));
+    states_.OnEvent(Event(kEventTyping, "bob@x", "", kChatStateComposing));
+    Pass(ConversationStates::kTypingShownMs + 1);
+    states_.CountUnread(false);  // a layout without unread marks
+    states_.OnEvent(Event(kEventMessage, "bob@x", "not counted"));
+    EXPECT_EQ(states_.Unread(kJabber, "bob@x"), 0);
+    states_.MarkRead(kJabber, "bob@x");  // nothing to read: no change
+    states_.Forget(kJabber, "bob@x");
+    states_.Forget(kJabber, "ann@x");
+    EXPECT_EQ(told, (std::vector<std::string>{"ann@x", "ann@x"}));
+}
+
 TEST_F(ConversationStatesTest, TypingEndsOnPausedOnTheMessageOrAfterTenSeconds) {
     states_.OnEvent(Event(kEventTyping, "ann@x", "", kChatStateComposing));
     EXPECT_EQ(states_.Typing(kJabber, "ann@x"), kChatStateComposing);

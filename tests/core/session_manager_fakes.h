@@ -127,6 +127,7 @@ class RecordingUi final : public UiEventSink {
         if (const MessageRecord* m = r.As<MessageRecord>()) {
             call.text = m->text.IsEmpty() ? m->contact.name.ToStd() : m->text.ToStd();
             message_minutes.push_back(m->time.minute);
+            messages.push_back(*m);
         }
         calls.push_back(call);
     }
@@ -158,6 +159,8 @@ class RecordingUi final : public UiEventSink {
 
     std::vector<UiCall> calls;
     std::vector<int32_t> message_minutes;
+    // Every message event as it came (numbers and outbox keys included).
+    std::vector<MessageRecord> messages;
     std::vector<int32_t> started_codes;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/session_manager/outbox.h"
@@ -35,6 +36,9 @@ class FakeOutbox final : public Outbox {
     }
     bool MarkSent(int64_t id) override { return Mark(id, "sent"); }
     void MarkFailed(int64_t id) override { Mark(id, "failed"); }
+    int64_t LastQueuedId() const override { return next_id_ - 1; }
+    bool Cancel(int64_t id) override { return Change(id, "queued", "cancelled"); }
+    bool Requeue(int64_t id) override { return Change(id, "failed", "queued"); }
 
     struct Row {
         int64_t id;
@@ -54,6 +58,16 @@ class FakeOutbox final : public Outbox {
             if (row.id == id) row.state = state;
         log_.push_back("mark " + std::to_string(id) + " " + state);
         return true;
+    }
+    bool Change(int64_t id, const std::string& from, const std::string& to) {
+        for (Row& row : rows) {
+            if (row.id != id || row.state != from) continue;
+            row.state = to;
+            row.expired = false;
+            log_.push_back("mark " + std::to_string(id) + " " + to);
+            return true;
+        }
+        return false;
     }
     CallLog& log_;
     int64_t next_id_ = 1;
@@ -177,6 +191,83 @@ TEST_F(OutboxTest, AReadySessionGetsTheMessageAtOnce) {
     manager.SendMessage(To(kIcq, "111", "now"));
     EXPECT_THAT(Sent(), ElementsAre("1:send 111 now"));
     EXPECT_TRUE(outbox.rows.empty());
+}
+
+TEST_F(OutboxTest, QueuedAndSentEventsNameTheMessageByItsOutboxKeyAndItsNumber) {
+    manager.Start(Complete(kJabber));
+    MessageRecord typed = To(kJabber, "ann@x", "one");
+    typed.local_id = 41;  // the window's own number
+    manager.SendMessage(typed);
+    outbox.rows.push_back({9, "login", To(kJabber, "ann@x", "from before"), "queued", false});
+    Session(kJabber)->BecomeReady();
+
+    std::vector<std::tuple<int32_t, int64_t, bool>> seen;  // code, outbox key, numbered
+    for (const MessageRecord& m : ui.messages)
+        if (m.code == kEventMessageQueued || m.code == kEventQueuedMessageSent)
+            seen.emplace_back(m.code, m.outbox_id, m.local_id != 0);
+    EXPECT_THAT(seen, ElementsAre(std::tuple(kEventMessageQueued, int64_t{1}, true),
+                                  std::tuple(kEventQueuedMessageSent, int64_t{1}, true),
+                                  std::tuple(kEventQueuedMessageSent, int64_t{9}, true)));
+    // A row of an earlier run gets a number of its own, so that its receipt can name it.
+    EXPECT_NE(ui.messages.back().local_id, 0u);
+}
+
+TEST_F(OutboxTest, AWindowsNumbersAndTheOutboxsNeverNameTwoMessages) {
+    manager.Start(Complete(kJabber));
+    MessageRecord typed = To(kJabber, "ann@x", "typed now");
+    typed.local_id = manager.NewMessageNumber();
+    manager.SendMessage(typed);
+    outbox.rows.push_back({9, "login", To(kJabber, "ann@x", "from before"), "queued", false});
+    Session(kJabber)->BecomeReady();
+    const uint32_t next = manager.NewMessageNumber();
+    std::vector<uint32_t> numbers;
+    for (const MessageRecord& m : ui.messages)
+        if (m.code == kEventQueuedMessageSent) numbers.push_back(m.local_id);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0], typed.local_id);
+    EXPECT_NE(numbers[1], typed.local_id);
+    EXPECT_NE(next, numbers[0]);
+    EXPECT_NE(next, numbers[1]);
+}
+
+TEST_F(OutboxTest, ACancelledMessageIsNeverSentAndOneAlreadySentCannotBeCancelled) {
+    manager.Start(Complete(kIcq));
+    manager.SendMessage(To(kIcq, "111", "keep"));
+    manager.SendMessage(To(kIcq, "111", "drop"));
+    EXPECT_TRUE(manager.CancelQueued(2));
+    EXPECT_FALSE(manager.CancelQueued(2));   // once
+    EXPECT_FALSE(manager.CancelQueued(0));   // no key
+    EXPECT_FALSE(manager.CancelQueued(77));  // unknown
+    Session(kIcq)->BecomeReady();
+    EXPECT_THAT(Sent(), ElementsAre("mark 2 cancelled", "mark 1 sent", "1:send 111 keep"));
+    EXPECT_FALSE(manager.CancelQueued(1));
+}
+
+TEST_F(OutboxTest, AFailedMessageSentAgainGoesOutOnceAtOnceWhenTheServiceCanSend) {
+    outbox.rows.push_back({3, "login", To(kMsn, "a@b", "stale"), "queued", true});
+    manager.Start(Complete(kMsn));
+    Session(kMsn)->BecomeReady();
+    ASSERT_THAT(Sent(), ElementsAre("mark 3 failed"));
+
+    EXPECT_TRUE(manager.SendAgain(kMsn, 3));
+    EXPECT_FALSE(manager.SendAgain(kMsn, 3));  // it is no longer failed
+    EXPECT_THAT(Sent(),
+                ElementsAre("mark 3 failed", "mark 3 queued", "mark 3 sent", "3:send a@b stale"));
+    EXPECT_EQ(ui.messages.back().code, kEventQueuedMessageSent);
+    EXPECT_EQ(ui.messages.back().outbox_id, 3);
+}
+
+TEST_F(OutboxTest, AFailedMessageSentAgainWhileSigningOnWaitsForTheSignOn) {
+    outbox.rows.push_back({5, "login", To(kYahoo, "y", "later"), "failed", false});
+    manager.Start(Complete(kYahoo));
+    EXPECT_TRUE(manager.SendAgain(kYahoo, 5));
+    EXPECT_THAT(Sent(), ElementsAre("mark 5 queued"));
+    Session(kYahoo)->BecomeReady();
+    EXPECT_THAT(Sent(), ElementsAre("mark 5 queued", "mark 5 sent", "4:send y later"));
+    // Without an outbox nothing is sent again.
+    manager.SetOutbox(nullptr);
+    EXPECT_FALSE(manager.SendAgain(kYahoo, 5));
+    EXPECT_FALSE(manager.CancelQueued(5));
 }
 
 }  // namespace

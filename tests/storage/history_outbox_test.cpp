@@ -1,6 +1,6 @@
 // The outbox in the history file: queued rows come back oldest first, also to a new connection
 // (a restart), leave the outbox once marked, are bounded per account, and expire after the
-// days allowed.
+// days allowed; the user can cancel a waiting one and send a failed one again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +100,51 @@ TEST_F(HistoryOutboxTest, AClosedOutboxKeepsNothing) {
     EXPECT_FALSE(closed.Queue(To(kIcq, "111", "x"), "me"));
     EXPECT_TRUE(closed.Waiting(kIcq, "me").empty());
     EXPECT_FALSE(closed.MarkSent(1));
+}
+
+TEST_F(HistoryOutboxTest, CancelRemovesOnlyAWaitingMessageAndLeavesNoRow) {
+    ASSERT_TRUE(outbox_.Queue(To(kIcq, "111", "keep"), "me"));
+    const int64_t keep = outbox_.LastQueuedId();
+    ASSERT_TRUE(outbox_.Queue(To(kIcq, "111", "drop"), "me"));
+    const int64_t drop = outbox_.LastQueuedId();
+    EXPECT_NE(keep, drop);
+    EXPECT_EQ(outbox_.Waiting(kIcq, "me").back().id, drop);
+
+    EXPECT_TRUE(outbox_.Cancel(drop));
+    EXPECT_FALSE(outbox_.Cancel(drop));
+    ASSERT_TRUE(outbox_.MarkSent(keep));
+    EXPECT_FALSE(outbox_.Cancel(keep));  // it has gone already
+    EXPECT_TRUE(outbox_.Waiting(kIcq, "me").empty());
+    // The history holds the sent one only, and its search no longer finds the cancelled text.
+    history::HistoryDatabase db;
+    ASSERT_TRUE(db.Open(Path()));
+    const auto kept = db.Latest({kIcq, "111", "me"}, 10);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].text, "keep");
+    history::SearchFilter filter;
+    filter.text = "drop";
+    EXPECT_TRUE(db.Search(filter).empty());
+}
+
+TEST_F(HistoryOutboxTest, RequeueTakesBackOnlyAFailedMessageWithItsAgeFromNow) {
+    outbox_.SetMaxAgeDays(1);
+    ASSERT_TRUE(outbox_.Queue(To(kMsn, "a@b", "late"), "me"));
+    const int64_t id = outbox_.LastQueuedId();
+    EXPECT_FALSE(outbox_.Requeue(id));  // still waiting
+    now_ms_ += 2 * kDayMs;
+    ASSERT_TRUE(outbox_.Waiting(kMsn, "me").front().expired);
+    outbox_.MarkFailed(id);
+
+    EXPECT_TRUE(outbox_.Requeue(id));
+    EXPECT_FALSE(outbox_.Requeue(id));  // once
+    const std::vector<QueuedMessage> waiting = outbox_.Waiting(kMsn, "me");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].id, id);
+    EXPECT_FALSE(waiting[0].expired);
+    ASSERT_TRUE(outbox_.MarkSent(id));
+    EXPECT_FALSE(outbox_.Requeue(id));  // a sent one is not sent again
+    EXPECT_FALSE(HistoryOutbox().Requeue(id));
+    EXPECT_FALSE(HistoryOutbox().Cancel(id));
 }
 
 }  // namespace

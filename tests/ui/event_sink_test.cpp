@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 
 #include "core/model/message_record.h"
+#include "core/model/notice_record.h"
 #include "lang/resource_ids.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/common/ui_text.h"
 
 namespace quillo::testing {
 namespace {
@@ -159,6 +161,68 @@ TEST_F(EventSinkTest, AnIncompleteAccountPromptsOnlyWhileThePromptIsOn) {
     app_->Requests().Request(kGoogleTalk, kStatusOnline);
     EXPECT_EQ(presenter_.Shown().size(), 1u);
     EXPECT_THAT(Take("dialog"), IsEmpty());
+}
+
+TEST_F(EventSinkTest, TheOutboxEventsOfAMessageReachItsChat) {
+    MessageRecord message(kIcq);
+    message.contact = ContactRecord(kIcq);
+    message.contact.id = "12345";
+    message.SetText("later");
+    message.outbox_id = 9;
+    message.code = kEventMessageQueued;
+    Notify(message);
+    message.code = kEventQueuedMessageSent;
+    Notify(message);
+    EXPECT_THAT(Take(), ElementsAre("chat queued 1 12345 9", "chat queued sent 1 12345 9"));
+    EXPECT_THAT(presenter_.Shown(), IsEmpty());
+}
+
+TEST_F(EventSinkTest, SignInAndStreamNoticesNameTheServiceAndTheirOwnWords) {
+    struct Case {
+        int32_t service;
+        int32_t code;
+        const char* words;  // the session's own text; null: a contact record without any
+        uint32_t text;
+        MessageIcon icon;
+    };
+    const Case cases[] = {
+        {kAol, kEventSignOnStepMissing, "OSCAR sign-on: no rate info from the server",
+         res::kStrSignOnStepMissing, MessageIcon::kStop},
+        {kMsn, kEventRedirectLimit, nullptr, res::kStrRedirectLimit, MessageIcon::kStop},
+        {kIcq, kEventRedirectUnusable, nullptr, res::kStrRedirectUnusable, MessageIcon::kStop},
+        {kJabber, kEventMalformedStream, "unclosed tag", res::kStrMalformedStream,
+         MessageIcon::kStop},
+        {kYahoo, kEventContactListCut, "the server lists more than 600 contacts",
+         res::kStrContactListCut, MessageIcon::kInformation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        presenter_.Shown().clear();
+        QString expected = ui::ServiceNameText(c.service) + ": " + Text(c.text);
+        if (c.words != nullptr) {
+            ContactRecord service_contact(c.service);
+            NoticeRecord notice(&service_contact);
+            notice.code = c.code;
+            notice.text.Assign(StrView8::FromCString(c.words));
+            Notify(notice);
+            expected += QStringLiteral(".\n") + QString::fromUtf8(c.words);
+        } else {
+            Raise(c.service, c.code);
+        }
+        ASSERT_EQ(presenter_.Shown().size(), 1u);
+        EXPECT_EQ(presenter_.Shown()[0].text, expected);
+        EXPECT_EQ(presenter_.Shown()[0].icon, c.icon);
+    }
+}
+
+TEST_F(EventSinkTest, ANoticeRepeatedOnEveryReconnectionIsToldOnceUntilTheNextSignIn) {
+    Raise(kJabber, kEventMalformedStream);
+    Raise(kJabber, kEventMalformedStream);
+    Raise(kMsn, kEventMalformedStream);  // another service
+    EXPECT_EQ(presenter_.Shown().size(), 2u);
+    Connect(kJabber);
+    Raise(kJabber, kEventMalformedStream);
+    EXPECT_EQ(presenter_.Shown().size(), 3u);
 }
 
 TEST_F(EventSinkTest, QuietEventsShowNothing) {

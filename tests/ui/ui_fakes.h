@@ -149,6 +149,12 @@ class LoggingChats final : public ui::EmptyChatPane {
         log_.push_back("chat front");
         return open;
     }
+    void MessageQueued(const MessageRecord& m) override {
+        log_.push_back(Line("chat queued", m.contact) + " " + std::to_string(m.outbox_id));
+    }
+    void QueuedMessageSent(const MessageRecord& m) override {
+        log_.push_back(Line("chat queued sent", m.contact) + " " + std::to_string(m.outbox_id));
+    }
 
     bool open = false;
 

@@ -5,10 +5,12 @@
 
 #include <QDir>
 
+#include "core/session/event_codes.h"
 #include "lang/resource_ids.h"
 #include "storage/settings_store.h"
 #include "tests/ui_chat/messenger_fixture.h"
 #include "tests/ui_chat/ui_chat_support.h"
+#include "ui/chat/conversation_renderer.h"
 #include "ui/picker/smile_picker_popup.h"
 
 namespace quillo::testing {
@@ -118,6 +120,40 @@ TEST_F(ChatScreenshotTest, ContactListWithGroupsAndAChatWithEmoticons) {
     DrainEvents();
     EXPECT_EQ(ChatWindow().CurrentMode(), ui::ChatWindow::Mode::kList);
     Save(*ChatWindow().Dialog(), "chat_list");
+}
+
+TEST_F(ChatScreenshotTest, AChatWithAQueuedAndAFailedMessage) {
+    clock_.SetLocalTime({.year = 2024, .month = 5, .day = 14, .hour = 14, .minute = 3});
+    app_->Start();
+    Connect(kJabber);
+    const ContactRecord ann = MakeContact(
+        {.service = kJabber, .id = "ann@example.com", .name = "Ann", .status = kStatusOnline});
+    Report(ann);
+    app_->Chats().OpenChat(ann);
+    Deliver(ann, "Are you there?");
+    // The service says each of the two waits in the outbox; the second one then fails there.
+    int64_t outbox_id = 0;
+    for (const char* text : {"On the train, this goes out once I am back online", "See you at 8"}) {
+        ChatWindow().ComposeBox()->setPlainText(QString::fromUtf8(text));
+        ChatWindow().Send();
+        MessageRecord queued(ann);
+        queued.code = kEventMessageQueued;
+        queued.local_id = Chats().ConversationOf("ann@example.com").lines.back().local_id;
+        queued.outbox_id = ++outbox_id;
+        ASSERT_TRUE(queued.SetText(StrView8::FromCString(text)));
+        app_->Manager().Notify(queued);
+    }
+    MessageRecord failed(ann);
+    failed.code = kEventMessageNotSent;
+    failed.reason = kNotSentExpired;
+    failed.outbox_id = outbox_id;
+    ASSERT_TRUE(failed.SetText("See you at 8"));
+    app_->Manager().Notify(failed);
+    DrainEvents();
+    const QString shown = ChatWindow().Area()->Display()->toPlainText();
+    EXPECT_TRUE(shown.contains(QChar(ui::kQueuedMark))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(LibraryString(res::kStrNotSentExpired))) << shown.toStdString();
+    Save(*ChatWindow().Dialog(), "chat_outbox");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "core/conversation/conversation_states.h"
 #include "lang/resource_ids.h"
 #include "tests/ui_chat/fake_notification_service.h"
 #include "tests/ui_chat/messenger_fixture.h"
@@ -213,6 +214,52 @@ TEST_F(DesktopWindowTest, AMessageForAChatInTheBackgroundRaisesOneNotificationAn
     EXPECT_EQ(ChatEntries(), (QStringList{"Ann", "Bob"}));
     EXPECT_EQ(app_->UnreadMessages(), 0);
     EXPECT_FALSE(ItemOf(bob_)->font(0).bold());
+}
+
+// The window counts by the command-line client's rule: the same events leave the same counts,
+// until the window's focus reads the chat in front and closing a chat forgets its count.
+TEST_F(DesktopWindowTest, TheWindowCountsUnreadMessagesAsTheCommandLineClientDoes) {
+    ConversationStates cli(loop_.timers());
+    const auto both = [&](const ContactRecord& from, int32_t code, const char* text,
+                          int32_t chat_state = kChatStateActive) {
+        MessageRecord event(from);
+        event.code = code;
+        event.SetText(StrView8::FromCString(text));
+        event.chat_state = chat_state;
+        app_->Manager().Notify(event);
+        cli.OnEvent(event);
+    };
+    app_->Chats().OpenChat(ann_);
+    app_->Chats().OpenChat(bob_);
+    ASSERT_TRUE(WaitUntil([this] { return ChatWindow().Dialog()->isActiveWindow(); }));
+    app_->Window().activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return app_->Window().isActiveWindow(); }));
+
+    // Bob's chat is in front, but in a window without the focus: it counts too.
+    both(ann_, kEventMessage, "one");
+    both(ann_, kEventTyping, "", kChatStateComposing);
+    both(ann_, kEventMessage, "");  // nothing to read
+    both(ann_, kEventMessage, "two");
+    both(bob_, kEventMessage, "three");
+    DrainEvents();
+    EXPECT_EQ(ChatEntries(), (QStringList{"Ann (2)", "Bob (1)"}));
+    EXPECT_EQ(cli.Unread(kJabber, "ann@x"), 2);
+    EXPECT_EQ(cli.Unread(kJabber, "bob@x"), 1);
+    EXPECT_EQ(app_->UnreadMessages(), 3);
+    EXPECT_TRUE(ItemOf(bob_)->font(0).bold());
+
+    ChatWindow().BringToFront();
+    ASSERT_TRUE(WaitUntil([this] { return ChatWindow().Dialog()->isActiveWindow(); }));
+    EXPECT_EQ(ChatEntries(), (QStringList{"Ann (2)", "Bob"}));
+    EXPECT_EQ(app_->UnreadMessages(), 2);
+    EXPECT_FALSE(ItemOf(bob_)->font(0).bold());
+    both(bob_, kEventMessage, "read at once");
+    EXPECT_EQ(ChatEntries(), (QStringList{"Ann (2)", "Bob"}));
+
+    ChatWindow().CloseChatOf("ann@x");
+    EXPECT_EQ(app_->UnreadMessages(), 0);
+    EXPECT_FALSE(ItemOf(ann_)->font(0).bold());
+    EXPECT_EQ(Chats().States().UnreadChats(), 0);
 }
 
 TEST_F(DesktopWindowTest, TheStatusBarSquaresTellTheirStateAndOpenTheServicesMenu) {

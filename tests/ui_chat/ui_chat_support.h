@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ class RecordingChatHost final : public ui::ChatHost {
     bool SendMessage(const MessageRecord& message) override {
         if (message.text.IsEmpty() || message.contact.id.IsEmpty()) return false;
         sent.push_back(message);
+        if (while_sending) while_sending(message);
         return true;
     }
     void ShowMessage(uint32_t id, platform::MessageIcon icon) override {
@@ -114,6 +116,23 @@ class RecordingChatHost final : public ui::ChatHost {
     platform::LocalTime now{.year = 2024, .month = 5, .day = 1, .hour = 14, .minute = 3};
     history::History* history = nullptr;
     int history_opened = 0;
+
+    bool CancelQueued(int64_t outbox_id) override {
+        cancelled.push_back(outbox_id);
+        return outbox_answer;
+    }
+    bool SendAgain(int32_t /*service*/, int64_t outbox_id) override {
+        sent_again.push_back(outbox_id);
+        return outbox_answer;
+    }
+    uint32_t NewMessageNumber() override { return next_number == 0 ? 0 : next_number++; }
+    // The session manager's count of message numbers; 0: none, the chats count their own.
+    uint32_t next_number = 0;
+    // Runs inside SendMessage, as the events the session manager raises for a message do.
+    std::function<void(const MessageRecord&)> while_sending;
+    std::vector<int64_t> cancelled;
+    std::vector<int64_t> sent_again;
+    bool outbox_answer = true;
 };
 
 }  // namespace quillo::testing

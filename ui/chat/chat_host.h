@@ -67,6 +67,14 @@ class ChatHost {
     virtual history::History* ConversationHistory() { return nullptr; }
     // The history window (command 45100 of the chat's menu).
     virtual void OpenConversationHistory() {}
+    // The user's changes to the outbox from the chat's menu, by the message's key there: a
+    // queued message is cancelled, a failed one waits (or goes) again. False when the outbox did
+    // not make the change.
+    virtual bool CancelQueued(int64_t /*outbox_id*/) { return false; }
+    virtual bool SendAgain(int32_t /*service*/, int64_t /*outbox_id*/) { return false; }
+    // The number of the next message the user sends, from the session manager's count; 0: the
+    // chats count their own.
+    virtual uint32_t NewMessageNumber() { return 0; }
 };
 
 }  // namespace quillo::ui

@@ -1,5 +1,7 @@
 #include "ui/chat/chat_manager.h"
 
+#include <algorithm>
+
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "lang/resource_ids.h"
@@ -13,6 +15,20 @@ namespace {
 
 using platform::MessageIcon;
 
+// The text for each reason of event 100; the sign-on's end for any other.
+uint32_t NotSentText(int32_t reason) {
+    switch (reason) {
+        case kNotSentQueueFull:
+            return res::kStrNotSentQueueFull;
+        case kNotSentExpired:
+            return res::kStrNotSentExpired;
+        case kNotSentOutboxFull:
+            return res::kStrNotSentOutboxFull;
+        default:
+            return res::kStrNotSentSignOnEnded;
+    }
+}
+
 TimeStamp StampOf(const platform::LocalTime& now) {
     return {now.year, now.month,  now.day_of_week, now.day,
             now.hour, now.minute, now.second,      now.milliseconds};
@@ -21,11 +37,14 @@ TimeStamp StampOf(const platform::LocalTime& now) {
 }  // namespace
 
 ChatManager::ChatManager(ChatHost& host)
-    : host_(host),
-      typing_(host.LoopTimers(), /*count_unread=*/false),
-      window_(std::make_unique<ChatWindow>(*this)) {
-    typing_.SetListener([this](int32_t service, StrView8 id) {
-        if (window_) window_->TypingChanged(service, id);
+    : host_(host), states_(host.LoopTimers()), window_(std::make_unique<ChatWindow>(*this)) {
+    states_.SetListener([this](int32_t service, StrView8 id) {
+        if (window_) window_->StateChanged(service, id);
+    });
+    states_.SetUnreadListener([this](int32_t service, StrView8 id) {
+        const ContactRecord* contact = FindChatContact(id);
+        if (contact != nullptr && contact->protocol == service)
+            host_.UnreadChanged(id, states_.Unread(service, id));
     });
 }
 
@@ -51,8 +70,12 @@ void ChatManager::ReceiveMessage(const MessageRecord& reported) {
             if (host_.Ask(question)) host_.OfferToAdd(contact);
         });
     }
-    typing_.OnEvent(message);  // the message ends the typing
     const bool in_front = Receive(message);
+    // Counted under the service of its chat, whichever service brought it; the message also ends
+    // the typing.
+    if (const ContactRecord* contact = FindChatContact(id)) message.protocol = contact->protocol;
+    states_.CountUnread(window_->ShowsUnread());
+    states_.OnEvent(message);
     host_.NewMessageArrived();
     if (!in_front) {
         if (const ContactRecord* contact = FindChatContact(id)) {
@@ -81,9 +104,9 @@ bool ChatManager::Receive(MessageRecord& message) {
 
     if (!window.Exists()) {
         OpenChat(contact);
-        return window.NoteIncoming(id);
+        return window.InFront(id);
     }
-    const bool in_front = window.NoteIncoming(id);
+    const bool in_front = window.InFront(id);
     const std::optional<std::string> current = window.CurrentId();
     if (current && *current != id) {
         // The chat on screen tells of the message; the notice stays in its conversation.
@@ -117,8 +140,22 @@ void ChatManager::ShowKeptLinesOf(const ContactRecord& contact, const HeapStr8* 
     // The message being received is in the history already, unless none is being kept.
     const std::string received = just_received != nullptr ? just_received->ToStd() : std::string();
     const bool skip = just_received != nullptr && history->Recorder().Keeping();
-    ShowKeptLines(*history, contact, ConversationOf(contact.id), skip ? &received : nullptr,
+    Conversation& conversation = ConversationOf(contact.id);
+    ShowKeptLines(*history, contact, conversation, skip ? &received : nullptr,
                   StampOf(host_.Now()));
+    NoteKeptDeliveries(conversation, conversation.lines.size());
+}
+
+void ChatManager::NoteKeptDeliveries(Conversation& conversation, size_t first_lines) {
+    const size_t count = std::min(first_lines, conversation.lines.size());
+    for (size_t i = 0; i < count; ++i) {
+        ConversationLine& line = conversation.lines[i];
+        if (line.kind != LineKind::kOwn || !line.delivery_note.isEmpty()) continue;
+        if (line.delivery == Delivery::kQueued)
+            line.delivery_note = LibraryText(host_.Library(), res::kStrQueuedMark);
+        else if (line.delivery == Delivery::kNotDelivered)
+            line.delivery_note = LibraryText(host_.Library(), res::kStrNotSent);
+    }
 }
 
 bool ChatManager::ShowEarlierKeptLines() {
@@ -126,19 +163,25 @@ bool ChatManager::ShowEarlierKeptLines() {
     const std::optional<std::string>& current = window_->CurrentId();
     const ContactRecord* contact = current ? FindChatContact(*current) : nullptr;
     if (history == nullptr || contact == nullptr) return false;
-    return ui::ShowEarlierKeptLines(*history, *contact, ConversationOf(contact->id),
-                                    StampOf(host_.Now())) > 0;
+    Conversation& conversation = ConversationOf(contact->id);
+    const size_t added =
+        ui::ShowEarlierKeptLines(*history, *contact, conversation, StampOf(host_.Now()));
+    NoteKeptDeliveries(conversation, added);
+    return added > 0;
 }
 
 void ChatManager::MessageNotSent(const MessageRecord& message) {
     const std::string id(message.contact.id.Sv());
     if (id.empty()) return;
-    MarkDelivery(id, message.local_id, Delivery::kNotDelivered, {});
-    const uint32_t reason = message.reason == kNotSentQueueFull ? res::kStrNotSentQueueFull
-                                                                : res::kStrNotSentSignOnEnded;
+    const QString reason = LibraryText(host_.Library(), NotSentText(message.reason));
+    if (ConversationLine* line = FindOwnLine(id, message.local_id, message.outbox_id);
+        line != nullptr && line->delivery != Delivery::kNotDelivered) {
+        line->delivery = Delivery::kNotDelivered;
+        line->delivery_note = reason;
+        LineChanged(id);
+    }
     AddLine(id, {LineKind::kNotice, message.contact.protocol, QLatin1String(kNoticeLineName),
-                 QStringLiteral(": ") + LibraryText(host_.Library(), reason) + QStringLiteral(" ") +
-                     FromUtf8(message.text),
+                 QStringLiteral(": ") + reason + QStringLiteral(" ") + FromUtf8(message.text),
                  StampOf(host_.Now())});
     // The text comes back into view even when its chat was closed in the meantime.
     const ContactRecord* listed = host_.FindListContact(id);
@@ -191,20 +234,30 @@ bool ChatManager::SendMessage(const ContactRecord& contact, const QString& text)
     if (utf8.IsEmpty()) return false;
     MessageRecord message(contact);
     // Receipts and delivery errors name the message by this number.
-    last_local_id_ = last_local_id_ == UINT32_MAX ? 1 : last_local_id_ + 1;
-    message.local_id = last_local_id_;
-    if (!message.SetText(utf8) || !host_.SendMessage(message)) return false;
+    message.local_id = host_.NewMessageNumber();
+    if (message.local_id == 0) {
+        last_local_id_ = last_local_id_ == UINT32_MAX ? 1 : last_local_id_ + 1;
+        message.local_id = last_local_id_;
+    }
+    if (!message.SetText(utf8)) return false;
 
+    // The line goes first: the session manager may say at once that the message waits (240) or
+    // failed (100), and that names this line.
     ConversationLine line{LineKind::kOwn, contact.protocol, QLatin1String(kOwnLineName),
                           FromUtf8(utf8), StampOf(host_.Now())};
     line.local_id = message.local_id;
     AddLine(contact.id, std::move(line));
-    return true;
+    if (host_.SendMessage(message)) return true;
+    std::vector<ConversationLine>& lines = ConversationOf(contact.id).lines;
+    if (!lines.empty() && lines.back().kind == LineKind::kOwn &&
+        lines.back().local_id == message.local_id)
+        lines.pop_back();
+    return false;
 }
 
 void ChatManager::ContactTyping(const MessageRecord& typing) {
     if (FindChatContact(typing.contact.id) == nullptr) return;  // no chat shows it
-    typing_.OnEvent(typing);
+    states_.OnEvent(typing);
 }
 
 void ChatManager::DeliveryReported(const MessageRecord& report) {
@@ -212,37 +265,114 @@ void ChatManager::DeliveryReported(const MessageRecord& report) {
     QString note;
     if (!delivered && !report.text.IsEmpty())
         note = LibraryText(host_.Library(), res::kStrServerCouldNotDeliver) + FromUtf8(report.text);
-    if (!MarkDelivery(report.contact.id, report.local_id,
-                      delivered ? Delivery::kDelivered : Delivery::kNotDelivered, note))
-        return;
-    const std::optional<std::string>& current = window_->CurrentId();
-    if (current && report.contact.id.Equals(*current)) window_->Render();
+    MarkDelivery(report.contact.id, report.local_id,
+                 delivered ? Delivery::kDelivered : Delivery::kNotDelivered, note);
 }
 
 bool ChatManager::MarkDelivery(StrView8 id, uint32_t local_id, Delivery delivery,
                                const QString& note) {
     if (local_id == 0) return false;
+    ConversationLine* line = FindOwnLine(id, local_id, 0);
+    // A refusal is final; a receipt after it does not undo it.
+    if (line == nullptr || line->delivery == Delivery::kNotDelivered) return false;
+    line->delivery = delivery;
+    line->delivery_note = note.isEmpty() && delivery == Delivery::kNotDelivered
+                              ? LibraryText(host_.Library(), res::kStrNotDelivered)
+                              : note;
+    LineChanged(id);
+    return true;
+}
+
+ConversationLine* ChatManager::FindOwnLine(StrView8 id, uint32_t local_id, int64_t outbox_id) {
+    if (local_id == 0 && outbox_id == 0) return nullptr;
     const auto found = conversations_.find(id.Sv());
-    if (found == conversations_.end()) return false;
-    Conversation& conversation = found->second;
+    if (found == conversations_.end()) return nullptr;
+    std::vector<ConversationLine>& lines = found->second.lines;
     // The latest lines are the likeliest; a line is looked for from the end.
-    for (auto line = conversation.lines.rbegin(); line != conversation.lines.rend(); ++line) {
-        if (line->kind != LineKind::kOwn || line->local_id != local_id) continue;
-        // A refusal is final; a receipt after it does not undo it.
-        if (line->delivery == Delivery::kNotDelivered) return false;
-        line->delivery = delivery;
-        line->delivery_note = note.isEmpty() && delivery == Delivery::kNotDelivered
-                                  ? LibraryText(host_.Library(), res::kStrNotDelivered)
-                                  : note;
-        // A changed line is drawn again with the whole conversation.
-        conversation.serial = next_serial_++;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->kind != LineKind::kOwn) continue;
+        if ((local_id != 0 && line->local_id == local_id) ||
+            (outbox_id != 0 && line->outbox_id == outbox_id))
+            return &*line;
+    }
+    return nullptr;
+}
+
+void ChatManager::LineChanged(StrView8 id) {
+    // A changed line is drawn again with the whole conversation: once for a burst of changes,
+    // such as the outbox sending everything that waited.
+    ConversationOf(id).serial = next_serial_++;
+    const std::optional<std::string>& current = window_->CurrentId();
+    if (current && id.Equals(*current)) window_->RenderChangedLines();
+}
+
+void ChatManager::MessageQueued(const MessageRecord& message) {
+    ConversationLine* line = FindOwnLine(message.contact.id, message.local_id, 0);
+    if (line == nullptr || message.outbox_id == 0) return;
+    line->delivery = Delivery::kQueued;
+    line->outbox_id = message.outbox_id;
+    line->delivery_note = LibraryText(host_.Library(), res::kStrQueuedMark);
+    LineChanged(message.contact.id);
+}
+
+void ChatManager::QueuedMessageSent(const MessageRecord& message) {
+    ConversationLine* line = FindOwnLine(message.contact.id, 0, message.outbox_id);
+    if (line == nullptr || line->delivery != Delivery::kQueued) return;
+    line->delivery = Delivery::kSent;
+    line->delivery_note.clear();
+    // Its receipt names it by the number it went out with.
+    line->local_id = message.local_id;
+    LineChanged(message.contact.id);
+}
+
+bool ChatManager::CancelQueued(StrView8 id, int64_t outbox_id) {
+    const ConversationLine* line = FindOwnLine(id, 0, outbox_id);
+    if (line == nullptr || line->delivery != Delivery::kQueued) return false;
+    if (!host_.CancelQueued(outbox_id)) return false;
+    line = FindOwnLine(id, 0, outbox_id);
+    if (line == nullptr) return true;
+    // It was never sent: the conversation no longer holds it, as the history does not.
+    std::vector<ConversationLine>& lines = ConversationOf(id).lines;
+    lines.erase(lines.begin() + (line - lines.data()));
+    LineChanged(id);
+    return true;
+}
+
+bool ChatManager::SendAgain(StrView8 id, uint32_t local_id, int64_t outbox_id) {
+    ConversationLine* line = FindOwnLine(id, local_id, outbox_id);
+    if (line == nullptr || line->delivery != Delivery::kNotDelivered || line->sent_again)
+        return false;
+    const ContactRecord* chat = FindChatContact(id);
+    if (chat == nullptr) return false;
+    const ContactRecord contact = *chat;  // sending may change the chats
+    if (line->outbox_id != 0) {
+        // Marked first: when the service can send, the outbox sends it (241) at once.
+        const QString note = line->delivery_note;
+        line->delivery = Delivery::kQueued;
+        line->delivery_note = LibraryText(host_.Library(), res::kStrQueuedMark);
+        if (host_.SendAgain(contact.protocol, outbox_id)) {
+            LineChanged(id);
+            return true;
+        }
+        line = FindOwnLine(id, local_id, outbox_id);
+        if (line == nullptr) return false;
+        line->delivery = Delivery::kNotDelivered;
+        line->delivery_note = note;
+    }
+    // Not the outbox's, or no longer failed there: the text goes as a new message.
+    line->sent_again = true;
+    const QString text = line->text;
+    LineChanged(id);
+    if (SendMessage(contact, text)) {
+        window_->Render();
         return true;
     }
+    if (ConversationLine* again = FindOwnLine(id, local_id, outbox_id)) again->sent_again = false;
     return false;
 }
 
 void ChatManager::CloseConversation(StrView8 id) {
-    if (const ContactRecord* contact = FindChatContact(id)) typing_.Forget(contact->protocol, id);
+    if (const ContactRecord* contact = FindChatContact(id)) states_.Forget(contact->protocol, id);
     if (const auto found = conversations_.find(id.Sv()); found != conversations_.end()) {
         conversations_.erase(found);
     }

@@ -47,6 +47,8 @@ class ChatManager final : public ChatPane {
     void DeliveryReported(const MessageRecord& report) override;
     const ContactRecord* FindChatContact(StrView8 id) const override;
     bool BringToFront() override;
+    void MessageQueued(const MessageRecord& message) override;
+    void QueuedMessageSent(const MessageRecord& message) override;
 
     // Sends text to the contact and keeps it as the user's own line. False, with the text left
     // for the user, when the contact cannot receive it (offline on MSN or AOL: message 40104)
@@ -64,9 +66,20 @@ class ChatManager final : public ChatPane {
     bool ShowEarlierKeptLines();
 
     ChatWindow& Window() { return *window_; }
-    // Whether the contacts of the chats are typing (their unread counts are the window's).
-    const ConversationStates& Typing() const { return typing_; }
+    // The chats' unread counts and whether their contacts are typing; the window tells it which
+    // chat is in front and focused.
+    ConversationStates& States() { return states_; }
+    const ConversationStates& States() const { return states_; }
     ChatHost& Host() { return host_; }
+
+    // The chat's menu on one of the user's lines, named by its numbers (local_id, outbox_id).
+    // Cancel: a queued message leaves the outbox and its line the conversation. Send again: a
+    // failed message of the outbox waits (or goes) again on its line; any other failed one is
+    // sent anew as a new line. Each is false when the line no longer allows it.
+    bool CancelQueued(StrView8 id, int64_t outbox_id);
+    bool SendAgain(StrView8 id, uint32_t local_id, int64_t outbox_id);
+    // The own line of the conversation with those numbers (either may be 0), latest first.
+    ConversationLine* FindOwnLine(StrView8 id, uint32_t local_id, int64_t outbox_id);
 
   private:
     // Returns whether the sender's chat was in front.
@@ -76,6 +89,11 @@ class ChatManager final : public ChatPane {
     bool MarkDelivery(StrView8 id, uint32_t local_id, Delivery delivery, const QString& note);
     // A new chat contact's conversation starts with its kept lines.
     void ShowKeptLinesOf(const ContactRecord& contact, const HeapStr8* just_received);
+    // A line of the conversation changed: it is drawn again, in full when it is on screen.
+    void LineChanged(StrView8 id);
+    // The first lines of the conversation came from the history: the user's queued and failed
+    // ones get their notes.
+    void NoteKeptDeliveries(Conversation& conversation, size_t first_lines);
 
     std::unique_ptr<ChatHost> own_host_;
     ChatHost& host_;
@@ -83,7 +101,7 @@ class ChatManager final : public ChatPane {
     TextMap<ContactRecord> chat_contacts_;
     uint64_t next_serial_ = 1;
     uint32_t last_local_id_ = 0;
-    ConversationStates typing_;
+    ConversationStates states_;
     std::unique_ptr<ChatWindow> window_;
     // The unknown-sender question is asked after the delivery of its message has returned.
     AfterDelivery later_;

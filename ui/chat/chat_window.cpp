@@ -1,5 +1,7 @@
 #include "ui/chat/chat_window.h"
 
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -8,6 +10,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
@@ -15,6 +18,7 @@
 #include "platform/qt/program_icons.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_layout.h"
+#include "ui/chat/chat_line_menu.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/chat/conversation_renderer.h"
 #include "ui/common/status_icons.h"
@@ -124,6 +128,7 @@ void ChatWindow::Create() {
 
     area_ = std::make_unique<MessageArea>(pane_ ? *pane_ : client);
     if (HtmlDisplay* display = area_->Display()) {
+        display->viewport()->installEventFilter(this);
         QScrollBar* bar = display->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
             if (value == bar->minimum() && bar->maximum() > bar->minimum())
@@ -215,6 +220,7 @@ void ChatWindow::Close() {
     dialog_->removeEventFilter(this);
     dialog_.reset();
     current_.reset();
+    UpdateFocus();
     rendered_serial_ = 0;
     rendered_count_ = 0;
 }
@@ -384,38 +390,35 @@ void ChatWindow::ShowEntryText(int index) {
 bool ChatWindow::ShowsTyping(StrView8 id) const {
     const ContactRecord* contact = manager_.FindChatContact(id);
     return contact != nullptr &&
-           manager_.Typing().Typing(contact->protocol, id) == kChatStateComposing;
+           manager_.States().Typing(contact->protocol, id) == kChatStateComposing;
 }
 
-void ChatWindow::TypingChanged(int32_t service, StrView8 id) {
+void ChatWindow::StateChanged(int32_t service, StrView8 id) {
     const ContactRecord* contact = manager_.FindChatContact(id);
     if (contact == nullptr || contact->protocol != service) return;
     if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
     if (desktop_ && current_ && id.Equals(*current_)) UpdateHeader();
 }
 
-bool ChatWindow::NoteIncoming(const std::string& id) {
-    const bool in_front = dialog_ && current_ && *current_ == id && dialog_->isActiveWindow();
-    if (in_front) return true;
-    // The compact layout shows no unread marks.
-    if (dialog_ ? !desktop_ : platform::IsCompactLayout()) return false;
-    const int unread = ++unread_[id];
-    if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
-    manager_.Host().UnreadChanged(id, unread);
-    return false;
+bool ChatWindow::InFront(const std::string& id) const {
+    return dialog_ && current_ && *current_ == id && dialog_->isActiveWindow();
 }
 
 int ChatWindow::UnreadCount(StrView8 id) const {
-    const auto found = unread_.find(std::string(id.Sv()));
-    return found != unread_.end() ? found->second : 0;
+    const ContactRecord* contact = manager_.FindChatContact(id);
+    return contact != nullptr ? manager_.States().Unread(contact->protocol, id) : 0;
 }
 
-void ChatWindow::ClearUnread(const std::string& id) {
-    const auto found = unread_.find(id);
-    if (found == unread_.end()) return;
-    unread_.erase(found);
-    if (const std::optional<int> index = IndexOf(id)) ShowEntryText(*index);
-    manager_.Host().UnreadChanged(id, 0);
+bool ChatWindow::ShowsUnread() const { return dialog_ ? desktop_ : !platform::IsCompactLayout(); }
+
+void ChatWindow::UpdateFocus() {
+    ConversationStates& states = manager_.States();
+    const ContactRecord* contact = CurrentContact();
+    if (contact != nullptr && dialog_ && dialog_->isActiveWindow()) {
+        states.SetFocused(contact->protocol, contact->id);
+    } else {
+        states.ClearFocus();
+    }
 }
 
 int ChatWindow::RowOfIndex(int index) const {
@@ -451,7 +454,7 @@ void ChatWindow::ShowEntry(int row) {
 void ChatWindow::MakeCurrent(const std::string& id) {
     current_ = id;
     manager_.ConversationOf(id);
-    if (dialog_ && dialog_->isActiveWindow()) ClearUnread(id);
+    UpdateFocus();
     RedrawStatusIcon();
     Render();
 }
@@ -466,6 +469,15 @@ void ChatWindow::RenderArrivals() {
     deferred_.Post([this] {
         refresh_queued_ = false;
         RefreshDisplay();
+    });
+}
+
+void ChatWindow::RenderChangedLines() {
+    if (redraw_queued_) return;
+    redraw_queued_ = true;
+    deferred_.Post([this] {
+        redraw_queued_ = false;
+        Render();
     });
 }
 
@@ -511,7 +523,6 @@ void ChatWindow::CloseChatAt(int row) {
     delete entry;
     updating_list_ = false;
     if (index < 0 || index >= static_cast<int>(open_chats_.size())) return;
-    ClearUnread(open_chats_[static_cast<size_t>(index)]);
     manager_.CloseConversation(open_chats_[static_cast<size_t>(index)]);
 
     const int last = static_cast<int>(open_chats_.size()) - 1;
@@ -546,7 +557,6 @@ void ChatWindow::CloseChatOf(StrView8 id) {
         }
     }
     // Without a window there are no list entries to keep in step with the indexes.
-    ClearUnread(std::string(id.Sv()));
     if (index) open_chats_.erase(open_chats_.begin() + *index);
     manager_.CloseConversation(id);
 }
@@ -617,13 +627,16 @@ bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!dialog_) return false;
     if (watched == compose_.data()) return ComposeKey(*event);
     if (watched == list_.data()) return ListKey(*event);
+    if (area_ && area_->Display() && watched == area_->Display()->viewport())
+        return ConversationEvent(*event);
     if (watched == dialog_->ClientArea() || (pane_ && watched == pane_.data())) {
         if (event->type() == QEvent::Resize) PlaceControls();
         return false;
     }
     if (watched == dialog_.get()) {
-        // The chat in front has been read.
-        if (event->type() == QEvent::WindowActivate && current_) ClearUnread(*current_);
+        // The chat in front is read while the window has the focus.
+        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+            UpdateFocus();
         // Up and Down that nothing else took are swallowed.
         return event->type() == QEvent::KeyRelease && IsUpOrDown(*static_cast<QKeyEvent*>(event));
     }
@@ -670,6 +683,56 @@ bool ChatWindow::ListKey(QEvent& event) {
             ScrollPage(-1);
         }
         return true;
+    }
+    return false;
+}
+
+const ConversationLine* ChatWindow::LineAt(QPoint position) const {
+    const HtmlDisplay* display = area_ ? area_->Display() : nullptr;
+    if (display == nullptr || !current_) return nullptr;
+    const Conversation* conversation = manager_.FindConversation(*current_);
+    if (conversation == nullptr || conversation->serial != rendered_serial_) return nullptr;
+    return LineAtPoint(*display, conversation->lines, rendered_count_, position);
+}
+
+std::unique_ptr<QMenu> ChatWindow::ContextMenuAt(QPoint position) {
+    HtmlDisplay* display = area_ ? area_->Display() : nullptr;
+    if (display == nullptr) return nullptr;
+    const ConversationLine* line = LineAt(position);
+    // The line is named by its numbers: the conversation may change while the menu is open.
+    const std::string id = current_.value_or(std::string());
+    const uint32_t local_id = line != nullptr ? line->local_id : 0;
+    const int64_t outbox_id = line != nullptr ? line->outbox_id : 0;
+    return MakeConversationMenu(*display, position, line, manager_.Host().Library(),
+                                [this, id, local_id, outbox_id](uint32_t command) {
+                                    if (command == res::kCmdCancelQueued)
+                                        manager_.CancelQueued(id, outbox_id);
+                                    else if (command == res::kCmdSendAgain)
+                                        manager_.SendAgain(id, local_id, outbox_id);
+                                });
+}
+
+bool ChatWindow::ConversationEvent(QEvent& event) {
+    if (event.type() == QEvent::ContextMenu) {
+        const auto& request = static_cast<const QContextMenuEvent&>(event);
+        std::unique_ptr<QMenu> menu = ContextMenuAt(request.pos());
+        if (!menu) return true;
+        // The display owns the menu as well: when the window closes meanwhile, it deletes it.
+        const QPointer<QMenu> open(menu.get());
+        menu->exec(request.globalPos());
+        if (!open) (void)menu.release();
+        return true;
+    }
+    if (event.type() == QEvent::ToolTip) {
+        const auto& help = static_cast<const QHelpEvent&>(event);
+        const ConversationLine* line = LineAt(help.pos());
+        if (line != nullptr && line->kind == LineKind::kOwn &&
+            line->delivery == Delivery::kQueued) {
+            QToolTip::showText(help.globalPos(), line->delivery_note, area_->Display()->viewport());
+            return true;
+        }
+        QToolTip::hideText();  // one shown over a queued line goes with the pointer
+        return false;
     }
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -21,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/model/contact_record.h"
@@ -29,6 +29,7 @@
 #include "platform/qt/deferred_calls.h"
 #include "platform/qt/resource_dialog.h"
 #include "presentation/smile_picker.h"
+#include "ui/chat/conversation.h"
 #include "ui/html_view/message_area.h"
 
 namespace quillo::ui {
@@ -70,18 +71,20 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     void CloseChatAt(int row);
     void CloseChatOf(StrView8 id);
 
-    // A message for the id arrived: unless its chat is in front (current in the active window)
-    // it counts as unread. Returns whether it was in front.
-    bool NoteIncoming(const std::string& id);
+    // Whether the id's chat is in front: current in the active window.
+    bool InFront(const std::string& id) const;
+    // The chat's unread messages, as the manager's conversation states count them.
     int UnreadCount(StrView8 id) const;
+    // Whether the layout in effect shows unread marks (the compact one does not).
+    bool ShowsUnread() const;
     // Whether the dialog is a window of its own (desktop layout).
     bool IsDesktop() const { return desktop_; }
     // Desktop layout: the next (+1) or previous (-1) chat of the list becomes current.
     void Step(int direction);
 
-    // The contact of that chat started or stopped typing: its list entry and, when it is the
-    // current chat, the header show it.
-    void TypingChanged(int32_t service, StrView8 id);
+    // The chat's unread count changed or its contact started or stopped typing: its list entry
+    // and, when it is the current chat, the header show it.
+    void StateChanged(int32_t service, StrView8 id);
     // Whether the list entry and header of the chat show the contact typing.
     bool ShowsTyping(StrView8 id) const;
 
@@ -90,6 +93,9 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     // The same for lines that arrive one by one: the document takes them now, the display once
     // per turn of the event loop, so that a flood of messages costs one repaint per turn.
     void RenderArrivals();
+    // A line already drawn changed (its delivery): the conversation is drawn again once, at the
+    // end of this event loop turn, however many of its lines change meanwhile.
+    void RenderChangedLines();
     // At the top of the conversation: the kept lines before it come in above, and what was on
     // screen stays where it was.
     void ShowEarlierKeptLines();
@@ -120,6 +126,13 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     QLabel* HeaderStatus() const { return header_status_.data(); }
     SmilePickerPopup* Picker() const { return picker_.get(); }
 
+    // The conversation line the display shows at that point of its viewport; null when none
+    // (or the display has not drawn the conversation's latest change yet).
+    const ConversationLine* LineAt(QPoint position) const;
+    // The conversation's menu at that point: the display's items, and cancel or send again
+    // for one of the user's queued or failed lines there. Null without a display.
+    std::unique_ptr<QMenu> ContextMenuAt(QPoint position);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -136,7 +149,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     void PlaceDesktopControls();
     void UpdateHeader();
     void ShowEntryText(int index);
-    void ClearUnread(const std::string& id);
+    // Tells the conversation states which chat is in front and focused, if any.
+    void UpdateFocus();
     void SaveGeometry();
     void AddEntry(int index);
     int RowOfIndex(int index) const;
@@ -147,6 +161,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     void ScrollPage(int direction);
     bool ComposeKey(QEvent& event);
     bool ListKey(QEvent& event);
+    // The conversation's viewport: its menu and the tooltip of a queued line.
+    bool ConversationEvent(QEvent& event);
 
     ChatManager& manager_;
     Mode mode_ = Mode::kCompose;
@@ -164,7 +180,6 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     QPointer<QWidget> pane_;        // desktop: header, conversation, compose box
     QPointer<QLabel> header_name_;
     QPointer<QLabel> header_status_;
-    std::unordered_map<std::string, int> unread_;  // id -> messages not seen yet
     std::unique_ptr<MessageArea> area_;
     std::unique_ptr<SmilePickerPopup> picker_;
 
@@ -177,6 +192,8 @@ class ChatWindow final : public QObject, public TextInsertTarget {
     bool updating_list_ = false;
     // A display refresh is queued for the end of this event loop turn.
     bool refresh_queued_ = false;
+    // A redraw of changed lines is queued for the end of this event loop turn.
+    bool redraw_queued_ = false;
     platform::DeferredCalls deferred_;
 };
 

@@ -69,6 +69,13 @@ class ContextChatHost final : public ChatHost {
     platform::Timers& LoopTimers() override { return context_.Loop().timers(); }
     history::History* ConversationHistory() override { return context_.ConversationHistory(); }
     void OpenConversationHistory() override { context_.OpenConversationHistory(); }
+    bool CancelQueued(int64_t outbox_id) override {
+        return context_.Manager().CancelQueued(outbox_id);
+    }
+    bool SendAgain(int32_t service, int64_t outbox_id) override {
+        return context_.Manager().SendAgain(service, outbox_id);
+    }
+    uint32_t NewMessageNumber() override { return context_.Manager().NewMessageNumber(); }
 
   private:
     UiContext& context_;

@@ -16,7 +16,8 @@ inline constexpr char kOwnLineName[] = "You";
 inline constexpr char kNoticeLineName[] = "*** Quillo";
 
 enum class LineKind { kIncoming, kOwn, kNotice, kSeparator };
-enum class Delivery { kSent, kDelivered, kNotDelivered };
+// kQueued: the outbox keeps it until its service has signed in.
+enum class Delivery { kSent, kDelivered, kNotDelivered, kQueued };
 
 struct ConversationLine {
     LineKind kind = LineKind::kIncoming;
@@ -28,7 +29,11 @@ struct ConversationLine {
     // Own lines: the message's number, and what the service said about its delivery.
     uint32_t local_id = 0;
     Delivery delivery = Delivery::kSent;
-    QString delivery_note{};  // why it was not delivered
+    QString delivery_note{};  // why it was not delivered; for a queued line, that it waits
+    // The outbox's key of the message (0: none), by which it is cancelled or sent again.
+    int64_t outbox_id = 0;
+    // A failed line the user has sent again: it is not offered again.
+    bool sent_again = false;
 };
 
 struct Conversation {

@@ -35,8 +35,16 @@ void RenderLine(MessageView& view, const ConversationLine& line, bool refresh_no
     if (line.kind == LineKind::kOwn && line.delivery == Delivery::kDelivered) {
         text += QStringLiteral(" \u2713");
     }
-    const bool failed = line.kind == LineKind::kOwn && line.delivery == Delivery::kNotDelivered;
-    if (!failed) text += QChar(u'\n');
+    // A failed or queued line: its mark and note follow on the line itself.
+    QString mark;
+    ColorRef mark_colour = kNoticeColour;
+    if (line.kind == LineKind::kOwn && line.delivery == Delivery::kNotDelivered) {
+        mark = QStringLiteral("\u00A0\u2717 ");
+    } else if (line.kind == LineKind::kOwn && line.delivery == Delivery::kQueued) {
+        mark = QStringLiteral("\u00A0") + QChar(kQueuedMark) + QChar(u' ');
+        mark_colour = kQueuedColour;
+    }
+    if (mark.isEmpty()) text += QChar(u'\n');
     view.setItalic(true);
     view.setBold(true);
     if (line.kind == LineKind::kNotice) {
@@ -50,14 +58,12 @@ void RenderLine(MessageView& view, const ConversationLine& line, bool refresh_no
     Append(view, LineHeader(line), header, line.protocol, false);
     view.setItalic(false);
     view.setBold(false);
-    if (!failed) {
+    if (mark.isEmpty()) {
         Append(view, text, kTextColour, line.protocol, refresh_now);
         return;
     }
     Append(view, text, kTextColour, line.protocol, false);
-    // Not delivered: why follows on the line itself, in the notices' colour.
-    Append(view, QStringLiteral("\u00A0\u2717 ") + line.delivery_note + QChar(u'\n'), kNoticeColour,
-           line.protocol, refresh_now);
+    Append(view, mark + line.delivery_note + QChar(u'\n'), mark_colour, line.protocol, refresh_now);
 }
 
 }  // namespace quillo::ui

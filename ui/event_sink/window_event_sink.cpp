@@ -78,6 +78,7 @@ void WindowEventSink::OnEvent(const Record& record) {
     for (const PlainMessage& m : kPlainMessages) {
         if (m.code == code) return context_.Messages().Show(m.text, MessageIcon::kStop);
     }
+    if (notices_.OnEvent(record)) return;
     switch (code) {
         case kEventMessage:
             if (const MessageRecord* message = record.As<MessageRecord>();
@@ -91,6 +92,7 @@ void WindowEventSink::OnEvent(const Record& record) {
             return;
         case kEventSignedIn:
             faults_.SignedIn(record.protocol);
+            notices_.SignedIn(record.protocol);
             states_.Connected(record.protocol);
             return;
         case kEventServiceText:
@@ -115,6 +117,14 @@ void WindowEventSink::OnEvent(const Record& record) {
         case kEventMessageNotSent:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().MessageNotSent(*message);
+            return;
+        case kEventMessageQueued:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().MessageQueued(*message);
+            return;
+        case kEventQueuedMessageSent:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                context_.Chats().QueuedMessageSent(*message);
             return;
         case kEventTyping:
             if (const MessageRecord* message = record.As<MessageRecord>())

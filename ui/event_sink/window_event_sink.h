@@ -1,6 +1,6 @@
 // The window program's side of the session manager: each event goes to the contact list, the
 // chats, the dialogs or the notifications, or becomes a message of the language library's
-// texts; service state changes drive the status bar.
+// texts; service state changes drive the status bar. Sign-in and stream notices become messages.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "core/session_manager/ui_event_sink.h"
 #include "ui/common/after_delivery.h"
 #include "ui/event_sink/connection_fault_messages.h"
+#include "ui/event_sink/service_notices.h"
 #include "ui/main_window/connection_states.h"
 #include "ui/panes/ui_context.h"
 
@@ -17,7 +18,7 @@ namespace quillo::ui {
 class WindowEventSink final : public UiEventSink {
   public:
     WindowEventSink(UiContext& context, ConnectionStates& states)
-        : context_(context), states_(states), faults_(context) {}
+        : context_(context), states_(states), faults_(context), notices_(context) {}
 
     void OnEvent(const Record& record) override;
     void OnServiceOffline(int32_t service) override;
@@ -40,6 +41,7 @@ class WindowEventSink final : public UiEventSink {
     UiContext& context_;
     ConnectionStates& states_;
     ConnectionFaultMessages faults_;
+    ServiceNotices notices_;
     bool prompt_on_incomplete_account_ = true;
     // Message boxes and dialogs open from here, never inside the delivery of their event.
     AfterDelivery later_;

@@ -8,6 +8,19 @@
 namespace quillo::ui {
 namespace {
 
+Delivery DeliveryOf(history::DeliveryState state) {
+    switch (state) {
+        case history::DeliveryState::kQueued:
+            return Delivery::kQueued;
+        case history::DeliveryState::kFailed:
+            return Delivery::kNotDelivered;
+        case history::DeliveryState::kDelivered:
+            return Delivery::kDelivered;
+        default:
+            return Delivery::kSent;
+    }
+}
+
 ConversationLine LineOf(const history::HistoryEntry& entry, const ContactRecord& contact,
                         const TimeStamp& today) {
     ConversationLine line;
@@ -21,6 +34,10 @@ ConversationLine LineOf(const history::HistoryEntry& entry, const ContactRecord&
         case history::Direction::kOut:
             line.kind = LineKind::kOwn;
             line.name = QLatin1String(kOwnLineName);
+            line.delivery = DeliveryOf(entry.state);
+            // Only the outbox's messages can be cancelled or sent again.
+            if (line.delivery == Delivery::kQueued || line.delivery == Delivery::kNotDelivered)
+                line.outbox_id = entry.id;
             break;
         case history::Direction::kNotice:
             line.kind = LineKind::kNotice;

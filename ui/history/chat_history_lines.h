@@ -1,5 +1,7 @@
 // The kept lines of a chat: when a conversation opens, the last page of the contact's history
 // comes before it with a separator line after; scrolling to its top brings the page before.
+// The user's kept lines show what the outbox knows of them (queued, failed, delivered) and carry
+// its key; their notes are the chat's to write.
 #pragma once
 
 #include <cstddef>

@@ -43,6 +43,11 @@ class ChatPane {
     virtual const ContactRecord* FindChatContact(StrView8 id) const = 0;
     // Brings the chat window to the front when it is open; false when it is not.
     virtual bool BringToFront() = 0;
+
+    // The outbox keeps one of the user's messages until its service can send (event 240): its
+    // line shows that it waits. It went out (241): the line is a sent one.
+    virtual void MessageQueued(const MessageRecord& message) { (void)message; }
+    virtual void QueuedMessageSent(const MessageRecord& message) { (void)message; }
 };
 
 }  // namespace quillo::ui

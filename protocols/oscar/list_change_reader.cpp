@@ -1,0 +1,182 @@
+#include "protocols/oscar/list_change_reader.h"
+
+#include "core/model/protocol_id.h"
+#include "core/session/event_codes.h"
+#include "protocols/oscar/oscar_text.h"
+#include "protocols/oscar/status_values.h"
+
+namespace quillo::oscar {
+namespace {
+
+constexpr uint16_t kResultOk = 0;
+constexpr uint16_t kResultAuthorisationRequired = 0x000E;
+
+using Kind = ListStep::Kind;
+using Phase = ListChangePhase;
+
+// Builds the reply of one result: the steps in order, then where the change stands.
+class Reply {
+  public:
+    explicit Reply(ListChangeReply& out) : out_(out) {}
+    Reply& Do(Kind kind, int32_t code = 0) {
+        out_.steps.push_back({kind, code});
+        return *this;
+    }
+    // The change waits for the next result in phase.
+    void WaitIn(Phase phase) { out_.next = phase; }
+    // Edit end when asked, the error when there is one; the change is over.
+    void Finish(bool end_edit, int32_t error = 0) {
+        if (end_edit) Do(Kind::kEditEnd);
+        if (error != 0) Do(Kind::kReportError, error);
+        out_.next.reset();
+    }
+    void Unexpected() {
+        out_.verdict = ListChangeReply::Verdict::kUnexpected;
+        out_.steps.clear();
+    }
+
+  private:
+    ListChangeReply& out_;
+};
+
+void AddContact(ListChangeReply& out, Phase phase, int32_t service) {
+    const uint16_t result = out.result;
+    const bool ok = result == kResultOk;
+    ContactRecord& c = out.record;
+    Reply reply(out);
+    // The contact is reported as a list item, as the list itself would describe it: a later
+    // rename writes the waiting mark from authorised, so it must be right.
+    c.item_kind = kItemKindContact;
+    c.item_type = kItemContact;
+    switch (phase) {
+        case Phase::kItemSent:
+            c.authorised = result == kResultAuthorisationRequired ? 0 : 1;
+            if (ok) {
+                if (service == kAol) c.id.Assign(NormaliseScreenName(c.id.Sv()));
+                reply.Do(Kind::kReportContact, kEventContactAdded)
+                    .Do(Kind::kMembersAdding, kEventServerListError)
+                    .WaitIn(Phase::kMembersSent);
+            } else if (result == kResultAuthorisationRequired) {
+                reply.Do(Kind::kReportContact, kEventContactAdded)
+                    .Do(Kind::kEditEnd)
+                    .Do(Kind::kAuthorisationRequest)
+                    .Do(Kind::kEditStart)
+                    .Do(Kind::kAddWaitingItem)
+                    .WaitIn(Phase::kWaitingItemSent);
+            } else {
+                reply.Finish(true, kEventServerListError);
+            }
+            return;
+        case Phase::kMembersSent:
+            reply.Do(Kind::kEditEnd).Do(Kind::kClientSideAdd).Finish(false);
+            return;
+        case Phase::kWaitingItemSent:
+            if (ok) {
+                reply.Do(Kind::kMembersAdding, kEventServerListError)
+                    .WaitIn(Phase::kWaitingMembersSent);
+            } else {
+                reply.Do(Kind::kReportContact, kEventContactRemoved);
+                reply.Finish(true, kEventListAuthRequestFailed);
+            }
+            return;
+        case Phase::kWaitingMembersSent:
+            if (!ok) reply.Do(Kind::kReportContact, kEventContactRemoved);
+            reply.Finish(true, ok ? 0 : kEventListAddAuthFailed);
+            return;
+        case Phase::kMasterGroupSent:
+            break;
+    }
+    reply.Unexpected();
+}
+
+void RemoveContact(ListChangeReply& out, Phase phase) {
+    const bool ok = out.result == kResultOk;
+    Reply reply(out);
+    switch (phase) {
+        case Phase::kItemSent:
+            if (ok) {
+                reply.Do(Kind::kReportContact, kEventContactRemoved)
+                    .Do(Kind::kMembersRemoving, kEventListRemoveMembersFailed)
+                    .WaitIn(Phase::kMembersSent);
+            } else {
+                reply.Finish(true, kEventListRemoveFailed);
+            }
+            return;
+        case Phase::kMembersSent:
+            reply.Finish(true, ok ? 0 : kEventListRemoveMembersFailed);
+            return;
+        default:
+            reply.Unexpected();
+    }
+}
+
+void RenameContact(ListChangeReply& out, Phase phase) {
+    const bool ok = out.result == kResultOk;
+    Reply reply(out);
+    if (phase != Phase::kItemSent) return reply.Unexpected();
+    if (ok) reply.Do(Kind::kReportContact, kEventContactRenamed);
+    reply.Finish(false, ok ? 0 : kEventListRenameFailed);
+}
+
+void AddGroup(ListChangeReply& out, Phase phase) {
+    const bool ok = out.result == kResultOk;
+    Reply reply(out);
+    switch (phase) {
+        case Phase::kItemSent:
+            if (ok) {
+                reply.Do(Kind::kKeepGroup)
+                    .Do(Kind::kMasterGroup)
+                    .Do(Kind::kEditEnd)
+                    .WaitIn(Phase::kMasterGroupSent);
+            } else {
+                // The group change stays pending: a later result may still finish it.
+                reply.Do(Kind::kReportError, kEventListAddGroupFailed).WaitIn(Phase::kItemSent);
+            }
+            return;
+        case Phase::kMasterGroupSent:
+            if (ok) reply.Do(Kind::kReportGroup, kEventGroupAdded);
+            reply.Finish(false, ok ? 0 : kEventListAddGroupMembersFailed);
+            return;
+        default:
+            reply.Unexpected();
+    }
+}
+
+}  // namespace
+
+ListChangeReply ReadListChangeResult(const SsiOperation* pending, const ByteReader& body,
+                                     int32_t service) {
+    ListChangeReply out;
+    if (body.size() < 2) {
+        out.verdict = ListChangeReply::Verdict::kUnreadable;
+        return out;
+    }
+    out.result = *body.U16Be(body.size() - 2);
+    const uint32_t request_id = body.U32Be(6).value_or(0);
+    if (request_id == kPrivacyRequestId || request_id == kPrivacyRestoreRequestId) {
+        out.verdict = ListChangeReply::Verdict::kPrivacyResult;
+        return out;
+    }
+    if (pending == nullptr) {
+        out.verdict = ListChangeReply::Verdict::kNothingPending;
+        return out;
+    }
+    out.record = pending->record;
+    switch (pending->kind) {
+        case SsiOperation::kAddContact:
+            AddContact(out, pending->phase, service);
+            break;
+        case SsiOperation::kRemoveContact:
+            RemoveContact(out, pending->phase);
+            break;
+        case SsiOperation::kRenameContact:
+            RenameContact(out, pending->phase);
+            break;
+        case SsiOperation::kAddGroup:
+            AddGroup(out, pending->phase);
+            break;
+    }
+    return out;
+}
+
+}  // namespace quillo::oscar
