@@ -35,10 +35,8 @@ class WorkerLink {
     static constexpr int32_t kHostCapacity = 100;
     // Blocks received but not yet taken by the loop side. The thread stops reading while the
     // inbox is full, so a peer that sends faster than the loop delivers is held back by TCP
-    // instead of filling memory; it reads again once the loop side has taken half. Half the
-    // inbox is what the loop has left to deliver while the woken thread waits for a processor,
-    // so a busy machine seldom leaves the loop without bytes in a burst.
-    static constexpr size_t kInboxLimit = 16;
+    // instead of filling memory; it reads again once the loop side has taken half.
+    static constexpr size_t kInboxLimit = 4;
     // Emptied blocks kept for reading into: as many as the inbox holds while bytes are waiting,
     // so a burst reads into the same blocks over and over; this many once the inbox is empty.
     static constexpr size_t kSparesAtRest = 2;
