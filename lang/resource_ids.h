@@ -113,6 +113,11 @@ inline constexpr uint32_t kStrUnreadMessages = 41195;  // tray tooltip: + the nu
 inline constexpr uint32_t kStrTyping = 41240;
 inline constexpr uint32_t kStrNotDelivered = 41241;
 inline constexpr uint32_t kStrServerCouldNotDeliver = 41242;  // + the service's reason word
+// Why a message never went (event 100, reasons 5 and 6), and a sent one the server never
+// confirmed (event 242).
+inline constexpr uint32_t kStrNotSentSendFailed = 41262;
+inline constexpr uint32_t kStrNotSentRefused = 41263;
+inline constexpr uint32_t kStrMessageUnconfirmed = 41264;
 
 // The history window (menu command 45100, Ctrl+F).
 inline constexpr uint32_t kStrHistoryTitle = 41120;    // window title and menu item

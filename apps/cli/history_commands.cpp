@@ -42,6 +42,7 @@ void AddEntryFields(JsonLine& line, const history::HistoryEntry& entry) {
         .Number("received_ms", entry.received_ms)
         .Text("state", StateWord(entry.state))
         .Text("text", entry.text);
+    if (!entry.reason.empty()) line.Text("reason", entry.reason);
 }
 
 std::string MarksJson(const history::SearchHit& hit) {

@@ -23,7 +23,7 @@ class ListingSession final : public ImSession {
     void Connect() override {}
     void SetStatusWithText(int32_t, StrView8) override {}
     void SetStatus(int32_t) override {}
-    void SendMessage(const MessageRecord&) override {}
+    SendResult SendMessage(const MessageRecord&) override { return SendResult::kSent; }
     void Report(ContactRecord& contact) { host().Notify(contact); }
 };
 

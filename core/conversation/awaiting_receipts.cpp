@@ -62,4 +62,10 @@ MessageRecord AwaitingReceipts::NotDelivered(const MessageRecord& sent, StrView8
     return report;
 }
 
+StrView8 AwaitingReceipts::FailureReasonOf(const MessageRecord& report) {
+    if (report.code == kEventMessageDelivered) return {};
+    if (report.code == kEventMessageUnconfirmed) return "unconfirmed";
+    return report.text;
+}
+
 }  // namespace quillo

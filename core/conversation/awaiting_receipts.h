@@ -35,6 +35,10 @@ class AwaitingReceipts {
     // service's reason word, possibly empty).
     static MessageRecord Delivered(const MessageRecord& sent);
     static MessageRecord NotDelivered(const MessageRecord& sent, StrView8 reason);
+    // Why a report (201, 202, 242) says the message did not arrive, as it is kept with the
+    // message: the service's reason word, "unconfirmed" for a stream that ended unconfirmed;
+    // empty for a delivery.
+    static StrView8 FailureReasonOf(const MessageRecord& report);
 
   private:
     struct Entry {

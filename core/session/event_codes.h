@@ -101,6 +101,9 @@ enum ImEventCode : int32_t {
     kEventMessageQueued = 240,
     // MessageRecord: a message that waited in the outbox went to its service after the sign-on.
     kEventQueuedMessageSent = 241,
+    // MessageRecord without text: the stream that carried the sent message local_id ended before
+    // the server confirmed it, and could not be resumed; it may not have arrived.
+    kEventMessageUnconfirmed = 242,
 };
 
 // What a contact is doing in the compose box of a chat with the user.
@@ -116,6 +119,8 @@ enum NotSentReason : int32_t {
     kNotSentSignOnEnded = 2,  // the service stopped before its sign-on finished
     kNotSentExpired = 3,      // it waited in the outbox longer than messages are kept there
     kNotSentOutboxFull = 4,   // the account's outbox holds as many messages as it may
+    kNotSentSendFailed = 5,   // its connection failed under it and it could not be kept
+    kNotSentRefused = 6,      // the session can never send it (a recipient it cannot address)
 };
 
 }  // namespace quillo

@@ -11,6 +11,7 @@
 #include "core/model/contact_record.h"
 #include "core/model/message_record.h"
 #include "core/session/disconnection_status.h"
+#include "core/session/send_result.h"
 #include "core/session/session_host.h"
 #include "core/text/str.h"
 
@@ -29,7 +30,9 @@ class ImSession {
     virtual void Connect() = 0;
     virtual void SetStatusWithText(int32_t status, StrView8 text) = 0;
     virtual void SetStatus(int32_t status) = 0;
-    virtual void SendMessage(const MessageRecord& message) = 0;
+    // kNotNow when the connection failed under the message and nothing of it was kept; the
+    // manager then keeps it for the next sign-on.
+    virtual SendResult SendMessage(const MessageRecord& message) = 0;
     // The user's typing in the chat with the contact (ChatState); services without the signal
     // ignore it.
     virtual void SendTyping(const ContactRecord& contact, int32_t state) {

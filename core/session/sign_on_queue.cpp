@@ -35,7 +35,10 @@ void SignOnQueue::Carry(ImSession& session, const Entry& entry) {
     const ContactRecord& contact = entry.record.contact;
     switch (entry.kind) {
         case Kind::kMessage:
-            return session.SendMessage(entry.record);
+            // Only the outbox keeps a message whose connection failed under it; the sign-on
+            // queue's messages have had their one try.
+            (void)session.SendMessage(entry.record);
+            return;
         case Kind::kStatus:
             return session.SetStatus(entry.status);
         case Kind::kStatusWithText:

@@ -30,6 +30,12 @@ class MessageLog {
     virtual void WaitingFailed(const MessageRecord& message) = 0;
     // The service said whether a sent message (by its local_id) arrived (events 201, 202).
     virtual void DeliveryReported(const MessageRecord& report) { (void)report; }
+    // A message the account sent from another device (event 150, stamped): one of the user's
+    // own lines of the conversation with its recipient.
+    virtual void SentElsewhere(const MessageRecord& message, StrView8 own_account) {
+        (void)message;
+        (void)own_account;
+    }
 };
 
 }  // namespace quillo

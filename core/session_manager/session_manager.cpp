@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/model/fault_record.h"
 #include "core/model/notice_record.h"
 #include "core/session/disconnection_status.h"
@@ -228,7 +229,7 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
         // A command carried before may have ended the connection: the rest waits for the next.
         if (!session.ReadyToSend()) return;
         queued.message.outbox_id = queued.id;
-        // Numbered like any message, so that its receipt names it.
+        // One of an earlier run gets a number of this one, by which its receipt will name it.
         if (queued.message.local_id == 0) queued.message.local_id = NewMessageNumber();
         if (queued.expired) {
             outbox_->MarkFailed(queued.id);
@@ -237,11 +238,34 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
             continue;
         }
         // Written first: after a crash between the two the message counts as sent, never twice.
-        if (!outbox_->MarkSent(queued.id)) return;
-        session.SendMessage(queued.message);
+        if (!outbox_->MarkSent(queued.id, queued.message.local_id)) return;
+        const SendResult result = session.SendMessage(queued.message);
+        if (result == SendResult::kNotNow) {
+            // Nothing left: it waits in its place for the next sign-on, and so do the rest.
+            if (outbox_->MarkQueued(queued.id)) return;
+            outbox_->MarkFailed(queued.id);
+            MessageRecord failed = SignOnQueue::Refused(queued.message, kNotSentSendFailed);
+            Dispatch(failed);
+            return;
+        }
+        if (result == SendResult::kRefused) {
+            outbox_->MarkFailed(queued.id);
+            MessageRecord failed = SignOnQueue::Refused(queued.message, kNotSentRefused);
+            Dispatch(failed);
+            continue;
+        }
         queued.message.code = kEventQueuedMessageSent;
         Dispatch(queued.message);
     }
+}
+
+void SessionManager::DeliveryReported(const MessageRecord& report) {
+    const bool delivered = report.code == kEventMessageDelivered;
+    // A message that went from the outbox has its row there; any other one the log kept.
+    if (outbox_ != nullptr && outbox_->Reported(report.protocol, report.local_id, delivered,
+                                                AwaitingReceipts::FailureReasonOf(report)))
+        return;
+    if (log_ != nullptr) log_->DeliveryReported(report);
 }
 
 bool SessionManager::QueueInOutbox(const MessageRecord& message) {
@@ -284,20 +308,38 @@ uint32_t SessionManager::SendMessage(const MessageRecord& message) {
     typing_.MessageSent(message.contact);
     SignOnQueue* held = nullptr;
     MessageLog::Fate fate = MessageLog::Fate::kFailed;
-    int32_t reason = kNotSentQueueFull;
+    // A service that is not running says nothing of a message it did not take: the user
+    // interface shows it offline.
+    int32_t reason = 0;
     if (ImSession* session = ReadySessionOf(message.protocol, held)) {
-        session->SendMessage(numbered);
-        fate = MessageLog::Fate::kSent;
+        switch (session->SendMessage(numbered)) {
+            case SendResult::kSent:
+                fate = MessageLog::Fate::kSent;
+                break;
+            case SendResult::kNotNow:
+                // The connection failed under it: it waits for the next sign-on like one typed
+                // while the service was away.
+                if (QueueInOutbox(numbered)) return numbered.local_id;
+                reason = outbox_ != nullptr ? kNotSentOutboxFull : kNotSentSendFailed;
+                break;
+            case SendResult::kRefused:
+                reason = kNotSentRefused;
+                break;
+        }
     } else if (held != nullptr && outbox_ != nullptr) {
         // The outbox keeps its own row of the message: the log is not told a second time.
         if (QueueInOutbox(numbered)) return numbered.local_id;
         reason = kNotSentOutboxFull;
-    } else if (held != nullptr && held->HoldMessage(numbered)) {
-        fate = MessageLog::Fate::kQueued;
+    } else if (held != nullptr) {
+        if (held->HoldMessage(numbered))
+            fate = MessageLog::Fate::kQueued;
+        else
+            reason = kNotSentQueueFull;
     }
     if (log_ != nullptr) log_->Outgoing(numbered, OwnLogin(message.protocol), fate);
-    if (held != nullptr && fate == MessageLog::Fate::kFailed) {
-        MessageRecord failed = SignOnQueue::Refused(message, reason);
+    if (reason != 0) {
+        // By its number, which the user interface was given for its line.
+        MessageRecord failed = SignOnQueue::Refused(numbered, reason);
         Dispatch(failed);
     }
     return numbered.local_id;
@@ -592,8 +634,15 @@ void SessionManager::Dispatch(Record& record) {
             break;
         case kEventMessageDelivered:
         case kEventMessageNotDelivered:
-            if (const MessageRecord* message = record.As<MessageRecord>(); message && log_)
-                log_->DeliveryReported(*message);
+        case kEventMessageUnconfirmed:
+            if (const MessageRecord* message = record.As<MessageRecord>())
+                DeliveryReported(*message);
+            break;
+        case kEventOwnMessageElsewhere:
+            if (MessageRecord* message = record.As<MessageRecord>()) {
+                if (message->time.year == 0) message->SetNow(timers_.clock());
+                if (log_ != nullptr) log_->SentElsewhere(*message, OwnLogin(message->protocol));
+            }
             break;
         case kEventMissedMessages:
             if (ContactRecord* contact = record.As<ContactRecord>()) {

@@ -69,9 +69,11 @@ class SessionManager final : public SessionHost {
     void SetUi(UiEventSink* sink) { ui_ = sink; }
     // Every message in and out is reported there; null (the default) reports none.
     void SetMessageLog(MessageLog* log) { log_ = log; }
-    // With an outbox, messages for a service that is signing on (or reconnecting) wait there
-    // instead of in the sign-on queue, and go out after every later sign-on, also one after a
-    // restart of the program. Null (the default) keeps them in the sign-on queue.
+    // With an outbox, messages for a service that is signing on (or reconnecting), and those
+    // whose connection failed under them, wait there instead of in the sign-on queue, and go out
+    // after every later sign-on, also one after a restart of the program; the service's later
+    // word on them (events 201, 202, 242) marks their rows. Null (the default) keeps them in the
+    // sign-on queue, and a failed send is reported not sent.
     void SetOutbox(Outbox* outbox) { outbox_ = outbox; }
 
     // Commands of the user interface. Each one for a service without a session does nothing.
@@ -175,6 +177,8 @@ class SessionManager final : public SessionHost {
     void SendQueued(int32_t service, ImSession& session);
     // True when the outbox took the message; raises event 240 then.
     bool QueueInOutbox(const MessageRecord& message);
+    // The service's word on a sent message (events 201, 202, 242) to its outbox row or the log.
+    void DeliveryReported(const MessageRecord& report);
 
     StartResult StartAccount(const AccountRecord& account, bool reuse_kept_copy);
     void Retire(std::unique_ptr<ImSession> session, std::shared_ptr<AccountRecord> account);

@@ -140,6 +140,11 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrTyping, u"typing\u2026"),
     Text(kStrNotDelivered, u"not delivered"),
     Text(kStrServerCouldNotDeliver, u"the server could not deliver this message: "),
+    Text(kStrNotSentSendFailed,
+         u"Not sent: the connection failed and the message could not be kept."),
+    Text(kStrNotSentRefused, u"Not sent: messages cannot be sent to this address."),
+    Text(kStrMessageUnconfirmed,
+         u"perhaps not delivered: the connection ended before the server confirmed it"),
 
     // Dialog labels.
     Text(cap::kService, u"Service:"),

@@ -144,6 +144,13 @@ inline constexpr auto kTexts = Sorted(std::array{
     Text(kStrTyping, u"schreibt\u2026"),
     Text(kStrNotDelivered, u"nicht zugestellt"),
     Text(kStrServerCouldNotDeliver, u"der Server konnte diese Nachricht nicht zustellen: "),
+    Text(kStrNotSentSendFailed,
+         u"Nicht gesendet: Die Verbindung ist abgebrochen, und die Nachricht konnte nicht "
+         u"aufbewahrt werden."),
+    Text(kStrNotSentRefused,
+         u"Nicht gesendet: An diese Adresse können keine Nachrichten gesendet werden."),
+    Text(kStrMessageUnconfirmed,
+         u"vielleicht nicht zugestellt: Die Verbindung endete, bevor der Server sie bestätigte"),
     Text(cap::kService, u"Dienst:"),
     Text(cap::kLogin, u"Anmeldename:"),
     Text(cap::kPassword, u"Passwort:"),

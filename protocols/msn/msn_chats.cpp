@@ -56,10 +56,10 @@ void MsnChats::ForgetRequests() {
     for (const auto& slot : slots_) slot->request_id = -1;
 }
 
-void MsnChats::SendMessage(const MessageRecord& message) {
+SendResult MsnChats::SendMessage(const MessageRecord& message) {
     const StrView8 peer = message.contact.id;
     // The partner id goes into the CAL line.
-    if (!FitsOnLine(peer)) return;
+    if (!FitsOnLine(peer)) return SendResult::kRefused;
     MsnChatSlot* slot = FindSlot(peer);
     if (slot != nullptr && slot->switchboard && slot->switchboard->IsEnded()) {
         // A conversation that ended starts afresh on a new switchboard, which replaces the ended
@@ -69,19 +69,20 @@ void MsnChats::SendMessage(const MessageRecord& message) {
             slot->reopened = false;
             RequestSwitchboard(*slot);
         }
-        return;
+        return SendResult::kSent;
     }
     if (slot == nullptr) {
         MsnChatSlot& fresh = NewSlot(peer);
         fresh.queue.push_back(message);
         RequestSwitchboard(fresh);
-        return;
+        return SendResult::kSent;
     }
     slot->queue.push_back(message);
     if (slot->switchboard && slot->switchboard->IsJoined()) Flush(*slot);
     // A request the command gate held back (not yet signed in) is asked again.
     else if (!slot->switchboard && slot->request_id < 0)
         RequestSwitchboard(*slot);
+    return SendResult::kSent;
 }
 
 void MsnChats::Flush(MsnChatSlot& slot) {

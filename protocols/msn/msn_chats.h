@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/model/message_record.h"
+#include "core/session/send_result.h"
 #include "core/text/str.h"
 #include "protocols/msn/msn_line_reader.h"
 #include "protocols/msn/msn_switchboard_session.h"
@@ -43,7 +44,9 @@ class MsnChats final : public MsnSwitchboardOwner {
     // Every switchboard says goodbye.
     ~MsnChats() override;
 
-    void SendMessage(const MessageRecord& message);
+    // The message joins its partner's conversation, which opens a switchboard when it has none;
+    // its fate is told later by the switchboard's acknowledgement.
+    SendResult SendMessage(const MessageRecord& message);
     void SendTyping(StrView8 peer_id);
     void OnReferral(const MsnLineReader& line);  // XFR ... SB
     // The notification server answered the request with this id with an error code.

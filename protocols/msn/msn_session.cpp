@@ -79,7 +79,9 @@ void MsnSession::SetStatus(int32_t status) {
     notification_->SendStatus(status);
 }
 
-void MsnSession::SendMessage(const MessageRecord& message) { chats_->SendMessage(message); }
+SendResult MsnSession::SendMessage(const MessageRecord& message) {
+    return chats_->SendMessage(message);
+}
 
 void MsnSession::SendTyping(const ContactRecord& contact, int32_t state) {
     if (state == kChatStateComposing) chats_->SendTyping(contact.id);

@@ -35,7 +35,7 @@ class MsnSession final : public ImSession {
     void Connect() override;
     void SetStatusWithText(int32_t status, StrView8 text) override;
     void SetStatus(int32_t status) override;
-    void SendMessage(const MessageRecord& message) override;
+    SendResult SendMessage(const MessageRecord& message) override;
     // MSN knows only "typing": it goes on the partner's open switchboard, pauses go unsaid.
     void SendTyping(const ContactRecord& contact, int32_t state) override;
     void GetContactList(ContactArray& contacts, ContactRecord& self) override;

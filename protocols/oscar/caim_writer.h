@@ -85,8 +85,9 @@ class CAIMWriter {
         std::array<uint8_t, 8> cookie{};
         uint32_t request_id = 0;
     };
-    // Messages, each asking the server for an acknowledgement. Returns the number of messages the
-    // text went out as; sent, when given, receives one entry for each.
+    // Messages, each asking the server for an acknowledgement. Returns the number of messages
+    // that left (the rest is dropped at the first the connection refuses); sent, when given,
+    // receives one entry for each that left.
     size_t SendPlainMessage(StrView8 recipient, std::string_view utf8_text,
                             std::vector<SentPiece>* sent = nullptr);
     size_t SendRendezvousMessage(StrView8 recipient, std::string_view utf8_text,

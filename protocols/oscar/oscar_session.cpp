@@ -163,8 +163,8 @@ void OscarSession::FailStream(StrView8 cause) {
     reader_->OnClosed(kClosedOnError);
 }
 
-void OscarSession::SendMessage(const MessageRecord& message) {
-    if (!reader_ || !reader_->ready()) return;
+SendResult OscarSession::SendMessage(const MessageRecord& message) {
+    if (!reader_ || !reader_->ready()) return SendResult::kNotNow;
     const ContactRecord* listed = FindListed(message.contact);
     const ContactRecord& recipient = listed != nullptr ? *listed : message.contact;
     constexpr int32_t kRendezvousFlags = kFlagServerRelay | kFlagUtf8;
@@ -172,16 +172,17 @@ void OscarSession::SendMessage(const MessageRecord& message) {
                             (recipient.flags & kRendezvousFlags) == kRendezvousFlags &&
                             recipient.status != kStatusOffline;
     std::vector<CAIMWriter::SentPiece> sent;
-    if (rendezvous) {
-        writer_->SendRendezvousMessage(message.contact.id, message.text.Sv(), &sent);
-    } else {
-        writer_->SendPlainMessage(message.contact.id, message.text.Sv(), &sent);
-    }
-    if (message.local_id == 0) return;
+    const size_t left =
+        rendezvous ? writer_->SendRendezvousMessage(message.contact.id, message.text.Sv(), &sent)
+                   : writer_->SendPlainMessage(message.contact.id, message.text.Sv(), &sent);
+    // Once a piece has left, trying the whole message again would repeat it.
+    if (left == 0) return SendResult::kNotNow;
+    if (message.local_id == 0) return SendResult::kSent;
     for (const CAIMWriter::SentPiece& piece : sent) {
         by_cookie_.Add(CookieKey(piece.cookie), message);
         by_request_.Add(RequestKey(piece.request_id), message);
     }
+    return SendResult::kSent;
 }
 
 void OscarSession::OnMessageAcknowledged(const std::array<uint8_t, 8>& cookie) {

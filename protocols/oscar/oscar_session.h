@@ -37,7 +37,7 @@ class OscarSession final : public ImSession {
     void SetStatus(int32_t status) override;
     // A numbered message (local_id) is reported delivered once the server acknowledged every
     // piece of it, not delivered when the server refused one.
-    void SendMessage(const MessageRecord& message) override;
+    SendResult SendMessage(const MessageRecord& message) override;
     void SendTyping(const ContactRecord& contact, int32_t state) override;
     void KeepAlive() override;
     void SayGoodbye(std::chrono::steady_clock::time_point deadline) override;

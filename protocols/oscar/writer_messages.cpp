@@ -42,10 +42,10 @@ size_t CAIMWriter::SendPlainMessage(StrView8 recipient, std::string_view utf8_te
                                     std::vector<SentPiece>* sent) {
     const auto pieces =
         SplitIntoCodePagePieces(utf8_text, code_page_, TextBudget(kPlainOverhead, recipient));
+    size_t left = 0;
     for (const std::string& text : pieces) {
         ++message_counter_;
         const auto cookie = NewMessageCookie();
-        if (sent != nullptr) sent->push_back(SentPiece{cookie, message_counter_});
         OscarFrame frame = MessageHeader(cookie, 1, recipient);
         const size_t mark = frame.BeginTlv(0x02);
         frame.Bytes(kCapabilityFragment).U8(0x01).U8(0x01);
@@ -54,18 +54,20 @@ size_t CAIMWriter::SendPlainMessage(StrView8 recipient, std::string_view utf8_te
         // Acknowledged by the server; stored by it when the contact is offline.
         frame.TlvEmpty(0x03);
         frame.TlvEmpty(0x06);
-        Send(frame);
+        if (!Send(frame)) return left;
+        ++left;
+        if (sent != nullptr) sent->push_back(SentPiece{cookie, message_counter_});
     }
-    return pieces.size();
+    return left;
 }
 
 size_t CAIMWriter::SendRendezvousMessage(StrView8 recipient, std::string_view utf8_text,
                                          std::vector<SentPiece>* sent) {
     const auto pieces = SplitIntoUtf8Pieces(utf8_text, TextBudget(kRendezvousOverhead, recipient));
+    size_t left = 0;
     for (const std::string& text : pieces) {
         ++message_counter_;
         const auto cookie = NewMessageCookie();
-        if (sent != nullptr) sent->push_back(SentPiece{cookie, message_counter_});
         OscarFrame frame = MessageHeader(cookie, 2, recipient);
         const size_t rendezvous = frame.BeginTlv(0x05);
         frame.U16(0).Bytes(cookie).Bytes(kCapServerRelay);
@@ -82,9 +84,11 @@ size_t CAIMWriter::SendRendezvousMessage(StrView8 recipient, std::string_view ut
         frame.EndTlv(rendezvous);
         // Asks the server for an acknowledgement.
         frame.TlvEmpty(0x03);
-        Send(frame);
+        if (!Send(frame)) return left;
+        ++left;
+        if (sent != nullptr) sent->push_back(SentPiece{cookie, message_counter_});
     }
-    return pieces.size();
+    return left;
 }
 
 void CAIMWriter::SendTyping(StrView8 recipient, uint16_t state) {

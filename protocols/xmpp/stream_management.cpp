@@ -24,10 +24,10 @@ void StreamManagement::Stop() {
     unacked_.clear();
 }
 
-bool StreamManagement::Keep(StrView8 text, StrView8 message_to) {
+bool StreamManagement::Keep(StrView8 text, StrView8 message_to, uint32_t local_id) {
     if (!active_) return true;
     if (unacked_.size() >= kMaxUnacknowledged) return false;
-    unacked_.push_back({std::string(text.Sv()), std::string(message_to.Sv())});
+    unacked_.push_back({std::string(text.Sv()), std::string(message_to.Sv()), local_id});
     return true;
 }
 

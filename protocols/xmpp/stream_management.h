@@ -20,6 +20,7 @@ class StreamManagement {
     struct Stanza {
         std::string text;
         std::string message_to;  // the recipient when the stanza is a chat message
+        uint32_t local_id = 0;   // and the message's number, 0 when it has none
     };
 
     // <enable/> was sent: stanzas are counted and kept from now on.
@@ -34,7 +35,7 @@ class StreamManagement {
     StrView8 Id() const { return id_; }
 
     // A stanza handed to the stream. False when too many wait for their acknowledgement.
-    bool Keep(StrView8 text, StrView8 message_to = {});
+    bool Keep(StrView8 text, StrView8 message_to = {}, uint32_t local_id = 0);
     // The server's h: stanzas up to it are dropped. False when h acknowledges stanzas that were
     // never sent.
     bool Acknowledge(uint32_t h);

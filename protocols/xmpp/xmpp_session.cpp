@@ -67,27 +67,29 @@ void XmppSession::Flush() {
     out_.Clear();
 }
 
-void XmppSession::SendStanza(StrView8 message_to) {
+bool XmppSession::SendStanza(StrView8 message_to, uint32_t local_id) {
     if (out_.Failed() || out_.Text().IsEmpty()) {
         out_.Clear();
-        return;
+        return false;
     }
-    if (!sm_.Keep(out_.Text(), message_to)) {
+    if (!sm_.Keep(out_.Text(), message_to, local_id)) {
         // The server has acknowledged nothing for thousands of stanzas.
         out_.Clear();
         ReportUnacknowledged();
         sm_.Stop();
         SetDisconnectionStatus(kDisconnectReconnect);
-        return;
+        return false;
     }
-    // While the stream is being resumed the stanza waits in the queue, resent once resumed.
-    if (!resuming_ && link_) link_->Send(out_.Text());
+    // While the stream is being resumed the stanza waits in the queue, resent once resumed. A
+    // stanza the connection refused is still resent by a resumption, if the stream allows one.
+    const bool left = resuming_ || (link_ && link_->Send(out_.Text()) > 0) || sm_.Resumable();
     out_.Clear();
     // A message is confirmed as soon as the server has it.
     if (sm_.Active() && !message_to.IsEmpty() && !resuming_) {
         out_.Put(wire::kSmRequest);
         Flush();
     }
+    return left;
 }
 
 void XmppSession::FlushCredential() {
@@ -176,15 +178,21 @@ void XmppSession::SetStatusWithText(int32_t status, StrView8 text) {
     SendStanza();
 }
 
-void XmppSession::SendMessage(const MessageRecord& message) {
-    if (!Accepting()) return;
+SendResult XmppSession::SendMessage(const MessageRecord& message) {
+    if (!Accepting()) return SendResult::kNotNow;
     const XmppMessageIdText id = XmppMessageId(message.local_id);
     out_.Put(wire::kMessage, {message.contact.id, id, message.text});
-    SendStanza(message.contact.id);
+    if (out_.Failed()) {
+        // Too long for a stanza this client builds: another try would fail the same way.
+        out_.Clear();
+        return SendResult::kRefused;
+    }
+    if (!SendStanza(message.contact.id, message.local_id)) return SendResult::kNotNow;
     awaiting_.Add(id, message);
     // The message carried "active": the next key starts a new composing.
     std::erase_if(sent_states_,
                   [&](const auto& entry) { return entry.first == message.contact.id.Sv(); });
+    return SendResult::kSent;
 }
 
 void XmppSession::SendTyping(const ContactRecord& contact, int32_t state) {

@@ -75,7 +75,7 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     void SetStatus(int32_t status) override;
     // Every message carries an id (XmppMessageId) and asks for a receipt; the receipt (201) or
     // an error answer (202) names the message by its local_id.
-    void SendMessage(const MessageRecord& message) override;
+    SendResult SendMessage(const MessageRecord& message) override;
     // Standalone chat states; a state is not sent twice in a row to the same contact.
     void SendTyping(const ContactRecord& contact, int32_t state) override;
     void GetContactList(ContactArray& contacts, ContactRecord& self) override;
@@ -182,8 +182,10 @@ class XmppSession final : public ImSession, public ConnectionListener, private X
     // Sends the output and empties it; an output that could not be built whole is dropped.
     void Flush();
     // Flush for a stanza of the signed-in stream: stream management keeps it until the server
-    // confirms it (message_to names a chat message's recipient).
-    void SendStanza(StrView8 message_to = {});
+    // confirms it (message_to names a chat message's recipient, local_id its number). True
+    // when the stanza left, or waits for the resumption of a resumable stream; false when it is
+    // gone with the connection.
+    bool SendStanza(StrView8 message_to = {}, uint32_t local_id = 0);
     // Flush for a text that carries a credential: the buffer is overwritten afterwards.
     void FlushCredential();
     // A reader for a new stream document.

@@ -1,6 +1,7 @@
 // Stream management (XEP-0198) of XmppSession: answering the server's requests, taking its
 // acknowledgements, and resuming a lost stream.
 #include "core/model/contact_record.h"
+#include "core/model/message_record.h"
 #include "core/model/protocol_id.h"
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
@@ -92,6 +93,13 @@ void XmppSession::ReportUnacknowledged() {
         contact.status = kStatusOnline;  // not known to be offline
         contact.code = kEventError76;
         host().Notify(contact);
+        if (stanza.local_id == 0) continue;
+        // By its number too, so that where the message is kept it is marked as perhaps lost.
+        MessageRecord unconfirmed(contact);
+        unconfirmed.contact.code = 0;
+        unconfirmed.local_id = stanza.local_id;
+        unconfirmed.code = kEventMessageUnconfirmed;
+        host().Notify(unconfirmed);
     }
 }
 

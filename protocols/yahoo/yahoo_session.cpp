@@ -100,12 +100,12 @@ void YahooSession::OnLinkConnected() {
     Send("", kYmsgLoginStart, 0);
 }
 
-void YahooSession::Send(StrView8 body, uint8_t service, int32_t status) {
-    if (send_blocked_ || !link_.connection) return;
+bool YahooSession::Send(StrView8 body, uint8_t service, int32_t status) {
+    if (send_blocked_ || !link_.connection) return false;
     if (!WriteYmsgPacket(packet_, service, status, YmsgSessionIdFor(service, server_session_id_),
                          body))
-        return;
-    link_.connection->Send(packet_);
+        return false;
+    return link_.connection->Send(packet_) > 0;
 }
 
 void YahooSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
@@ -157,19 +157,23 @@ void YahooSession::BuildMessageBody(const MessageRecord& message, StrView8 text,
     AppendYmsgPair(body, "64", "0");
 }
 
-void YahooSession::SendMessage(const MessageRecord& message) {
+SendResult YahooSession::SendMessage(const MessageRecord& message) {
     StrBuf8<kMessageBodyCapacity> body;
     BuildMessageBody(message, "", body);
     const int32_t room = body.Free();  // for the text, once every other item is in
     // A text longer than one packet goes out as several messages, cut between characters, so
     // nothing of it is lost.
     StrView8 rest = message.text;
+    bool first = true;
     do {
         const int32_t piece = room > 0 ? Utf8PrefixLength(rest, room) : rest.Length();
         BuildMessageBody(message, rest.Left(piece), body);
-        Send(body, kYmsgMessage, kYmsgMagicSessionId);
+        // Once a piece has left, trying the whole message again would repeat it.
+        if (!Send(body, kYmsgMessage, kYmsgMagicSessionId) && first) return SendResult::kNotNow;
+        first = false;
         rest = rest.From(piece);
     } while (!rest.IsEmpty() && room > 0);
+    return SendResult::kSent;
 }
 
 void YahooSession::SendTyping(const ContactRecord& contact, int32_t state) {

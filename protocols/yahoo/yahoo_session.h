@@ -40,7 +40,7 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     void Connect() override;
     void SetStatusWithText(int32_t status, StrView8 text) override;
     void SetStatus(int32_t status) override;
-    void SendMessage(const MessageRecord& message) override;
+    SendResult SendMessage(const MessageRecord& message) override;
     // The notify packet with the typing flag: 1 while composing, 0 once paused or stopped.
     void SendTyping(const ContactRecord& contact, int32_t state) override;
     void GetContactList(ContactArray& groups, ContactRecord& spare) override;
@@ -69,7 +69,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     void FailStream(StrView8 cause);
     void OnLinkConnected();
 
-    void Send(StrView8 body, uint8_t service, int32_t status);
+    // False when nothing left: no connection, sending blocked, or the connection refused it.
+    bool Send(StrView8 body, uint8_t service, int32_t status);
     void CloseFromInside();
 
     void OnYmsgPacket(const YmsgHeader& header, YmsgPairList& pairs) override;

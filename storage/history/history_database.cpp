@@ -10,7 +10,8 @@ namespace quillo::history {
 namespace {
 
 constexpr char kColumns[] =
-    "id, service, account, contact, direction, sent_ms, received_ms, text, state, receipt_id";
+    "id, service, account, contact, direction, sent_ms, received_ms, text, state, receipt_id, "
+    "reason";
 
 // The marks that the search's highlight put around matched words; the text itself is read from
 // the table, so a text that holds these bytes is still shown exactly.
@@ -29,6 +30,7 @@ HistoryEntry EntryOf(const Statement& row) {
     entry.text = row.Text(7);
     entry.state = static_cast<DeliveryState>(row.Int(8));
     entry.receipt_id = row.IsNull(9) ? std::string() : row.Text(9);
+    entry.reason = row.IsNull(10) ? std::string() : row.Text(10);
     return entry;
 }
 
@@ -65,7 +67,7 @@ bool HistoryDatabase::Open(const std::string& path) {
     }
     insert_ = db_.Prepare(
         "INSERT INTO messages(service, account, contact, direction, sent_ms, received_ms, text, "
-        "state, receipt_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        "state, receipt_id, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     if (!insert_.IsValid()) db_.Close();
     return db_.IsOpen();
 }
@@ -91,6 +93,10 @@ bool HistoryDatabase::Append(std::vector<HistoryEntry>& entries) {
             insert_.Bind(9, entry.receipt_id);
         else
             insert_.BindNull(9);
+        if (!entry.reason.empty())
+            insert_.Bind(10, entry.reason);
+        else
+            insert_.BindNull(10);
         if (!insert_.Run()) {
             insert_.Reset();
             return false;
@@ -152,7 +158,7 @@ std::vector<SearchHit> HistoryDatabase::Search(const SearchFilter& filter) {
     // The text index leads: its rowid order walks from the newest match, and the limit stops it.
     Statement query = db_.Prepare(
         "SELECT m.id, m.service, m.account, m.contact, m.direction, m.sent_ms, m.received_ms, "
-        "m.text, m.state, m.receipt_id, highlight(messages_text, 0, char(1), char(2)) "
+        "m.text, m.state, m.receipt_id, m.reason, highlight(messages_text, 0, char(1), char(2)) "
         "FROM messages_text JOIN messages AS m ON m.id = messages_text.rowid "
         "WHERE messages_text MATCH ?1 AND (?2 = 0 OR messages_text.rowid < ?2) "
         "AND (?3 = 0 OR m.service = ?3) AND (?4 = '' OR m.contact = ?4) "
@@ -168,7 +174,7 @@ std::vector<SearchHit> HistoryDatabase::Search(const SearchFilter& filter) {
     std::vector<SearchHit> hits;
     while (query.Step()) {
         SearchHit hit{EntryOf(query), {}};
-        hit.marks = MarksOf(hit.entry.text, query.Text(10));
+        hit.marks = MarksOf(hit.entry.text, query.Text(11));
         hits.push_back(std::move(hit));
     }
     return hits;
@@ -219,18 +225,32 @@ int64_t HistoryDatabase::QueuedCount(int32_t service, const std::string& account
 }
 
 bool HistoryDatabase::SetStateByReceipt(int32_t service, std::string_view receipt_id,
-                                        DeliveryState state) {
+                                        DeliveryState state, std::string_view reason) {
     Statement update = db_.Prepare(
-        "UPDATE messages SET state = ?1 WHERE service = ?2 AND receipt_id = ?3 AND direction = 1");
-    update.Bind(1, static_cast<int64_t>(state)).Bind(2, service).Bind(3, receipt_id);
+        "UPDATE messages SET state = ?1, reason = nullif(?4, '') WHERE service = ?2 AND "
+        "receipt_id = ?3 AND direction = 1");
+    update.Bind(1, static_cast<int64_t>(state))
+        .Bind(2, service)
+        .Bind(3, receipt_id)
+        .Bind(4, reason);
     return update.Run() && db_.Changes() > 0;
+}
+
+bool HistoryDatabase::SetSent(int64_t id, std::string_view receipt_id) {
+    Statement update =
+        db_.Prepare("UPDATE messages SET state = ?1, receipt_id = ?2 WHERE id = ?3 AND state = ?4");
+    update.Bind(1, static_cast<int64_t>(DeliveryState::kSent))
+        .Bind(2, receipt_id)
+        .Bind(3, id)
+        .Bind(4, static_cast<int64_t>(DeliveryState::kQueued));
+    return update.Run() && db_.Changes() == 1;
 }
 
 bool HistoryDatabase::ApplyStates(const std::vector<StateChange>& changes) {
     Transaction all(db_);
     if (!all.Began()) return false;
     for (const StateChange& change : changes) {
-        SetStateByReceipt(change.service, change.receipt_id, change.state);
+        SetStateByReceipt(change.service, change.receipt_id, change.state, change.reason);
     }
     return all.Commit();
 }
@@ -258,8 +278,8 @@ bool HistoryDatabase::DeleteQueued(int64_t id) {
 
 bool HistoryDatabase::RequeueFailed(int64_t id, int64_t sent_ms) {
     Statement update = db_.Prepare(
-        "UPDATE messages SET state = ?1, sent_ms = ?2 WHERE id = ?3 AND direction = 1 AND "
-        "state = ?4");
+        "UPDATE messages SET state = ?1, sent_ms = ?2, reason = NULL WHERE id = ?3 AND "
+        "direction = 1 AND state = ?4");
     update.Bind(1, static_cast<int64_t>(DeliveryState::kQueued))
         .Bind(2, sent_ms)
         .Bind(3, id)

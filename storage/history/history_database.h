@@ -63,8 +63,13 @@ class HistoryDatabase {
     int64_t QueuedCount(int32_t service, const std::string& account);
     // Every commit of this connection reaches the disk before it returns.
     bool SyncEveryCommit() { return db_.Exec("PRAGMA synchronous=FULL"); }
-    // The outgoing entry of that service carrying the receipt id.
-    bool SetStateByReceipt(int32_t service, std::string_view receipt_id, DeliveryState state);
+    // The outgoing entry of that service carrying the receipt id; reason (empty: none) replaces
+    // the entry's.
+    bool SetStateByReceipt(int32_t service, std::string_view receipt_id, DeliveryState state,
+                           std::string_view reason = {});
+    // A queued entry becomes sent under the receipt id; false when it was not queued (it went
+    // already, or is not there).
+    bool SetSent(int64_t id, std::string_view receipt_id);
 
     // All of them in one transaction; a change whose message is not there changes nothing.
     bool ApplyStates(const std::vector<StateChange>& changes);

@@ -30,6 +30,7 @@ struct HistoryEntry {
     std::string text;         // plain UTF-8, as received or typed
     DeliveryState state = DeliveryState::kNone;
     std::string receipt_id;  // the service's id for delivery receipts; empty when none
+    std::string reason;      // why a failed outgoing message failed, as the service said it
 
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
@@ -39,6 +40,7 @@ struct StateChange {
     int32_t service = 0;
     std::string receipt_id;
     DeliveryState state = DeliveryState::kSent;
+    std::string reason;  // for a failed one, the service's word; empty when none
 };
 
 // Which conversation: a contact of a service, seen from one own account or from any (empty).

@@ -1,5 +1,6 @@
 #include "storage/history/history_outbox.h"
 
+#include <charconv>
 #include <chrono>
 #include <utility>
 
@@ -20,6 +21,20 @@ int64_t SystemNowMs() {
 
 HistoryOutbox::HistoryOutbox(std::function<int64_t()> now_ms) : now_ms_(std::move(now_ms)) {
     SetMaxAgeDays(kDefaultMaxAgeDays);
+    run_prefix_ = "out-" + std::to_string(Now()) + "-";
+}
+
+std::string HistoryOutbox::ReceiptIdOf(uint32_t local_id) const {
+    return run_prefix_ + std::to_string(local_id);
+}
+
+uint32_t HistoryOutbox::LocalIdOf(const std::string& receipt_id) const {
+    if (!receipt_id.starts_with(run_prefix_)) return 0;
+    const char* first = receipt_id.data() + run_prefix_.size();
+    const char* last = receipt_id.data() + receipt_id.size();
+    uint32_t local_id = 0;
+    const auto [end, error] = std::from_chars(first, last, local_id);
+    return error == std::errc() && end == last ? local_id : 0;
 }
 
 void HistoryOutbox::SetMaxAgeDays(int32_t days) {
@@ -39,6 +54,7 @@ bool HistoryOutbox::Queue(const MessageRecord& message, StrView8 own_account) {
     std::vector<HistoryEntry> one{
         HistoryRecorder::EntryFor(message, own_account, Direction::kOut, Now())};
     one.front().state = DeliveryState::kQueued;
+    if (message.local_id != 0) one.front().receipt_id = ReceiptIdOf(message.local_id);
     if (!db_.Append(one)) return false;
     last_queued_id_ = one.front().id;
     return true;
@@ -54,14 +70,26 @@ std::vector<QueuedMessage> HistoryOutbox::Waiting(int32_t service, StrView8 own_
         contact.id = StrView8(entry.contact);
         QueuedMessage queued{entry.id, MessageRecord(contact), entry.sent_ms < oldest_ms};
         if (!queued.message.SetText(entry.text)) continue;
+        queued.message.local_id = LocalIdOf(entry.receipt_id);
         out.push_back(std::move(queued));
     }
     return out;
 }
 
-bool HistoryOutbox::MarkSent(int64_t id) { return db_.SetState(id, DeliveryState::kSent); }
+bool HistoryOutbox::MarkSent(int64_t id, uint32_t local_id) {
+    return db_.SetSent(id, ReceiptIdOf(local_id));
+}
 
 void HistoryOutbox::MarkFailed(int64_t id) { db_.SetState(id, DeliveryState::kFailed); }
+
+bool HistoryOutbox::MarkQueued(int64_t id) { return db_.SetState(id, DeliveryState::kQueued); }
+
+bool HistoryOutbox::Reported(int32_t service, uint32_t local_id, bool delivered, StrView8 reason) {
+    if (local_id == 0) return false;
+    return db_.SetStateByReceipt(service, ReceiptIdOf(local_id),
+                                 delivered ? DeliveryState::kDelivered : DeliveryState::kFailed,
+                                 delivered ? std::string_view() : reason.Sv());
+}
 
 std::vector<HistoryEntry> HistoryOutbox::List(int32_t service) {
     return db_.Queued(service, std::string(), static_cast<int32_t>(kCapacityPerAccount) * 6);

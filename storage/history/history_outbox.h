@@ -2,6 +2,12 @@
 // so the chat and the search show it like any other. Its own connection commits every change
 // synchronously (the history's writer thread batches), which is what lets the session manager
 // mark a message sent before its bytes leave.
+//
+// A message is kept under "out-<run>-<number>": the start of this program's run and the
+// message's number, which a service's receipt names. Numbers start again with every run and the
+// sessions match receipts only against what their own connection sent, so a receipt can only
+// arrive, and find its row, in the run that sent the message; the run in the key keeps a later
+// run's message of the same number apart.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +37,10 @@ class HistoryOutbox final : public Outbox {
 
     bool Queue(const MessageRecord& message, StrView8 own_account) override;
     std::vector<QueuedMessage> Waiting(int32_t service, StrView8 own_account) override;
-    bool MarkSent(int64_t id) override;
+    bool MarkSent(int64_t id, uint32_t local_id) override;
     void MarkFailed(int64_t id) override;
+    bool MarkQueued(int64_t id) override;
+    bool Reported(int32_t service, uint32_t local_id, bool delivered, StrView8 reason) override;
 
     // Every queued message of the service (0: of all services), oldest first, for listing.
     std::vector<HistoryEntry> List(int32_t service);
@@ -43,8 +51,12 @@ class HistoryOutbox final : public Outbox {
 
   private:
     int64_t Now() const;
+    std::string ReceiptIdOf(uint32_t local_id) const;
+    // The number of a message queued in this run; 0 for one of an earlier run.
+    uint32_t LocalIdOf(const std::string& receipt_id) const;
 
     HistoryDatabase db_;
+    std::string run_prefix_;  // "out-<run>-"
     int64_t max_age_ms_ = 0;
     std::function<int64_t()> now_ms_;
     int64_t last_queued_id_ = 0;

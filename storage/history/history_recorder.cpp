@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "core/conversation/awaiting_receipts.h"
 #include "core/session/event_codes.h"
 #include "storage/history/history_time.h"
 
@@ -38,6 +39,14 @@ void HistoryRecorder::Incoming(const MessageRecord& message, StrView8 own_accoun
     writer_.Add(EntryFor(message, own_account, Direction::kIn, NowMs()));
 }
 
+void HistoryRecorder::SentElsewhere(const MessageRecord& message, StrView8 own_account) {
+    if (!keeping_ || message.text.IsEmpty()) return;
+    HistoryEntry entry = EntryFor(message, own_account, Direction::kOut, NowMs());
+    // Its device sent it; this one has no receipt to wait for.
+    entry.state = DeliveryState::kSent;
+    writer_.Add(std::move(entry));
+}
+
 HistoryRecorder::HistoryRecorder(HistoryWriter& writer) : writer_(writer), run_id_(NowMs()) {}
 
 void HistoryRecorder::Outgoing(const MessageRecord& message, StrView8 own_account, Fate fate) {
@@ -69,9 +78,10 @@ std::string HistoryRecorder::ReceiptIdOf(uint32_t local_id) const {
 
 void HistoryRecorder::DeliveryReported(const MessageRecord& report) {
     if (!keeping_ || report.local_id == 0) return;
-    writer_.ChangeState({report.protocol, ReceiptIdOf(report.local_id),
-                         report.code == kEventMessageDelivered ? DeliveryState::kDelivered
-                                                               : DeliveryState::kFailed});
+    writer_.ChangeState(
+        {report.protocol, ReceiptIdOf(report.local_id),
+         report.code == kEventMessageDelivered ? DeliveryState::kDelivered : DeliveryState::kFailed,
+         AwaitingReceipts::FailureReasonOf(report).ToStd()});
 }
 
 void HistoryRecorder::WaitingSent(int32_t service) {
@@ -80,7 +90,7 @@ void HistoryRecorder::WaitingSent(int32_t service) {
             ++it;
             continue;
         }
-        writer_.ChangeState({service, it->receipt_id, DeliveryState::kSent});
+        writer_.ChangeState({service, it->receipt_id, DeliveryState::kSent, {}});
         it = waiting_.erase(it);
     }
 }
@@ -90,7 +100,7 @@ void HistoryRecorder::WaitingFailed(const MessageRecord& message) {
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
         if (it->service == message.protocol && it->contact == message.contact.id.Sv() &&
             it->text == message.text.Sv()) {
-            writer_.ChangeState({it->service, it->receipt_id, DeliveryState::kFailed});
+            writer_.ChangeState({it->service, it->receipt_id, DeliveryState::kFailed, {}});
             waiting_.erase(it);
             return;
         }

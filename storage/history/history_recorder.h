@@ -26,6 +26,7 @@ class HistoryRecorder final : public MessageLog {
     void WaitingSent(int32_t service) override;
     void WaitingFailed(const MessageRecord& message) override;
     void DeliveryReported(const MessageRecord& report) override;
+    void SentElsewhere(const MessageRecord& message, StrView8 own_account) override;
 
     // The entry a record makes; the record's time is the time sent, now_ms the time received
     // for incoming messages (and the time sent of an unstamped record).

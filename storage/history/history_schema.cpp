@@ -20,7 +20,7 @@ struct Migration {
     const char* first;
     const char* second;
 };
-constexpr std::array<Migration, 1> kMigrations = {{
+constexpr std::array<Migration, 2> kMigrations = {{
     // 1: the messages, one conversation index, and the full-text index over the text. The text
     // index keeps no copy of its own (content=messages); triggers keep it in step.
     {R"sql(
@@ -50,6 +50,8 @@ CREATE TRIGGER messages_text_update AFTER UPDATE OF text ON messages BEGIN
 END;
 )sql",
      kTextDeleteTrigger},
+    // 2: why an outgoing message failed, in the service's words.
+    {"ALTER TABLE messages ADD COLUMN reason TEXT;", ""},
 }};
 
 int CurrentVersion(SqliteDb& db) {

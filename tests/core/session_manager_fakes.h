@@ -48,11 +48,18 @@ class FakeSession final : public ImSession {
         Log("status_text " + std::to_string(status) + " " + text.ToStd());
     }
     void SetStatus(int32_t status) override { Log("status " + std::to_string(status)); }
-    void SendMessage(const MessageRecord& m) override {
+    SendResult SendMessage(const MessageRecord& m) override {
+        if (send_result != SendResult::kSent) {
+            Log("send failed " + m.contact.id.ToStd() + " " + m.text.ToStd());
+            return send_result;
+        }
         Log("send " + m.contact.id.ToStd() + " " + m.text.ToStd());
         sent_numbers.push_back(m.local_id);
+        return SendResult::kSent;
     }
     std::vector<uint32_t> sent_numbers;
+    // What SendMessage answers; anything but kSent sends nothing.
+    SendResult send_result = SendResult::kSent;
     void SendTyping(const ContactRecord& c, int32_t state) override {
         Log("typing " + c.id.ToStd() + " " + std::to_string(state));
     }

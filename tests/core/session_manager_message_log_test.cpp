@@ -31,6 +31,13 @@ class RecordingLog final : public MessageLog {
     void WaitingFailed(const MessageRecord& m) override {
         calls.push_back("waiting failed " + m.text.ToStd());
     }
+    void DeliveryReported(const MessageRecord& m) override {
+        calls.push_back("reported " + std::to_string(m.code) + " " + std::to_string(m.local_id));
+    }
+    void SentElsewhere(const MessageRecord& m, StrView8 account) override {
+        calls.push_back("elsewhere " + m.contact.id.ToStd() + " " + m.text.ToStd() + " as " +
+                        account.ToStd() + " at " + std::to_string(m.time.minute));
+    }
     std::vector<std::string> calls;
 };
 
@@ -64,6 +71,26 @@ TEST_F(MessageLogTest, OutgoingMessagesCarryWhatBecameOfThem) {
     manager.Start(Complete(kIcq));
     manager.SendMessage(To(kIcq, "ready"));
     EXPECT_THAT(log_.calls, ElementsAre("out nobody runs as  failed", "out ready as login sent"));
+}
+
+TEST_F(MessageLogTest, AMessageSentFromAnotherDeviceIsLoggedAsTheUsersOwnLine) {
+    manager.Start(Complete(kJabber));
+    clock.SetLocalTime(platform::LocalTime{2026, 12, 2, 22, 14, 31, 0, 0});
+    MessageRecord carbon = To(kJabber, "from my phone");
+    carbon.code = kEventOwnMessageElsewhere;
+    Session(kJabber)->Raise(carbon);
+    EXPECT_THAT(log_.calls, ElementsAre("elsewhere pal from my phone as login at 31"));
+}
+
+TEST_F(MessageLogTest, ReceiptsOfMessagesSentAtOnceReachTheLog) {
+    manager.Start(Complete(kJabber));
+    const uint32_t number = manager.SendMessage(To(kJabber, "hi"));
+    MessageRecord receipt = To(kJabber, "");
+    receipt.local_id = number;
+    receipt.code = kEventMessageDelivered;
+    Session(kJabber)->Raise(receipt);
+    EXPECT_THAT(log_.calls,
+                ElementsAre("out hi as login sent", "reported 201 " + std::to_string(number)));
 }
 
 class WaitingMessageLogTest : public MessageLogTest {

@@ -34,8 +34,24 @@ class FakeOutbox final : public Outbox {
                 out.push_back({row.id, row.message, row.expired});
         return out;
     }
-    bool MarkSent(int64_t id) override { return Mark(id, "sent"); }
+    bool MarkSent(int64_t id, uint32_t local_id) override {
+        if (!Mark(id, "sent")) return false;
+        for (Row& row : rows)
+            if (row.id == id) row.message.local_id = local_id;
+        return true;
+    }
     void MarkFailed(int64_t id) override { Mark(id, "failed"); }
+    bool MarkQueued(int64_t id) override { return Mark(id, "queued"); }
+    bool Reported(int32_t service, uint32_t local_id, bool delivered, StrView8 reason) override {
+        for (Row& row : rows) {
+            if (row.message.protocol != service || row.message.local_id != local_id ||
+                row.state != "sent")
+                continue;
+            row.state = delivered ? "delivered" : "failed " + reason.ToStd();
+            return true;
+        }
+        return false;
+    }
     int64_t LastQueuedId() const override { return next_id_ - 1; }
     bool Cancel(int64_t id) override { return Change(id, "queued", "cancelled"); }
     bool Requeue(int64_t id) override { return Change(id, "failed", "queued"); }
@@ -191,6 +207,99 @@ TEST_F(OutboxTest, AReadySessionGetsTheMessageAtOnce) {
     manager.SendMessage(To(kIcq, "111", "now"));
     EXPECT_THAT(Sent(), ElementsAre("1:send 111 now"));
     EXPECT_TRUE(outbox.rows.empty());
+}
+
+TEST_F(OutboxTest, ASendThatFailsUnderAReadySessionWaitsAndGoesOutOnceAfterTheReconnection) {
+    sessions_ready_on_connect = true;
+    manager.Start(Complete(kJabber));
+    Session(kJabber)->send_result = SendResult::kNotNow;
+    const uint32_t number = manager.SendMessage(To(kJabber, "ann@x", "lost link"));
+    ASSERT_EQ(outbox.rows.size(), 1u);
+    EXPECT_EQ(outbox.rows[0].state, "queued");
+    EXPECT_EQ(outbox.rows[0].message.local_id, number);
+    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued),
+                ElementsAre(kEventMessageQueued));
+    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent), ::testing::IsEmpty());
+
+    // The connection is found dead; the next session signs on and takes the message once.
+    Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
+    RunFor(SessionManager::kIntervalMs + 200);
+    ASSERT_EQ(created[kJabber], 2);
+    EXPECT_THAT(Sent(), ElementsAre("5:send failed ann@x lost link", "mark 1 sent",
+                                    "5:send ann@x lost link"));
+    // Under the number the user interface was given, so its receipt finds the row.
+    EXPECT_THAT(Session(kJabber)->sent_numbers, ElementsAre(number));
+    MessageRecord receipt = To(kJabber, "ann@x", "");
+    receipt.local_id = number;
+    receipt.code = kEventMessageDelivered;
+    Session(kJabber)->Raise(receipt);
+    EXPECT_EQ(outbox.rows[0].state, "delivered");
+    Session(kJabber)->BecomeReady();
+    manager.Stop(kJabber);
+    manager.Start(Complete(kJabber));
+    EXPECT_EQ(Sent().size(), 3u);
+}
+
+TEST_F(OutboxTest, AQueuedMessageWhoseSendFailsWaitsAgainWithThoseBehindIt) {
+    manager.Start(Complete(kIcq));
+    manager.SendMessage(To(kIcq, "111", "one"));
+    manager.SendMessage(To(kIcq, "111", "two"));
+    Session(kIcq)->send_result = SendResult::kNotNow;
+    Session(kIcq)->BecomeReady();
+    EXPECT_THAT(Sent(), ElementsAre("mark 1 sent", "1:send failed 111 one", "mark 1 queued"));
+    EXPECT_THAT(EventCodes(kEventQueuedMessageSent, kEventMessageNotSent), ::testing::IsEmpty());
+
+    log.clear();
+    manager.Stop(kIcq, /*keep_account=*/true);
+    manager.Start(Complete(kIcq));
+    Session(kIcq)->BecomeReady();
+    EXPECT_THAT(Sent(),
+                ElementsAre("mark 1 sent", "1:send 111 one", "mark 2 sent", "1:send 111 two"));
+}
+
+TEST_F(OutboxTest, AMessageTheSessionCanNeverSendIsFailedNotKept) {
+    outbox.rows.push_back({3, "login", To(kMsn, "a@b", "never"), "queued", false});
+    outbox.rows.push_back({4, "login", To(kMsn, "a@b", "fine"), "queued", false});
+    manager.Start(Complete(kMsn));
+    Session(kMsn)->send_result = SendResult::kRefused;
+    Session(kMsn)->BecomeReady();
+    EXPECT_EQ(outbox.rows[0].state, "failed");
+    EXPECT_EQ(outbox.rows[1].state, "failed");
+    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent),
+                ElementsAre(kEventMessageNotSent, kEventMessageNotSent));
+
+    // Typed to the ready session: refused at once, with its reason, and not queued.
+    ui.calls.clear();
+    ui.messages.clear();
+    manager.SendMessage(To(kMsn, "a@b", "again"));
+    EXPECT_EQ(outbox.rows.size(), 2u);
+    EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(kEventMessageNotSent, kMsn, "again")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].reason, kNotSentRefused);
+}
+
+TEST_F(OutboxTest, TheServicesWordOnAQueuedMessageMarksItsRow) {
+    manager.Start(Complete(kJabber));
+    const uint32_t refused = manager.SendMessage(To(kJabber, "ann@x", "bounced"));
+    const uint32_t lost = manager.SendMessage(To(kJabber, "bob@x", "maybe lost"));
+    const uint32_t fine = manager.SendMessage(To(kJabber, "cat@x", "arrived"));
+    Session(kJabber)->BecomeReady();
+    struct Case {
+        uint32_t number;
+        int32_t code;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{refused, kEventMessageNotDelivered, "service-unavailable"},
+          Case{lost, kEventMessageUnconfirmed, ""}, Case{fine, kEventMessageDelivered, ""}}) {
+        MessageRecord report = To(kJabber, "x", c.text);
+        report.local_id = c.number;
+        report.code = c.code;
+        Session(kJabber)->Raise(report);
+    }
+    EXPECT_EQ(outbox.rows[0].state, "failed service-unavailable");
+    EXPECT_EQ(outbox.rows[1].state, "failed unconfirmed");
+    EXPECT_EQ(outbox.rows[2].state, "delivered");
 }
 
 TEST_F(OutboxTest, QueuedAndSentEventsNameTheMessageByItsOutboxKeyAndItsNumber) {

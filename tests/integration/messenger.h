@@ -49,6 +49,7 @@ class Messenger {
     ~Messenger();
 
     SessionManager& manager() { return manager_; }
+    platform::MainLoop& loop() { return loop_; }
     // Pumps the loop until the event line arrives (and takes it); false after timeout_ms.
     bool Await(const std::string& line, int timeout_ms = kWaitMs);
     // Pumps the loop until done() holds.

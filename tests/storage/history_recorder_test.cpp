@@ -2,6 +2,7 @@
 // delivery state, and the later state of a message that waited for the sign-on.
 #include <gtest/gtest.h>
 
+#include "core/session/event_codes.h"
 #include "storage/history/history.h"
 #include "storage/history/history_time.h"
 #include "tests/storage/temp_folder.h"
@@ -66,10 +67,59 @@ TEST_F(HistoryRecorderTest, WaitingMessagesBecomeSentOrFailed) {
     EXPECT_EQ(kept[1].state, DeliveryState::kFailed);
 }
 
+TEST_F(HistoryRecorderTest, AMessageSentFromAnotherDeviceIsAnOwnLineOfItsConversation) {
+    history_.Recorder().Incoming(To("amy", "where are you?"), "me");
+    MessageRecord carbon = To("amy", "on my way");
+    carbon.time = {.year = 2026, .month = 12, .day = 24, .hour = 9, .minute = 6, .second = 0};
+    history_.Recorder().SentElsewhere(carbon, "me");
+    const auto kept = Kept("amy");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].text, "on my way");
+    EXPECT_EQ(kept[1].direction, Direction::kOut);
+    EXPECT_EQ(kept[1].state, DeliveryState::kSent);
+    EXPECT_EQ(kept[1].account, "me");
+    EXPECT_EQ(kept[1].sent_ms, history::EpochMsFromLocal(carbon.time));
+}
+
+TEST_F(HistoryRecorderTest, TheServicesWordOnASentMessageIsKeptWithItsReason) {
+    history::HistoryRecorder& recorder = history_.Recorder();
+    struct Case {
+        const char* contact;
+        int32_t code;
+        const char* text;
+        DeliveryState state;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"amy", kEventMessageDelivered, "", DeliveryState::kDelivered, ""},
+        {"bob", kEventMessageNotDelivered, "item-not-found", DeliveryState::kFailed,
+         "item-not-found"},
+        {"cy", kEventMessageUnconfirmed, "", DeliveryState::kFailed, "unconfirmed"},
+    };
+    uint32_t number = 0;
+    for (const Case& c : cases) {
+        MessageRecord sent = To(c.contact, "hello");
+        sent.local_id = ++number;
+        recorder.Outgoing(sent, "me", Fate::kSent);
+        MessageRecord report = To(c.contact, c.text);
+        report.local_id = number;
+        report.code = c.code;
+        recorder.DeliveryReported(report);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contact);
+        const auto kept = Kept(c.contact);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].state, c.state);
+        EXPECT_EQ(kept[0].reason, c.reason);
+    }
+}
+
 TEST_F(HistoryRecorderTest, KeepingNoneWritesNothing) {
     history_.Recorder().SetKeeping(false);
     history_.Recorder().Incoming(To("amy", "unseen"), "me");
     history_.Recorder().Outgoing(To("amy", "unsaid"), "me", Fate::kSent);
+    history_.Recorder().SentElsewhere(To("amy", "unsaid elsewhere"), "me");
     EXPECT_TRUE(Kept("amy").empty());
 }
 

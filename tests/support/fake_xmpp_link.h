@@ -22,7 +22,8 @@ struct LinkRecord {
     bool connect_result = true;
     int tls_starts = 0;
     bool tls_result = true;
-    std::string exporter;  // the stream's tls-exporter binding data; none when empty
+    std::string exporter;     // the stream's tls-exporter binding data; none when empty
+    bool send_fails = false;  // every Send refused, as by a connection that has just failed
 };
 
 class FakeLink : public XmppLink {
@@ -38,6 +39,7 @@ class FakeLink : public XmppLink {
         return record_.connect_result;
     }
     int32_t Send(StrView8 bytes) override {
+        if (record_.send_fails) return 0;
         record_.sent.push_back(bytes.ToStd());
         return bytes.Length();
     }

@@ -49,7 +49,7 @@ class FaultySession final : public ImSession {
     }
     void SetStatusWithText(int32_t, StrView8) override {}
     void SetStatus(int32_t) override {}
-    void SendMessage(const MessageRecord&) override {}
+    SendResult SendMessage(const MessageRecord&) override { return SendResult::kSent; }
 
   private:
     const ConnectionFault fault_;

@@ -36,7 +36,7 @@ class LoggingSession final : public ImSession {
     void SetStatus(int32_t status) override {
         log_.push_back("status " + std::to_string(service()) + " " + std::to_string(status));
     }
-    void SendMessage(const MessageRecord&) override {}
+    SendResult SendMessage(const MessageRecord&) override { return SendResult::kSent; }
     void RemoveContact(const ContactRecord& contact) override {
         log_.push_back("remove " + std::to_string(service()) + " " + contact.id.ToStd());
     }

@@ -157,9 +157,9 @@ class HistoryWindowTest : public ChatHistoryTest {
         Keep(30);
         std::vector<history::HistoryEntry> more = {
             {0, kYahoo, "me", "bob", history::Direction::kIn, LocalMs(4, 2, 10, 0), 0,
-             "Un café crème pour Bob", history::DeliveryState::kNone, ""},
+             "Un café crème pour Bob", history::DeliveryState::kNone, "", ""},
             {0, kJabber, "me@x", "alice@x", history::Direction::kOut, LocalMs(4, 2, 11, 0), 0,
-             "Ещё кофе? <b>no markup</b>", history::DeliveryState::kSent, ""}};
+             "Ещё кофе? <b>no markup</b>", history::DeliveryState::kSent, "", ""}};
         ASSERT_TRUE(history_.Read().Append(more));
         window_ = std::make_unique<HistoryWindow>(testing::EnglishLibrary(), history_, settings_,
                                                   nullptr);

@@ -37,8 +37,9 @@ class SendingSession final : public ImSession {
     void Connect() override { ReportReadyToSend(); }
     void SetStatusWithText(int32_t, StrView8) override {}
     void SetStatus(int32_t) override {}
-    void SendMessage(const MessageRecord& message) override {
+    SendResult SendMessage(const MessageRecord& message) override {
         sent_.push_back(message.contact.id.ToStd() + " " + message.text.ToStd());
+        return SendResult::kSent;
     }
     void RemoveContact(const ContactRecord& contact) override {
         sent_.push_back("remove " + contact.id.ToStd());

@@ -32,7 +32,7 @@ class ContactSession final : public ImSession {
     void Connect() override { ReportReadyToSend(); }
     void SetStatusWithText(int32_t, StrView8) override {}
     void SetStatus(int32_t) override {}
-    void SendMessage(const MessageRecord&) override {}
+    SendResult SendMessage(const MessageRecord&) override { return SendResult::kSent; }
     void AddContact(const ContactRecord& c) override {
         log_.push_back("session add " + c.id.ToStd() + " " + c.ref.ToStd() + " " + c.group.ToStd());
     }

@@ -24,6 +24,10 @@ uint32_t NotSentText(int32_t reason) {
             return res::kStrNotSentExpired;
         case kNotSentOutboxFull:
             return res::kStrNotSentOutboxFull;
+        case kNotSentSendFailed:
+            return res::kStrNotSentSendFailed;
+        case kNotSentRefused:
+            return res::kStrNotSentRefused;
         default:
             return res::kStrNotSentSignOnEnded;
     }

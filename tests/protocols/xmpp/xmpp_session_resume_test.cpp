@@ -71,10 +71,11 @@ class ResumeTest : public testing::SessionFixture {
         ASSERT_EQ(Sent(), (Lines{Header("example.com")}));
         Server(kModernHeader + kBoundFeatures);
     }
-    void Send(const std::string& to, const std::string& text) {
+    SendResult Send(const std::string& to, const std::string& text, uint32_t local_id = 0) {
         MessageRecord m(testing::Contact(StrView8(to)));
         m.SetText(text);
-        session_->SendMessage(m);
+        m.local_id = local_id;
+        return session_->SendMessage(m);
     }
     // The connection is lost; the session connects again and logs in up to the resumption.
     void LoseAndLogInAgain() {
@@ -161,6 +162,38 @@ TEST_F(ResumeTest, AFailedResumptionReportsEachMessageThatMayNotHaveArrived) {
         EXPECT_FALSE(session_->IsResuming());
         EXPECT_EQ(Sent(), Lines{});
     }
+}
+
+TEST_F(ResumeTest, AFailedResumptionNamesEachNumberedMessageAsUnconfirmed) {
+    Send("bob@example.com", "confirmed", 5);
+    Send("cy@example.com", "lost?", 6);
+    Sent();
+    Server(Ack(4));  // roster request, presence, carbons and the first message
+    LoseAndLogInAgain();
+    Sent();
+    Server("<failed " + kSm + "/>");
+    EXPECT_EQ(host_.events, (Lines{"contact 76 id=cy@example.com status=1",
+                                   "message 242 from=cy@example.com text= local_id=6"}));
+}
+
+TEST_F(ResumeTest, AMessageTheConnectionRefusesGoesOutWithTheResumedStream) {
+    // The stream can be resumed: the session keeps the message and says it is sent.
+    link_.send_fails = true;
+    EXPECT_EQ(Send("bob@example.com", "kept", 7), SendResult::kSent);
+    link_.send_fails = false;
+    LoseAndLogInAgain();
+    Sent();
+    Server("<resumed " + kSm + " h='3' previd='s-1'/>");
+    const std::string kept =
+        "<message type=\"chat\" to=\"bob@example.com\" id=\"Quillomsg_7\">"
+        "<body>kept</body><active "
+        "xmlns=\"http://jabber.org/protocol/chatstates\"/><request "
+        "xmlns=\"urn:xmpp:receipts\"/></message>";
+    EXPECT_EQ(Sent(), (Lines{kept, kRequest}));
+    // Confirmed by the server: nothing is left that a later resumption would send again.
+    Server(Ack(4));
+    EXPECT_TRUE(session_->Management().Unacknowledged().empty());
+    EXPECT_TRUE(session_->IsSignedIn());
 }
 
 TEST_F(ResumeTest, AConnectionThatFailsWhileResumingEndsTheResumption) {

@@ -363,6 +363,27 @@ TEST_F(SessionTest, TypingIsSentAsChatStatesEachOnceInARow) {
                              to + "<composing" + ns}));
 }
 
+TEST_F(SessionTest, AMessageTheConnectionRefusesIsSaidNotToHaveLeft) {
+    SignIn();
+    MessageRecord message(Contact("ann@example.com"));
+    message.SetText("hi");
+    message.local_id = 3;
+    EXPECT_EQ(session_->SendMessage(message), SendResult::kSent);
+    Sent();
+    link_.send_fails = true;
+    message.local_id = 4;
+    EXPECT_EQ(session_->SendMessage(message), SendResult::kNotNow);
+    link_.send_fails = false;
+    // Not waiting for a receipt either: the manager sends it again under its number.
+    Server(
+        "<message from='ann@example.com/Home'><received xmlns='urn:xmpp:receipts' "
+        "id='Quillomsg_4'/></message>");
+    EXPECT_EQ(host_.events, Lines{});
+    // Before the sign-in there is nothing to send it on.
+    Make(kJabber, "example.com", "me@example.com", "secret", /*secure=*/true);
+    EXPECT_EQ(session_->SendMessage(message), SendResult::kNotNow);
+}
+
 TEST_F(SessionTest, ReceiptsAndErrorsNameTheSentMessage) {
     SignIn();
     const ContactRecord ann = Contact("ann@example.com");
