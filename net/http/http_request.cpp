@@ -28,6 +28,7 @@ HttpRequest::HttpRequest(platform::MainLoop& loop)
 void HttpRequest::Start() {
     state_ = kConnecting;
     finished_ = false;
+    fault_ = ConnectionFault();
     answer_.Zero();
     framer_ = HttpAnswerFramer();
     deadline_.Arm(deadline_ms_);
@@ -72,6 +73,10 @@ void HttpRequest::OnTransportByte(uint8_t byte) {
         case HttpAnswerFramer::Progress::kUntilClose:
             break;
     }
+}
+
+void HttpRequest::OnTransportFault(const ConnectionFault& fault) {
+    if (!finished_) fault_ = fault;
 }
 
 void HttpRequest::OnTransportEnded() {

@@ -46,6 +46,10 @@ class HttpRequest : private HttpTransportOwner {
     int32_t State() const { return state_; }
     // Everything collected for the current request (at most kAnswerLimit bytes).
     StrView8 Answer() const { return answer_; }
+    // Why the current request's connection failed, as the connection told it (net/connection.h:
+    // could not connect, a connect or TLS deadline, a dropped handshake, a rejected
+    // certificate); none when it did not fail or could not tell. Valid in OnFailure.
+    const ConnectionFault& Fault() const { return fault_; }
     // From the next Start on; 0 or less restores the default.
     void SetDeadline(int64_t milliseconds) {
         deadline_ms_ = milliseconds > 0 ? milliseconds : kDefaultDeadlineMs;
@@ -72,6 +76,7 @@ class HttpRequest : private HttpTransportOwner {
     void OnTransportByte(uint8_t byte) override;
     void OnTransportConnected() override;
     void OnTransportEnded() override;
+    void OnTransportFault(const ConnectionFault& fault) override;
 
     // Ends the request: no more bytes, no deadline, the connection closed.
     void Finish();
@@ -85,6 +90,7 @@ class HttpRequest : private HttpTransportOwner {
     bool finished_ = false;
     int64_t deadline_ms_ = kDefaultDeadlineMs;
     HttpHeaderList headers_;
+    ConnectionFault fault_;
     HttpsTransport transport_;
     platform::IntervalTimer deadline_;
 };

@@ -63,6 +63,10 @@ void HttpsTransport::OnClosed(int32_t) {
     owner_.OnTransportEnded();
 }
 
+void HttpsTransport::OnFault(const ConnectionFault& fault) {
+    if (active_) owner_.OnTransportFault(fault);
+}
+
 void HttpsTransport::OnLoopMessage(const platform::LoopMessage& message) {
     if (message.message == kReleaseRetired) retired_.clear();
     if (message.message == kConnectFailed && message.wparam == attempt_) OnClosed(kClosedOnError);

@@ -22,6 +22,9 @@ class HttpTransportOwner {
     // The connection ended (closed by the server, lost, or never established); told once per
     // Connect, and not after Close.
     virtual void OnTransportEnded() = 0;
+    // Why the connection failed, when it can tell (net/connection.h); comes just before
+    // OnTransportEnded.
+    virtual void OnTransportFault(const ConnectionFault& fault) = 0;
 };
 
 class HttpsTransport final : public ConnectionListener, private platform::LoopTarget {
@@ -52,6 +55,7 @@ class HttpsTransport final : public ConnectionListener, private platform::LoopTa
   private:
     void OnByte(uint8_t byte) override;
     void OnClosed(int32_t reason) override;
+    void OnFault(const ConnectionFault& fault) override;
     void OnConnected() override;
     void OnLoopMessage(const platform::LoopMessage& message) override;
 

@@ -169,12 +169,13 @@ void MsnChats::OnKeepAlive() {
 }
 
 void MsnChats::OnSignedOut() {
-    // By index: a report may lead to a message that opens a new slot.
+    // The session goes with its switchboards, which then report nothing: what is queued or not
+    // yet acknowledged is reported here, in the order sent. By index: a report may lead to a
+    // message that opens a new slot.
     for (size_t i = 0; i < slots_.size(); ++i) {
         MsnChatSlot& slot = *slots_[i];
         slot.request_id = -1;
-        // A switchboard still on its way may yet carry its queue; it reports when it ends.
-        if (slot.switchboard && !slot.switchboard->IsEnded()) continue;
+        if (slot.switchboard) slot.switchboard->ReportAwaiting(kUndeliveredSignedOut);
         Rescue(slot, kUndeliveredSignedOut, false);
     }
 }

@@ -51,7 +51,8 @@ class MsnChats final : public MsnSwitchboardOwner {
     void OnReferral(const MsnLineReader& line);  // XFR ... SB
     // The notification server answered the request with this id with an error code.
     void OnRequestRefused(int64_t id, StrView8 code);
-    // No switchboard can be asked for any more: what waits for one is reported.
+    // The session is ending (signed out, stopped or lost): every message still queued or
+    // waiting for its acknowledgement is reported not delivered.
     void OnSignedOut();
     // A queue that waited a whole keep-alive interval for its switchboard, or for the partner to
     // join it, gives that switchboard up.

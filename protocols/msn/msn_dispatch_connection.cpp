@@ -2,6 +2,7 @@
 
 #include "core/session/disconnection_status.h"
 #include "core/session/event_codes.h"
+#include "protocols/msn/msn_notification_phase.h"
 #include "protocols/msn/msn_notification_session.h"
 #include "protocols/msn/msn_protocol.h"
 #include "protocols/msn/msn_session.h"
@@ -50,7 +51,9 @@ void MsnDispatchConnection::OnLine() {
     const MsnLineReader& line = wire_.Reader();
     const StrView8 word = line.Token(0);
     StrBuf8<kNotificationLineCapacity> parameters;
-    if (word.Equals("VER")) {
+    if (CarriesPayload(ClassifyNotificationLine(line))) {
+        ReadPastPayload();
+    } else if (word.Equals("VER")) {
         parameters.Append(kDispatchClientVersion);
         parameters.Append(session_.Account().login);
         wire_.Send("CVR", true, parameters);
@@ -73,6 +76,18 @@ void MsnDispatchConnection::OnLine() {
         // Dispatch and notification on one address: sign in there as on any notification server.
         HandOver(session_.Account().host, session_.Account().port);
     }
+}
+
+void MsnDispatchConnection::ReadPastPayload() {
+    // Nothing of it is kept (the reader keeps no payload bytes here), only counted.
+    const StrView8 length = PayloadLengthToken(wire_.Reader());
+    if (wire_.Reader().StartPayload(ParseCount(length))) return;
+    // Once handed over, nothing this connection says matters any more.
+    const bool ends_sign_in = !handed_over_;
+    Close();
+    if (!ends_sign_in) return;
+    session_.ReportMalformedStream(PayloadLengthFault(length));
+    session_.ReportDisconnection(kDisconnectReconnect);
 }
 
 void MsnDispatchConnection::HandOver(StrView8 host, int32_t port) {

@@ -32,6 +32,8 @@ class MsnDispatchConnection final : public ConnectionListener {
 
   private:
     void OnLine();
+    // A payload command's payload is read past by its length: no line in it is a command.
+    void ReadPastPayload();
     void HandOver(StrView8 host, int32_t port);
 
     MsnSession& session_;

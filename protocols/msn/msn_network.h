@@ -38,8 +38,10 @@ class PassportListener {
     // Refused, or an answer without a usable ticket: the login failed.
     virtual void OnPassportRefused() = 0;
     // No usable answer (none at all, none in time, one without a status): worth trying again
-    // later. cause: a few words for the log.
-    virtual void OnPassportLost(StrView8 cause) = 0;
+    // later. cause: a few words for the log. fault: why the login server's connection failed
+    // or ran out of time, naming that server (a rejected certificate, a refused connection, a
+    // deadline); none when the server answered, or the connection could not tell.
+    virtual void OnPassportLost(StrView8 cause, const ConnectionFault& fault) = 0;
     // The login service's redirects ran past the bound (kEventRedirectLimit) or named an address
     // that cannot be used (kEventRedirectUnusable): the sign-in ends with that event.
     virtual void OnPassportRedirectFailed(int32_t event) = 0;

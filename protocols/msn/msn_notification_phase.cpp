@@ -56,6 +56,9 @@ constexpr std::array<InputRule, kNotificationInputCount> kRules{{
     {Input::kServerError, "911", Phase::kVersion, Phase::kReady, kIgnored, kIgnored},
     // The server's reason counts also after the client's own OUT.
     {Input::kSignOut, "OUT", Phase::kVersion, Phase::kSigningOut, kIgnored, kIgnored},
+    // The server's profile and notices come whenever it likes; each is only read past.
+    {Input::kServerPayload, "payload command", Phase::kVersion, Phase::kSigningOut, kIgnored,
+     kIgnored},
     {Input::kPassportTicket, "Passport ticket", Phase::kPassport, Phase::kPassport, kIgnored,
      kIgnored},
     {Input::kPassportRefused, "Passport refusal", Phase::kPassport, Phase::kPassport, kIgnored,
@@ -81,6 +84,22 @@ bool IsErrorCode(StrView8 word) {
     return true;
 }
 
+// Commands the server may send with a payload that the client does not use. UUX confirms the
+// client's own personal message ("UUX 7 0"): never a contact's. ADL and RML come without a
+// payload when they only confirm ("ADL 12 OK").
+constexpr std::array<StrView8, 9> kUnusedPayloadWords{"MSG", "NOT", "GCF", "IPG", "UBN",
+                                                      "UBM", "UUX", "ADL", "RML"};
+
+bool IsUnusedPayload(const MsnLineReader& line) {
+    const StrView8 word = line.Token(0);
+    for (const StrView8 payload_word : kUnusedPayloadWords) {
+        if (!word.Equals(payload_word)) continue;
+        if ((word.Equals("ADL") || word.Equals("RML")) && line.Token(2).Equals("OK")) return false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 MsnNotificationInput ClassifyNotificationLine(const MsnLineReader& line) {
@@ -103,14 +122,24 @@ MsnNotificationInput ClassifyNotificationLine(const MsnLineReader& line) {
     if (word.Equals("CHG")) return Input::kOwnStatus;
     if (word.Equals("CHL")) return Input::kChallenge;
     if (word.Equals("ILN") || word.Equals("NLN") || word.Equals("FLN")) return Input::kPresence;
-    if (word.Equals("UBX") || word.Equals("UUX")) return Input::kPersonalMessage;
+    if (word.Equals("UBX")) return Input::kPersonalMessage;
     if (word.Equals("ADC") || word.Equals("REM") || word.Equals("ADG") || word.Equals("SBP"))
         return Input::kListReply;
     if (word.Equals("RNG")) return Input::kInvitation;
     if (word.Equals("911")) return Input::kServerError;
     if (IsErrorCode(word)) return Input::kErrorReply;
     if (word.Equals("OUT")) return Input::kSignOut;
+    if (IsUnusedPayload(line)) return Input::kServerPayload;
     return Input::kUnknown;
+}
+
+bool CarriesPayload(MsnNotificationInput input) {
+    return input == Input::kPersonalMessage || input == Input::kServerPayload;
+}
+
+StrView8 PayloadLengthToken(const MsnLineReader& line) {
+    if (line.TokenCount() < 2) return StrView8();
+    return line.Token(line.TokenCount() - 1);
 }
 
 MsnInputFit FitOf(MsnNotificationInput input, MsnNotificationPhase phase) {

@@ -40,12 +40,13 @@ enum class MsnNotificationInput : int8_t {
     kOwnStatus,         // CHG
     kChallenge,         // CHL
     kPresence,          // ILN, NLN, FLN
-    kPersonalMessage,   // UBX, UUX (a payload follows)
+    kPersonalMessage,   // UBX (a payload follows)
     kListReply,         // ADC, REM, ADG, SBP
     kErrorReply,        // a three-digit error code but 911, with the refused command's id
     kInvitation,        // RNG
     kServerError,       // 911
     kSignOut,           // OUT
+    kServerPayload,     // MSG, NOT, GCF, IPG, UBN, UBM, UUX, ADL, RML: a payload nothing uses
     kPassportTicket,    // the Passport login's outcomes
     kPassportRefused,
     kPassportLost,
@@ -62,6 +63,12 @@ enum class MsnInputFit : int8_t {
 };
 
 MsnNotificationInput ClassifyNotificationLine(const MsnLineReader& line);
+// A payload follows lines of this input. It is read past by its length whether the input is
+// taken or not, so that no line inside it is ever read as a command.
+bool CarriesPayload(MsnNotificationInput input);
+// The token announcing the payload's length: the last one of the line (every payload command
+// ends with it, whatever parameters come before); empty for a line without parameters.
+StrView8 PayloadLengthToken(const MsnLineReader& line);
 MsnInputFit FitOf(MsnNotificationInput input, MsnNotificationPhase phase);
 
 // Short names for log lines; never wire bytes.

@@ -179,7 +179,7 @@ void MsnNotificationSession::OnLine() {
     const MsnLineReader& line = wire_.Reader();
     const Input input = ClassifyNotificationLine(line);
     const bool taken = TakesNow(input);
-    if (input == Input::kPersonalMessage) return OnPersonalMessageLine(taken);
+    if (CarriesPayload(input)) return OnPayloadLine(taken && input == Input::kPersonalMessage);
     if (!taken) return;
     switch (input) {
         case Input::kVersion:
@@ -219,6 +219,7 @@ void MsnNotificationSession::OnLine() {
             signed_in_elsewhere_ = signed_in_elsewhere_ || line.Token(1).Equals("OTH");
             return;
         case Input::kPersonalMessage:
+        case Input::kServerPayload:
         case Input::kPassportTicket:
         case Input::kPassportRefused:
         case Input::kPassportLost:
@@ -290,12 +291,16 @@ void MsnNotificationSession::OnPassportRefused() {
     session_.ReportDisconnection(kDisconnectLoginRefused);
 }
 
-void MsnNotificationSession::OnPassportLost(StrView8 cause) {
+void MsnNotificationSession::OnPassportLost(StrView8 cause, const ConnectionFault& fault) {
     if (!TakesNow(Input::kPassportLost)) return;
     StrBuf8<100> line;
     line.Append("MSN: Passport: ");
     line.Append(cause);
     session_.Log(line);
+    // Noted before the status: the manager then names the login server and the reason to the
+    // user, as for any connection, and retries only what may pass next time (a rejected
+    // certificate is not retried).
+    if (fault.Any()) session_.NoteFault(fault);
     session_.ReportDisconnection(kDisconnectReconnect);
 }
 
@@ -389,12 +394,12 @@ void MsnNotificationSession::OnChallenge() {
     Send("QRY", parameters, LineEnd::kNone);
 }
 
-void MsnNotificationSession::OnPersonalMessageLine(bool taken) {
-    personal_message_taken_ = taken;
+void MsnNotificationSession::OnPayloadLine(bool personal_message) {
+    personal_message_taken_ = personal_message;
     // The length comes from the wire: the reader keeps at most its limit of the bytes and counts
     // the rest, so nothing here is sized by it.
-    if (!wire_.Reader().StartPayload(ParseCount(wire_.Reader().Token(2))))
-        FailStream(PayloadLengthFault(wire_.Reader().Token(2)));
+    const StrView8 length = PayloadLengthToken(wire_.Reader());
+    if (!wire_.Reader().StartPayload(ParseCount(length))) FailStream(PayloadLengthFault(length));
 }
 
 void MsnNotificationSession::FailStream(StrView8 cause) {

@@ -65,7 +65,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // PassportListener
     void OnPassportTicket(StrView8 ticket) override;
     void OnPassportRefused() override;
-    void OnPassportLost(StrView8 cause) override;
+    void OnPassportLost(StrView8 cause, const ConnectionFault& fault) override;
     void OnPassportRedirectFailed(int32_t event) override;
 
     // MsnListSink
@@ -92,8 +92,9 @@ class MsnNotificationSession final : public ConnectionListener,
     void OnSignedOff();
     void OnOwnStatus();
     void OnChallenge();
-    // The payload is read past even when it is not taken, so the stream stays in step.
-    void OnPersonalMessageLine(bool taken);
+    // A payload command's line: its payload is read past by its length even when it is not
+    // taken, so the stream stays in step. personal_message: a taken UBX, whose payload is read.
+    void OnPayloadLine(bool personal_message);
     // The stream cannot be read on: the event naming why, then the connection counts as lost.
     void FailStream(StrView8 cause);
     void OnListReply();

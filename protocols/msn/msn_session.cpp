@@ -32,6 +32,8 @@ MsnSession::MsnSession(SessionHost& host, AccountRecord& account,
 MsnSession::~MsnSession() = default;
 
 void MsnSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
+    // The session goes next: what it still carries is reported first.
+    if (chats_) chats_->OnSignedOut();
     if (notification_) notification_->SayGoodbye(deadline);
 }
 

@@ -65,7 +65,7 @@ class MsnSession final : public ImSession {
     // The server listed more than a list keeps (reported once per session).
     void ReportListCut(ListCutReport::Cut what) { list_cut_.Report(host(), kMsn, what); }
     // The first status reported sticks and tells the session manager. Messages still waiting
-    // for a switchboard are reported not delivered: none can be asked for any more.
+    // for a switchboard or its acknowledgement are reported not delivered: the session ends.
     void ReportDisconnection(int32_t status);
     // Posts the event for the service and ends the session without reconnecting.
     void FailSignIn(int32_t event);

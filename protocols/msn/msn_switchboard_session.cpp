@@ -138,11 +138,14 @@ void MsnSwitchboardSession::GiveUp() {
     End(MsnSwitchboardEnd::kGivenUp);
 }
 
+void MsnSwitchboardSession::ReportAwaiting(StrView8 reason) {
+    for (const MessageRecord& sent : awaiting_.TakeAll()) ReportUndelivered(session_, sent, reason);
+}
+
 void MsnSwitchboardSession::Finish(MsnSwitchboardEnd how) {
     if (ended_) return;
     ended_ = true;
-    for (const MessageRecord& sent : awaiting_.TakeAll())
-        ReportUndelivered(session_, sent, kUndeliveredChatClosed);
+    ReportAwaiting(kUndeliveredChatClosed);
     owner_.OnSwitchboardEnded(*this, how);
 }
 

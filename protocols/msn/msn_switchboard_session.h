@@ -70,6 +70,10 @@ class MsnSwitchboardSession final : public ConnectionListener {
     void SendTyping();
     // Closes a switchboard whose partner never joined; it ends as given up.
     void GiveUp();
+    // The account's session is ending: every message still waiting for its acknowledgement is
+    // reported not delivered with the reason now, while the user is there to see it. An
+    // acknowledgement that still comes finds nothing; the connection is left to the session.
+    void ReportAwaiting(StrView8 reason);
 
     bool IsEnded() const { return ended_; }
     bool IsJoined() const { return joined_; }

@@ -20,7 +20,8 @@ inline constexpr StrView8 kUndeliveredNoAnswer = "no answer";
 inline constexpr StrView8 kUndeliveredNotWritten = "could not be sent";
 // The referral named a switchboard that cannot be reached (twice).
 inline constexpr StrView8 kUndeliveredAddressUnusable = "chat address unusable";
-// The notification connection ended while it waited for its switchboard.
+// The session ended (signed out, stopped or lost) while it waited for its switchboard or for
+// its acknowledgement.
 inline constexpr StrView8 kUndeliveredSignedOut = "signed out";
 // The notification server refused the switchboard; the error code follows.
 inline constexpr StrView8 kUndeliveredChatRefused = "chat refused: ";

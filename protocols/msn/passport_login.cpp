@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/model/connection_fault.h"
 #include "core/session/event_codes.h"
 #include "protocols/msn/msn_text.h"
 #include "protocols/msn/passport.h"
@@ -93,7 +94,8 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
     switch (decision.kind) {
         case Kind::kTicket:
             if (decision.ticket.size() > kPassportTicketCapacity)
-                listener_.OnPassportLost("Passport ticket too long to send back whole");
+                listener_.OnPassportLost("Passport ticket too long to send back whole",
+                                         ConnectionFault());
             else
                 listener_.OnPassportTicket(decision.ticket);
             break;
@@ -101,7 +103,7 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
             listener_.OnPassportRefused();
             break;
         case Kind::kReconnect:
-            listener_.OnPassportLost("Passport answer without a status");
+            listener_.OnPassportLost("Passport answer without a status", ConnectionFault());
             break;
         case Kind::kRedirect:
             if (!redirects_.Take()) {
@@ -123,13 +125,23 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
             break;
         case Kind::kNothing:
             // The answer is complete and nothing else will come.
-            listener_.OnPassportLost("Passport answer with an unknown status");
+            listener_.OnPassportLost("Passport answer with an unknown status", ConnectionFault());
             break;
     }
 }
 
 void PassportLogin::OnFailure(Request& request, net::HttpFailure failure) {
-    if (&request == current_.get()) listener_.OnPassportLost(net::HttpFailureText(failure));
+    if (&request != current_.get()) return;
+    ConnectionFault fault = request.Fault();
+    // The request's own deadline: the login server did not take the connection, or did not
+    // answer the sign-in, in time.
+    if (!fault.Any() && failure == net::HttpFailure::kDeadline) {
+        fault.kind = request.State() == net::HttpRequest::kConnecting ? FaultKind::kConnectTimedOut
+                                                                      : FaultKind::kSignInTimedOut;
+        fault.host = host_;
+        fault.port = port_;
+    }
+    listener_.OnPassportLost(net::HttpFailureText(failure), fault);
 }
 
 }  // namespace quillo::msn

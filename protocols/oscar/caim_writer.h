@@ -102,14 +102,14 @@ class CAIMWriter {
     // Random numbers of this session.
     uint32_t Random() { return static_cast<uint32_t>(random_()); }
 
-    // Server-side list (groups known so far, the change in flight).
+    // Server-side list: the groups known so far and the requests that change it (the change in
+    // flight is the session's).
     ContactArray& groups() { return groups_; }
     const ContactRecord* FindGroup(StrView8 ref) const;
     // The group of that name; with an empty name the first group the list named. Null when none.
     const ContactRecord* FindGroupByName(StrView8 name) const;
     // Keeps a group not known yet; false (nothing kept) once kMaxGroupsPerService are.
     bool AddGroupOnce(const ContactRecord& group);
-    std::unique_ptr<SsiOperation>& pending() { return pending_; }
     // A free item id among the mask's non-zero values, against the service's contacts in
     // contacts; none when all are taken.
     std::optional<uint16_t> NewItemId(const ContactArray& contacts);
@@ -163,7 +163,6 @@ class CAIMWriter {
     uint16_t privacy_item_id_ = 0;
     std::mt19937 random_;
     ContactArray groups_;
-    std::unique_ptr<SsiOperation> pending_;
     int32_t writer_status_ = 0;
     std::deque<ContactRecord> away_fetch_queue_;
     bool fetch_busy_ = false;

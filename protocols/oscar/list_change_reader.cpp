@@ -8,6 +8,7 @@
 namespace quillo::oscar {
 namespace {
 
+constexpr size_t kSnacHeaderSize = 10;
 constexpr uint16_t kResultOk = 0;
 constexpr uint16_t kResultAuthorisationRequired = 0x000E;
 
@@ -68,7 +69,9 @@ void AddContact(ListChangeReply& out, Phase phase, int32_t service) {
             }
             return;
         case Phase::kMembersSent:
-            reply.Do(Kind::kEditEnd).Do(Kind::kClientSideAdd).Finish(false);
+            // A group that does not list its new member has not taken the contact in.
+            if (ok) reply.Do(Kind::kEditEnd).Do(Kind::kClientSideAdd);
+            reply.Finish(!ok, ok ? 0 : kEventServerListError);
             return;
         case Phase::kWaitingItemSent:
             if (ok) {
@@ -129,8 +132,11 @@ void AddGroup(ListChangeReply& out, Phase phase) {
                     .Do(Kind::kEditEnd)
                     .WaitIn(Phase::kMasterGroupSent);
             } else {
-                // The group change stays pending: a later result may still finish it.
-                reply.Do(Kind::kReportError, kEventListAddGroupFailed).WaitIn(Phase::kItemSent);
+                // The edit ends, but the group change stays pending: a later result may still
+                // finish it (without an edit, which the session never ends twice).
+                reply.Do(Kind::kEditEnd)
+                    .Do(Kind::kReportError, kEventListAddGroupFailed)
+                    .WaitIn(Phase::kItemSent);
             }
             return;
         case Phase::kMasterGroupSent:
@@ -147,18 +153,23 @@ void AddGroup(ListChangeReply& out, Phase phase) {
 ListChangeReply ReadListChangeResult(const SsiOperation* pending, const ByteReader& body,
                                      int32_t service) {
     ListChangeReply out;
-    if (body.size() < 2) {
+    // The header and at least one u16 result.
+    if (!body.Has(0, kSnacHeaderSize + 2)) {
         out.verdict = ListChangeReply::Verdict::kUnreadable;
         return out;
     }
     out.result = *body.U16Be(body.size() - 2);
-    const uint32_t request_id = body.U32Be(6).value_or(0);
+    const uint32_t request_id = *body.U32Be(6);
     if (request_id == kPrivacyRequestId || request_id == kPrivacyRestoreRequestId) {
         out.verdict = ListChangeReply::Verdict::kPrivacyResult;
         return out;
     }
     if (pending == nullptr) {
         out.verdict = ListChangeReply::Verdict::kNothingPending;
+        return out;
+    }
+    if (request_id != pending->request_id) {
+        out.verdict = ListChangeReply::Verdict::kOtherRequest;
         return out;
     }
     out.record = pending->record;

@@ -42,6 +42,7 @@ struct ListChangeReply {
         kUnreadable,      // too short to carry a result
         kPrivacyResult,   // the result of a privacy update, which is no list change of its own
         kNothingPending,  // no change waits for a result
+        kOtherRequest,    // answers another request than the one the change waits on
         kUnexpected,      // the change is in a phase that no result of this kind follows
     };
     Verdict verdict = Verdict::kTaken;
@@ -53,7 +54,8 @@ struct ListChangeReply {
     std::vector<ListStep> steps;
 };
 
-// pending: the change in flight, or null. service: kIcq or kAol.
+// body: the whole SNAC, header included. pending: the change in flight, or null. service: kIcq
+// or kAol.
 ListChangeReply ReadListChangeResult(const SsiOperation* pending, const ByteReader& body,
                                      int32_t service);
 

@@ -94,6 +94,9 @@ bool OscarSession::Open(StrView8 to_host, int32_t to_port) {
 void OscarSession::Connect() {
     reader_ = std::make_unique<CAIMReader>(*this);
     writer_ = std::make_unique<CAIMWriter>(service(), code_page_, NewSeed(), loop_.timers());
+    // A lost connection took its edit and its change with it: the server forgets both.
+    list_change_.reset();
+    edit_open_ = false;
     last_status_ = -1;
     ClearReadyToSend();
     ArmSignOnDeadline();

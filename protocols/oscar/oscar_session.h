@@ -15,6 +15,7 @@
 #include "protocols/oscar/caim_reader.h"
 #include "protocols/oscar/caim_writer.h"
 #include "protocols/oscar/oscar_link.h"
+#include "protocols/oscar/ssi_operation.h"
 
 namespace quillo::oscar {
 
@@ -52,6 +53,8 @@ class OscarSession final : public ImSession {
 
     // What the reader and the tests look at.
     CAIMWriter& writer() { return *writer_; }
+    // The list change in flight; null when none.
+    const SsiOperation* pending_change() const { return list_change_.get(); }
     CAIMReader* reader() { return reader_.get(); }
     const AccountRecord& account_record() const { return account(); }
     int32_t service() const { return ImSession::service(); }
@@ -126,11 +129,21 @@ class OscarSession final : public ImSession {
     bool Ready() const { return reader_ && reader_->ready(); }
     // Fills the group number (ref) and name of a contact to add from the list's groups.
     void PlaceInGroup(ContactRecord& contact) const;
-    // Replaces the pending change (a leftover one is dropped).
-    void StartChange(SsiOperation::Kind kind, const ContactRecord& record);
+    // Replaces the pending change (a leftover one is dropped first); it waits for the result of
+    // the request with that id.
+    void StartChange(SsiOperation::Kind kind, const ContactRecord& record, uint32_t request_id);
+    // Ends the pending change, if any, where it stands: its edit is closed.
+    void DropChange();
+    // The edit that brackets a change's requests (0x13, 0x11 and 0x12): every start is closed by
+    // one end, and no end is sent without a start.
+    void OpenEdit();
+    void CloseEdit();
+    // change, still the one pending, waits for the result of the request with that id.
+    void Awaits(SsiOperation* change, uint32_t request_id);
     void TearDown();
-    // One step of a list change; false when it is a group's member ids that cannot be made.
-    bool CarryOut(const ListStep& step, const ContactRecord& record);
+    // One step of a list change (change: the one the steps belong to, null once over); false when
+    // it is a group's member ids that cannot be made.
+    bool CarryOut(const ListStep& step, const ContactRecord& record, SsiOperation* change);
     // Starts the clock of one sign-on (the setting, or the default when it is not positive).
     void ArmSignOnDeadline();
     void OnSignOnDeadline();
@@ -141,6 +154,9 @@ class OscarSession final : public ImSession {
     int code_page_ = 0;
     std::unique_ptr<CAIMReader> reader_;
     std::unique_ptr<CAIMWriter> writer_;
+    // The list change in flight and whether an edit is open: both belong to one connection.
+    std::unique_ptr<SsiOperation> list_change_;
+    bool edit_open_ = false;
     std::unique_ptr<Line> connection_;
     std::vector<std::unique_ptr<Line>> previous_connections_;
     bool relog_pending_ = false;

@@ -34,9 +34,31 @@ void OscarSession::PlaceInGroup(ContactRecord& contact) const {
     contact.group = group->group;
 }
 
-void OscarSession::StartChange(SsiOperation::Kind kind, const ContactRecord& record) {
-    writer_->pending() =
-        std::make_unique<SsiOperation>(SsiOperation{kind, ListChangePhase::kItemSent, record});
+void OscarSession::StartChange(SsiOperation::Kind kind, const ContactRecord& record,
+                               uint32_t request_id) {
+    list_change_ = std::make_unique<SsiOperation>(
+        SsiOperation{kind, ListChangePhase::kItemSent, record, request_id});
+}
+
+void OscarSession::DropChange() {
+    list_change_.reset();
+    CloseEdit();
+}
+
+void OscarSession::OpenEdit() {
+    if (edit_open_) return;
+    writer_->SendEditStart();
+    edit_open_ = true;
+}
+
+void OscarSession::CloseEdit() {
+    if (!edit_open_) return;
+    writer_->SendEditEnd();
+    edit_open_ = false;
+}
+
+void OscarSession::Awaits(SsiOperation* change, uint32_t request_id) {
+    if (change != nullptr && change == list_change_.get()) change->request_id = request_id;
 }
 
 const ContactRecord* OscarSession::FindListed(const ContactRecord& contact) const {
@@ -74,7 +96,7 @@ void OscarSession::RequestAuthorisation(const ContactRecord& contact) {
 
 void OscarSession::AddContact(const ContactRecord& contact) {
     if (!Ready()) return;
-    writer_->pending().reset();
+    DropChange();
     ContactRecord probe = contact;
     probe.id.Assign(NormaliseScreenName(contact.id.Sv()));
     if (FindListed(probe) != nullptr) {
@@ -83,32 +105,33 @@ void OscarSession::AddContact(const ContactRecord& contact) {
         Raise(listed);
         return;
     }
-    writer_->SendEditStart();
     ContactRecord copy = contact;
     if (service() == kIcq && copy.name.IsEmpty()) {
+        // Refused before anything is sent, like a contact already listed: no edit is opened.
         copy.code = kEventAddContactNoId;
         Raise(copy);
         return;
     }
+    OpenEdit();
     if (service() == kAol) copy.name.Assign(copy.id);
     PlaceInGroup(copy);
     const auto item_id = writer_->NewItemId(Contacts());
     if (!item_id) {
         // Every id the server admits is taken: the change cannot be made.
-        writer_->SendEditEnd();
+        CloseEdit();
         RaiseListError(kEventServerListError);
         return;
     }
     copy.item_id.SetDecimal(*item_id);
-    StartChange(SsiOperation::kAddContact, copy);
+    StartChange(SsiOperation::kAddContact, copy, kAddItemRequestId);
     writer_->SendAddItem(ContactItem(copy, false));
 }
 
 void OscarSession::RemoveContact(const ContactRecord& contact) {
     if (!Ready()) return;
-    writer_->pending().reset();
-    writer_->SendEditStart();
-    StartChange(SsiOperation::kRemoveContact, contact);
+    DropChange();
+    OpenEdit();
+    StartChange(SsiOperation::kRemoveContact, contact, kDeleteItemRequestId);
     SsiItem item = ContactItem(contact, false);
     item.data.clear();
     writer_->SendDeleteItem(item);
@@ -116,29 +139,29 @@ void OscarSession::RemoveContact(const ContactRecord& contact) {
 
 void OscarSession::RenameContact(const ContactRecord& contact) {
     if (!Ready()) return;
-    writer_->pending().reset();
-    StartChange(SsiOperation::kRenameContact, contact);
+    DropChange();
+    StartChange(SsiOperation::kRenameContact, contact, kRenameRequestId);
     SsiItem item = ContactItem(contact, false);
     ByteWriter data;
     if (contact.authorised == 0) data.U16Be(0x0066).U16Be(0);
     data.U16Be(0x0131).U16Be(static_cast<uint16_t>(contact.name.Length())).Text(contact.name.Sv());
     item.data = std::string(data.view());
-    writer_->SendUpdateItem(0x00020009, item);
+    writer_->SendUpdateItem(kRenameRequestId, item);
 }
 
 void OscarSession::AddGroup(const ContactRecord& group) {
     if (!Ready()) return;
-    writer_->pending().reset();
-    writer_->SendEditStart();
+    DropChange();
+    OpenEdit();
     const auto group_id = writer_->NewGroupId();
     if (!group_id) {
-        writer_->SendEditEnd();
+        CloseEdit();
         RaiseListError(kEventListAddGroupFailed);
         return;
     }
     ContactRecord copy = group;
     copy.ref.SetDecimal(*group_id);
-    StartChange(SsiOperation::kAddGroup, copy);
+    StartChange(SsiOperation::kAddGroup, copy, kAddItemRequestId);
     SsiItem item;
     if (copy.group.IsEmpty()) copy.group.Assign(copy.name);
     item.name = copy.group.ToStd();

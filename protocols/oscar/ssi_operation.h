@@ -34,13 +34,22 @@ enum class ListChangePhase : int8_t {
     kMasterGroupSent,     // a new group: the update of the master group's group ids
 };
 
-// A change of the server-side list: which one, how far it got, and the contact or group it is
-// about (an owned copy).
+// Request ids of the list's change requests. The server's result (0x13, 0x0E) carries the id of
+// the request it answers, so a result is only taken by the change that sent that request.
+constexpr uint32_t kAddItemRequestId = 0x00000008;
+constexpr uint32_t kRenameRequestId = 0x00020009;
+constexpr uint32_t kDeleteItemRequestId = 0x0002000A;
+constexpr uint32_t kMembersRequestId = 0x00030009;
+constexpr uint32_t kMasterGroupRequestId = 0x00050009;
+
+// A change of the server-side list: which one, how far it got, the contact or group it is about
+// (an owned copy), and the request id of the request whose result it waits for.
 struct SsiOperation {
     enum Kind : int32_t { kAddContact = 1, kRemoveContact = 2, kRenameContact = 3, kAddGroup = 4 };
     Kind kind;
     ListChangePhase phase = ListChangePhase::kItemSent;
     ContactRecord record;
+    uint32_t request_id = 0;
 };
 
 }  // namespace quillo::oscar

@@ -97,13 +97,13 @@ void CAIMWriter::SendEditEnd() {
     Send(frame);
 }
 
-void CAIMWriter::SendAddItem(const SsiItem& item) { SendItem(0x08, 8, item); }
+void CAIMWriter::SendAddItem(const SsiItem& item) { SendItem(0x08, kAddItemRequestId, item); }
 
 void CAIMWriter::SendUpdateItem(uint32_t request_id, const SsiItem& item) {
     SendItem(0x09, request_id, item);
 }
 
-void CAIMWriter::SendDeleteItem(const SsiItem& item) { SendItem(0x0A, 0x0002000A, item); }
+void CAIMWriter::SendDeleteItem(const SsiItem& item) { SendItem(0x0A, kDeleteItemRequestId, item); }
 
 void CAIMWriter::SendClientSideAdd(StrView8 id) {
     OscarFrame frame = OscarFrame::Snac(0x03, 0x04, 0);
@@ -146,7 +146,7 @@ bool CAIMWriter::SendGroupMembers(StrView8 ref, const ContactArray& contacts,
     item.group_id = static_cast<uint16_t>(ref.ParseDecimal());
     item.type = kItemGroup;
     item.data = MemberListTlv(members);
-    SendUpdateItem(0x00030009, item);
+    SendUpdateItem(kMembersRequestId, item);
     return true;
 }
 
@@ -157,7 +157,7 @@ void CAIMWriter::SendMasterGroup() {
     SsiItem item;
     item.type = kItemGroup;
     item.data = MemberListTlv(ids);
-    SendUpdateItem(0x00050009, item);
+    SendUpdateItem(kMasterGroupRequestId, item);
 }
 
 }  // namespace quillo::oscar

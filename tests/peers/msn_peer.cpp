@@ -163,6 +163,9 @@ void MsnPeer::Client::OnNotificationLine(const std::vector<std::string>& t,
         }
         authenticated_ = true;
         Send("USR " + id + " OK " + login_ + " " + Encode(account->name) + " 1 0");
+        if (!peer_.profile_.empty())
+            output_ += "MSG Hotmail Hotmail " + std::to_string(peer_.profile_.size()) + "\r\n" +
+                       peer_.profile_;
     } else if (word == "SYN") {
         if (Join(t, 2) != kTimestamps) Fail("SYN: " + Join(t, 2));
         const Account& account = *peer_.Find(login_);
@@ -295,7 +298,9 @@ void MsnPeer::Client::OnSwitchboardLine(const std::vector<std::string>& t,
             closed_ = true;
             return;
         }
-        if (t[2] == "A") {
+        const bool held =
+            !peer_.held_text_.empty() && payload.find(peer_.held_text_) != std::string::npos;
+        if (t[2] == "A" && !held) {
             Send("ACK " + id);
             ++peer_.acknowledgements_;
         }

@@ -100,6 +100,12 @@ class MsnPeer {
     void CloseOnMessagesHolding(std::string text) { closing_text_ = std::move(text); }
     // XFR SB is answered with this error code (empty: with a switchboard).
     void RefuseSwitchboards(std::string code) { switchboard_refusal_ = std::move(code); }
+    // An acknowledged MSG whose payload holds this text is relayed but never answered: its
+    // sender waits for the acknowledgement as long as the switchboard lasts.
+    void HoldAcknowledgementsFor(std::string text) { held_text_ = std::move(text); }
+    // Right after USR OK the notification server sends its profile message (MSG Hotmail
+    // Hotmail) with this payload (empty: none).
+    void ProfileAfterSignIn(std::string payload) { profile_ = std::move(payload); }
 
     std::unique_ptr<Client> Accept(Port port);
 
@@ -128,6 +134,8 @@ class MsnPeer {
     std::string refused_text_;
     std::string closing_text_;
     std::string switchboard_refusal_;
+    std::string profile_;
+    std::string held_text_;
     int acknowledgements_ = 0;
     struct Conversation {
         std::vector<Client*> members;

@@ -192,7 +192,13 @@ void OscarPeer::Client::OnSnac(const std::string& body) {
             return OnAuthorisationRequest(body);
         case 0x0013001A:
             return OnAuthorisationAnswer(body);
+        case 0x00130011:
+            if (std::exchange(edit_open_, true))
+                peer_.Fail("an edit start of " + login_ + " while its last edit is still open");
+            return;
         case 0x00130012: {
+            if (!std::exchange(edit_open_, false))
+                peer_.Fail("an edit end of " + login_ + " without an edit start");
             ++peer_.edit_ends_;
             const Account* account = peer_.Find(login_);
             const std::string problems =
@@ -381,6 +387,11 @@ std::optional<uint32_t> OscarPeer::StatusOf(std::string_view login) const {
 std::string OscarPeer::AwayTextOf(std::string_view login) const {
     const Client* c = Online(NormaliseName(login));
     return c != nullptr ? c->away_text_ : std::string();
+}
+
+bool OscarPeer::EditOpen(std::string_view login) const {
+    const Client* c = Online(NormaliseName(login));
+    return c != nullptr && c->edit_open_;
 }
 
 int OscarPeer::KeepAlivesOf(std::string_view login) const {

@@ -83,6 +83,7 @@ class OscarPeer {
         bool closed_ = false;
         bool signed_in_ = false;
         bool offline_deleted_ = false;
+        bool edit_open_ = false;  // between an edit start (0x13, 0x11) and its end
         int keep_alives_ = 0;
         std::optional<std::chrono::steady_clock::time_point> held_until_;
         uint16_t sequence_ = 0;
@@ -134,7 +135,10 @@ class OscarPeer {
     int typing_notices() const { return typing_notices_; }
     // Results sent for list changes, in order, and the edits the clients ended.
     const std::vector<uint16_t>& list_results() const { return list_results_; }
+    // An edit start while an edit is open, or an end without one, is a failure; EditOpen says
+    // whether the signed-in account's client left an edit open.
     int edit_ends() const { return edit_ends_; }
+    bool EditOpen(std::string_view login) const;
     bool SignedIn(std::string_view login) const;
     // Signed in and through the whole sign-on: the client has asked to delete its offline
     // messages, so it has read everything the service sent before them.

@@ -235,6 +235,16 @@ TEST_F(ChatOutboxTest, AnyOtherFailedLineIsSentAgainOnceAsANewMessage) {
     EXPECT_TRUE(LineItems(0).isEmpty());
 }
 
+TEST_F(ChatOutboxTest, ALineTheServerNeverConfirmedSaysSoAndCanBeSentAgain) {
+    chats.OpenChat(alice);
+    ASSERT_TRUE(chats.SendMessage(alice, QStringLiteral("hello")));
+    chats.Window().Render();
+    chats.DeliveryReported(About(kEventMessageUnconfirmed, Lines()[0].local_id, 0));
+    EXPECT_EQ(Lines()[0].delivery, Delivery::kNotDelivered);
+    EXPECT_TRUE(ShownLine(0).contains(LibraryString(res::kStrMessageUnconfirmed)));
+    EXPECT_EQ(LineItems(0), QStringList{LibraryString(res::kStrSendAgain)});
+}
+
 TEST_F(ChatOutboxTest, OnlyAPointOnALineOffersItsCommands) {
     chats.OpenChat(alice);
     SendQueued("hello", 3);

@@ -267,7 +267,9 @@ void ChatManager::ContactTyping(const MessageRecord& typing) {
 void ChatManager::DeliveryReported(const MessageRecord& report) {
     const bool delivered = report.code == kEventMessageDelivered;
     QString note;
-    if (!delivered && !report.text.IsEmpty())
+    if (report.code == kEventMessageUnconfirmed)
+        note = LibraryText(host_.Library(), res::kStrMessageUnconfirmed);
+    else if (!delivered && !report.text.IsEmpty())
         note = LibraryText(host_.Library(), res::kStrServerCouldNotDeliver) + FromUtf8(report.text);
     MarkDelivery(report.contact.id, report.local_id,
                  delivered ? Delivery::kDelivered : Delivery::kNotDelivered, note);

@@ -132,6 +132,7 @@ void WindowEventSink::OnEvent(const Record& record) {
             return;
         case kEventMessageDelivered:
         case kEventMessageNotDelivered:
+        case kEventMessageUnconfirmed:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().DeliveryReported(*message);
             return;

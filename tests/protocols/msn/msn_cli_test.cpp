@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/peers/loopback_listener.h"
 #include "tests/peers/msn_peer_server.h"
 #include "tests/peers/passport_peer.h"
 #include "tests/peers/test_certificate_authority.h"
@@ -222,6 +223,59 @@ TEST(MsnCli, WrongPasswordIsReportedAtOnce) {
         EXPECT_TRUE(cat.WaitForExit(5000));
     }
     EXPECT_TRUE(passport.Finish());
+}
+
+// What the user is told when the Passport login server cannot be used: the fault event naming
+// that server and the reason. A rejected certificate is not retried, and neither is a login
+// server that never took the connection before the first sign-in.
+TEST(MsnCli, PassportConnectionFaultsReachTheUserNamingTheLoginServer) {
+    const TestCertificateAuthority& authority = TestCertificateAuthority::Shared();
+    ASSERT_TRUE(authority.Ready());
+    MsnPeerServer service;
+    ASSERT_TRUE(service.Listening());
+    service.With([](MsnPeer& p) {
+        p.AddAccount("dan@test.example", Friend("t=dan&p=4", "ann@test.example"));
+    });
+    ScriptedServer other_name(authority.OtherHost());
+    other_name.Run([](ScriptedServer& s) {
+        s.Accept();  // the client refuses the handshake
+        return true;
+    });
+    const uint16_t refusing = peers::RefusingLoopbackPort();
+    ASSERT_NE(refusing, 0);
+    const struct {
+        const char* name;
+        uint16_t port;
+        int code;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"certificate for another name", other_name.Port(), 132,
+         "the certificate of 127.0.0.1 was rejected (issued for another host)",
+         "issued for another host"},
+        {"connection refused", refusing, 130,
+         "could not connect to 127.0.0.1:" + std::to_string(refusing) + " (connection refused)",
+         "connection refused"},
+    };
+    MsnCliFolders folders;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::quillo::testing::CliProcess dan(
+            QUILLO_CLI_PATH, folders.Make(service, "dan@test.example", "pw-d", c.port));
+        ASSERT_TRUE(dan.Started());
+        dan.Command("start msn");
+        EXPECT_TRUE(dan.WaitForLine(
+            Event(c.code, {"\"text\": \"" + c.text + "\"", "\"reason\": \"" + c.reason + "\"",
+                           "\"host\": \"127.0.0.1\"", "\"port\": " + std::to_string(c.port) + ",",
+                           "\"retried\": 0"})));
+        dan.Command("quit");
+        EXPECT_TRUE(dan.WaitForExit(5000));
+        for (const std::string& line : dan.Lines()) {
+            EXPECT_EQ(line.find("\"code\": 8,"), std::string::npos) << line;
+            EXPECT_EQ(line.find("\"code\": 131,"), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(other_name.Finish());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <chrono>
 
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/session/event_codes.h"
 #include "protocols/msn/msn_challenge.h"
@@ -332,23 +335,146 @@ TEST_F(MsnSessionTest, OversizedPersonalMessageKeepsTheStreamInStep) {
 
 // Lengths that cannot be right: negative, garbled, missing, beyond anything MSN sends.
 const char* const kBrokenLengths[] = {"-5", "99999999999", "2000000", "12ab", ""};
+// Payload commands of the notification server, up to their length: the one the client reads
+// and some it only reads past.
+const char* const kPayloadCommands[] = {"UBX carol@x.test ", "MSG Hotmail Hotmail ", "NOT ",
+                                        "GCF 0 Shields.xml "};
 
-class MsnBrokenLengthTest : public MsnSessionTest,
-                            public ::testing::WithParamInterface<const char*> {};
+class MsnBrokenLengthTest
+    : public MsnSessionTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
 
 TEST_P(MsnBrokenLengthTest, PayloadLengthEndsTheConnectionAsLostWithAnEvent) {
+    const auto [command, length] = GetParam();
     SignedIn();
     host.events.clear();
-    Notification().Receive(std::string("UBX carol@x.test ") + GetParam() +
-                           "\r\nNLN AWY bob@x.test Bob 0\r\n");
+    Notification().Receive(std::string(command) + length + "\r\nNLN AWY bob@x.test Bob 0\r\n");
     EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventMalformedStream, kEventServiceOffline}));
     EXPECT_EQ(host.events[0].text,
-              std::string("MSN server: payload length out of range: ") + GetParam());
+              std::string("MSN server: payload length out of range: ") + length);
     EXPECT_TRUE(Notification().closed);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, MsnBrokenLengthTest, ::testing::ValuesIn(kBrokenLengths));
+INSTANTIATE_TEST_SUITE_P(Lengths, MsnBrokenLengthTest,
+                         ::testing::Combine(::testing::ValuesIn(kPayloadCommands),
+                                            ::testing::ValuesIn(kBrokenLengths)),
+                         [](const auto& info) {
+                             const std::string command = std::get<0>(info.param);
+                             return command.substr(0, command.find(' ')) + "_" +
+                                    std::to_string(info.index);
+                         });
+
+// Lines inside a payload that would each change the session if read as commands.
+const std::string kCommandsInAPayload =
+    "OUT OTH\r\nXFR 9 NS 10.0.0.9:1865 U D\r\nNLN BSY bob@x.test Bob 0\r\n"
+    "CHL 0 15570131571988941333\r\nUBX bob@x.test 13\r\n<PSM>hi</PSM>\r\n";
+
+std::string WithPayload(const std::string& line, const std::string& payload) {
+    return line + std::to_string(payload.size()) + "\r\n" + payload;
+}
+
+// Whatever the server sends with a payload is read past by its length: nothing inside acts as a
+// command, and the next line is read as the next command.
+TEST_F(MsnSessionTest, PayloadsOfTheNotificationServerAreReadPastUnacted) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"profile", WithPayload("MSG Hotmail Hotmail ",
+                                "MIME-Version: 1.0\r\nContent-Type: text/x-msmsgsprofile\r\n\r\n" +
+                                    kCommandsInAPayload)},
+        {"notice", WithPayload("NOT ", "<NOTIFICATION>\r\n" + kCommandsInAPayload)},
+        {"client configuration", WithPayload("GCF 0 Shields.xml ", kCommandsInAPayload)},
+        {"page", WithPayload("IPG ", kCommandsInAPayload)},
+        {"own personal message confirmed", WithPayload("UUX 7 ", kCommandsInAPayload)},
+        {"list addition", WithPayload("ADL 0 ", kCommandsInAPayload)},
+        {"list removal", WithPayload("RML 0 ", kCommandsInAPayload)},
+        {"network message", WithPayload("UBN bob@x.test 1 ", kCommandsInAPayload)},
+        {"list confirmation without a payload", "ADL 12 OK\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto net = std::make_unique<FakeNetwork>();
+        network = net.get();
+        host.events.clear();
+        session = std::make_unique<MsnSession>(host, account, std::move(net));
+        SignedIn();
+        const size_t links = network->links.size();
+        Notification().Receive(c.bytes + "NLN AWY carol@x.test Carol 0\r\n");
+        ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventContactStatus});
+        EXPECT_EQ(host.events[0].id, "carol@x.test");
+        EXPECT_EQ(host.events[0].status, kStatusAway);
+        EXPECT_EQ(Notification().TakeSent(), "");  // no challenge answered
+        EXPECT_EQ(network->links.size(), links);   // no redirect followed
+        EXPECT_FALSE(Notification().closed);
+        EXPECT_FALSE(session->Notification().IsSignedInElsewhere());
+        EXPECT_EQ(session->Notification().Phase(), MsnNotificationPhase::kReady);
+        EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
+    }
+}
+
+// The dispatch server's payloads are read past as well: a referral inside one is not followed.
+TEST_F(MsnSessionTest, DispatchPayloadIsReadPastUnacted) {
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("VER 1 MSNP9 MSNP8 CVR0\r\n" +
+                       WithPayload("MSG Hotmail Hotmail ", kCommandsInAPayload) +
+                       WithPayload("NOT ", "XFR 3 NS 10.0.0.9:1865 0 x\r\n") +
+                       "CVR 2 6.0.0602 6.0.0602 6.0.0602 x y\r\n");
+    EXPECT_EQ(network->links.size(), 1u);
+    EXPECT_EQ(Dispatch().TakeSent(),
+              "VER 1 MSNP9 MSNP8 CVR0\r\n" + kDispatchCvr + "USR 3 TWN I me@example.com\r\n");
+    Dispatch().Receive("XFR 3 NS 127.0.0.1:1864 0 127.0.0.1:1863\r\n");
+    ASSERT_EQ(network->links.size(), 2u);
+    EXPECT_EQ(Notification().host, "127.0.0.1");
+    EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(MsnSessionTest, DispatchPayloadLengthOutOfRangeEndsTheSignIn) {
+    session->Connect();
+    Dispatch().Connected();
+    Dispatch().Receive("MSG Hotmail Hotmail 12ab\r\nXFR 3 NS 127.0.0.1:1864 0 x\r\n");
+    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventMalformedStream});
+    EXPECT_EQ(host.events[0].text, "MSN server: payload length out of range: 12ab");
+    EXPECT_TRUE(Dispatch().closed);
+    EXPECT_EQ(network->links.size(), 1u);
+    EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
+}
+
+// The profile comes right after USR OK, before the list: the sign-in goes on as without it, and
+// the stream read in one piece or a byte at a time gives the same events.
+TEST_F(MsnSessionTest, ProfileBetweenTheAuthenticationAndTheListChangesNothing) {
+    const std::string stream =
+        "USR 4 OK me@example.com Me 1 0\r\n" +
+        WithPayload("MSG Hotmail Hotmail ", "LoginTime: 1\r\n\r\n" + kCommandsInAPayload) +
+        kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\nNLN AWY carol@x.test Carol 0\r\n";
+    std::vector<std::vector<int32_t>> seen;
+    std::vector<std::string> sent;
+    for (const bool by_byte : {false, true}) {
+        SCOPED_TRACE(by_byte ? "a byte at a time" : "in one piece");
+        auto net = std::make_unique<FakeNetwork>();
+        network = net.get();
+        host.events.clear();
+        session = std::make_unique<MsnSession>(host, account, std::move(net));
+        Dispatched();
+        Challenged();
+        network->passport->listener.OnPassportTicket("t=1&p=2");
+        Notification().TakeSent();
+        if (by_byte)
+            for (const char byte : stream) Notification().Receive(std::string(1, byte));
+        else
+            Notification().Receive(stream);
+        EXPECT_EQ(session->Notification().Phase(), MsnNotificationPhase::kReady);
+        EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
+        seen.push_back(host.Codes());
+        sent.push_back(Notification().TakeSent());
+    }
+    EXPECT_EQ(seen[0], (std::vector<int32_t>{kEventSignedIn, kEventContactStatus}));
+    EXPECT_EQ(sent[0], kSyn + "CHG 6 NLN 268435492\r\n" + UuxLine(7, ""));
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(sent[1], sent[0]);
+}
 
 TEST_F(MsnSessionTest, SignedInElsewhereEndsWithoutReconnect) {
     SignedIn();
@@ -379,7 +505,7 @@ TEST_F(MsnSessionTest, PassportOutcomes) {
     Dispatched();
     Challenged();
     Notification().TakeSent();
-    network->passport->listener.OnPassportLost("no answer");
+    network->passport->listener.OnPassportLost("no answer", ConnectionFault());
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
     EXPECT_FALSE(Notification().closed);
 }

@@ -265,7 +265,7 @@ TEST_F(MsnPhaseTest, PassportOutcomesOutOfTurnAreIgnored) {
         {"MSN: Passport refusal out of turn (ready), ignored",
          [](PassportListener& l) { l.OnPassportRefused(); }},
         {"MSN: Passport loss out of turn (ready), ignored",
-         [](PassportListener& l) { l.OnPassportLost("no answer"); }},
+         [](PassportListener& l) { l.OnPassportLost("no answer", ConnectionFault()); }},
         {"MSN: Passport redirect out of turn (ready), ignored",
          [](PassportListener& l) { l.OnPassportRedirectFailed(kEventRedirectLimit); }},
     };

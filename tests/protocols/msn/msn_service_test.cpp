@@ -2,6 +2,8 @@
 // Passport login server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -211,6 +213,57 @@ TEST_F(MsnServiceTest, WrongTicketIsRefusedByTheNotificationServer) {
     EXPECT_TRUE(passport_server.Finish());
 }
 
+// The profile message that follows USR OK carries lines that look like commands (sign out,
+// redirect, presence): it is read past by its length and none of them is acted on.
+TEST_F(MsnServiceTest, ProfileMessageIsReadPastAndNothingInItIsActedOn) {
+    const std::string profile =
+        "MIME-Version: 1.0\r\nContent-Type: text/x-msmsgsprofile; charset=UTF-8\r\n"
+        "LoginTime: 1136000000\r\n\r\nOUT OTH\r\nXFR 9 NS 127.0.0.1:" +
+        std::to_string(service.PortOf(MsnPeer::Port::kRedirected)) +
+        " U D\r\nNLN BSY bob@test.example Bob 0\r\nSYN 9 x y 0 0\r\n";
+    service.With([&](MsnPeer& p) {
+        p.AddAccount("alice@test.example", AliceAccount());
+        p.ProfileAfterSignIn(profile);
+    });
+    PassportPeer("alice@test.example", "secret", kChallenge)
+        .Serve(passport_server, {TicketFor("t=alice&p=1")});
+    Side a;
+    Start(a, "alice@test.example", "secret");
+    ASSERT_TRUE(SignedIn("alice@test.example"));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventContactAdded).size() == 4; }));
+    EXPECT_EQ(a.Events(kEventSignedIn).size(), 1u);
+    for (const SeenEvent& e : a.Events(kEventContactStatus)) EXPECT_NE(e.id, "bob@test.example");
+    EXPECT_FALSE(a.session->Notification().IsSignedInElsewhere());
+    EXPECT_EQ(a.session->GetDisconnectionStatus(), kNotDisconnected);
+    // One sign-in: the redirect inside the payload was not followed to the other server.
+    const auto commands =
+        service.With([](MsnPeer& p) { return p.CommandsOf("alice@test.example"); });
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "SYN"), 1);
+    EXPECT_TRUE(passport_server.Finish());
+    EXPECT_TRUE(NoFailures());
+}
+
+// The login server's certificate is for another name: the session ends with that fault, naming
+// the login server and the reason, for the manager to report (and not to retry).
+TEST_F(MsnServiceTest, PassportCertificateForAnotherNameEndsTheSignInWithItsFault) {
+    service.With([](MsnPeer& p) { p.AddAccount("alice@test.example", AliceAccount()); });
+    ScriptedServer passport(TestCertificateAuthority::Shared().OtherHost());
+    passport.Run([](ScriptedServer& s) {
+        s.Accept();  // the client refuses the handshake
+        return true;
+    });
+    Side a;
+    Start(a, "alice@test.example", "secret", kStatusOnline, &passport);
+    ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0; }));
+    const ConnectionFault& fault = a.session->LastFault();
+    EXPECT_EQ(fault.kind, FaultKind::kCertificate);
+    EXPECT_EQ(fault.reason, FaultReason::kOtherHost);
+    EXPECT_EQ(fault.host.ToStd(), "127.0.0.1");
+    EXPECT_EQ(fault.port, passport.Port());
+    EXPECT_EQ(a.session->GetDisconnectionStatus(), kDisconnectReconnect);
+    EXPECT_TRUE(passport.Finish());
+}
+
 MessageRecord Message(const char* to, const std::string& text) {
     ContactRecord contact(kMsn);
     contact.id = StrView8::FromCString(to);
@@ -395,6 +448,56 @@ TEST_F(MsnChatLossTest, MessagesQueuedForARefusedSwitchboardAreReportedInOrder) 
     EXPECT_TRUE(a.session->Chats().Slots()[0]->queue.empty());
     EXPECT_TRUE(NoFailures());
 }
+
+enum class SessionEnd { kSignedOut, kSignedInElsewhere };
+
+class MsnSessionEndTest : public MsnChatLossTest,
+                          public ::testing::WithParamInterface<SessionEnd> {};
+
+// Messages the switchboard never acknowledged come back not delivered at the moment the session
+// learns that it ends (the user signs out, or the service ends the connection), ahead of the
+// service's offline event; nothing is left to the session's destruction.
+TEST_P(MsnSessionEndTest, UnacknowledgedMessagesComeBackNotDelivered) {
+    service.With([](MsnPeer& p) { p.HoldAcknowledgementsFor("held"); });
+    SignInBoth();
+    SendNumbered("hello", 1);
+    SendNumbered("held one", 2);
+    SendNumbered("held two", 3);
+    ASSERT_TRUE(RunUntil([&] {
+        return b.Events(kEventMessage).size() == 3 && a.Events(kEventMessageDelivered).size() == 1;
+    }));
+    EXPECT_TRUE(a.Events(kEventMessageNotDelivered).empty());
+
+    if (GetParam() == SessionEnd::kSignedOut) {
+        a.session->SayGoodbye(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+    } else {
+        service.With([](MsnPeer& p) { p.SignInElsewhere("alice@test.example"); });
+        ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0; }));
+    }
+    const auto reports = a.Events(kEventMessageNotDelivered);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].local_id, 2u);
+    EXPECT_EQ(reports[1].local_id, 3u);
+    for (const SeenEvent& report : reports) {
+        EXPECT_EQ(report.id, "bob@test.example");
+        EXPECT_EQ(report.text, "signed out");
+    }
+    const std::vector<int32_t> codes = a.host.Codes();
+    const auto offline = std::find(codes.begin(), codes.end(), kEventServiceOffline);
+    EXPECT_LT(std::find(codes.begin(), codes.end(), kEventMessageNotDelivered), offline);
+
+    a.session.reset();  // reported once: the session's end adds nothing
+    EXPECT_EQ(a.Events(kEventMessageNotDelivered).size(), 2u);
+    EXPECT_TRUE(NoFailures());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, MsnSessionEndTest,
+                         ::testing::Values(SessionEnd::kSignedOut, SessionEnd::kSignedInElsewhere),
+                         [](const auto& info) {
+                             return std::string(info.param == SessionEnd::kSignedOut
+                                                    ? "SignedOut"
+                                                    : "SignedInElsewhere");
+                         });
 
 TEST_F(MsnChatLossTest, MessageToAnAbsentPartnerIsReportedNotDelivered) {
     SignInBoth(false);

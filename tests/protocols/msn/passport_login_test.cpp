@@ -9,6 +9,7 @@
 #include "platform/main_loop.h"
 #include "protocols/msn/passport.h"
 #include "protocols/msn/passport_login.h"
+#include "tests/peers/loopback_listener.h"
 #include "tests/peers/passport_peer.h"
 #include "tests/peers/test_certificate_authority.h"
 
@@ -18,6 +19,7 @@ namespace {
 using peers::PassportPeer;
 using peers::ScriptedServer;
 using peers::TestCertificateAuthority;
+using peers::TlsIdentity;
 
 constexpr char kChallenge[] = "lc=1033,id=507,tw=40,fs=1,ct=1062764229,kpp=1,kv=5,ver=2.1.0173.1";
 constexpr int kWaitMs = 5000;
@@ -25,9 +27,10 @@ constexpr int kWaitMs = 5000;
 struct Outcome final : PassportListener {
     void OnPassportTicket(StrView8 ticket) override { tickets.push_back(ticket.ToStd()); }
     void OnPassportRefused() override { ++refused; }
-    void OnPassportLost(StrView8 cause) override {
+    void OnPassportLost(StrView8 cause, const ConnectionFault& fault) override {
         ++lost;
         causes.push_back(cause.ToStd());
+        faults.push_back(fault);
     }
     void OnPassportRedirectFailed(int32_t event) override { redirect_events.push_back(event); }
     bool Any() const {
@@ -38,6 +41,7 @@ struct Outcome final : PassportListener {
     int refused = 0;
     int lost = 0;
     std::vector<std::string> causes;
+    std::vector<ConnectionFault> faults;
     std::vector<int32_t> redirect_events;
 };
 
@@ -191,6 +195,90 @@ TEST_F(PassportLoginTest, AnswerThatNeverEndsIsLostAtTheDeadline) {
     EXPECT_TRUE(server.Finish());
 }
 
+// The login server's certificate fails its check: the loss carries the connection's fault,
+// naming the server and the reason, so that the user learns what happened.
+TEST_F(PassportLoginTest, CertificateFaultIsHandedOnWithTheServerAndTheReason) {
+    const struct {
+        const char* name;
+        const TlsIdentity& (TestCertificateAuthority::*identity)() const;
+        FaultReason reason;
+    } cases[] = {
+        {"other host", &TestCertificateAuthority::OtherHost, FaultReason::kOtherHost},
+        {"expired", &TestCertificateAuthority::Expired, FaultReason::kExpired},
+        {"self-signed", &TestCertificateAuthority::SelfSigned, FaultReason::kSelfSigned},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer endpoint((TestCertificateAuthority::Shared().*c.identity)());
+        endpoint.Run([](ScriptedServer& s) {
+            s.Accept();  // the client refuses the handshake
+            return true;
+        });
+        Outcome seen;
+        PassportLogin login(seen, "me@example.com", "pw",
+                            "127.0.0.1:" + std::to_string(endpoint.Port()), loop);
+        login.Start(kChallenge);
+        ASSERT_TRUE(loop.RunUntil([&] { return seen.Any(); }, kWaitMs));
+        ASSERT_EQ(seen.faults.size(), 1u);
+        const ConnectionFault& fault = seen.faults[0];
+        EXPECT_EQ(fault.kind, FaultKind::kCertificate);
+        EXPECT_EQ(fault.reason, c.reason);
+        EXPECT_EQ(fault.host.ToStd(), "127.0.0.1");
+        EXPECT_EQ(fault.port, endpoint.Port());
+        EXPECT_FALSE(fault.fingerprint.IsEmpty());
+        EXPECT_TRUE(seen.tickets.empty());
+        EXPECT_TRUE(endpoint.Finish());
+    }
+}
+
+TEST_F(PassportLoginTest, RefusedConnectionNamesTheLoginServer) {
+    const uint16_t port = peers::RefusingLoopbackPort();
+    ASSERT_NE(port, 0);
+    passport = std::make_unique<PassportLogin>(outcome, "me@example.com", "pw",
+                                               "127.0.0.1:" + std::to_string(port), loop);
+    passport->Start(kChallenge);
+    ASSERT_TRUE(Answered());
+    ASSERT_EQ(outcome.faults.size(), 1u);
+    EXPECT_EQ(outcome.faults[0].kind, FaultKind::kCouldNotConnect);
+    EXPECT_EQ(outcome.faults[0].reason, FaultReason::kRefused);
+    EXPECT_EQ(outcome.faults[0].host.ToStd(), "127.0.0.1");
+    EXPECT_EQ(outcome.faults[0].port, port);
+}
+
+// A server that takes the connection but never finishes the handshake, or never answers: the
+// request's deadline names the login server and how far it got.
+TEST_F(PassportLoginTest, DeadlineNamesTheLoginServerAndTheStep) {
+    const struct {
+        const char* name;
+        bool secure;  // false: a plain server, which never answers the TLS hello
+        FaultKind kind;
+    } cases[] = {
+        {"handshake never ends", false, FaultKind::kConnectTimedOut},
+        {"request never answered", true, FaultKind::kSignInTimedOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScriptedServer> endpoint =
+            c.secure
+                ? std::make_unique<ScriptedServer>(TestCertificateAuthority::Shared().Trusted())
+                : std::make_unique<ScriptedServer>();
+        endpoint->Serve([](peers::PeerConnection& conn) {
+            return conn.WaitForClose(PassportPeer::kKeptOpenMs) || conn.Fail("kept open");
+        });
+        Outcome seen;
+        PassportLogin login(seen, "me@example.com", "pw",
+                            "127.0.0.1:" + std::to_string(endpoint->Port()), loop,
+                            /*deadline_ms=*/300);
+        login.Start(kChallenge);
+        ASSERT_TRUE(loop.RunUntil([&] { return seen.Any(); }, kWaitMs));
+        ASSERT_EQ(seen.faults.size(), 1u);
+        EXPECT_EQ(seen.faults[0].kind, c.kind);
+        EXPECT_EQ(seen.faults[0].host.ToStd(), "127.0.0.1");
+        EXPECT_EQ(seen.faults[0].port, endpoint->Port());
+        EXPECT_TRUE(endpoint->Finish());
+    }
+}
+
 TEST_F(PassportLoginTest, AnswersWithoutATicket) {
     const struct {
         const char* name;
@@ -216,6 +304,8 @@ TEST_F(PassportLoginTest, AnswersWithoutATicket) {
         ASSERT_TRUE(loop.RunUntil([&] { return seen.Any(); }, kWaitMs));
         EXPECT_EQ(seen.refused, c.refused);
         EXPECT_EQ(seen.lost, c.lost);
+        // The server answered: no connection fault is named.
+        for (const ConnectionFault& fault : seen.faults) EXPECT_FALSE(fault.Any());
         EXPECT_TRUE(seen.tickets.empty());
         EXPECT_TRUE(endpoint.Finish());
     }

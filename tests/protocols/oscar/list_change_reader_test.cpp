@@ -38,11 +38,11 @@ SsiOperation Change(SsiOperation::Kind kind, P phase, int32_t service = kIcq) {
     record.name.Assign("Jo");
     record.ref.Assign("5");
     record.item_id.Assign("17");
-    return SsiOperation{kind, phase, record};
+    return SsiOperation{kind, phase, record, kAddItemRequestId};
 }
 
 ListChangeReply Read(const SsiOperation* pending, uint16_t result, int32_t service = kIcq,
-                     uint32_t request_id = 0) {
+                     uint32_t request_id = kAddItemRequestId) {
     const std::string body = SnacBody(0x13, 0x0E, U16(result), request_id);
     return ReadListChangeResult(pending, ByteReader(body), service);
 }
@@ -74,11 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  kRefused,
                                  {{K::kEditEnd}, {K::kReportError, kEventServerListError}},
                                  std::nullopt},
-                      ChangeCase{"AddMembersAnswered",
+                      ChangeCase{"AddMembersTaken",
+                                 SsiOperation::kAddContact,
+                                 P::kMembersSent,
+                                 kOk,
+                                 {{K::kEditEnd}, {K::kClientSideAdd}},
+                                 std::nullopt},
+                      // The group does not list the contact: the add failed.
+                      ChangeCase{"AddMembersRefused",
                                  SsiOperation::kAddContact,
                                  P::kMembersSent,
                                  kRefused,
-                                 {{K::kEditEnd}, {K::kClientSideAdd}},
+                                 {{K::kEditEnd}, {K::kReportError, kEventServerListError}},
                                  std::nullopt},
                       ChangeCase{"AddWaitingItemTaken",
                                  SsiOperation::kAddContact,
@@ -145,12 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOk,
                                  {{K::kKeepGroup}, {K::kMasterGroup}, {K::kEditEnd}},
                                  P::kMasterGroupSent},
-                      // A later result may still finish the group: the change stays where it was.
+                      // The edit ends, but a later result may still finish the group: the change
+                      // stays where it was.
                       ChangeCase{"AddGroupRefused",
                                  SsiOperation::kAddGroup,
                                  P::kItemSent,
                                  kRefused,
-                                 {{K::kReportError, kEventListAddGroupFailed}},
+                                 {{K::kEditEnd}, {K::kReportError, kEventListAddGroupFailed}},
                                  P::kItemSent},
                       ChangeCase{"MasterGroupTaken",
                                  SsiOperation::kAddGroup,
@@ -200,22 +208,29 @@ TEST(ListChangeReader, ResultsThatMoveNoChangeOnSayWhyAndAskForNothing) {
         std::string body;
         Verdict verdict;
     };
+    const std::string ok = SnacBody(0x13, 0x0E, U16(kOk), kAddItemRequestId);
     const Case cases[] = {
-        {"nothing pending", std::nullopt, SnacBody(0x13, 0x0E, U16(kOk)), Verdict::kNothingPending},
+        {"nothing pending", std::nullopt, ok, Verdict::kNothingPending},
         {"no room for a result", Change(SsiOperation::kAddContact, P::kItemSent), "\x01",
          Verdict::kUnreadable},
+        {"a header without its result", Change(SsiOperation::kAddContact, P::kItemSent),
+         SnacBody(0x13, 0x0E, {}, kAddItemRequestId), Verdict::kUnreadable},
         {"privacy update's result", Change(SsiOperation::kAddContact, P::kItemSent),
          SnacBody(0x13, 0x0E, U16(kOk), kPrivacyRequestId), Verdict::kPrivacyResult},
         {"privacy restore's result", Change(SsiOperation::kRemoveContact, P::kMembersSent),
          SnacBody(0x13, 0x0E, U16(kOk), kPrivacyRestoreRequestId), Verdict::kPrivacyResult},
-        {"rename past its only step", Change(SsiOperation::kRenameContact, P::kMembersSent),
-         SnacBody(0x13, 0x0E, U16(kOk)), Verdict::kUnexpected},
+        {"another request's result", Change(SsiOperation::kAddContact, P::kItemSent),
+         SnacBody(0x13, 0x0E, U16(kOk), kMembersRequestId), Verdict::kOtherRequest},
+        {"a result with no request id", Change(SsiOperation::kAddContact, P::kItemSent),
+         SnacBody(0x13, 0x0E, U16(kOk)), Verdict::kOtherRequest},
+        {"rename past its only step", Change(SsiOperation::kRenameContact, P::kMembersSent), ok,
+         Verdict::kUnexpected},
         {"remove with a waiting mark", Change(SsiOperation::kRemoveContact, P::kWaitingItemSent),
-         SnacBody(0x13, 0x0E, U16(kOk)), Verdict::kUnexpected},
+         ok, Verdict::kUnexpected},
         {"group with members of a contact", Change(SsiOperation::kAddGroup, P::kWaitingMembersSent),
-         SnacBody(0x13, 0x0E, U16(kOk)), Verdict::kUnexpected},
-        {"contact with a master group", Change(SsiOperation::kAddContact, P::kMasterGroupSent),
-         SnacBody(0x13, 0x0E, U16(kOk)), Verdict::kUnexpected},
+         ok, Verdict::kUnexpected},
+        {"contact with a master group", Change(SsiOperation::kAddContact, P::kMasterGroupSent), ok,
+         Verdict::kUnexpected},
     };
     for (const Case& c : cases) {
         const ListChangeReply reply =

@@ -191,11 +191,11 @@ TEST_F(WrongPhase, AChangeStartedOnAListChangeReportStaysPending) {
             session->RenameContact(contact);
     };
     session->RenameContact(contact);
-    links.last().TakeFrames();
-    links.last().Receive(Snac(0x13, 0x0E, U16(0x000A)));
+    const uint32_t rename_request = links.last().TakeFrames().back().request_id();
+    links.last().Receive(Snac(0x13, 0x0E, U16(0x000A), rename_request));
     EXPECT_EQ(host.Events(kEventListRenameFailed).size(), 1u);
-    ASSERT_NE(session->writer().pending(), nullptr);
-    EXPECT_EQ(session->writer().pending()->kind, SsiOperation::kRenameContact);
+    ASSERT_NE(session->pending_change(), nullptr);
+    EXPECT_EQ(session->pending_change()->kind, SsiOperation::kRenameContact);
     const auto frames = links.last().TakeFrames();
     ASSERT_EQ(frames.size(), 1u);  // the second rename's update
     EXPECT_TRUE(frames[0].Is(0x13, 0x09));

@@ -41,6 +41,9 @@ class OscarSocketList : public OverSockets {
         c.group.Assign(group);
         return c;
     }
+    bool EditOpen(std::string_view login) {
+        return Service([&](const peers::OscarPeer& p) { return p.EditOpen(login); });
+    }
     bool NoListErrors(const NetSide& side) {
         return std::none_of(
             side.host.events.begin(), side.host.events.end(), [](const SeenEvent& e) {
@@ -91,9 +94,8 @@ TEST_F(OscarSocketList, AddingRenamingAndRemovingChangeTheServersList) {
 
     // Named by its group only: the session finds the group's number.
     a.session->AddContact(Record("555555", "Five", "Work"));
-    ASSERT_TRUE(RunUntil([&] {
-        return a.Contact("555555") != nullptr && a.session->writer().pending() == nullptr;
-    }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return a.Contact("555555") != nullptr && a.session->pending_change() == nullptr; }));
     auto added = Find(ServerList("111111"), "555555");
     ASSERT_TRUE(added);
     EXPECT_EQ(added->group, "Work");
@@ -114,7 +116,7 @@ TEST_F(OscarSocketList, AddingRenamingAndRemovingChangeTheServersList) {
     // The group's last contact goes: its member list becomes empty.
     a.session->RemoveContact(*a.Contact("555555"));
     ASSERT_TRUE(RunUntil([&] {
-        return a.host.Saw(kEventContactRemoved) && a.session->writer().pending() == nullptr;
+        return a.host.Saw(kEventContactRemoved) && a.session->pending_change() == nullptr;
     }));
     EXPECT_FALSE(Find(ServerList("111111"), "555555"));
     EXPECT_TRUE(Group(ServerList("111111"), "Work")->members.empty());
@@ -136,7 +138,7 @@ TEST_F(OscarSocketList, AuthorisationBetweenTwoSignedInAccounts) {
 
     a.session->AddContact(Record("222222", "Two", "Friends"));
     ASSERT_TRUE(RunUntil([&] {
-        return b.host.Saw(kEventAuthorisationRequest) && a.session->writer().pending() == nullptr;
+        return b.host.Saw(kEventAuthorisationRequest) && a.session->pending_change() == nullptr;
     }));
     EXPECT_EQ(b.host.Events(kEventAuthorisationRequest)[0].id, "111111");
     auto waiting = Find(ServerList("111111"), "222222");
@@ -193,8 +195,28 @@ TEST_P(OscarSocketRefusedChange, RaisesItsEventAndLeavesTheListAlone) {
         a.session->RenameContact(ghost);
     }
     ASSERT_TRUE(RunUntil([&] { return a.host.Saw(GetParam().event); }));
-    EXPECT_EQ(a.session->writer().pending(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return !EditOpen("111111"); })) << "the edit was left open";
+    EXPECT_EQ(a.session->pending_change(), nullptr);
     EXPECT_EQ(ServerList("111111").Contacts().size(), before);
+}
+
+// A change refused by the session itself or by the server leaves no edit open: the next change
+// opens its own (the service fails an edit started inside an open one) and goes through.
+TEST_F(OscarSocketList, RefusedChangesLeaveNoEditOpen) {
+    Accounts();
+    ASSERT_TRUE(SignOn(a, kIcq, "111111", "pw"));
+    a.session->AddContact(Record("555555", "", "Friends"));  // an ICQ contact needs a name
+    EXPECT_TRUE(a.host.Saw(kEventAddContactNoId));
+    a.session->AddGroup(ContactRecord(kIcq));  // the service refuses a group without a name
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventListAddGroupFailed); }));
+    EXPECT_TRUE(RunUntil([&] { return !EditOpen("111111"); }));
+
+    a.session->AddContact(Record("555555", "Five", "Friends"));
+    ASSERT_TRUE(RunUntil(
+        [&] { return a.Contact("555555") != nullptr && a.session->pending_change() == nullptr; }));
+    EXPECT_TRUE(Find(ServerList("111111"), "555555"));
+    EXPECT_TRUE(RunUntil([&] { return !EditOpen("111111"); }));
+    EXPECT_EQ(Service([](const peers::OscarPeer& p) { return p.edit_ends(); }), 2);
 }
 
 TEST_F(OscarSocketList, AnAolContactIsListedUnderItsScreenNameWithoutAlias) {
@@ -207,7 +229,7 @@ TEST_F(OscarSocketList, AnAolContactIsListedUnderItsScreenNameWithoutAlias) {
     bob.id.Assign("Bob Example");
     a.session->AddContact(bob);  // no group named: the first one
     ASSERT_TRUE(RunUntil([&] {
-        return a.Contact("bobexample") != nullptr && a.session->writer().pending() == nullptr;
+        return a.Contact("bobexample") != nullptr && a.session->pending_change() == nullptr;
     }));
     const auto listed = Find(ServerList("Alice Example"), "Bob Example");
     ASSERT_TRUE(listed);

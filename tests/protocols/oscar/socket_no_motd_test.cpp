@@ -74,7 +74,7 @@ TEST_P(WithoutMessageOfTheDay, SignOnMessagesAwayAndBackAndAListChangeThatLasts)
     buddy.group.Assign("Friends");
     a.session->AddContact(buddy);
     ASSERT_TRUE(RunUntil([&] {
-        return a.Contact(StrView8(other)) != nullptr && a.session->writer().pending() == nullptr;
+        return a.Contact(StrView8(other)) != nullptr && a.session->pending_change() == nullptr;
     }));
     EXPECT_TRUE(ServerLists(p.one, other));
 
@@ -86,7 +86,7 @@ TEST_P(WithoutMessageOfTheDay, SignOnMessagesAwayAndBackAndAListChangeThatLasts)
 
     c.session->RemoveContact(*c.Contact(StrView8(other)));
     ASSERT_TRUE(RunUntil([&] {
-        return c.host.Saw(kEventContactRemoved) && c.session->writer().pending() == nullptr;
+        return c.host.Saw(kEventContactRemoved) && c.session->pending_change() == nullptr;
     }));
     EXPECT_FALSE(ServerLists(p.one, other));
     EXPECT_EQ(c.Contact(StrView8(other)), nullptr);
