@@ -24,9 +24,10 @@ enum SocketErrorCode : intptr_t {
 };
 
 // One received block of the stream, as one read returned it. Blocks are reused: the loop side
-// hands each delivered one back to its connection's reader.
+// hands each delivered one back to its connection's reader. A block holds what one delivery
+// message may pass on (SocketWorker::kDeliveryBudget), so a burst is read in few calls.
 struct ReceivedChunk {
-    static constexpr int32_t kCapacity = 8192;
+    static constexpr int32_t kCapacity = 16 * 1024;
     int32_t length = 0;
     std::array<char, kCapacity> bytes;
 };

@@ -228,7 +228,8 @@ void Exchange(WorkerLink& link) {
         bool want_read = output == WriteState::kWantRead;
         bool want_write = output == WriteState::kWantWrite;
         if (link.InboxHasRoom()) {
-            if (!chunk) chunk = std::make_unique<ReceivedChunk>();
+            if (!chunk)
+                chunk = std::make_unique_for_overwrite<ReceivedChunk>();  // read into at once
             const StreamChannel::Result r =
                 link.Channel().Read(chunk->bytes.data(), ReceivedChunk::kCapacity);
             switch (r.kind) {

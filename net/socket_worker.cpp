@@ -35,6 +35,9 @@ ConnectionFault SendLoss(const WorkerLink& link, intptr_t error) {
 
 }  // namespace
 
+static_assert(ReceivedChunk::kCapacity <= SocketWorker::kDeliveryBudget,
+              "a delivery passes on at least one whole block");
+
 SocketWorker::SocketWorker(Connection& owner, platform::MainLoop& loop, DataConnection& data)
     : owner_(owner), loop_(loop), data_(data) {
     std::lock_guard lock(SocketRegistry::Lock());
@@ -293,16 +296,16 @@ void SocketWorker::Drain(WorkerLink& link) {
     draining_ = true;
     const std::weak_ptr<char> life = life_;
     const uintptr_t key = key_;
-    std::unique_ptr<ReceivedChunk> chunk;
-    int32_t delivered = 0;
-    while (delivered < kDeliveryBudget && key_ == key && state_ == kConnected && !upgrading_) {
-        chunk = link.TakeChunk(std::move(chunk));
-        if (!chunk) break;
+    // One lock hands over what the budget allows; the blocks go back with one more.
+    link.TakeBatch(batch_, kDeliveryBudget);
+    for (const std::unique_ptr<ReceivedChunk>& chunk : batch_) {
+        // What is left of the batch after the attempt ended or turned to TLS is not passed on,
+        // as it would not be from the inbox.
+        if (key_ != key || state_ != kConnected || upgrading_) break;
         Deliver(*chunk);
         if (life.expired()) return;
-        delivered += chunk->length;
     }
-    link.Recycle(std::move(chunk));
+    link.Recycle(batch_);
     draining_ = false;
 }
 

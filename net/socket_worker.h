@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/text/str.h"
 #include "net/connect_target.h"
@@ -40,8 +41,9 @@ class SocketWorker {
 
     // The longest wait of Close for the thread to end.
     static constexpr int kCloseWaitMs = 1000;
-    // Bytes delivered to the listener per loop message; the rest waits for the next turn of the
-    // loop, so commands, timers and other connections are served in between.
+    // The most bytes delivered to the listener per loop message (a received block is never
+    // bigger); the rest waits for the next turn of the loop, so commands, timers and other
+    // connections are served in between.
     static constexpr int32_t kDeliveryBudget = 16 * 1024;
 
     SocketWorker(Connection& owner, platform::MainLoop& loop, DataConnection& data);
@@ -110,6 +112,8 @@ class SocketWorker {
     std::shared_ptr<WorkerLink> link_;
     std::thread thread_;
     bool draining_ = false;
+    // The blocks of the delivery under way; kept so that its slots are not allocated each time.
+    std::vector<std::unique_ptr<ReceivedChunk>> batch_;
     // Expires when the worker is destroyed; deliveries check it after every listener call.
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };

@@ -111,14 +111,15 @@ void WorkerLink::MarkFinished() {
     finished_changed_.notify_all();
 }
 
-std::unique_ptr<ReceivedChunk> WorkerLink::TakeChunk(std::unique_ptr<ReceivedChunk> delivered) {
+void WorkerLink::TakeBatch(Batch& batch, int32_t budget) {
     bool wake_reader = false;
-    std::unique_ptr<ReceivedChunk> next;
     {
         std::lock_guard lock(mutex_);
-        if (delivered && spare_.size() < kInboxLimit) spare_.push_back(std::move(delivered));
-        if (!inbox_.empty()) {
-            next = std::move(inbox_.front());
+        RecycleLocked(batch);
+        int64_t taken = 0;
+        while (!inbox_.empty() && (batch.empty() || taken + inbox_.front()->length <= budget)) {
+            taken += inbox_.front()->length;
+            batch.push_back(std::move(inbox_.front()));
             inbox_.pop_front();
         }
         if (reader_waiting_ && inbox_.size() <= kInboxLimit / 2) {
@@ -127,7 +128,6 @@ std::unique_ptr<ReceivedChunk> WorkerLink::TakeChunk(std::unique_ptr<ReceivedChu
         }
     }
     if (wake_reader) Poke();
-    return next;
 }
 
 size_t WorkerLink::InboxBytes() const {
@@ -138,9 +138,17 @@ size_t WorkerLink::InboxBytes() const {
     return bytes;
 }
 
-void WorkerLink::Recycle(std::unique_ptr<ReceivedChunk> delivered) {
+void WorkerLink::Recycle(Batch& batch) {
     std::lock_guard lock(mutex_);
-    if (delivered && spare_.size() < kInboxLimit) spare_.push_back(std::move(delivered));
+    RecycleLocked(batch);
+}
+
+void WorkerLink::RecycleLocked(Batch& batch) {
+    const size_t keep = inbox_.empty() ? kSparesAtRest : kInboxLimit;
+    for (std::unique_ptr<ReceivedChunk>& chunk : batch)
+        if (spare_.size() < keep) spare_.push_back(std::move(chunk));
+    batch.clear();  // frees the blocks not kept
+    if (spare_.size() > keep) spare_.resize(keep);
 }
 
 void WorkerLink::EndDelivery() {
@@ -150,9 +158,15 @@ void WorkerLink::EndDelivery() {
 }
 
 void WorkerLink::DropInbox() {
-    std::unique_ptr<ReceivedChunk> chunk;
-    while ((chunk = TakeChunk(std::move(chunk)))) {
+    bool wake_reader = false;
+    {
+        std::lock_guard lock(mutex_);
+        inbox_.clear();
+        wake_reader = reader_waiting_;
+        reader_waiting_ = false;
+        if (spare_.size() > kSparesAtRest) spare_.resize(kSparesAtRest);
     }
+    if (wake_reader) Poke();
 }
 
 void WorkerLink::RefusePlainInput() {

@@ -36,7 +36,12 @@ class WorkerLink {
     // Blocks received but not yet taken by the loop side. The thread stops reading while the
     // inbox is full, so a peer that sends faster than the loop delivers is held back by TCP
     // instead of filling memory; it reads again once the loop side has taken half.
-    static constexpr size_t kInboxLimit = 8;
+    static constexpr size_t kInboxLimit = 4;
+    // Emptied blocks kept for reading into: as many as the inbox holds while bytes are waiting,
+    // so a burst reads into the same blocks over and over; this many once the inbox is empty.
+    static constexpr size_t kSparesAtRest = 2;
+    // The blocks one delivery message hands over, taken and given back with one lock each.
+    using Batch = std::vector<std::unique_ptr<ReceivedChunk>>;
 
     // host and tls_name: zero-terminated, fewer than kHostCapacity characters (else left empty).
     // tls_name is the name TLS checks the certificate against and sends; empty: the host. The
@@ -107,10 +112,11 @@ class WorkerLink {
     // Loop thread.
     // Bytes received and not yet taken.
     size_t InboxBytes() const;
-    // Hands back a delivered block (may be null) and takes the next one; null when none waits.
-    std::unique_ptr<ReceivedChunk> TakeChunk(std::unique_ptr<ReceivedChunk> delivered = nullptr);
-    // Hands back a delivered block for reading into again.
-    void Recycle(std::unique_ptr<ReceivedChunk> delivered);
+    // Moves the waiting blocks into batch (emptied first), oldest first, while their bytes stay
+    // within budget; the first block is always taken. Leaves batch empty when none waits.
+    void TakeBatch(Batch& batch, int32_t budget);
+    // Hands the blocks of batch back for reading into again and empties it.
+    void Recycle(Batch& batch);
     // Ends the handling of a delivery message: posts the next when blocks are left.
     void EndDelivery();
     void DropInbox();
@@ -135,6 +141,7 @@ class WorkerLink {
 
   private:
     void PostDeliveryLocked();
+    void RecycleLocked(Batch& batch);
 
     const uintptr_t key_;
     uint16_t port_;

@@ -37,11 +37,17 @@ class NoSettings final : public SettingsAccess {
     AccountRecord LoadAccount(int32_t) const override { return AccountRecord(); }
 };
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Small blocks and the large ones mapped on their own (the list's slot and index arrays).
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
-// Lists state.range(0) contacts of a Jabber roster (ids, names and groups as servers send them).
+// Lists state.range(0) contacts of a Jabber roster (ids, names and groups as servers send them);
+// with state.range(1) the session first announces the list's size, as a server's count allows.
 void BM_ContactMemory(benchmark::State& state) {
     const int32_t listed = static_cast<int32_t>(state.range(0));
+    const bool announced = state.range(1) != 0;
     double bytes_per_kept = 0;
     int64_t kept = 0;
     for (auto _ : state) {
@@ -60,6 +66,7 @@ void BM_ContactMemory(benchmark::State& state) {
                 });
             manager.Start(AccountRecord(kJabber, "example.com", 5222, "me@example.com", "pw",
                                         kStatusOnline, 10));
+            if (announced) session->ExpectContacts(listed);
             ContactRecord contact(kJabber);
             contact.code = kEventContactAdded;
             for (int32_t i = 0; i < listed; ++i) {
@@ -78,9 +85,8 @@ void BM_ContactMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ContactMemory)
-    ->Arg(5000)
-    ->Arg(kMaxContactsPerService)
-    ->Arg(4 * kMaxContactsPerService)
+    ->ArgsProduct({{5000, kMaxContactsPerService, 4 * kMaxContactsPerService}, {0, 1}})
+    ->ArgNames({"listed", "announced"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

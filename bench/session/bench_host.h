@@ -22,6 +22,7 @@ class BenchHost : public SessionHost {
         return list_.Find(contact.protocol, contact.id);
     }
     const ContactArray& AppContacts() const override { return list_.Contacts(); }
+    void ExpectContacts(int32_t, int32_t count) override { list_.Reserve(count); }
 
     int64_t contacts_added = 0;
     int64_t messages = 0;

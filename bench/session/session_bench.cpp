@@ -60,6 +60,18 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The calling thread's context switches: waits of its own, and preemptions by others.
+struct Switches {
+    long waits = 0;
+    long preempted = 0;
+};
+
+Switches ThreadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 long PeakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -129,27 +141,49 @@ int RunBurst(int count, bool flush_each_line) {
     bool done = client->loop.RunUntil([&] { return host.contacts_added >= 1; }, kWaitMs);
     const auto start = std::chrono::steady_clock::now();
     const double cpu_before = CpuSeconds();
+    const Switches switches_before = ThreadSwitches();
     done = done && client->loop.RunUntil([&] { return host.messages >= count; }, kWaitMs);
     std::fflush(out);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double cpu = CpuSeconds() - cpu_before;
+    const Switches switches = ThreadSwitches();
     client.reset();
     std::fclose(out);
     if (!done || !server.Succeeded()) {
         std::fprintf(stderr, "burst %d: the run did not complete\n", count);
         return 1;
     }
-    std::printf("burst  %6d: %.1f ms to the last line printed (%.1f ms CPU)%s\n", count, ms,
-                cpu * 1e3, flush_each_line ? ", flushing each line" : "");
+    // The loop thread's waits show hand-offs that found no bytes ready; preemptions show a
+    // busy machine.
+    std::printf(
+        "burst  %6d: %.1f ms to the last line printed (%.1f ms CPU; loop thread waited %ld times, "
+        "preempted %ld times)%s\n",
+        count, ms, cpu * 1e3, switches.waits - switches_before.waits,
+        switches.preempted - switches_before.preempted,
+        flush_each_line ? ", flushing each line" : "");
     return 0;
 }
 
-// The manager's contact list alone: heap bytes per contact as the sessions report them.
+// Heap in use: the small blocks and the large ones the allocator maps on their own (the list's
+// slot and index arrays are of that kind).
+struct HeapUse {
+    size_t small = 0;
+    size_t all = 0;
+};
+
+HeapUse HeapNow() {
+    const struct mallinfo2 info = mallinfo2();
+    return {info.uordblks, info.uordblks + info.hblkhd};
+}
+
+// The manager's contact list alone: heap bytes per contact as the sessions report them, with and
+// without the room made first that a session asks for when the server names the list's size.
 int RunList(int count) {
-    const size_t before = mallinfo2().uordblks;
-    {
+    for (const bool reserved : {false, true}) {
+        const HeapUse before = HeapNow();
         AppContactList list;
+        if (reserved) list.Reserve(count);
         for (int i = 0; i < count; ++i) {
             ContactRecord contact(kJabber);
             const std::string n = std::to_string(i);
@@ -160,9 +194,12 @@ int RunList(int count) {
             contact.ref = contact.group;
             list.Apply(contact);
         }
-        const size_t after = mallinfo2().uordblks;
-        std::printf("list   %6d: %zu heap bytes per contact in the manager's list\n", count,
-                    (after - before) / static_cast<size_t>(count));
+        const HeapUse after = HeapNow();
+        std::printf(
+            "list   %6d: %zu heap bytes per contact in the manager's list, %zu with its arrays%s\n",
+            count, (after.small - before.small) / static_cast<size_t>(count),
+            (after.all - before.all) / static_cast<size_t>(count),
+            reserved ? " (room made first)" : "");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The one interface through which the session manager drives every service's session.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -77,6 +78,14 @@ class ImSession {
         if (disconnection_status_ == kNotDisconnected) fault_ = fault;
     }
     const ConnectionFault& LastFault() const { return fault_; }
+
+    // The server announced a list of this many contacts (SessionHost::ExpectContacts); a count
+    // that is not positive says nothing. A 64-bit count from a text is capped, not wrapped.
+    void ExpectContacts(int64_t count) {
+        if (count > 0)
+            host_.ExpectContacts(service(),
+                                 static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX)));
+    }
 
   protected:
     // The session has reached the point where it can send; the manager hands it what waited.

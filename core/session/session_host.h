@@ -23,6 +23,13 @@ class SessionHost {
     virtual const ContactRecord* FindContact(const ContactRecord& contact) const = 0;
     // Every contact the sessions have reported, kept current.
     virtual const ContactArray& AppContacts() const = 0;
+    // A session about to report a server list says how many contacts of its service it holds
+    // (from the server's own count, which is untrusted), so that room for them is made at once
+    // instead of growing step by step. Only a hint: the contacts still come one by one.
+    virtual void ExpectContacts(int32_t service, int32_t count) {
+        (void)service;
+        (void)count;
+    }
 };
 
 }  // namespace quillo

@@ -1,5 +1,6 @@
 #include "core/session_manager/session_manager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -584,6 +585,11 @@ void SessionManager::Notify(Record& record) {
     if (shutting_down_) return;
     SessionCallScope scope(session_call_depth_);
     Dispatch(record);
+}
+
+void SessionManager::ExpectContacts(int32_t service, int32_t count) {
+    // The count comes from the server: room is never made beyond what the list may keep.
+    contacts_.Reserve(std::min(count, kMaxContactsPerService - contacts_.CountOf(service)));
 }
 
 bool SessionManager::BeyondListBound(const Record& record) {

@@ -127,6 +127,8 @@ class SessionManager final : public SessionHost {
     void SessionReady(ImSession& session) override;
     const ContactRecord* FindContact(const ContactRecord& contact) const override;
     const ContactArray& AppContacts() const override { return contacts_.Contacts(); }
+    // Room for at most as many as the service may still keep (kMaxContactsPerService).
+    void ExpectContacts(int32_t service, int32_t count) override;
 
     // The user's changes to the outbox, by a message's outbox_id. Cancel: a message still
     // waiting is taken out and never sent; false when it is not waiting any more. Send again: a

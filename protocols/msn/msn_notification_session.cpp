@@ -333,6 +333,7 @@ void MsnNotificationSession::OnRedirect() {
 void MsnNotificationSession::OnListStart() {
     contacts_announced_ = ParseCount(wire_.Reader().Token(4));
     contact_lines_ = 0;
+    session_.ExpectContacts(contacts_announced_);
     // One SYN per sign-in: a repeated reply neither signs in again nor announces twice.
     if (phase_ != Phase::kListRequested) return;
     phase_ = Phase::kListing;

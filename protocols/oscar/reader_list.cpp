@@ -116,6 +116,8 @@ std::optional<size_t> CAIMReader::ParseItem(const ByteReader& body, size_t a) {
 }
 
 void CAIMReader::ReadListItems(const ByteReader& body) {
+    // The packet's item count (groups and other items included) bounds its contacts.
+    session_.ExpectContacts(body.U16Be(11).value_or(0));
     size_t position = 13;
     while (body.size() >= 4 && position < body.size() - 4) {
         const auto size = ParseItem(body, position);

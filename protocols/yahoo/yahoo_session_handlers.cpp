@@ -1,4 +1,5 @@
 // The packets the Yahoo session receives, by service.
+#include <algorithm>
 #include <optional>
 
 #include "core/model/protocol_id.h"
@@ -127,7 +128,13 @@ void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
         ReportReadyToSend();
     }
     const int32_t list = pairs.Find("87");
-    if (list >= 0) list_parser_.Feed(pairs.Value(list), *this);
+    if (list >= 0) {
+        const StrView8 text = pairs.Value(list);
+        // Each name of the list ends at a ',' or a '\n': their number bounds the piece's contacts.
+        ExpectContacts(std::count_if(text.Data(), text.Data() + text.Length(),
+                                     [](char c) { return c == ',' || c == '\n'; }));
+        list_parser_.Feed(text, *this);
+    }
 }
 
 void YahooSession::OnListGroup(StrView8 group) {

@@ -197,5 +197,25 @@ TEST_F(AppContactsTest, ContactsBeyondTheBoundOfAServiceAreDroppedWithOneReport)
         ::testing::Contains("the server lists more than 20000 contacts: the rest are dropped"));
 }
 
+// A session passes on the size a server announces for its list: room is made at once, but never
+// for more than the service may still keep, whatever the server claims.
+TEST_F(AppContactsTest, RoomForAnAnnouncedListStaysWithinTheBoundOfTheService) {
+    for (int32_t i = 0; i < 100; ++i)
+        Report(kMsn, kEventContactAdded, Contact("c" + std::to_string(i)));
+    Report(kIcq, kEventContactAdded, Contact("111"));
+    Session(kMsn)->ExpectContacts(int64_t{1} << 40);
+    const int32_t room = manager.AppContacts().Capacity();
+    EXPECT_GE(room, kMaxContactsPerService);
+    EXPECT_LE(room, 101 + kMaxContactsPerService - 100);  // the 100 held count against it
+    Session(kMsn)->ExpectContacts(-5);
+    Session(kMsn)->ExpectContacts(0);
+    EXPECT_EQ(manager.AppContacts().Capacity(), room);
+    for (int32_t i = 100; i < 200; ++i)
+        Report(kMsn, kEventContactAdded, Contact("c" + std::to_string(i)));
+    EXPECT_EQ(manager.AppContacts().Count(), 201);
+    EXPECT_EQ(manager.AppContacts().Capacity(), room);  // taken from the room made
+    EXPECT_EQ(manager.FindServiceContact(kMsn, "c150")->id.ToStd(), "c150");
+}
+
 }  // namespace
 }  // namespace quillo::testing

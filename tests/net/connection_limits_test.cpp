@@ -260,6 +260,44 @@ TEST_F(ConnectionLimitsTest, FloodKeepsTheLoopQueueSmallAndCommandsAnsweredBetwe
     EXPECT_TRUE(server.Finish());
 }
 
+// Sends of every size, from a few bytes (several blocks to one delivery) to more than a delivery
+// passes on: each turn of the loop hands over at most the budget, and the stream comes out
+// whole and in order, whichever way the listener takes it.
+TEST_F(ConnectionLimitsTest, BatchedDeliveriesKeepTheOrderAndTheBudgetPerTurn) {
+    std::vector<std::string> pieces;
+    std::string stream;
+    for (int i = 0; i < 600; ++i) {
+        const size_t size = i % 3 == 0 ? 1 + i % 7 : 1 + (static_cast<size_t>(i) * 997) % 20000;
+        std::string piece = std::to_string(i) + ":" + Pattern(size);
+        stream += piece;
+        pieces.push_back(std::move(piece));
+    }
+    for (const int32_t chunk_size : {0, 255, 1024}) {
+        SCOPED_TRACE(chunk_size);
+        ScriptedServer server;
+        server.Serve([&](PeerConnection& c) {
+            for (const std::string& piece : pieces)
+                if (!c.Send(piece)) return false;
+            return c.WaitForClose();
+        });
+        RecordingListener listener;
+        auto connection = Open(listener, server.Port(), chunk_size);
+        ASSERT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
+        size_t most_per_turn = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (listener.received.size() < stream.size() &&
+               std::chrono::steady_clock::now() < deadline) {
+            const size_t before = listener.received.size();
+            loop_.WaitAndProcess(kWaitMs);
+            most_per_turn = std::max(most_per_turn, listener.received.size() - before);
+        }
+        EXPECT_TRUE(listener.received == stream) << "bytes lost or reordered between blocks";
+        EXPECT_LE(most_per_turn, static_cast<size_t>(SocketWorker::kDeliveryBudget));
+        connection.reset();
+        EXPECT_TRUE(server.Finish());
+    }
+}
+
 TEST_F(ConnectionLimitsTest, ThousandsOfAttemptsLeaveNoDescriptorOrThreadBehind) {
     const int descriptors = CountEntries("/proc/self/fd");
     const int threads = CountEntries("/proc/self/task");

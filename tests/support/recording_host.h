@@ -89,6 +89,9 @@ class RecordingHost : public SessionHost {
         return list.FindById(contact.id);
     }
     const ContactArray& AppContacts() const override { return list.Contacts(); }
+    void ExpectContacts(int32_t service, int32_t count) override {
+        announced.push_back({service, count, events.size()});
+    }
 
     // Puts a contact into the list as a server-list report would.
     void List(const ContactRecord& contact) {
@@ -109,6 +112,13 @@ class RecordingHost : public SessionHost {
     }
 
     std::vector<SeenEvent> events;
+    // The list sizes a session announced (ExpectContacts), with the number of events seen by then.
+    struct Announced {
+        int32_t service;
+        int32_t count;
+        size_t events_before;
+    };
+    std::vector<Announced> announced;
     // Called after each event is recorded.
     std::function<void(const Record&)> on_event;
     AppContactList list;

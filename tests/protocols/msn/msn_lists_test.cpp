@@ -88,6 +88,15 @@ TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesTheStatusNoMore) {
     EXPECT_EQ(groups.Get(1)->ref.Sv(), "2");
 }
 
+// The SYN reply's contact count reaches the manager before the first list line.
+TEST_F(MsnListsTest, TheSynReplyAnnouncesItsContactCountBeforeTheLines) {
+    Download({"LST N=a@x.test F=A C=g-a 1 1", "LST N=b@x.test F=B C=g-b 1 2"});
+    ASSERT_EQ(host.announced.size(), 1u);
+    EXPECT_EQ(host.announced[0].service, kMsn);
+    EXPECT_EQ(host.announced[0].count, 2);
+    EXPECT_EQ(host.Events(kEventContactAdded).size(), 2u);
+}
+
 TEST_F(MsnListsTest, AddSendsForwardThenAllowUnlessAlreadyThere) {
     Download({"LST N=bl@x.test F=B C=g1 4", "LST N=fl@x.test F=F C=g2 1"});
     Notification().TakeSent();

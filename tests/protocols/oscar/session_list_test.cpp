@@ -88,6 +88,21 @@ TEST_F(OscarList, ReadsGroupsContactsAndThePrivacyItem) {
     EXPECT_TRUE(session->reader()->list_complete());
 }
 
+// Each list packet names how many items it holds; the count reaches the manager before the
+// packet's contacts, so that room for them is made at once.
+TEST_F(OscarList, EachListPacketAnnouncesItsItemCountBeforeItsContacts) {
+    SignOn(kIcq, "123456", "secret", false);
+    const size_t seen = host.events.size();
+    List(Item("Friends", 5, 0, 1) + Item("ann", 5, 17, 0) + Item("bob", 5, 18, 0), 3, 0);
+    List(Item("carl", 5, 19, 0), 0xFFFF);  // a count beyond the items: passed on as it is
+    ASSERT_EQ(host.announced.size(), 2u);
+    EXPECT_EQ(host.announced[0].service, kIcq);
+    EXPECT_EQ(host.announced[0].count, 3);
+    EXPECT_EQ(host.announced[0].events_before, seen);
+    EXPECT_EQ(host.announced[1].count, 0xFFFF);
+    EXPECT_EQ(host.Events(kEventContactAdded).size(), 3u);
+}
+
 TEST_F(OscarList, AddingAContactThatNeedsAuthorisation) {
     SignOn(kIcq, "123456", "secret");
     Listed("777", "5", "8");

@@ -43,6 +43,25 @@ TEST_F(YahooSessionTest, BuddyListCutAcrossPackets) {
     EXPECT_EQ(spare.protocol, kYahoo);
 }
 
+// Each piece of the list text tells the manager how many names it may hold (the names it ends)
+// before they are reported.
+TEST_F(YahooSessionTest, EachListPieceAnnouncesTheNamesItEnds) {
+    server->on_login = [](YmsgScriptedServer& s) {
+        s.PushBuddyList("Friends:amy,Bob\nWork:carl\n", {10, 19});  // "am|y" and "Wo|rk"
+    };
+    Connect();
+    Pump();
+    ASSERT_TRUE(server->LoggedIn());
+    int32_t announced = 0;
+    for (const RecordingHost::Announced& a : host.announced) {
+        EXPECT_EQ(a.service, kYahoo);
+        EXPECT_GT(a.count, 0);
+        announced += a.count;
+    }
+    EXPECT_EQ(announced, 3);
+    EXPECT_EQ(host.Events(kEventContactAdded).size(), 3u);
+}
+
 TEST_F(YahooSessionTest, ListSentAgainAddsNoDuplicates) {
     SignIn("Friends:amy\n");
     server->PushBuddyList("Friends:amy\n");
