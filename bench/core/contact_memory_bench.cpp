@@ -85,7 +85,7 @@ void BM_ContactMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ContactMemory)
-    ->ArgsProduct({{5000, kMaxContactsPerService, 4 * kMaxContactsPerService}, {0, 1}})
+    ->ArgsProduct({{5000, kMaxContactsPerService, int64_t{4} * kMaxContactsPerService}, {0, 1}})
     ->ArgNames({"listed", "announced"})
     ->Unit(benchmark::kMillisecond);
 

@@ -38,8 +38,9 @@ std::string RosterItems(int count) {
     items.reserve(static_cast<size_t>(count) * 96);
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        items += "<item jid='contact" + n + "@example.com' name='Contact " + n +
-                 "' subscription='both'><group>Group " + std::to_string(i % 20) + "</group></item>";
+        items.append("<item jid='contact").append(n).append("@example.com' name='Contact ");
+        items.append(n).append("' subscription='both'><group>Group ");
+        items.append(std::to_string(i % 20)).append("</group></item>");
     }
     return items;
 }
@@ -217,16 +218,30 @@ int RunChild(const char* self, const char* kind, const char* count) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// A count from the command line; 0 (nothing to run) when it is not a number.
+int Count(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 && value <= 10'000'000 ? static_cast<int>(value)
+                                                                           : 0;
+}
+
 }  // namespace
 }  // namespace quillo::bench
 
 int main(int argc, char** argv) {
     using namespace quillo::bench;
-    if (argc >= 3 && std::strcmp(argv[1], "roster") == 0) return RunRoster(std::atoi(argv[2]));
-    if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return RunList(std::atoi(argv[2]));
-    if (argc >= 3 && std::strcmp(argv[1], "burst") == 0)
-        return RunBurst(std::atoi(argv[2]),
-                        argc >= 4 && std::strcmp(argv[3], "--flush-each-line") == 0);
+    if (argc >= 3) {
+        const int count = Count(argv[2]);
+        if (count == 0) {
+            std::fprintf(stderr, "bench_session: '%s' is not a count\n", argv[2]);
+            return 2;
+        }
+        if (std::strcmp(argv[1], "roster") == 0) return RunRoster(count);
+        if (std::strcmp(argv[1], "list") == 0) return RunList(count);
+        if (std::strcmp(argv[1], "burst") == 0)
+            return RunBurst(count, argc >= 4 && std::strcmp(argv[3], "--flush-each-line") == 0);
+    }
     int failures = 0;
     failures += RunChild("/proc/self/exe", "roster", "5000") != 0;
     failures += RunChild("/proc/self/exe", "roster", "50000") != 0;

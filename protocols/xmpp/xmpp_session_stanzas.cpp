@@ -46,19 +46,19 @@ void XmppSession::AnswerIq(const XmppNode& iq) {
         else
             out_.Put(without_to, {id});
     };
-    if (payload == nullptr) {
-        put_start(wire::kIqErrorStart, wire::kIqErrorStartTo);
-        out_.Put(wire::kServiceUnavailable);
-    } else if (get && payload->Is("ping", "urn:xmpp:ping")) {
-        put_start(wire::kIqResult, wire::kIqResultTo);
-    } else if (get && payload->Is("query", "http://jabber.org/protocol/disco#info") &&
-               !payload->Attribute("node")) {
+    const bool ping = payload != nullptr && get && payload->Is("ping", "urn:xmpp:ping");
+    const bool disco = payload != nullptr && get &&
+                       payload->Is("query", "http://jabber.org/protocol/disco#info") &&
+                       !payload->Attribute("node");
+    // A roster push from the account's own server: acknowledged; the list is read at the next
+    // sign-in.
+    const bool roster_push = payload != nullptr && !get &&
+                             payload->Is("query", "jabber:iq:roster") &&
+                             (!from || IsOwnBareAddress(*from));
+    if (disco) {
         put_start(wire::kDiscoInfoStart, wire::kDiscoInfoStartTo);
         out_.Put(wire::kDiscoInfo);
-    } else if (!get && payload->Is("query", "jabber:iq:roster") &&
-               (!from || IsOwnBareAddress(*from))) {
-        // A roster push from the account's own server: acknowledged; the list is read at the
-        // next sign-in.
+    } else if (ping || roster_push) {
         put_start(wire::kIqResult, wire::kIqResultTo);
     } else {
         put_start(wire::kIqErrorStart, wire::kIqErrorStartTo);

@@ -179,7 +179,7 @@ TEST_F(SessionManagerTest, AolLoginRefusalWaitsWhileARelogIsPending) {
     Session(kAol)->relog_pending = true;
     Session(kAol)->SetDisconnectionStatus(kDisconnectLoginRefused);
     log.clear();
-    RunFor(kUntilShortTick + 3 * platform::Timers::kSystemPeriodMs);
+    RunFor(kUntilShortTick + int64_t{3} * platform::Timers::kSystemPeriodMs);
     EXPECT_TRUE(manager.IsRunning(kAol));
     EXPECT_THAT(log, IsEmpty());  // and no keep-alive either: the status is not 0
     Session(kAol)->relog_pending = false;
@@ -212,7 +212,7 @@ TEST_F(SessionManagerTest, KeepAliveCyclesComeEveryThirtyTicks) {
     EXPECT_EQ(manager.CycleCount(), 2);
     EXPECT_THAT(log, ElementsAre("1:keepalive", "2:keepalive", "5:keepalive", "6:keepalive"));
     log.clear();
-    RunFor(4 * 30 * kUntilNormalTick);
+    RunFor(int64_t{4} * 30 * kUntilNormalTick);
     EXPECT_EQ(manager.CycleCount(), 6);
     // Cycle 4: ICQ, AOL, Jabber and Google Talk; cycle 6: all six.
     EXPECT_THAT(log, ElementsAre("1:keepalive", "2:keepalive", "5:keepalive", "6:keepalive",

@@ -296,7 +296,7 @@ TEST_F(DesktopWindowTest, TheTrayAndTheBoldContactsAgreeWithTheChatListAfterEver
         }
         return counts;
     };
-    const auto agree = [&](const char* step, std::map<std::string, int> expected) {
+    const auto agree = [&](const char* step, const std::map<std::string, int>& expected) {
         SCOPED_TRACE(step);
         DrainEvents();
         const std::map<std::string, int> counts = listed_counts();

@@ -324,7 +324,7 @@ TEST_F(MsnSessionTest, PersonalMessages) {
 
 TEST_F(MsnSessionTest, OversizedPersonalMessageKeepsTheStreamInStep) {
     SignedIn();
-    const std::string payload = "<PSM>hi</PSM>" + std::string(100 * 1024, 'x');
+    const std::string payload = "<PSM>hi</PSM>" + std::string(size_t{100} * 1024, 'x');
     Notification().Receive("UBX bob@x.test " + std::to_string(payload.size()) + "\r\n" + payload +
                            "NLN AWY bob@x.test Bob 0\r\n");
     ASSERT_EQ(host.events.size(), 2u);

@@ -312,12 +312,12 @@ TEST_P(SignOnDeadline, AStepThatNeverComesIsALostConnectionNamingIt) {
 TEST_F(SignOnDeadline, ACompleteSignOnIsNeverCutAndTheDefaultIsAMinute) {
     PlayServer(kIcq, 7);
     ASSERT_TRUE(session->ReadyToSend());
-    RunFor(5 * 60 * 1000);
+    RunFor(int64_t{5} * 60 * 1000);
     EXPECT_TRUE(host.Events(ImEvent::SignOnStepMissing).empty());
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
 
     PlayServer(kIcq, 5);
-    RunFor(59 * 1000);
+    RunFor(int64_t{59} * 1000);
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
     RunFor(2000);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);

@@ -94,7 +94,7 @@ TEST_F(SessionTest, CredentialsFollowWhatTheServerOffers) {
         Server("<stream:stream id='" + c.stream_id + "'>");
         Sent();
         Server(c.offer);
-        EXPECT_EQ(Sent(), (Lines{start + c.credential + end}));
+        EXPECT_EQ(Sent(), (Lines{std::string(start).append(c.credential).append(end)}));
     }
 }
 
@@ -251,6 +251,7 @@ TEST_F(SessionTest, RosterChangesAreNumberedInOrder) {
     EXPECT_EQ(
         Sent(),
         (Lines{
+            // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one stanza over three lines
             "<iq type='set' id=\"add_0\"><query xmlns=\"jabber:iq:roster\"><item name=\"Ann &amp; "
             "Co\" "
             "jid=\"ann@example.com\"><group>Friends</group></item></query></iq>",
