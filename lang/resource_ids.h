@@ -8,45 +8,55 @@
 namespace quillo::res {
 
 // ---- Strings ----
-inline constexpr uint32_t kStrContactOffline = 40104;       // also the second sentence of event 76
-inline constexpr uint32_t kStrMessageNotDelivered = 40105;  // event 76
+inline constexpr uint32_t kStrContactOffline =
+    40104;  // also the second sentence of event MessageUndelivered
+inline constexpr uint32_t kStrMessageNotDelivered = 40105;  // event MessageUndelivered
 inline constexpr uint32_t kStrRenameNotOffered = 40120;     // rename asked for a Yahoo/AOL contact
-inline constexpr uint32_t kStrServerListError = 40121;      // event 45
+inline constexpr uint32_t kStrServerListError = 40121;      // event ServerListError
 inline constexpr uint32_t kStrTitle = 40122;                // title of every window and message box
-inline constexpr uint32_t kStrConnectionLostBefore = 40126;  // event 52: before the service name
+inline constexpr uint32_t kStrConnectionLostBefore =
+    40126;  // event ConnectionLost: before the service name
 inline constexpr uint32_t kStrConnectionLostAfter = 40127;
-inline constexpr uint32_t kStrLoginRefusedBefore = 40128;  // events 9 and 40
+inline constexpr uint32_t kStrLoginRefusedBefore =
+    40128;  // event LoginRefusedOffline and LoginRefused
 inline constexpr uint32_t kStrLoginRefusedAfter = 40129;
-inline constexpr uint32_t kStrNoGroups = 40130;            // add contact: the group list is empty
-inline constexpr uint32_t kStrInvalidContactId = 40131;    // add contact: bad id
-inline constexpr uint32_t kStrServiceFailedAfter = 40132;  // event 54: after the service name
+inline constexpr uint32_t kStrNoGroups = 40130;          // add contact: the group list is empty
+inline constexpr uint32_t kStrInvalidContactId = 40131;  // add contact: bad id
+inline constexpr uint32_t kStrServiceFailedAfter =
+    40132;  // event ServiceFailed: after the service name
 inline constexpr uint32_t kStrServiceFailedBefore = 40133;
-inline constexpr uint32_t kStrAlreadyInList = 40153;         // event 43
-inline constexpr uint32_t kStrMissedMessagesMiddle = 40170;  // event 64: service + this + name
+inline constexpr uint32_t kStrAlreadyInList = 40153;  // event ContactAlreadyListed
+inline constexpr uint32_t kStrMissedMessagesMiddle =
+    40170;  // event MissedMessages: service + this + name
 inline constexpr uint32_t kStrMissedMessagesAfter = 40172;
 inline constexpr uint32_t kStrCannotAddSelf = 40220;
 inline constexpr uint32_t kStrNoServiceConnected = 40221;
 inline constexpr uint32_t kStrNoCompleteAccount = 40222;
-inline constexpr uint32_t kStrServerBusy = 40223;               // event 66 (as 70)
-inline constexpr uint32_t kStrTooManyLogins = 40224;            // event 67 (as 71)
-inline constexpr uint32_t kStrRequestRejected = 40225;          // event 68 (as 72)
-inline constexpr uint32_t kStrSignedInElsewhere = 40226;        // event 65 (as 69)
-inline constexpr uint32_t kStrIncompleteAccountBefore = 40227;  // event 32
+inline constexpr uint32_t kStrServerBusy = 40223;  // event ServerBusy (as ServerBusyReported)
+inline constexpr uint32_t kStrTooManyLogins =
+    40224;  // event TooManyLogins (as TooManyLoginsReported)
+inline constexpr uint32_t kStrRequestRejected =
+    40225;  // event RequestRejected (as RequestRejectedReported)
+inline constexpr uint32_t kStrSignedInElsewhere =
+    40226;  // event SignedInElsewhere (as SignedInElsewhereReported)
+inline constexpr uint32_t kStrIncompleteAccountBefore = 40227;  // event AccountIncomplete
 inline constexpr uint32_t kStrIncompleteAccountAfter = 40228;
 // Connection faults: what failed and why (events 130 to 133).
 inline constexpr uint32_t kStrCouldNotConnect =
-    41060;  // event 130: %1 service, %2 host:port, %3 reason
-inline constexpr uint32_t kStrConnectTimedOut = 41061;  // event 131: %1 service, %2 host:port
-inline constexpr uint32_t kStrTlsTimedOut = 41062;      // event 131
-inline constexpr uint32_t kStrSignInTimedOut = 41063;   // event 131
-inline constexpr uint32_t kStrTlsDropped = 41064;       // event 133
+    41060;  // event CouldNotConnect: %1 service, %2 host:port, %3 reason
+inline constexpr uint32_t kStrConnectTimedOut =
+    41061;                                          // event StepTimedOut: %1 service, %2 host:port
+inline constexpr uint32_t kStrTlsTimedOut = 41062;  // event StepTimedOut
+inline constexpr uint32_t kStrSignInTimedOut = 41063;  // event StepTimedOut
+inline constexpr uint32_t kStrTlsDropped = 41064;      // event TlsDropped
 inline constexpr uint32_t kStrCertificateRejected =
-    41065;  // event 132: %1 service, %2 host, %3 reason
+    41065;  // event CertificateRejected: %1 service, %2 host, %3 reason
 inline constexpr uint32_t kStrTrustCertificateQuestion =
-    41066;  // event 132, unknown issuer: %1 service, %2 host, %3 reason, %4 fingerprint, %5 and %6
-            // validity
+    41066;  // event CertificateRejected, unknown issuer: %1 service, %2 host, %3 reason, %4
+            // fingerprint, %5 and %6 validity
 inline constexpr uint32_t kStrTrustedCertificateNotSaved = 41067;  // %1 the file
-inline constexpr uint32_t kStrFaultRefused = 41070;                // reasons of events 130 and 132
+inline constexpr uint32_t kStrFaultRefused =
+    41070;  // reasons of event CouldNotConnect and CertificateRejected
 inline constexpr uint32_t kStrFaultUnknownHost = 41071;
 inline constexpr uint32_t kStrFaultUnreachable = 41072;
 inline constexpr uint32_t kStrFaultNetworkError = 41073;
@@ -58,8 +68,8 @@ inline constexpr uint32_t kStrFaultOtherHost = 41078;
 inline constexpr uint32_t kStrFaultWeakKey = 41079;
 inline constexpr uint32_t kStrFaultBadCertificate = 41080;
 
-// Base status names of the custom statuses dialog and store. Event 73 names the service between
-// 40229 and 40231 as well; these numbers carry the status names.
+// Base status names of the custom statuses dialog and store. Event ServiceTrouble names the service
+// between 40229 and 40231 as well; these numbers carry the status names.
 inline constexpr uint32_t kStrStatusOnline = 40229;
 inline constexpr uint32_t kStrStatusAway = 40230;
 inline constexpr uint32_t kStrStatusBusy = 40231;
@@ -87,8 +97,8 @@ inline constexpr uint32_t kStrSettingsNotSaved = 41160;  // the settings file co
 inline constexpr uint32_t kStrPasswordNotStored = 41161;
 inline constexpr uint32_t kStrPasswordUnreadableBefore = 41162;  // + service name + 41163
 inline constexpr uint32_t kStrPasswordUnreadableAfter = 41163;
-// Messages and list changes given while a service signed on that never reached it (events 100
-// and 101): the chat line and the box say why.
+// Messages and list changes given while a service signed on that never reached it (event
+// MessageNotSent and 101): the chat line and the box say why.
 inline constexpr uint32_t kStrNotSentQueueFull = 41000;
 inline constexpr uint32_t kStrNotSentSignOnEnded = 41001;
 inline constexpr uint32_t kStrChangeNotMade = 41002;  // + the contact's id
@@ -113,7 +123,7 @@ inline constexpr uint32_t kStrUnreadMessages = 41195;  // tray tooltip: + the nu
 inline constexpr uint32_t kStrTyping = 41240;
 inline constexpr uint32_t kStrNotDelivered = 41241;
 inline constexpr uint32_t kStrServerCouldNotDeliver = 41242;  // + the service's reason word
-// Why a message never went (event 100, reasons 5 and 6), and a sent one the server never
+// Why a message never went (event MessageNotSent, reasons 5 and 6), and a sent one the server never
 // confirmed (event 242).
 inline constexpr uint32_t kStrNotSentSendFailed = 41262;
 inline constexpr uint32_t kStrNotSentRefused = 41263;
@@ -288,8 +298,8 @@ inline constexpr uint32_t kStrNotSentOutboxFull = 41282;
 inline constexpr uint32_t kStrNotSent = 41283;  // a kept line that failed, reason not kept
 inline constexpr uint32_t kStrCancelQueued = 41284;
 inline constexpr uint32_t kStrSendAgain = 41285;
-// Sign-in and stream notices (events 102, 110, 111, 120, 121): + service name, then the
-// service's own words.
+// Sign-in and stream notices (event SignOnStepMissing, RedirectLimit, RedirectUnusable,
+// MalformedStream, ContactListCut): + service name, then the service's own words.
 inline constexpr uint32_t kStrSignOnStepMissing = 41286;
 inline constexpr uint32_t kStrRedirectLimit = 41287;
 inline constexpr uint32_t kStrRedirectUnusable = 41288;

@@ -147,7 +147,7 @@ std::optional<ContactRecord> CliCommands::TakeContact(CommandWords& words, std::
         return std::nullopt;
     if (const ContactRecord* known = manager_.FindServiceContact(*service, *id)) {
         ContactRecord contact(*known);
-        contact.code = 0;
+        contact.code = ImEvent::None;
         return contact;
     }
     ContactRecord contact(*service);
@@ -282,7 +282,7 @@ void CliCommands::Authorize(CommandWords& words) {
         return;
     }
     if (!RequireRunning(contact->protocol)) return;
-    contact->code = *answer == "yes" ? kEventAuthorisationGrant : kEventAuthorisationDeny;
+    contact->code = *answer == "yes" ? ImEvent::AuthorisationGrant : ImEvent::AuthorisationDeny;
     manager_.AnswerAuthorisation(*contact);
 }
 

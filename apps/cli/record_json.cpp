@@ -29,14 +29,14 @@ void AddContactFields(JsonLine& line, const ContactRecord& c) {
 
 std::string EventJson(const Record& record) {
     JsonLine line;
-    line.Number("code", record.code).Number("service", record.protocol);
+    line.Number("code", EventNumber(record.code)).Number("service", record.protocol);
     if (const ContactRecord* contact = record.As<ContactRecord>()) {
         AddContactFields(line, *contact);
     } else if (const MessageRecord* message = record.As<MessageRecord>()) {
         line.Text("text", message->text).Number("icon", message->icon);
         if (message->reason != 0) line.Number("reason", message->reason);
         if (message->local_id != 0) line.Number("local_id", message->local_id);
-        if (record.code == kEventTyping) line.Number("chat_state", message->chat_state);
+        if (record.code == ImEvent::Typing) line.Number("chat_state", message->chat_state);
         AddContactFields(line, message->contact);
     } else if (const NoticeRecord* notice = record.As<NoticeRecord>()) {
         line.Text("text", notice->text);

@@ -68,7 +68,7 @@ void BM_ContactMemory(benchmark::State& state) {
                                         kStatusOnline, 10));
             if (announced) session->ExpectContacts(listed);
             ContactRecord contact(kJabber);
-            contact.code = kEventContactAdded;
+            contact.code = ImEvent::ContactAdded;
             for (int32_t i = 0; i < listed; ++i) {
                 const std::string id = "contact" + std::to_string(i) + "@example.com";
                 contact.id = id;

@@ -79,7 +79,7 @@ void BM_FloodOfTenThousand(benchmark::State& state) {
         ContactRecord from(4);
         from.id = StrView8("contact" + std::to_string(i % 20));
         MessageRecord message(from);
-        message.code = 4;
+        message.code = ImEvent::Message;
         message.SetText(TextFor(i));
         message.SetNow();
         flood.push_back(message);

@@ -10,8 +10,8 @@ namespace quillo::bench {
 
 void BenchHost::Notify(Record& record) {
     list_.Apply(record);
-    if (record.code == kEventContactAdded) ++contacts_added;
-    if (record.code == kEventSignedIn) signed_in = true;
+    if (record.code == ImEvent::ContactAdded) ++contacts_added;
+    if (record.code == ImEvent::SignedIn) signed_in = true;
     if (record.As<MessageRecord>() != nullptr) ++messages;
     if (out_ == nullptr) return;
     const std::string line = cli::EventJson(record);

@@ -187,7 +187,7 @@ int RunList(int count) {
         for (int i = 0; i < count; ++i) {
             ContactRecord contact(kJabber);
             const std::string n = std::to_string(i);
-            contact.code = kEventContactAdded;
+            contact.code = ImEvent::ContactAdded;
             contact.id = "contact" + n + "@example.com";
             contact.name = "Contact " + n;
             contact.group = "Group " + std::to_string(i % 20);

@@ -50,21 +50,21 @@ std::vector<MessageRecord> AwaitingReceipts::TakeAll() {
 MessageRecord AwaitingReceipts::Delivered(const MessageRecord& sent) {
     MessageRecord report(sent.contact);
     report.local_id = sent.local_id;
-    report.code = kEventMessageDelivered;
+    report.code = ImEvent::MessageDelivered;
     return report;
 }
 
 MessageRecord AwaitingReceipts::NotDelivered(const MessageRecord& sent, StrView8 reason) {
     MessageRecord report(sent.contact);
     report.local_id = sent.local_id;
-    report.code = kEventMessageNotDelivered;
+    report.code = ImEvent::MessageNotDelivered;
     report.SetText(reason);
     return report;
 }
 
 StrView8 AwaitingReceipts::FailureReasonOf(const MessageRecord& report) {
-    if (report.code == kEventMessageDelivered) return {};
-    if (report.code == kEventMessageUnconfirmed) return kUnconfirmedReason;
+    if (report.code == ImEvent::MessageDelivered) return {};
+    if (report.code == ImEvent::MessageUnconfirmed) return kUnconfirmedReason;
     return report.text;
 }
 

@@ -16,9 +16,9 @@ void ConversationStates::OnEvent(const Record& record) {
     if (message == nullptr) return;
     const ContactRecord& from = message->contact;
     if (from.id.IsEmpty()) return;
-    if (record.code == kEventTyping)
+    if (record.code == ImEvent::Typing)
         Typed(record.protocol, from.id, message->chat_state);
-    else if (record.code == kEventMessage && !message->text.IsEmpty())
+    else if (record.code == ImEvent::Message && !message->text.IsEmpty())
         MessageArrived(record.protocol, from.id);
 }
 

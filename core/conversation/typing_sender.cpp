@@ -25,7 +25,7 @@ void TypingSender::KeyTyped(const ContactRecord& contact) {
     if (entry == nullptr) {
         entries_.push_back(Entry{contact, now, now});
         entry = &entries_.back();
-        entry->contact.code = 0;
+        entry->contact.code = ImEvent::None;
         // Copied before the call: the handler may reach back into this object.
         const ContactRecord target = entry->contact;
         send_(target, kChatStateComposing);

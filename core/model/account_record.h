@@ -30,10 +30,10 @@ struct AccountRecord : Record {
           password(password_text),
           attempts_left(attempts) {}
 
-    // A copy keeps every field but the event code, which starts at 0.
+    // A copy keeps every field but the event code, which starts at none.
     AccountRecord(const AccountRecord& other) : Record(other) {
         CopyFields(other);
-        code = 0;
+        code = ImEvent::None;
     }
     AccountRecord& operator=(const AccountRecord& other) {
         if (this != &other) {

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "core/session/event_codes.h"
+
 namespace quillo {
 
 enum class RecordKind : int32_t { kAccount, kContact, kMessage, kNotice, kFault };
 
 struct Record {
     int32_t protocol = 0;
-    int32_t code = 0;
+    ImEvent code = ImEvent::None;
 
     RecordKind kind() const { return kind_; }
 

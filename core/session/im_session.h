@@ -43,7 +43,7 @@ class ImSession {
         (void)contacts;
         (void)self;
     }
-    // contact.code is kEventAuthorisationGrant or kEventAuthorisationDeny.
+    // contact.code is ImEvent::AuthorisationGrant or ImEvent::AuthorisationDeny.
     virtual void AnswerAuthorisation(const ContactRecord& contact) { (void)contact; }
     virtual void RequestAuthorisation(const ContactRecord& contact) { (void)contact; }
     virtual void AddContact(const ContactRecord& contact) { (void)contact; }

@@ -20,9 +20,9 @@ void ListCutReport::Report(SessionHost& host, int32_t service, Cut what) {
         notice.text.AppendDecimal(kMaxGroupsPerService);
         notice.text.Append(" groups: the rest are dropped");
     }
-    notice.code = kEventLogLine;
+    notice.code = ImEvent::LogLine;
     host.Notify(notice);
-    notice.code = kEventContactListCut;
+    notice.code = ImEvent::ContactListCut;
     host.Notify(notice);
 }
 

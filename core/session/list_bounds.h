@@ -14,7 +14,7 @@ inline constexpr int32_t kMaxContactsPerService = 20000;
 inline constexpr int32_t kMaxGroupsPerService = 1000;
 
 // The first Report of each kind after construction (or Rearm) writes a log line and raises
-// kEventContactListCut for the service; later ones do nothing, so a flood of excess entries
+// ImEvent::ContactListCut for the service; later ones do nothing, so a flood of excess entries
 // costs no flood of events.
 class ListCutReport {
   public:

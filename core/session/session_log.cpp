@@ -10,7 +10,7 @@ void PostLogLine(SessionHost& host, int32_t service, StrView8 text) {
     ContactRecord service_contact(service);
     NoticeRecord notice(&service_contact);
     notice.text = text;
-    notice.code = kEventLogLine;
+    notice.code = ImEvent::LogLine;
     host.Notify(notice);
 }
 

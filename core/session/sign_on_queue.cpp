@@ -78,14 +78,14 @@ void SignOnQueue::Replay(ImSession& session) {
 
 MessageRecord SignOnQueue::Refused(const MessageRecord& message, int32_t reason) {
     MessageRecord failed(message);
-    failed.code = kEventMessageNotSent;
+    failed.code = ImEvent::MessageNotSent;
     failed.reason = reason;
     return failed;
 }
 
 MessageRecord SignOnQueue::Refused(const ContactRecord& contact, int32_t reason) {
     MessageRecord failed(contact);
-    failed.code = kEventChangeNotMade;
+    failed.code = ImEvent::ChangeNotMade;
     failed.reason = reason;
     return failed;
 }

@@ -9,7 +9,7 @@ namespace quillo {
 void RaiseMalformedStream(SessionHost& host, int32_t service, StrView8 cause) {
     ContactRecord service_contact(service);
     NoticeRecord notice(&service_contact);
-    notice.code = kEventMalformedStream;
+    notice.code = ImEvent::MalformedStream;
     notice.text.Assign(cause);
     host.Notify(notice);
 }

@@ -10,7 +10,7 @@
 
 namespace quillo {
 
-// Raises kEventMalformedStream for the service with cause as its text.
+// Raises ImEvent::MalformedStream for the service with cause as its text.
 void RaiseMalformedStream(SessionHost& host, int32_t service, StrView8 cause);
 
 // A frame whose announced length is not filled while a whole keep-alive period passes will not

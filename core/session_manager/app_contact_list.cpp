@@ -5,8 +5,8 @@
 namespace quillo {
 namespace {
 
-// The fields a server-list report (event 2) owns; presence and direct-connection data come
-// with later events and survive a repeated report.
+// The fields a server-list report (event ContactAdded) owns; presence and direct-connection data
+// come with later events and survive a repeated report.
 void TakeListFields(ContactRecord& stored, const ContactRecord& reported) {
     stored.name = reported.name;
     stored.group = reported.group;
@@ -29,16 +29,16 @@ void TakePresence(ContactRecord& stored, const ContactRecord& reported) {
     if (!reported.dc_cookie.IsEmpty()) stored.dc_cookie = reported.dc_cookie;
 }
 
-bool EndsService(int32_t code) {
+bool EndsService(ImEvent code) {
     switch (code) {
-        case kEventReconnectsExhausted:
-        case kEventLoginRefusedOffline:
-        case kEventServiceOffline:
-        case kEventError65:
-        case kEventError66:
-        case kEventError67:
-        case kEventError68:
-        case kEventServiceError73:
+        case ImEvent::ReconnectsExhausted:
+        case ImEvent::LoginRefusedOffline:
+        case ImEvent::ServiceOffline:
+        case ImEvent::SignedInElsewhere:
+        case ImEvent::ServerBusy:
+        case ImEvent::TooManyLogins:
+        case ImEvent::RequestRejected:
+        case ImEvent::ServiceTrouble:
             return true;
         default:
             return false;
@@ -72,33 +72,33 @@ void AppContactList::Apply(const Record& record) {
     }
     const ContactRecord* reported = record.As<ContactRecord>();
     if (reported == nullptr || reported->id.IsEmpty()) return;
-    if (record.code == kEventContactAdded) {
+    if (record.code == ImEvent::ContactAdded) {
         if (ContactRecord* stored = FindMutable(reported->protocol, reported->id))
             TakeListFields(*stored, *reported);
         else
             Add(*reported);
         return;
     }
-    if (record.code == kEventContactRemoved) {
+    if (record.code == ImEvent::ContactRemoved) {
         Remove(reported->protocol, reported->id);
         return;
     }
     ContactRecord* stored = FindMutable(reported->protocol, reported->id);
     if (stored == nullptr) return;
     switch (record.code) {
-        case kEventContactStatus:
+        case ImEvent::ContactStatus:
             TakePresence(*stored, *reported);
             break;
-        case kEventContactRenamed:
+        case ImEvent::ContactRenamed:
             stored->name = reported->name;
             break;
-        case kEventStatusTextChanged:
+        case ImEvent::StatusTextChanged:
             stored->status_text = reported->status_text;
             break;
-        case kEventContactBlocked:
+        case ImEvent::ContactBlocked:
             stored->blocked = 1;
             break;
-        case kEventContactAllowed:
+        case ImEvent::ContactAllowed:
             stored->blocked = 0;
             break;
         default:
@@ -115,7 +115,7 @@ int32_t AppContactList::CountOf(int32_t service) const { return counts_[CountSlo
 void AppContactList::Add(const ContactRecord& contact) {
     ++counts_[CountSlot(contact.protocol)];
     ContactRecord* stored = contacts_.Get(contacts_.Add(contact));
-    stored->code = 0;
+    stored->code = ImEvent::None;
     by_id_.Insert(stored);
 }
 

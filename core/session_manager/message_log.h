@@ -26,12 +26,13 @@ class MessageLog {
     virtual void Outgoing(const MessageRecord& message, StrView8 own_account, Fate fate) = 0;
     // Every message of the service that waited for its sign-on has gone to the session.
     virtual void WaitingSent(int32_t service) = 0;
-    // A message that waited for the sign-on was not sent (event 100).
+    // A message that waited for the sign-on was not sent (event MessageNotSent).
     virtual void WaitingFailed(const MessageRecord& message) = 0;
-    // The service said whether a sent message (by its local_id) arrived (events 201, 202).
+    // The service said whether a sent message (by its local_id) arrived (event MessageDelivered,
+    // MessageNotDelivered).
     virtual void DeliveryReported(const MessageRecord& report) { (void)report; }
-    // A message the account sent from another device (event 150, stamped): one of the user's
-    // own lines of the conversation with its recipient.
+    // A message the account sent from another device (event OwnMessageElsewhere, stamped): one of
+    // the user's own lines of the conversation with its recipient.
     virtual void SentElsewhere(const MessageRecord& message, StrView8 own_account) {
         (void)message;
         (void)own_account;

@@ -30,8 +30,8 @@ class Outbox {
     // The messages of that account waiting, oldest first.
     virtual std::vector<QueuedMessage> Waiting(int32_t service, StrView8 own_account) = 0;
     // Marks the message sent under local_id, the number by which the service's later word on it
-    // (events 201, 202, 242) names it. False when the mark could not be written: the message
-    // must then not be sent.
+    // (event MessageDelivered, MessageNotDelivered, 242) names it. False when the mark could not be
+    // written: the message must then not be sent.
     virtual bool MarkSent(int64_t id, uint32_t local_id) = 0;
     virtual void MarkFailed(int64_t id) = 0;
     // A message marked sent whose bytes never left (the connection failed under it) waits again

@@ -29,14 +29,25 @@ class SessionCallScope {
     int32_t& depth_;
 };
 
-// The code under which the manager raises an event again, then marks the service offline; 0 for
-// the codes it hands on as they are.
-int32_t ReRaisedAs(int32_t code) {
-    if (code == kEventLoginRefusedOffline) return kEventLoginRefused;
-    if (code == kEventServiceError73) return kEventServiceError74;
-    if (code >= kEventError65 && code <= kEventError68)
-        return code + (kEventError69 - kEventError65);
-    return 0;
+// The event under which the manager raises an event again, then marks the service offline; none
+// for the events it hands on as they are.
+ImEvent ReRaisedAs(ImEvent code) {
+    switch (code) {
+        case ImEvent::LoginRefusedOffline:
+            return ImEvent::LoginRefused;
+        case ImEvent::SignedInElsewhere:
+            return ImEvent::SignedInElsewhereReported;
+        case ImEvent::ServerBusy:
+            return ImEvent::ServerBusyReported;
+        case ImEvent::TooManyLogins:
+            return ImEvent::TooManyLoginsReported;
+        case ImEvent::RequestRejected:
+            return ImEvent::RequestRejectedReported;
+        case ImEvent::ServiceTrouble:
+            return ImEvent::ServiceTroubleReported;
+        default:
+            return ImEvent::None;
+    }
 }
 
 }  // namespace
@@ -139,7 +150,7 @@ StartResult SessionManager::StartAccount(const AccountRecord& account, bool reus
     }
     AccountRecord working(account);
     if (working.password.IsEmpty() || working.login.IsEmpty()) {
-        working.code = kEventAccountIncomplete;
+        working.code = ImEvent::AccountIncomplete;
         Dispatch(working);
         return StartResult::kIncomplete;
     }
@@ -175,7 +186,7 @@ void SessionManager::Stop(int32_t service, bool keep_account) {
     slot->list_cut.Rearm();
     Retire(std::move(slot->session), std::move(account));
     typing_.ForgetService(service);
-    Raise(service, kEventServiceOffline);
+    Raise(service, ImEvent::ServiceOffline);
     // After the offline handling, so that what comes back stays in view.
     if (!keep_account) FailWaiting(*slot, kNotSentSignOnEnded);
 }
@@ -254,13 +265,13 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
             Dispatch(failed);
             continue;
         }
-        queued.message.code = kEventQueuedMessageSent;
+        queued.message.code = ImEvent::QueuedMessageSent;
         Dispatch(queued.message);
     }
 }
 
 void SessionManager::DeliveryReported(const MessageRecord& report) {
-    const bool delivered = report.code == kEventMessageDelivered;
+    const bool delivered = report.code == ImEvent::MessageDelivered;
     // A message that went from the outbox has its row there; any other one the log kept.
     if (outbox_ != nullptr && outbox_->Reported(report.protocol, report.local_id, delivered,
                                                 AwaitingReceipts::FailureReasonOf(report)))
@@ -272,7 +283,7 @@ bool SessionManager::QueueInOutbox(const MessageRecord& message) {
     if (outbox_ == nullptr) return false;
     if (!outbox_->Queue(message, OwnLogin(message.protocol))) return false;
     MessageRecord queued(message);
-    queued.code = kEventMessageQueued;
+    queued.code = ImEvent::MessageQueued;
     queued.outbox_id = outbox_->LastQueuedId();
     Dispatch(queued);
     return true;
@@ -299,7 +310,8 @@ uint32_t SessionManager::SendMessage(const MessageRecord& message) {
     ReleaseRetired();
     if (message.text.IsEmpty() || message.contact.id.IsEmpty()) {
         MessageRecord report(message);
-        report.code = message.text.IsEmpty() ? kEventEmptyMessageText : kEventEmptyMessageRecipient;
+        report.code =
+            message.text.IsEmpty() ? ImEvent::EmptyMessageText : ImEvent::EmptyMessageRecipient;
         Dispatch(report);
         return 0;
     }
@@ -382,7 +394,7 @@ void SessionManager::AnswerAuthorisation(const ContactRecord& contact) {
     if (ImSession* session = SessionOf(contact.protocol)) session->AnswerAuthorisation(contact);
 }
 
-void SessionManager::ReportEmptyField(const ContactRecord& contact, int32_t code) {
+void SessionManager::ReportEmptyField(const ContactRecord& contact, ImEvent code) {
     ContactRecord report(contact);
     report.code = code;
     Dispatch(report);
@@ -401,20 +413,20 @@ void SessionManager::ContactChange(const ContactRecord& contact, SignOnQueue::Ch
 
 void SessionManager::AddContact(const ContactRecord& contact) {
     ReleaseRetired();
-    if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventAddContactNoId);
+    if (contact.id.IsEmpty()) return ReportEmptyField(contact, ImEvent::AddContactNoId);
     ContactChange(contact, SignOnQueue::Change::kAdd, &ImSession::AddContact);
 }
 
 void SessionManager::RemoveContact(const ContactRecord& contact) {
     ReleaseRetired();
-    if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventRemoveContactNoId);
+    if (contact.id.IsEmpty()) return ReportEmptyField(contact, ImEvent::RemoveContactNoId);
     ContactChange(contact, SignOnQueue::Change::kRemove, &ImSession::RemoveContact);
 }
 
 void SessionManager::RenameContact(const ContactRecord& contact) {
     ReleaseRetired();
-    if (contact.id.IsEmpty()) return ReportEmptyField(contact, kEventRenameContactNoId);
-    if (contact.name.IsEmpty()) return ReportEmptyField(contact, kEventRenameContactNoName);
+    if (contact.id.IsEmpty()) return ReportEmptyField(contact, ImEvent::RenameContactNoId);
+    if (contact.name.IsEmpty()) return ReportEmptyField(contact, ImEvent::RenameContactNoName);
     ContactChange(contact, SignOnQueue::Change::kRename, &ImSession::RenameContact);
 }
 
@@ -454,11 +466,11 @@ void SessionManager::VisitForTick(int32_t service) {
             // An AOL session that is about to log in again is left alone this tick.
             if (service == kAol && slot->session->RelogPending()) break;
             Stop(service, /*keep_account=*/false);
-            Raise(service, kEventLoginRefused);
+            Raise(service, ImEvent::LoginRefused);
             break;
         case kDisconnectFailed:
             Stop(service, /*keep_account=*/false);
-            Raise(service, kEventServiceFailed);
+            Raise(service, ImEvent::ServiceFailed);
             break;
         case kDisconnectEnded:
             Stop(service, /*keep_account=*/false);
@@ -483,7 +495,7 @@ void SessionManager::Reconnect(int32_t service) {
         StartAccount(*account, /*reuse_kept_copy=*/true);
     } else {
         Stop(service, /*keep_account=*/false);
-        Raise(service, kEventReconnectsExhausted);
+        Raise(service, ImEvent::ReconnectsExhausted);
     }
 }
 
@@ -496,10 +508,10 @@ void SessionManager::ActOnFault(int32_t service) {
         fault.Retried() || (fault.kind == FaultKind::kCouldNotConnect && slot->was_signed_in);
     if (record.retried) {
         if (fault.kind == FaultKind::kCouldNotConnect)
-            record.code = kEventCouldNotConnect;
+            record.code = ImEvent::CouldNotConnect;
         else
             record.code =
-                fault.kind == FaultKind::kTlsDropped ? kEventTlsDropped : kEventStepTimedOut;
+                fault.kind == FaultKind::kTlsDropped ? ImEvent::TlsDropped : ImEvent::StepTimedOut;
         Dispatch(record);
         Reconnect(service);
         return;
@@ -508,9 +520,9 @@ void SessionManager::ActOnFault(int32_t service) {
     Stop(service, /*keep_account=*/false);
     if (fault.kind == FaultKind::kCertificate) {
         slot->offered_certificate = fault;
-        record.code = kEventCertificateRejected;
+        record.code = ImEvent::CertificateRejected;
     } else {
-        record.code = kEventCouldNotConnect;
+        record.code = ImEvent::CouldNotConnect;
     }
     Dispatch(record);
 }
@@ -594,7 +606,7 @@ void SessionManager::ExpectContacts(int32_t service, int32_t count) {
 
 bool SessionManager::BeyondListBound(const Record& record) {
     const ContactRecord* contact = record.As<ContactRecord>();
-    if (record.code != kEventContactAdded || contact == nullptr || contact->id.IsEmpty())
+    if (record.code != ImEvent::ContactAdded || contact == nullptr || contact->id.IsEmpty())
         return false;
     if (contacts_.CountOf(contact->protocol) < kMaxContactsPerService ||
         contacts_.Find(contact->protocol, contact->id) != nullptr)
@@ -608,19 +620,19 @@ void SessionManager::Dispatch(Record& record) {
     if (BeyondListBound(record)) return;
     // The contact list follows every event, shown or not: the sessions read it.
     contacts_.Apply(record);
-    if (record.code == kEventSignedIn) {
+    if (record.code == ImEvent::SignedIn) {
         if (Slot* slot = SlotOf(record.protocol); slot && slot->session) {
             slot->signed_in = true;
             slot->was_signed_in = true;
         }
     }
     if (ui_ == nullptr) return;
-    const int32_t code = record.code;
+    const ImEvent code = record.code;
     switch (code) {
-        case kEventAuthorisationGrant:
-        case kEventAuthorisationDeny:
+        case ImEvent::AuthorisationGrant:
+        case ImEvent::AuthorisationDeny:
             return;  // answers travel through AnswerAuthorisation
-        case kEventMessage:
+        case ImEvent::Message:
             if (MessageRecord* message = record.As<MessageRecord>()) {
                 // The one stamp of a received message: the sent time its session read from the
                 // wire, else the loop's clock now. The chat shows it as it is.
@@ -628,23 +640,23 @@ void SessionManager::Dispatch(Record& record) {
                 if (log_ != nullptr) log_->Incoming(*message, OwnLogin(message->protocol));
             }
             break;
-        case kEventMessageNotSent:
+        case ImEvent::MessageNotSent:
             if (const MessageRecord* message = record.As<MessageRecord>(); message && log_)
                 log_->WaitingFailed(*message);
             break;
-        case kEventMessageDelivered:
-        case kEventMessageNotDelivered:
-        case kEventMessageUnconfirmed:
+        case ImEvent::MessageDelivered:
+        case ImEvent::MessageNotDelivered:
+        case ImEvent::MessageUnconfirmed:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 DeliveryReported(*message);
             break;
-        case kEventOwnMessageElsewhere:
+        case ImEvent::OwnMessageElsewhere:
             if (MessageRecord* message = record.As<MessageRecord>()) {
                 if (message->time.year == 0) message->SetNow(timers_.clock());
                 if (log_ != nullptr) log_->SentElsewhere(*message, OwnLogin(message->protocol));
             }
             break;
-        case kEventMissedMessages:
+        case ImEvent::MissedMessages:
             if (ContactRecord* contact = record.As<ContactRecord>()) {
                 const ContactRecord* known = contacts_.FindById(contact->id);
                 // A listed contact without a display name is named by its id, as the list shows it.
@@ -658,13 +670,13 @@ void SessionManager::Dispatch(Record& record) {
             break;
     }
     UiEvent(record);
-    if (code == kEventReconnectsExhausted) {
+    if (code == ImEvent::ReconnectsExhausted) {
         UiOffline(record.protocol);
         if (ui_ != nullptr) ui_->OnListRefresh();
-        RaiseChained(record, kEventConnectionLost);
-    } else if (code == kEventServiceOffline) {
+        RaiseChained(record, ImEvent::ConnectionLost);
+    } else if (code == ImEvent::ServiceOffline) {
         UiOffline(record.protocol);
-    } else if (const int32_t follow_up = ReRaisedAs(code); follow_up != 0) {
+    } else if (const ImEvent follow_up = ReRaisedAs(code); follow_up != ImEvent::None) {
         RaiseChained(record, follow_up);
         UiOffline(record.protocol);
     }
@@ -678,13 +690,13 @@ void SessionManager::UiOffline(int32_t service) {
     if (ui_ != nullptr) ui_->OnServiceOffline(service);
 }
 
-void SessionManager::Raise(int32_t service, int32_t code) {
+void SessionManager::Raise(int32_t service, ImEvent code) {
     ContactRecord service_contact(service);
     service_contact.code = code;
     Dispatch(service_contact);
 }
 
-void SessionManager::RaiseChained(const Record& cause, int32_t code) {
+void SessionManager::RaiseChained(const Record& cause, ImEvent code) {
     // The follow-up names the service of its cause and carries the cause's contact, so that the
     // box it opens can name both.
     MessageRecord chained(cause.protocol);
@@ -693,7 +705,7 @@ void SessionManager::RaiseChained(const Record& cause, int32_t code) {
     else if (const MessageRecord* message = cause.As<MessageRecord>())
         chained.contact = message->contact;
     chained.contact.protocol = cause.protocol;
-    chained.contact.code = 0;
+    chained.contact.code = ImEvent::None;
     chained.code = code;
     Dispatch(chained);
 }
@@ -705,7 +717,7 @@ void SessionManager::WriteLog(int32_t service, int32_t status) {
     const ConnectionFault* cause =
         slot != nullptr && slot->session ? &slot->session->LastFault() : nullptr;
     if (!FormatDisconnectionLogLine(service, status, cause, notice.text)) return;
-    notice.code = kEventLogLine;
+    notice.code = ImEvent::LogLine;
     Dispatch(notice);
 }
 

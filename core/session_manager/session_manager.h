@@ -41,7 +41,8 @@ using SessionFactory =
 
 enum class StartResult {
     kStarted,     // a session was created and is connecting
-    kIncomplete,  // login or password empty: event 32 was raised, nothing else happened
+    kIncomplete,  // login or password empty: event AccountIncomplete was raised, nothing else
+                  // happened
     kNoSession,   // no factory for the service, or the factory made none
 };
 
@@ -72,21 +73,21 @@ class SessionManager final : public SessionHost {
     // With an outbox, messages for a service that is signing on (or reconnecting), and those
     // whose connection failed under them, wait there instead of in the sign-on queue, and go out
     // after every later sign-on, also one after a restart of the program; the service's later
-    // word on them (events 201, 202, 242) marks their rows. Null (the default) keeps them in the
-    // sign-on queue, and a failed send is reported not sent.
+    // word on them (event MessageDelivered, MessageNotDelivered, 242) marks their rows. Null (the
+    // default) keeps them in the sign-on queue, and a failed send is reported not sent.
     void SetOutbox(Outbox* outbox) { outbox_ = outbox; }
 
     // Commands of the user interface. Each one for a service without a session does nothing.
     // Messages, status and contact-list changes for a session that is not yet ready to send wait
     // in the service's sign-on queue; those that do not fit, and those still waiting when the
-    // service stops, come back as event 100 (messages) or 101 (changes).
+    // service stops, come back as event MessageNotSent (messages) or 101 (changes).
     StartResult Start(const AccountRecord& account);
     void Stop(int32_t service, bool keep_account = false);
     // Stops every service; their goodbyes share one wait of at most kGoodbyeWaitMs.
     void StopAll();
     // Returns the message's number (its local_id, given here when the record has none), by which
-    // receipts and delivery errors (events 201, 202) name it; 0 when the message was refused for
-    // an empty field.
+    // receipts and delivery errors (event MessageDelivered, MessageNotDelivered) name it; 0 when
+    // the message was refused for an empty field.
     uint32_t SendMessage(const MessageRecord& message);
     // A key typed in the chat with the contact: the service hears "composing" at most every 5 s,
     // and "paused" 5 s after the last key (TypingSender). Typing is never queued: before the
@@ -95,7 +96,7 @@ class SessionManager final : public SessionHost {
     // ICQ gets the status alone; every other service also gets the text, which the account keeps.
     // Either way the account's status is saved to the settings.
     void SetStatus(int32_t service, int32_t status, StrView8 text);
-    // contact.code is kEventAuthorisationGrant or kEventAuthorisationDeny.
+    // contact.code is ImEvent::AuthorisationGrant or ImEvent::AuthorisationDeny.
     void AnswerAuthorisation(const ContactRecord& contact);
     void AddContact(const ContactRecord& contact);
     void RemoveContact(const ContactRecord& contact);
@@ -133,8 +134,8 @@ class SessionManager final : public SessionHost {
     // The user's changes to the outbox, by a message's outbox_id. Cancel: a message still
     // waiting is taken out and never sent; false when it is not waiting any more. Send again: a
     // failed message of the service waits again and, when the service can send now, goes out
-    // at once (event 241 as any other); false when the outbox holds no failed message by that
-    // key, so that a failure is sent again once.
+    // at once (event QueuedMessageSent as any other); false when the outbox holds no failed message
+    // by that key, so that a failure is sent again once.
     bool CancelQueued(int64_t outbox_id);
     bool SendAgain(int32_t service, int64_t outbox_id);
     // A message number no other message of this run has. A user interface that numbers its
@@ -175,9 +176,10 @@ class SessionManager final : public SessionHost {
     // Hands the outbox's messages of the service to its ready session, oldest first; each is
     // marked sent before it goes, and one that waited too long is marked failed instead.
     void SendQueued(int32_t service, ImSession& session);
-    // True when the outbox took the message; raises event 240 then.
+    // True when the outbox took the message; raises event MessageQueued then.
     bool QueueInOutbox(const MessageRecord& message);
-    // The service's word on a sent message (events 201, 202, 242) to its outbox row or the log.
+    // The service's word on a sent message (event MessageDelivered, MessageNotDelivered, 242) to
+    // its outbox row or the log.
     void DeliveryReported(const MessageRecord& report);
 
     StartResult StartAccount(const AccountRecord& account, bool reuse_kept_copy);
@@ -198,10 +200,10 @@ class SessionManager final : public SessionHost {
     void Dispatch(Record& record);
     // A contact added beyond what the service's list keeps: reported once, then dropped.
     bool BeyondListBound(const Record& record);
-    void Raise(int32_t service, int32_t code);
-    void RaiseChained(const Record& cause, int32_t code);
+    void Raise(int32_t service, ImEvent code);
+    void RaiseChained(const Record& cause, ImEvent code);
     void WriteLog(int32_t service, int32_t status);
-    void ReportEmptyField(const ContactRecord& contact, int32_t code);
+    void ReportEmptyField(const ContactRecord& contact, ImEvent code);
 
     void UiEvent(const Record& record);
     void UiOffline(int32_t service);

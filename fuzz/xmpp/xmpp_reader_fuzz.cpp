@@ -24,7 +24,7 @@ class CheckingListener : public XmppReaderListener {
             if (m->text.Length() > XmppStreamReader::kMaxBodyBytes) __builtin_trap();
         } else if (const auto* n = record.As<NoticeRecord>()) {
             // Only the log line of an address refused for its length.
-            if (n->code != kEventLogLine) __builtin_trap();
+            if (n->code != ImEvent::LogLine) __builtin_trap();
         } else if (record.As<ContactRecord>() == nullptr) {
             __builtin_trap();
         }

@@ -195,9 +195,9 @@ void MsnContactLists::UnblockContact(const ContactRecord& contact) {
 }
 
 void MsnContactLists::AnswerAuthorisation(const ContactRecord& contact) {
-    if (contact.code == kEventAuthorisationGrant)
+    if (contact.code == ImEvent::AuthorisationGrant)
         Add(MsnList::kAllow, contact);
-    else if (contact.code == kEventAuthorisationDeny)
+    else if (contact.code == ImEvent::AuthorisationDeny)
         Add(MsnList::kBlock, contact);
 }
 
@@ -250,9 +250,9 @@ void MsnContactLists::OnContactLine(const MsnLineReader& line) {
 
     if ((membership & 8) && !(membership & 6)) {
         ContactRecord request(contact);
-        sink_.PostContact(request, kEventAuthorisationRequest);
+        sink_.PostContact(request, ImEvent::AuthorisationRequest);
     }
-    if (membership & 1) sink_.PostContact(contact, kEventContactAdded);
+    if (membership & 1) sink_.PostContact(contact, ImEvent::ContactAdded);
 }
 
 void MsnContactLists::OnAddReply(const MsnLineReader& line) {
@@ -300,25 +300,25 @@ void MsnContactLists::OnAddReply(const MsnLineReader& line) {
             sink_.SendListCommand("ADC", parameters);
         }
     }
-    int32_t code = 0;
+    ImEvent code = ImEvent::None;
     switch (list) {
         case MsnList::kForward:
-            code = kEventContactAdded;
+            code = ImEvent::ContactAdded;
             break;
         case MsnList::kBlock:
             contact.blocked = 1;
-            code = kEventContactBlocked;
+            code = ImEvent::ContactBlocked;
             break;
         case MsnList::kAllow:
             contact.blocked = 0;
-            code = kEventContactAllowed;
+            code = ImEvent::ContactAllowed;
             break;
         case MsnList::kReverse:
-            if (!Contains(MsnList::kBlock, contact.id)) code = kEventAuthorisationRequest;
+            if (!Contains(MsnList::kBlock, contact.id)) code = ImEvent::AuthorisationRequest;
             break;
     }
     AppendOnce(list, contact);
-    if (code != 0) sink_.PostContact(contact, code);
+    if (code != ImEvent::None) sink_.PostContact(contact, code);
 }
 
 void MsnContactLists::OnRemoveReply(const MsnLineReader& line) {
@@ -336,7 +336,7 @@ void MsnContactLists::OnRemoveReply(const MsnLineReader& line) {
         if (!it->id.Equals(entry->id)) continue;
         ContactRecord removed(*it);
         entries.erase(it);
-        sink_.PostContact(removed, kEventContactRemoved);
+        sink_.PostContact(removed, ImEvent::ContactRemoved);
         return;
     }
 }
@@ -345,7 +345,7 @@ void MsnContactLists::OnGroupAdded(const MsnLineReader& line) {
     ContactRecord group(kMsn);
     if (!sink_.TakeWhole(line.Token(4), group.ref, "MSN group id")) return;
     DecodeName(line.Token(5), group.group);
-    if (KeepGroup(group)) sink_.PostContact(group, kEventGroupAdded);
+    if (KeepGroup(group)) sink_.PostContact(group, ImEvent::GroupAdded);
 }
 
 void MsnContactLists::OnRenamed(const MsnLineReader& line) {
@@ -355,7 +355,7 @@ void MsnContactLists::OnRenamed(const MsnLineReader& line) {
     ContactRecord contact(kMsn);
     contact.id = entry->id;
     DecodeName(line.Token(4), contact.name);
-    sink_.PostContact(contact, kEventContactRenamed);
+    sink_.PostContact(contact, ImEvent::ContactRenamed);
 }
 
 }  // namespace quillo::msn

@@ -26,7 +26,7 @@ class MsnListSink {
     // the command was not sent.
     virtual int32_t SendListCommand(StrView8 word, StrView8 parameters) = 0;
     // Posts an event with a contact record of the service.
-    virtual void PostContact(ContactRecord& contact, int32_t code) = 0;
+    virtual void PostContact(ContactRecord& contact, ImEvent code) = 0;
     // The server listed more than a list keeps; the excess is dropped.
     virtual void OnListCut(ListCutReport::Cut what) { (void)what; }
     // Copies a wire value that is kept and sent back into field; false (logged) when it does not

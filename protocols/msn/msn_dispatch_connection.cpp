@@ -68,7 +68,7 @@ void MsnDispatchConnection::OnLine() {
         if (!ParseAddress(line.Token(3), host, port)) {
             // Nothing else would come: the dispatch server has said all it will.
             Close();
-            session_.FailSignIn(kEventRedirectUnusable);
+            session_.FailSignIn(ImEvent::RedirectUnusable);
             return;
         }
         HandOver(host, port);

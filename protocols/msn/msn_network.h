@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/session/connection_listener.h"
+#include "core/session/event_codes.h"
 #include "core/text/str.h"
 
 namespace quillo::msn {
@@ -42,9 +43,9 @@ class PassportListener {
     // or ran out of time, naming that server (a rejected certificate, a refused connection, a
     // deadline); none when the server answered, or the connection could not tell.
     virtual void OnPassportLost(StrView8 cause, const ConnectionFault& fault) = 0;
-    // The login service's redirects ran past the bound (kEventRedirectLimit) or named an address
-    // that cannot be used (kEventRedirectUnusable): the sign-in ends with that event.
-    virtual void OnPassportRedirectFailed(int32_t event) = 0;
+    // The login service's redirects ran past the bound (ImEvent::RedirectLimit) or named an address
+    // that cannot be used (ImEvent::RedirectUnusable): the sign-in ends with that event.
+    virtual void OnPassportRedirectFailed(ImEvent event) = 0;
 };
 
 class PassportSignIn {

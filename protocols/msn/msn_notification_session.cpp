@@ -96,7 +96,7 @@ int32_t MsnNotificationSession::SendListCommand(StrView8 word, StrView8 paramete
     return Send(word, parameters);
 }
 
-void MsnNotificationSession::PostContact(ContactRecord& contact, int32_t code) {
+void MsnNotificationSession::PostContact(ContactRecord& contact, ImEvent code) {
     session_.Post(contact, code);
 }
 
@@ -159,7 +159,7 @@ void MsnNotificationSession::OnClosed(int32_t reason) {
     phase_ = Phase::kClosed;
     session_.ReportDisconnection(signed_in_elsewhere_ ? kDisconnectFailed : kDisconnectReconnect);
     ContactRecord service(kMsn);
-    session_.Post(service, kEventServiceOffline);
+    session_.Post(service, ImEvent::ServiceOffline);
 }
 
 void MsnNotificationSession::OnByte(uint8_t byte) {
@@ -304,11 +304,11 @@ void MsnNotificationSession::OnPassportLost(StrView8 cause, const ConnectionFaul
     session_.ReportDisconnection(kDisconnectReconnect);
 }
 
-void MsnNotificationSession::OnPassportRedirectFailed(int32_t event) {
+void MsnNotificationSession::OnPassportRedirectFailed(ImEvent event) {
     if (TakesNow(Input::kPassportRedirectFailed)) FailSignIn(event);
 }
 
-void MsnNotificationSession::FailSignIn(int32_t event) {
+void MsnNotificationSession::FailSignIn(ImEvent event) {
     phase_ = Phase::kClosed;
     wire_.Close();
     session_.FailSignIn(event);
@@ -318,8 +318,8 @@ void MsnNotificationSession::OnRedirect() {
     StrBuf8<kServerHostCapacity> host;
     int32_t port = 0;
     if (!ParseAddress(wire_.Reader().Token(3), host, port))
-        return FailSignIn(kEventRedirectUnusable);
-    if (!redirects_.Take()) return FailSignIn(kEventRedirectLimit);
+        return FailSignIn(ImEvent::RedirectUnusable);
+    if (!redirects_.Take()) return FailSignIn(ImEvent::RedirectLimit);
     wire_.Close();
     wire_.Ids().Reset();
     dispatch_ = nullptr;
@@ -339,7 +339,7 @@ void MsnNotificationSession::OnListStart() {
     phase_ = Phase::kListing;
     ContactRecord self(kMsn);
     self.id = session_.Account().login;
-    session_.Post(self, kEventSignedIn);
+    session_.Post(self, ImEvent::SignedIn);
     // Once: the server answers every CHG with the contacts' presence again.
     AnnounceStatus();
     session_.OnSignedIn();
@@ -364,22 +364,22 @@ void MsnNotificationSession::OnPresence(int32_t first) {
     contact.status = StatusFromWord(line.Token(first));
     if (!TakeWhole(line.Token(first + 1), contact.id, "MSN contact id")) return;
     DecodeName(line.Token(first + 2), contact.name);
-    session_.Post(contact, kEventContactStatus);
+    session_.Post(contact, ImEvent::ContactStatus);
 }
 
 void MsnNotificationSession::OnSignedOff() {
     ContactRecord contact(kMsn);
     if (!TakeWhole(wire_.Reader().Token(1), contact.id, "MSN contact id")) return;
     contact.status = kStatusOffline;
-    session_.Post(contact, kEventContactStatus);
-    session_.Post(contact, kEventStatusTextChanged);
+    session_.Post(contact, ImEvent::ContactStatus);
+    session_.Post(contact, ImEvent::StatusTextChanged);
 }
 
 void MsnNotificationSession::OnOwnStatus() {
     ContactRecord self(kMsn);
     self.status = StatusFromWord(wire_.Reader().Token(2));
-    session_.Post(self, kEventContactStatus);
-    if (self.status == kStatusOffline) session_.Post(self, kEventStatusTextChanged);
+    session_.Post(self, ImEvent::ContactStatus);
+    if (self.status == kStatusOffline) session_.Post(self, ImEvent::StatusTextChanged);
 }
 
 void MsnNotificationSession::OnChallenge() {
@@ -415,13 +415,13 @@ void MsnNotificationSession::OnPayload() {
     if (!TakeWhole(reader.Token(1), contact.id, "MSN contact id")) return;
     const StrView8 text = PersonalMessageOf(reader.Payload()).Left(kStatusTextCapacity);
     AppendUtf16FromUtf8(text, contact.status_text);
-    session_.Post(contact, kEventStatusTextChanged);
+    session_.Post(contact, ImEvent::StatusTextChanged);
 }
 
 void MsnNotificationSession::OnListError() {
     if (!lists_.IsPendingAdd(ParseCount(wire_.Reader().Token(1)))) return;
     ContactRecord refused(lists_.PendingAdd());
-    session_.Post(refused, kEventAuthorisationWithdrawnNotFound);
+    session_.Post(refused, ImEvent::AuthorisationWithdrawnNotFound);
 }
 
 }  // namespace quillo::msn

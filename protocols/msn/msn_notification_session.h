@@ -66,11 +66,11 @@ class MsnNotificationSession final : public ConnectionListener,
     void OnPassportTicket(StrView8 ticket) override;
     void OnPassportRefused() override;
     void OnPassportLost(StrView8 cause, const ConnectionFault& fault) override;
-    void OnPassportRedirectFailed(int32_t event) override;
+    void OnPassportRedirectFailed(ImEvent event) override;
 
     // MsnListSink
     int32_t SendListCommand(StrView8 word, StrView8 parameters) override;
-    void PostContact(ContactRecord& contact, int32_t code) override;
+    void PostContact(ContactRecord& contact, ImEvent code) override;
     void OnListCut(ListCutReport::Cut what) override;
     bool TakeWhole(StrView8 value, EditStr8& field, StrView8 what) override;
 
@@ -105,7 +105,7 @@ class MsnNotificationSession final : public ConnectionListener,
     // CHG for the account's status and UUX with its status text.
     void AnnounceStatus();
     // Ends the sign-in for good with the event (a redirect that cannot be followed).
-    void FailSignIn(int32_t event);
+    void FailSignIn(ImEvent event);
 
     MsnSession& session_;
     MsnDispatchConnection* dispatch_;

@@ -37,7 +37,7 @@ void MsnSession::SayGoodbye(std::chrono::steady_clock::time_point deadline) {
     if (notification_) notification_->SayGoodbye(deadline);
 }
 
-void MsnSession::Post(Record& record, int32_t code) {
+void MsnSession::Post(Record& record, ImEvent code) {
     record.protocol = kMsn;
     record.code = code;
     host().Notify(record);
@@ -50,7 +50,7 @@ void MsnSession::ReportMalformedStream(StrView8 cause) {
     RaiseMalformedStream(host(), kMsn, text);
 }
 
-void MsnSession::FailSignIn(int32_t event) {
+void MsnSession::FailSignIn(ImEvent event) {
     ContactRecord service_contact(kMsn);
     Post(service_contact, event);
     ReportDisconnection(kDisconnectFailed);

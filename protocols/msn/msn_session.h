@@ -59,7 +59,7 @@ class MsnSession final : public ImSession {
     MsnNotificationSession& Notification() { return *notification_; }
     MsnChats& Chats() { return *chats_; }
     // Sets protocol and code and hands the record to the session manager.
-    void Post(Record& record, int32_t code);
+    void Post(Record& record, ImEvent code);
     // A connection of the session got bytes that break the protocol: the event naming it.
     void ReportMalformedStream(StrView8 cause);
     // The server listed more than a list keeps (reported once per session).
@@ -68,7 +68,7 @@ class MsnSession final : public ImSession {
     // for a switchboard or its acknowledgement are reported not delivered: the session ends.
     void ReportDisconnection(int32_t status);
     // Posts the event for the service and ends the session without reconnecting.
-    void FailSignIn(int32_t event);
+    void FailSignIn(ImEvent event);
     // A log line of the service.
     void Log(StrView8 text);
     // Copies a wire value that is kept and sent back later into field; one that does not fit

@@ -211,12 +211,12 @@ void MsnSwitchboardSession::OnPayload() {
     if (IsTypingMessage(wire_.Reader().Payload())) {
         MessageRecord typing(incoming_.contact);
         typing.chat_state = kChatStateComposing;
-        session_.Post(typing, kEventTyping);
+        session_.Post(typing, ImEvent::Typing);
         return;
     }
     if (!ReadTextMessage(wire_.Reader().Payload(), incoming_.contact.id, body)) return;
     if (!incoming_.SetText(body)) return;
-    session_.Post(incoming_, kEventMessage);
+    session_.Post(incoming_, ImEvent::Message);
 }
 
 }  // namespace quillo::msn

@@ -107,13 +107,13 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
             break;
         case Kind::kRedirect:
             if (!redirects_.Take()) {
-                listener_.OnPassportRedirectFailed(kEventRedirectLimit);
+                listener_.OnPassportRedirectFailed(ImEvent::RedirectLimit);
                 break;
             }
             // A host or path that does not fit would be asked for cut: another address.
             if (decision.host.size() > static_cast<size_t>(host_.Capacity()) ||
                 decision.path.size() > static_cast<size_t>(path_.Capacity())) {
-                listener_.OnPassportRedirectFailed(kEventRedirectUnusable);
+                listener_.OnPassportRedirectFailed(ImEvent::RedirectUnusable);
                 break;
             }
             host_ = decision.host;
@@ -121,7 +121,7 @@ void PassportLogin::OnResponse(Request& request, const net::HttpHeaderList& head
             Launch();
             break;
         case Kind::kUnusableRedirect:
-            listener_.OnPassportRedirectFailed(kEventRedirectUnusable);
+            listener_.OnPassportRedirectFailed(ImEvent::RedirectUnusable);
             break;
         case Kind::kNothing:
             // The answer is complete and nothing else will come.

@@ -107,7 +107,7 @@ void CAIMReader::OnClosed(int32_t reason) {
     // password is due, that close is no lost connection (it would start a reconnect with the
     // password that was just refused instead).
     if (session_.RelogPending()) return;
-    RaiseContact(kEventServiceOffline);
+    RaiseContact(ImEvent::ServiceOffline);
     session_.SetDisconnectionStatus(kDisconnectReconnect);
 }
 
@@ -169,12 +169,12 @@ void CAIMReader::EndSignOn(int32_t status) {
 
 void CAIMReader::OnListChangeResult(const ByteReader& body) { session_.OnListChangeResult(body); }
 
-void CAIMReader::ResetContact(ContactRecord& record, int32_t code) {
+void CAIMReader::ResetContact(ContactRecord& record, ImEvent code) {
     record = ContactRecord(session_.service());
     record.code = code;
 }
 
-void CAIMReader::RaiseContact(int32_t code) {
+void CAIMReader::RaiseContact(ImEvent code) {
     ResetContact(contact_, code);
     session_.Raise(contact_);
 }

@@ -106,7 +106,7 @@ class CAIMReader : public ConnectionListener {
     void ReadPresence(const ByteReader& body, bool user_information);
     // Clears the contact record for a presence event; returns the name at body offset 10.
     StrView8 StartPresence(const ByteReader& body, int32_t status);
-    bool ReadListContact(const ByteReader& body, int32_t code);
+    bool ReadListContact(const ByteReader& body, ImEvent code);
     void OnAolLoginReply(const ByteReader& body);
     void OnAolLoginKey(const ByteReader& body);
 
@@ -115,8 +115,8 @@ class CAIMReader : public ConnectionListener {
     void FinishSignOn();
     // Empties a record of this service completely: ContactRecord::Clear keeps capability flags
     // and status text, which must never pass from one contact's event to the next.
-    void ResetContact(ContactRecord& record, int32_t code = 0);
-    void RaiseContact(int32_t code);
+    void ResetContact(ContactRecord& record, ImEvent code = ImEvent::None);
+    void RaiseContact(ImEvent code);
     // sent_at: when an offline message was sent (seconds UTC); others are stamped now.
     void RaiseMessage(StrView8 id, StrView8 name, std::string_view text,
                       std::optional<int64_t> sent_at = std::nullopt);

@@ -19,16 +19,16 @@ using Phase = ListChangePhase;
 class Reply {
   public:
     explicit Reply(ListChangeReply& out) : out_(out) {}
-    Reply& Do(Kind kind, int32_t code = 0) {
+    Reply& Do(Kind kind, ImEvent code = ImEvent::None) {
         out_.steps.push_back({kind, code});
         return *this;
     }
     // The change waits for the next result in phase.
     void WaitIn(Phase phase) { out_.next = phase; }
     // Edit end when asked, the error when there is one; the change is over.
-    void Finish(bool end_edit, int32_t error = 0) {
+    void Finish(bool end_edit, ImEvent error = ImEvent::None) {
         if (end_edit) Do(Kind::kEditEnd);
-        if (error != 0) Do(Kind::kReportError, error);
+        if (error != ImEvent::None) Do(Kind::kReportError, error);
         out_.next.reset();
     }
     void Unexpected() {
@@ -54,37 +54,37 @@ void AddContact(ListChangeReply& out, Phase phase, int32_t service) {
             c.authorised = result == kResultAuthorisationRequired ? 0 : 1;
             if (ok) {
                 if (service == kAol) c.id.Assign(NormaliseScreenName(c.id.Sv()));
-                reply.Do(Kind::kReportContact, kEventContactAdded)
-                    .Do(Kind::kMembersAdding, kEventServerListError)
+                reply.Do(Kind::kReportContact, ImEvent::ContactAdded)
+                    .Do(Kind::kMembersAdding, ImEvent::ServerListError)
                     .WaitIn(Phase::kMembersSent);
             } else if (result == kResultAuthorisationRequired) {
-                reply.Do(Kind::kReportContact, kEventContactAdded)
+                reply.Do(Kind::kReportContact, ImEvent::ContactAdded)
                     .Do(Kind::kEditEnd)
                     .Do(Kind::kAuthorisationRequest)
                     .Do(Kind::kEditStart)
                     .Do(Kind::kAddWaitingItem)
                     .WaitIn(Phase::kWaitingItemSent);
             } else {
-                reply.Finish(true, kEventServerListError);
+                reply.Finish(true, ImEvent::ServerListError);
             }
             return;
         case Phase::kMembersSent:
             // A group that does not list its new member has not taken the contact in.
             if (ok) reply.Do(Kind::kEditEnd).Do(Kind::kClientSideAdd);
-            reply.Finish(!ok, ok ? 0 : kEventServerListError);
+            reply.Finish(!ok, ok ? ImEvent::None : ImEvent::ServerListError);
             return;
         case Phase::kWaitingItemSent:
             if (ok) {
-                reply.Do(Kind::kMembersAdding, kEventServerListError)
+                reply.Do(Kind::kMembersAdding, ImEvent::ServerListError)
                     .WaitIn(Phase::kWaitingMembersSent);
             } else {
-                reply.Do(Kind::kReportContact, kEventContactRemoved);
-                reply.Finish(true, kEventListAuthRequestFailed);
+                reply.Do(Kind::kReportContact, ImEvent::ContactRemoved);
+                reply.Finish(true, ImEvent::ListAuthRequestFailed);
             }
             return;
         case Phase::kWaitingMembersSent:
-            if (!ok) reply.Do(Kind::kReportContact, kEventContactRemoved);
-            reply.Finish(true, ok ? 0 : kEventListAddAuthFailed);
+            if (!ok) reply.Do(Kind::kReportContact, ImEvent::ContactRemoved);
+            reply.Finish(true, ok ? ImEvent::None : ImEvent::ListAddAuthFailed);
             return;
         case Phase::kMasterGroupSent:
             break;
@@ -98,15 +98,15 @@ void RemoveContact(ListChangeReply& out, Phase phase) {
     switch (phase) {
         case Phase::kItemSent:
             if (ok) {
-                reply.Do(Kind::kReportContact, kEventContactRemoved)
-                    .Do(Kind::kMembersRemoving, kEventListRemoveMembersFailed)
+                reply.Do(Kind::kReportContact, ImEvent::ContactRemoved)
+                    .Do(Kind::kMembersRemoving, ImEvent::ListRemoveMembersFailed)
                     .WaitIn(Phase::kMembersSent);
             } else {
-                reply.Finish(true, kEventListRemoveFailed);
+                reply.Finish(true, ImEvent::ListRemoveFailed);
             }
             return;
         case Phase::kMembersSent:
-            reply.Finish(true, ok ? 0 : kEventListRemoveMembersFailed);
+            reply.Finish(true, ok ? ImEvent::None : ImEvent::ListRemoveMembersFailed);
             return;
         default:
             reply.Unexpected();
@@ -117,8 +117,8 @@ void RenameContact(ListChangeReply& out, Phase phase) {
     const bool ok = out.result == kResultOk;
     Reply reply(out);
     if (phase != Phase::kItemSent) return reply.Unexpected();
-    if (ok) reply.Do(Kind::kReportContact, kEventContactRenamed);
-    reply.Finish(false, ok ? 0 : kEventListRenameFailed);
+    if (ok) reply.Do(Kind::kReportContact, ImEvent::ContactRenamed);
+    reply.Finish(false, ok ? ImEvent::None : ImEvent::ListRenameFailed);
 }
 
 void AddGroup(ListChangeReply& out, Phase phase) {
@@ -135,13 +135,13 @@ void AddGroup(ListChangeReply& out, Phase phase) {
                 // The edit ends, but the group change stays pending: a later result may still
                 // finish it (without an edit, which the session never ends twice).
                 reply.Do(Kind::kEditEnd)
-                    .Do(Kind::kReportError, kEventListAddGroupFailed)
+                    .Do(Kind::kReportError, ImEvent::ListAddGroupFailed)
                     .WaitIn(Phase::kItemSent);
             }
             return;
         case Phase::kMasterGroupSent:
-            if (ok) reply.Do(Kind::kReportGroup, kEventGroupAdded);
-            reply.Finish(false, ok ? 0 : kEventListAddGroupMembersFailed);
+            if (ok) reply.Do(Kind::kReportGroup, ImEvent::GroupAdded);
+            reply.Finish(false, ok ? ImEvent::None : ImEvent::ListAddGroupMembersFailed);
             return;
         default:
             reply.Unexpected();

@@ -31,7 +31,7 @@ struct ListStep {
         kMasterGroup,           // the master group's group ids
     };
     Kind kind;
-    int32_t code = 0;
+    ImEvent code = ImEvent::None;
 
     bool operator==(const ListStep&) const = default;
 };

@@ -84,7 +84,7 @@ class OscarSession final : public ImSession {
     const ContactArray& Contacts() const { return host().AppContacts(); }
     const ContactRecord* FindListed(const ContactRecord& contact) const;
     // A failure of a list change: a message record carrying nothing but the service and code.
-    void RaiseListError(int32_t code);
+    void RaiseListError(ImEvent code);
     // The server's result for the list change in flight (0x13, 0x0E): read, then acted on.
     void OnListChangeResult(const ByteReader& body);
     // The server's stream cannot be read on: the event naming why, then the connection is lost.

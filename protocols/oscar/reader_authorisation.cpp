@@ -7,7 +7,7 @@
 
 namespace quillo::oscar {
 
-bool CAIMReader::ReadListContact(const ByteReader& body, int32_t code) {
+bool CAIMReader::ReadListContact(const ByteReader& body, ImEvent code) {
     const uint16_t skip = body.U16Be(10).value_or(0);
     const size_t at = 12u + skip;
     const uint8_t length = body.U8(at).value_or(0);
@@ -20,11 +20,11 @@ bool CAIMReader::ReadListContact(const ByteReader& body, int32_t code) {
 }
 
 void CAIMReader::OnAuthorisationRequest(const ByteReader& body) {
-    ReadListContact(body, kEventAuthorisationRequest);
+    ReadListContact(body, ImEvent::AuthorisationRequest);
 }
 
 void CAIMReader::OnAddedNotice(const ByteReader& body) {
-    ReadListContact(body, kEventAuthorisationGranted);
+    ReadListContact(body, ImEvent::AuthorisationGranted);
 }
 
 }  // namespace quillo::oscar

@@ -130,7 +130,7 @@ void CAIMReader::ReadListItems(const ByteReader& body) {
             const std::string id = NormaliseScreenName(contact_.id.Sv());
             contact_.id.Assign(id);
             contact_.status = kStatusOffline;
-            contact_.code = kEventContactAdded;
+            contact_.code = ImEvent::ContactAdded;
             if (id != "wsjonline") session_.Raise(contact_);
         } else if (contact_.item_kind == kItemKindGroup && contact_.item_type == kItemGroup &&
                    !contact_.group.IsEmpty()) {
@@ -138,7 +138,7 @@ void CAIMReader::ReadListItems(const ByteReader& body) {
                 session_.ReportListCut(ListCutReport::Cut::kGroups);
                 continue;
             }
-            contact_.code = kEventListGroupFound;
+            contact_.code = ImEvent::ListGroupFound;
             session_.Raise(contact_);
         }
     }

@@ -51,7 +51,7 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
         case LoginReply::Result::kOk:
             // A server that keeps sending the sign-in elsewhere is not followed for ever.
             if (!redirects_.Take()) {
-                RaiseContact(kEventRedirectLimit);
+                RaiseContact(ImEvent::RedirectLimit);
                 EndSignOn(kDisconnectFailed);
                 return;
             }
@@ -70,7 +70,7 @@ void CAIMReader::HandleLoginReply(const ByteReader& body, size_t start) {
             return;
         case LoginReply::Result::kBadAddress:
             // Accepted, but with a main-server address nobody can connect to.
-            RaiseContact(kEventRedirectUnusable);
+            RaiseContact(ImEvent::RedirectUnusable);
             EndSignOn(kDisconnectFailed);
             return;
         case LoginReply::Result::kNoLogin:
@@ -135,7 +135,7 @@ void CAIMReader::FinishSignOn() {
     w.SendClientReady();
     phase_ = SignOnStep::kDone;
     // Signed in only now: everything the user does from here on can go to the server.
-    RaiseContact(kEventSignedIn);
+    RaiseContact(ImEvent::SignedIn);
     w.SendActivateList();
     w.SendOfflineRequest(session_.OwnNumber());
     w.SendIdleTime();
@@ -146,7 +146,7 @@ void CAIMReader::OnSignOnDeadline() {
     if (phase_ == SignOnStep::kDone || phase_ == SignOnStep::kFailed) return;
     ResetContact(contact_);
     notice_ = NoticeRecord(&contact_);
-    notice_.code = kEventSignOnStepMissing;
+    notice_.code = ImEvent::SignOnStepMissing;
     notice_.text.Assign("OSCAR sign-on: no ");
     notice_.text.Append(SignOnStepName(phase_));
     notice_.text.Append(" from the server");

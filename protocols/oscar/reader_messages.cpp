@@ -25,7 +25,7 @@ void CAIMReader::RaiseMessage(StrView8 id, StrView8 name, std::string_view text,
     message_.contact.id.Assign(id);
     message_.contact.name.Assign(name);
     message_.protocol = session_.service();
-    message_.code = kEventMessage;
+    message_.code = ImEvent::Message;
     message_.SetText(StrView8(text));
     message_.SetNow(session_.clock());
     if (sent_at) {
@@ -60,7 +60,7 @@ void CAIMReader::OnTyping(const ByteReader& body) {
     message_.contact.id.Assign(id);
     message_.contact.name.Assign(id);
     message_.protocol = session_.service();
-    message_.code = kEventTyping;
+    message_.code = ImEvent::Typing;
     message_.text.Zero();
     message_.chat_state = *state == kTypingBegun    ? kChatStateComposing
                           : *state == kTypingPaused ? kChatStatePaused
@@ -73,7 +73,7 @@ void CAIMReader::OnMissedMessages(const ByteReader& body) {
     const uint8_t length = body.U8(12).value_or(0);
     const std::string id = NormaliseScreenName(CopyBytes(body, 13, length).Sv());
     if (id.empty()) return;
-    ResetContact(contact_, kEventMissedMessages);
+    ResetContact(contact_, ImEvent::MissedMessages);
     contact_.id.Assign(id);
     session_.Raise(contact_);
 }

@@ -22,7 +22,7 @@ std::string DottedAddress(std::span<const uint8_t> b) {
 }  // namespace
 
 StrView8 CAIMReader::StartPresence(const ByteReader& body, int32_t status) {
-    ResetContact(contact_, kEventContactStatus);
+    ResetContact(contact_, ImEvent::ContactStatus);
     contact_.status = status;
     return CopyBytes(body, 11, body.U8(10).value_or(0));
 }
@@ -92,7 +92,7 @@ void CAIMReader::ReadPresence(const ByteReader& body, bool user_information) {
         pos += tlv->size();
     }
     session_.Raise(contact_);
-    contact_.code = kEventStatusTextChanged;
+    contact_.code = ImEvent::StatusTextChanged;
     session_.Raise(contact_);
     if (!user_information && contact_.status == kStatusAway && contact_.status_text.IsEmpty())
         writer().FetchAwayText(contact_);

@@ -72,7 +72,7 @@ const ContactRecord* OscarSession::FindListed(const ContactRecord& contact) cons
     return own;
 }
 
-void OscarSession::RaiseListError(int32_t code) {
+void OscarSession::RaiseListError(ImEvent code) {
     MessageRecord error(service());
     error.code = code;
     Raise(error);
@@ -86,7 +86,7 @@ void OscarSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
 
 void OscarSession::AnswerAuthorisation(const ContactRecord& contact) {
     if (!Ready()) return;
-    writer_->SendAuthorisationAnswer(contact.id, contact.code == kEventAuthorisationGrant);
+    writer_->SendAuthorisationAnswer(contact.id, contact.code == ImEvent::AuthorisationGrant);
 }
 
 void OscarSession::RequestAuthorisation(const ContactRecord& contact) {
@@ -101,14 +101,14 @@ void OscarSession::AddContact(const ContactRecord& contact) {
     probe.id.Assign(NormaliseScreenName(contact.id.Sv()));
     if (FindListed(probe) != nullptr) {
         ContactRecord listed = contact;
-        listed.code = kEventContactAlreadyListed;
+        listed.code = ImEvent::ContactAlreadyListed;
         Raise(listed);
         return;
     }
     ContactRecord copy = contact;
     if (service() == kIcq && copy.name.IsEmpty()) {
         // Refused before anything is sent, like a contact already listed: no edit is opened.
-        copy.code = kEventAddContactNoId;
+        copy.code = ImEvent::AddContactNoId;
         Raise(copy);
         return;
     }
@@ -119,7 +119,7 @@ void OscarSession::AddContact(const ContactRecord& contact) {
     if (!item_id) {
         // Every id the server admits is taken: the change cannot be made.
         CloseEdit();
-        RaiseListError(kEventServerListError);
+        RaiseListError(ImEvent::ServerListError);
         return;
     }
     copy.item_id.SetDecimal(*item_id);
@@ -156,7 +156,7 @@ void OscarSession::AddGroup(const ContactRecord& group) {
     const auto group_id = writer_->NewGroupId();
     if (!group_id) {
         CloseEdit();
-        RaiseListError(kEventListAddGroupFailed);
+        RaiseListError(ImEvent::ListAddGroupFailed);
         return;
     }
     ContactRecord copy = group;

@@ -17,7 +17,7 @@ void OscarSession::OnListChangeResult(const ByteReader& body) {
             // The change cannot learn how its request went: it fails, and its edit is closed.
             Log("OSCAR list change: a result too short to read ends the change");
             DropChange();
-            RaiseListError(kEventServerListError);
+            RaiseListError(ImEvent::ServerListError);
             return;
         case ListChangeReply::Verdict::kPrivacyResult:
             return;

@@ -1,5 +1,5 @@
-// The texts the session shows (event 10) when it stops a login itself, so that the user learns
-// why the account did not sign in.
+// The texts the session shows (event ServiceText) when it stops a login itself, so that the user
+// learns why the account did not sign in.
 #pragma once
 
 #include "core/text/str.h"

@@ -252,9 +252,9 @@ void XmppSession::GetContactList(ContactArray& contacts, ContactRecord& self) {
 
 void XmppSession::AnswerAuthorisation(const ContactRecord& contact) {
     if (!Accepting()) return;
-    if (contact.code == kEventAuthorisationGrant)
+    if (contact.code == ImEvent::AuthorisationGrant)
         out_.Put(wire::kSubscribed, {contact.id});
-    else if (contact.code == kEventAuthorisationDeny)
+    else if (contact.code == ImEvent::AuthorisationDeny)
         out_.Put(wire::kUnsubscribed, {contact.id});
     else
         return;
@@ -296,13 +296,13 @@ void XmppSession::OnRosterChangeConfirmed(StrView8 id) {
     entry.ref = entry.group;
     const StrView8 verb = id.Left(4);
     if (verb == "add_") {
-        entry.code = kEventContactAdded;
+        entry.code = ImEvent::ContactAdded;
         out_.Put(wire::kSubscribe, {entry.id});
         SendStanza();
     } else if (verb == "rem_") {
-        entry.code = kEventContactRemoved;
+        entry.code = ImEvent::ContactRemoved;
     } else {
-        entry.code = kEventContactRenamed;
+        entry.code = ImEvent::ContactRenamed;
     }
     host().Notify(entry);
 }

@@ -23,7 +23,7 @@
 //     SCRAM are used, and a server that offers neither makes the login fail (status 3).
 //   - A TLS upgrade that fails (an untrusted certificate, a refusal) ends the session with
 //     status 4, not retried, and a text; the password has not been sent by then.
-//   - Everything after the sign-in (event 8, roster, the saved status) is the same for both.
+//   - Everything after the sign-in (event SignedIn, roster, the saved status) is the same for both.
 // Until the sign-in, stanzas that only a signed-in stream can carry are neither sent nor taken:
 // commands are dropped, and records from the server are ignored.
 #pragma once

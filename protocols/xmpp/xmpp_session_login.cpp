@@ -33,7 +33,7 @@ void XmppSession::FailLogin(int32_t status, StrView8 text) {
     sasl_.reset();
     if (!text.IsEmpty()) {
         MessageRecord why(service());
-        why.code = kEventServiceText;
+        why.code = ImEvent::ServiceText;
         why.icon = notice::kIcon;
         why.SetText(text);
         host().Notify(why);
@@ -296,7 +296,7 @@ void XmppSession::CompleteSignIn() {
     }
     ContactRecord self(service());
     AssignUtf8Cut(self.id, account().login);
-    self.code = kEventSignedIn;
+    self.code = ImEvent::SignedIn;
     host().Notify(self);
     out_.Put(wire::kRosterRequest);
     SendStanza();

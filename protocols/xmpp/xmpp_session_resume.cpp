@@ -91,14 +91,14 @@ void XmppSession::ReportUnacknowledged() {
         ContactRecord contact(service());
         contact.id = StrView8(stanza.message_to);
         contact.status = kStatusOnline;  // not known to be offline
-        contact.code = kEventError76;
+        contact.code = ImEvent::MessageUndelivered;
         host().Notify(contact);
         if (stanza.local_id == 0) continue;
         // By its number too, so that where the message is kept it is marked as perhaps lost.
         MessageRecord unconfirmed(contact);
-        unconfirmed.contact.code = 0;
+        unconfirmed.contact.code = ImEvent::None;
         unconfirmed.local_id = stanza.local_id;
-        unconfirmed.code = kEventMessageUnconfirmed;
+        unconfirmed.code = ImEvent::MessageUnconfirmed;
         host().Notify(unconfirmed);
     }
 }

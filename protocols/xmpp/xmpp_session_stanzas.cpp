@@ -84,7 +84,7 @@ void XmppSession::TakeCarbon(const XmppNode& message) {
     SetIdFromAddress(record.contact,
                      inner->AttributeOr(received != nullptr ? StrView8("from") : StrView8("to")));
     if (record.contact.id.IsEmpty()) return;
-    record.code = received != nullptr ? kEventMessage : kEventOwnMessageElsewhere;
+    record.code = received != nullptr ? ImEvent::Message : ImEvent::OwnMessageElsewhere;
     record.SetText(body->Text());
     record.SetNow(clock_);
     host().Notify(record);

@@ -271,16 +271,16 @@ void XmppStreamReader::StartPresence(const XmlAttributes& attributes) {
     if (!from) return;
     const std::optional<StrView8> type = attributes.Find("type");
     int32_t status = kStatusOnline;
-    int32_t code = kEventContactStatus;
+    ImEvent code = ImEvent::ContactStatus;
     if (!type) {
     } else if (type->EqualsNoCase("unavailable")) {
         status = kStatusOffline;
     } else if (type->EqualsNoCase("subscribe")) {
-        code = kEventAuthorisationRequest;
+        code = ImEvent::AuthorisationRequest;
     } else if (type->EqualsNoCase("subscribed")) {
-        code = kEventAuthorisationGranted;
+        code = ImEvent::AuthorisationGranted;
     } else if (type->EqualsNoCase("unsubscribed")) {
-        code = kEventAuthorisationWithdrawn;
+        code = ImEvent::AuthorisationWithdrawn;
     } else {
         return;
     }
@@ -357,7 +357,7 @@ std::optional<StrView8> XmppStreamReader::StanzaSender(const XmlAttributes& attr
 void XmppStreamReader::RefuseAddress(int32_t length) {
     NoticeRecord notice;
     notice.protocol = service_;
-    notice.code = kEventLogLine;
+    notice.code = ImEvent::LogLine;
     FormatRefusedIdentifier("XMPP address", length, notice.text);
     listener_.OnRecord(notice);
 }
@@ -557,7 +557,7 @@ void XmppStreamReader::EndIq() {
 void XmppStreamReader::EndItem() {
     if (!contact_ || !item_has_jid_) return;
     item_has_jid_ = false;
-    contact_->code = kEventContactAdded;
+    contact_->code = ImEvent::ContactAdded;
     if (!status_text_.IsEmpty()) {
         contact_->status_text = status_text_;
         status_text_.Zero();
@@ -588,8 +588,8 @@ void XmppStreamReader::EndStatus() {
     // not shown, and it marks the withdrawal as such.
     if (!status_text_.From(status_mark_).EqualsNoCase(u"Not Found")) return;
     status_text_.SetLength(status_mark_);
-    if (contact_->code == kEventAuthorisationWithdrawn)
-        contact_->code = kEventAuthorisationWithdrawnNotFound;
+    if (contact_->code == ImEvent::AuthorisationWithdrawn)
+        contact_->code = ImEvent::AuthorisationWithdrawnNotFound;
 }
 
 void XmppStreamReader::EndPresence() {
@@ -618,14 +618,14 @@ void XmppStreamReader::EndMessage() {
     if (!extras.received_id.IsEmpty()) listener_.OnReceipt(from.id, extras.received_id);
     // A message that carries only a chat state (or only a receipt) is no line of the chat.
     if (!message.text.IsEmpty()) {
-        message.code = kEventMessage;
+        message.code = ImEvent::Message;
         listener_.OnRecord(message);
         if (extras.receipt_requested && !extras.id.IsEmpty())
             listener_.OnReceiptRequested(
                 extras.full_from.IsEmpty() ? StrView8(from.id) : StrView8(extras.full_from),
                 extras.id);
     } else if (extras.chat_state >= 0) {
-        message.code = kEventTyping;
+        message.code = ImEvent::Typing;
         message.chat_state = extras.chat_state;
         listener_.OnRecord(message);
     }

@@ -89,7 +89,7 @@ void YahooSession::OnLinkClosed() {
     send_blocked_ = true;
     SetDisconnectionStatus(kDisconnectReconnect);
     connect_wanted_ = false;
-    RaiseServiceEvent(kEventServiceOffline);
+    RaiseServiceEvent(ImEvent::ServiceOffline);
 }
 
 void YahooSession::OnLinkConnected() {
@@ -193,7 +193,7 @@ void YahooSession::GetContactList(ContactArray& groups, ContactRecord& spare) {
 }
 
 void YahooSession::AnswerAuthorisation(const ContactRecord& contact) {
-    if (contact.code != kEventAuthorisationDeny) return;
+    if (contact.code != ImEvent::AuthorisationDeny) return;
     SendContactChange(kYmsgDenyAuthorisation, contact.id, "14", kDenyText);
 }
 
@@ -255,12 +255,12 @@ void YahooSession::FailStream(StrView8 cause) {
     OnLinkClosed();
 }
 
-void YahooSession::RaiseContact(const ContactRecord& contact, int32_t code) {
+void YahooSession::RaiseContact(const ContactRecord& contact, ImEvent code) {
     ContactRecord event(contact);
     event.code = code;
     host().Notify(event);
 }
 
-void YahooSession::RaiseServiceEvent(int32_t code) { RaiseContact(ContactRecord(kYahoo), code); }
+void YahooSession::RaiseServiceEvent(ImEvent code) { RaiseContact(ContactRecord(kYahoo), code); }
 
 }  // namespace quillo

@@ -100,8 +100,8 @@ class YahooSession final : public ImSession, private YmsgPacketHandler, private 
     void SendContactChange(uint8_t service, StrView8 id, StrView8 key, StrView8 value);
     void BuildMessageBody(const MessageRecord& message, StrView8 text, EditStr8& body) const;
 
-    void RaiseContact(const ContactRecord& contact, int32_t code);
-    void RaiseServiceEvent(int32_t code);
+    void RaiseContact(const ContactRecord& contact, ImEvent code);
+    void RaiseServiceEvent(ImEvent code);
 
     SettingsAccess& settings_;
     YahooLinkFactory make_link_;

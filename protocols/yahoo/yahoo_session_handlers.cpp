@@ -123,7 +123,7 @@ void YahooSession::HandleBuddyList(YmsgPairList& pairs) {
     if (first_list_pending_) {
         first_list_pending_ = false;
         if (link_.connection) link_.connection->EndLoginExchange();
-        RaiseServiceEvent(kEventSignedIn);
+        RaiseServiceEvent(ImEvent::SignedIn);
         SetStatusWithText(account().status, account().status_text);
         ReportReadyToSend();
     }
@@ -156,7 +156,7 @@ void YahooSession::OnListContact(StrView8 id, StrView8 group) {
     GroupFromCodePage(group, code_page_, contact.group);
     contact.ref = contact.group;
     if (const ContactRecord* entry = contacts_.Add(contact))
-        RaiseContact(*entry, kEventContactAdded);
+        RaiseContact(*entry, ImEvent::ContactAdded);
     else
         list_cut_.Report(host(), kYahoo, ListCutReport::Cut::kContacts);
 }
@@ -177,8 +177,8 @@ ContactRecord* YahooSession::ContactNamedBy(YmsgPairList& pairs, StrView8 key) {
 void YahooSession::SetContactStatus(ContactRecord& contact, int32_t status) {
     contact.status = status;
     contact.status_text.Zero();
-    RaiseContact(contact, kEventContactStatus);
-    RaiseContact(contact, kEventStatusTextChanged);
+    RaiseContact(contact, ImEvent::ContactStatus);
+    RaiseContact(contact, ImEvent::StatusTextChanged);
 }
 
 void YahooSession::HandlePresenceList(YmsgPairList& pairs) {
@@ -210,8 +210,8 @@ void YahooSession::HandlePresenceList(YmsgPairList& pairs) {
             contact->status = common.status;
             if (common.clear_text) contact->status_text.Zero();
         }
-        RaiseContact(*contact, kEventContactStatus);
-        RaiseContact(*contact, kEventStatusTextChanged);
+        RaiseContact(*contact, ImEvent::ContactStatus);
+        RaiseContact(*contact, ImEvent::StatusTextChanged);
     }
 }
 
@@ -220,7 +220,7 @@ void YahooSession::HandleSignOff(const YmsgHeader& header, YmsgPairList& pairs) 
         // The server ended this login, typically because it began elsewhere.
         CloseFromInside();
         SetDisconnectionStatus(kDisconnectFailed);
-        RaiseServiceEvent(kEventServiceOffline);
+        RaiseServiceEvent(ImEvent::ServiceOffline);
         return;
     }
     if (ContactRecord* contact = ContactNamedBy(pairs, "7"))
@@ -260,7 +260,7 @@ void YahooSession::HandleMessageList(YmsgPairList& pairs) {
             }
             pairs.Remove(stamp);
         }
-        message.code = kEventMessage;
+        message.code = ImEvent::Message;
         host().Notify(message);
     }
 }
@@ -287,7 +287,7 @@ void YahooSession::HandleNotify(YmsgPairList& pairs) {
     if (!from) return;
     MessageRecord typing(*from);
     typing.chat_state = pairs.ValueOf("13") == "1" ? kChatStateComposing : kChatStateActive;
-    typing.code = kEventTyping;
+    typing.code = ImEvent::Typing;
     host().Notify(typing);
 }
 
@@ -303,9 +303,9 @@ void YahooSession::HandleContactNotice(const YmsgHeader& header, YmsgPairList& p
     contact.id.LowerAscii();
     contact.name = contact.id;
     if (header.status == kNoticeAuthorisationRequest)
-        RaiseContact(contact, kEventAuthorisationRequest);
+        RaiseContact(contact, ImEvent::AuthorisationRequest);
     else if (header.status == kNoticeRemoved)
-        RaiseContact(contact, kEventContactRemoved);
+        RaiseContact(contact, ImEvent::ContactRemoved);
 }
 
 void YahooSession::HandleAddResult(YmsgPairList& pairs) {
@@ -314,17 +314,17 @@ void YahooSession::HandleAddResult(YmsgPairList& pairs) {
     const int32_t result = pairs.Find("66");
     const StrView8 value = pairs.Value(result);
     if (result < 0 || value.Equals("0"))
-        RaiseContact(*contact, kEventContactAdded);
+        RaiseContact(*contact, ImEvent::ContactAdded);
     else if (value.Equals("3"))
-        RaiseContact(*contact, kEventAuthorisationWithdrawnNotFound);
+        RaiseContact(*contact, ImEvent::AuthorisationWithdrawnNotFound);
     else if (value.Equals("1"))
-        RaiseContact(*contact, kEventServerListError);
+        RaiseContact(*contact, ImEvent::ServerListError);
 }
 
 void YahooSession::HandleRemoveResult(YmsgPairList& pairs) {
     const ContactRecord* contact = ContactNamedBy(pairs, "7");
     if (contact == nullptr) return;
-    RaiseContact(*contact, kEventContactRemoved);
+    RaiseContact(*contact, ImEvent::ContactRemoved);
     const decltype(ContactRecord::id) id(contact->id);
     contacts_.Remove(id);
 }

@@ -78,10 +78,10 @@ std::string HistoryRecorder::ReceiptIdOf(uint32_t local_id) const {
 
 void HistoryRecorder::DeliveryReported(const MessageRecord& report) {
     if (!keeping_ || report.local_id == 0) return;
-    writer_.ChangeState(
-        {report.protocol, ReceiptIdOf(report.local_id),
-         report.code == kEventMessageDelivered ? DeliveryState::kDelivered : DeliveryState::kFailed,
-         AwaitingReceipts::FailureReasonOf(report).ToStd()});
+    writer_.ChangeState({report.protocol, ReceiptIdOf(report.local_id),
+                         report.code == ImEvent::MessageDelivered ? DeliveryState::kDelivered
+                                                                  : DeliveryState::kFailed,
+                         AwaitingReceipts::FailureReasonOf(report).ToStd()});
 }
 
 void HistoryRecorder::WaitingSent(int32_t service) {

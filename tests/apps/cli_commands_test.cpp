@@ -41,7 +41,7 @@ class CliCommandsTest : public SessionManagerTest {
                          [this](int32_t ms) { pumped.push_back(ms); }};
 };
 
-TEST_F(CliCommandsTest, StartingAnIncompleteAccountPrintsThirtyTwoWithoutThePassword) {
+TEST_F(CliCommandsTest, StartingAnIncompleteAccountPrintsItIncompleteWithoutThePassword) {
     AccountRecord no_login(kJabber, "jabber.example", 5222, "", "secret", 1, 10);
     settings.accounts[kJabber] = no_login;
     const std::vector<std::string> printed = Run({"start jabber"});
@@ -206,7 +206,7 @@ TEST_F(CliCommandsTest, EventsPrintTheirRecordsFields) {
     manager.Start(Complete(kMsn));
     out.clear();
     ContactRecord bob(kMsn);
-    bob.code = kEventContactAdded;
+    bob.code = ImEvent::ContactAdded;
     bob.id = "bob@example.com";
     bob.name = "Bob \"B\"";
     bob.group = "Work";
@@ -214,7 +214,7 @@ TEST_F(CliCommandsTest, EventsPrintTheirRecordsFields) {
     bob.blocked = 1;
     Session(kMsn)->Raise(bob);
     MessageRecord message(bob);
-    message.code = kEventMessage;
+    message.code = ImEvent::Message;
     message.SetText("line1\nline2");
     Session(kMsn)->Raise(message);
     ASSERT_EQ(out.size(), 2u);
@@ -231,8 +231,8 @@ TEST_F(CliCommandsTest, EventsPrintTheirRecordsFields) {
 TEST_F(CliCommandsTest, ContactsListsWhatTheSessionsReported) {
     manager.Start(Complete(kMsn));
     manager.Start(Complete(kIcq));
-    Session(kMsn)->RaiseContact(kEventContactAdded, "bob@example.com", "Bob");
-    Session(kIcq)->RaiseContact(kEventContactAdded, "12345", "Icq");
+    Session(kMsn)->RaiseContact(ImEvent::ContactAdded, "bob@example.com", "Bob");
+    Session(kIcq)->RaiseContact(ImEvent::ContactAdded, "12345", "Icq");
     EXPECT_THAT(Run({"contacts icq"}),
                 ElementsAre(::testing::AllOf(
                     ::testing::StartsWith("{\"contacts\": [{\"service\": 1, \"id\": \"12345\""),
@@ -247,7 +247,7 @@ TEST_F(CliCommandsTest, ContactsListsWhatTheSessionsReported) {
 TEST_F(CliCommandsTest, CommandsAboutAListedContactCarryItsStoredFields) {
     manager.Start(Complete(kAol));
     ContactRecord listed(kAol);
-    listed.code = kEventContactAdded;
+    listed.code = ImEvent::ContactAdded;
     listed.id = "pal";
     listed.name = "Pal";
     listed.item_id = "42";

@@ -118,7 +118,7 @@ class CliProgramTest : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(CliProgramTest, StartingAnAccountWithoutLoginPrintsThirtyTwoAndSavesTheDefaults) {
+TEST_F(CliProgramTest, StartingAnAccountWithoutLoginReportsItIncompleteAndSavesTheDefaults) {
     const Outcome outcome = Run({"--config", dir_}, "start jabber\nquit\n");
     EXPECT_EQ(outcome.exit_code, 0);
     ASSERT_EQ(outcome.lines.size(), 1u);

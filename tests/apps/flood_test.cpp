@@ -54,7 +54,7 @@ const FloodCase kCases[] = {
 class EndWatch final : public UiEventSink {
   public:
     void OnEvent(const Record& record) override {
-        ended = ended || record.code == kEventLogLine || record.code == kEventServiceOffline;
+        ended = ended || record.code == ImEvent::LogLine || record.code == ImEvent::ServiceOffline;
     }
     void OnServiceOffline(int32_t) override { ended = true; }
     void OnListRefresh() override {}

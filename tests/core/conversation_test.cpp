@@ -79,7 +79,7 @@ TEST_F(TypingSenderTest, AMessageEndsTheTypingWithoutPauseAndChatsAreApart) {
 
 class ConversationStatesTest : public ClockFixture {
   protected:
-    MessageRecord Event(int32_t code, const char* id, const char* text = "",
+    MessageRecord Event(ImEvent code, const char* id, const char* text = "",
                         int32_t state = kChatStateActive) {
         MessageRecord record(Contact(kJabber, id));
         record.code = code;
@@ -93,10 +93,10 @@ class ConversationStatesTest : public ClockFixture {
 TEST_F(ConversationStatesTest, UnreadCountsUntilReadAndNotForTheFocusedChat) {
     int changes = 0;
     states_.SetListener([&](int32_t, StrView8) { ++changes; });
-    states_.OnEvent(Event(kEventMessage, "ann@x", "one"));
-    states_.OnEvent(Event(kEventMessage, "ann@x", "two"));
-    states_.OnEvent(Event(kEventMessage, "ann@x", ""));  // nothing to read
-    states_.OnEvent(Event(kEventMessage, "bob@x", "hi"));
+    states_.OnEvent(Event(ImEvent::Message, "ann@x", "one"));
+    states_.OnEvent(Event(ImEvent::Message, "ann@x", "two"));
+    states_.OnEvent(Event(ImEvent::Message, "ann@x", ""));  // nothing to read
+    states_.OnEvent(Event(ImEvent::Message, "bob@x", "hi"));
     EXPECT_EQ(states_.Unread(kJabber, "ann@x"), 2);
     EXPECT_EQ(states_.Unread(kJabber, "bob@x"), 1);
     EXPECT_EQ(states_.Unread(kGoogleTalk, "ann@x"), 0);  // another service's conversation
@@ -105,10 +105,10 @@ TEST_F(ConversationStatesTest, UnreadCountsUntilReadAndNotForTheFocusedChat) {
     states_.SetFocused(kJabber, "ann@x");
     EXPECT_EQ(states_.Unread(kJabber, "ann@x"), 0);
     EXPECT_EQ(states_.UnreadMessages(), 1);
-    states_.OnEvent(Event(kEventMessage, "ann@x", "three"));
+    states_.OnEvent(Event(ImEvent::Message, "ann@x", "three"));
     EXPECT_EQ(states_.Unread(kJabber, "ann@x"), 0);
     states_.ClearFocus();
-    states_.OnEvent(Event(kEventMessage, "ann@x", "four"));
+    states_.OnEvent(Event(ImEvent::Message, "ann@x", "four"));
     EXPECT_EQ(states_.Unread(kJabber, "ann@x"), 1);
     EXPECT_EQ(states_.UnreadMessages(), 2);
     states_.MarkRead(kJabber, "bob@x");
@@ -125,12 +125,12 @@ TEST_F(ConversationStatesTest, UnreadCountsUntilReadAndNotForTheFocusedChat) {
 TEST_F(ConversationStatesTest, TheUnreadListenerHearsOfCountsOnly) {
     std::vector<std::string> told;
     states_.SetUnreadListener([&](int32_t, StrView8 id) { told.push_back(id.ToStd()); });
-    states_.OnEvent(Event(kEventTyping, "ann@x", "", kChatStateComposing));
-    states_.OnEvent(Event(kEventMessage, "ann@x", "one"));
-    states_.OnEvent(Event(kEventTyping, "bob@x", "", kChatStateComposing));
+    states_.OnEvent(Event(ImEvent::Typing, "ann@x", "", kChatStateComposing));
+    states_.OnEvent(Event(ImEvent::Message, "ann@x", "one"));
+    states_.OnEvent(Event(ImEvent::Typing, "bob@x", "", kChatStateComposing));
     Pass(ConversationStates::kTypingShownMs + 1);
     states_.CountUnread(false);  // a layout without unread marks
-    states_.OnEvent(Event(kEventMessage, "bob@x", "not counted"));
+    states_.OnEvent(Event(ImEvent::Message, "bob@x", "not counted"));
     EXPECT_EQ(states_.Unread(kJabber, "bob@x"), 0);
     states_.MarkRead(kJabber, "bob@x");  // nothing to read: no change
     states_.Forget(kJabber, "bob@x");
@@ -139,17 +139,17 @@ TEST_F(ConversationStatesTest, TheUnreadListenerHearsOfCountsOnly) {
 }
 
 TEST_F(ConversationStatesTest, TypingEndsOnPausedOnTheMessageOrAfterTenSeconds) {
-    states_.OnEvent(Event(kEventTyping, "ann@x", "", kChatStateComposing));
+    states_.OnEvent(Event(ImEvent::Typing, "ann@x", "", kChatStateComposing));
     EXPECT_EQ(states_.Typing(kJabber, "ann@x"), kChatStateComposing);
-    states_.OnEvent(Event(kEventTyping, "ann@x", "", kChatStatePaused));
+    states_.OnEvent(Event(ImEvent::Typing, "ann@x", "", kChatStatePaused));
     EXPECT_EQ(states_.Typing(kJabber, "ann@x"), kChatStatePaused);
-    states_.OnEvent(Event(kEventMessage, "ann@x", "done"));
+    states_.OnEvent(Event(ImEvent::Message, "ann@x", "done"));
     EXPECT_EQ(states_.Typing(kJabber, "ann@x"), kChatStateActive);
 
     // A client that never says it stopped: the sign goes 10 s after its last signal.
-    states_.OnEvent(Event(kEventTyping, "bob@x", "", kChatStateComposing));
+    states_.OnEvent(Event(ImEvent::Typing, "bob@x", "", kChatStateComposing));
     Pass(6000);
-    states_.OnEvent(Event(kEventTyping, "bob@x", "", kChatStateComposing));
+    states_.OnEvent(Event(ImEvent::Typing, "bob@x", "", kChatStateComposing));
     Pass(9000);
     EXPECT_EQ(states_.Typing(kJabber, "bob@x"), kChatStateComposing);
     Pass(1500);
@@ -184,9 +184,9 @@ TEST(AwaitingReceipts, TakenOnceByWireIdAndBoundedToTheLatest) {
     EXPECT_TRUE(awaiting.Take("6"));
 
     const MessageRecord refused = AwaitingReceipts::NotDelivered(*first, "item-not-found");
-    EXPECT_EQ(refused.code, kEventMessageNotDelivered);
+    EXPECT_EQ(refused.code, ImEvent::MessageNotDelivered);
     EXPECT_EQ(refused.text.ToStd(), "item-not-found");
-    EXPECT_EQ(AwaitingReceipts::Delivered(*first).code, kEventMessageDelivered);
+    EXPECT_EQ(AwaitingReceipts::Delivered(*first).code, ImEvent::MessageDelivered);
 }
 
 // A connection that ends hands back every message still waiting, once each however many wire

@@ -25,7 +25,7 @@ TEST(ContactRecord, DefaultsAndCapacities) {
 
 TEST(ContactRecord, ClearKeepsServiceFlagsBlockedAndStatusText) {
     ContactRecord c(kMsn);
-    c.code = 5;
+    c.code = ImEvent::ContactStatus;
     c.flags = 7;
     c.blocked = 1;
     c.status_text = u"hi";
@@ -42,7 +42,7 @@ TEST(ContactRecord, ClearKeepsServiceFlagsBlockedAndStatusText) {
     c.dc_port = 80;
     c.Clear();
     EXPECT_EQ(c.protocol, kMsn);
-    EXPECT_EQ(c.code, 5);
+    EXPECT_EQ(c.code, ImEvent::ContactStatus);
     EXPECT_EQ(c.flags, 7);
     EXPECT_EQ(c.blocked, 1);
     EXPECT_EQ(c.status_text.ToStd(), u"hi");
@@ -57,11 +57,11 @@ TEST(ContactRecord, ClearKeepsServiceFlagsBlockedAndStatusText) {
 
 TEST(AccountRecord, CopyResetsOnlyTheCode) {
     AccountRecord a(kGoogleTalk, "talk.example", 5223, "me@example.org", "pw", 2, 10);
-    a.code = 32;
+    a.code = ImEvent::AccountIncomplete;
     a.secure = 1;
     a.status_text = "busy now";
     AccountRecord b(a);
-    EXPECT_EQ(b.code, 0);
+    EXPECT_EQ(b.code, ImEvent::None);
     EXPECT_EQ(b.protocol, kGoogleTalk);
     EXPECT_EQ(b.secure, 1);
     EXPECT_EQ(b.host.Sv(), "talk.example");
@@ -72,7 +72,7 @@ TEST(AccountRecord, CopyResetsOnlyTheCode) {
     EXPECT_EQ(b.attempts_left, 10);
     EXPECT_EQ(b.status_text.Sv(), "busy now");
     AccountRecord fresh(kIcq, "h", 1, "l", "p", 1, 3);
-    EXPECT_EQ(fresh.code, 0);
+    EXPECT_EQ(fresh.code, ImEvent::None);
     EXPECT_EQ(fresh.secure, 0);
     EXPECT_TRUE(fresh.status_text.IsEmpty());
 }

@@ -22,12 +22,13 @@ TEST_F(SessionManagerTest, ConstructionWritesTheCodepageSettingBackUnchanged) {
 
 TEST_F(SessionManagerTest, StartSavesCreatesConnectsAndTellsTheUi) {
     AccountRecord account = Complete(kJabber);
-    account.code = 99;
+    account.code = static_cast<ImEvent>(99);
     EXPECT_EQ(manager.Start(account), StartResult::kStarted);
     ASSERT_NE(Session(kJabber), nullptr);
     EXPECT_THAT(log, ElementsAre("5:connect"));
     EXPECT_THAT(ui.calls, ElementsAre(Starting(kJabber)));
-    EXPECT_THAT(ui.started_codes, ElementsAre(0));  // the working copy, not the caller's record
+    EXPECT_THAT(ui.started_codes,
+                ElementsAre(ImEvent::None));  // the working copy, not the caller's record
     ASSERT_EQ(settings.saved.size(), 1u);
     EXPECT_EQ(settings.saved[0].login.ToStd(), "login");
     // The session works on the manager's own copy of the account.
@@ -46,11 +47,11 @@ struct IncompleteCase {
 class IncompleteAccountTest : public SessionManagerTest,
                               public ::testing::WithParamInterface<IncompleteCase> {};
 
-TEST_P(IncompleteAccountTest, RaisesThirtyTwoAndCreatesOnlyTheTimer) {
+TEST_P(IncompleteAccountTest, ReportsTheAccountIncompleteAndCreatesOnlyTheTimer) {
     AccountRecord account(kMsn, "host", 1, GetParam().login, GetParam().password, 1, 10);
     EXPECT_EQ(manager.Timer(), nullptr);
     EXPECT_EQ(manager.Start(account), StartResult::kIncomplete);
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventAccountIncomplete, kMsn)));
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::AccountIncomplete, kMsn)));
     EXPECT_EQ(created[kMsn], 0);
     EXPECT_FALSE(manager.IsRunning(kMsn));
     EXPECT_EQ(manager.Account(kMsn), nullptr);
@@ -88,7 +89,7 @@ TEST_F(SessionManagerTest, StartOfARunningServiceReplacesItsSessionWithTheNewAcc
     ASSERT_NE(Session(kMsn), nullptr);
     EXPECT_EQ(Session(kMsn)->Account().status, kStatusAway);
     EXPECT_THAT(log, ElementsAre("3:connect", "3:destroy", "3:connect"));
-    EXPECT_THAT(ui.calls, ElementsAre(Starting(kMsn), Event(kEventServiceOffline, kMsn),
+    EXPECT_THAT(ui.calls, ElementsAre(Starting(kMsn), Event(ImEvent::ServiceOffline, kMsn),
                                       Offline(kMsn), Starting(kMsn)));
 }
 
@@ -99,7 +100,7 @@ TEST_F(SessionManagerTest, StopDestroysTheSessionAndReportsTheServiceOffline) {
     EXPECT_TRUE(live.empty());
     EXPECT_FALSE(manager.IsRunning(kAol));
     EXPECT_EQ(manager.Account(kAol), nullptr);
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventServiceOffline, kAol), Offline(kAol)));
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::ServiceOffline, kAol), Offline(kAol)));
 
     ui.calls.clear();
     manager.Stop(kAol);  // nothing runs any more
@@ -125,7 +126,7 @@ TEST_F(SessionManagerTest, CommandsReachTheSessionOfTheirService) {
     manager.RenameContact(contact);  // AOL like every other service
     manager.AddContact(contact);
     manager.RemoveContact(contact);
-    contact.code = kEventAuthorisationGrant;
+    contact.code = ImEvent::AuthorisationGrant;
     manager.AnswerAuthorisation(contact);
     MessageRecord message(contact);
     message.SetText("hello");
@@ -161,10 +162,12 @@ struct EmptyFieldCase {
     std::string_view command;
     std::string_view id;
     std::string_view name_or_text;
-    int32_t code;
+    ImEvent code;
 };
 
-void PrintTo(const EmptyFieldCase& c, std::ostream* out) { *out << c.command << " " << c.code; }
+void PrintTo(const EmptyFieldCase& c, std::ostream* out) {
+    *out << c.command << " " << EventNumber(c.code);
+}
 
 class EmptyFieldTest : public SessionManagerTest,
                        public ::testing::WithParamInterface<EmptyFieldCase> {};
@@ -197,14 +200,14 @@ TEST_P(EmptyFieldTest, RaisesItsCodeAndDoesNotReachTheSession) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, EmptyFieldTest,
-    ::testing::Values(EmptyFieldCase{"send", "a@b.c", "", kEventEmptyMessageText},
-                      EmptyFieldCase{"send", "", "", kEventEmptyMessageText},
-                      EmptyFieldCase{"send", "", "hi", kEventEmptyMessageRecipient},
-                      EmptyFieldCase{"add", "", "n", kEventAddContactNoId},
-                      EmptyFieldCase{"remove", "", "n", kEventRemoveContactNoId},
-                      EmptyFieldCase{"rename", "", "n", kEventRenameContactNoId},
-                      EmptyFieldCase{"rename", "", "", kEventRenameContactNoId},
-                      EmptyFieldCase{"rename", "a@b.c", "", kEventRenameContactNoName}));
+    ::testing::Values(EmptyFieldCase{"send", "a@b.c", "", ImEvent::EmptyMessageText},
+                      EmptyFieldCase{"send", "", "", ImEvent::EmptyMessageText},
+                      EmptyFieldCase{"send", "", "hi", ImEvent::EmptyMessageRecipient},
+                      EmptyFieldCase{"add", "", "n", ImEvent::AddContactNoId},
+                      EmptyFieldCase{"remove", "", "n", ImEvent::RemoveContactNoId},
+                      EmptyFieldCase{"rename", "", "n", ImEvent::RenameContactNoId},
+                      EmptyFieldCase{"rename", "", "", ImEvent::RenameContactNoId},
+                      EmptyFieldCase{"rename", "a@b.c", "", ImEvent::RenameContactNoName}));
 
 struct SetStatusCase {
     int32_t service;

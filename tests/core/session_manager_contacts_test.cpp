@@ -29,7 +29,7 @@ class AppContactsTest : public SessionManagerTest {
     void SetUp() override {
         for (int32_t service : {kIcq, kMsn}) manager.Start(Complete(service));
     }
-    void Report(int32_t service, int32_t code, const ContactRecord& contact) {
+    void Report(int32_t service, ImEvent code, const ContactRecord& contact) {
         ContactRecord copy(contact);
         copy.protocol = service;
         copy.code = code;
@@ -45,10 +45,10 @@ class AppContactsTest : public SessionManagerTest {
 };
 
 TEST_F(AppContactsTest, AddsInReportOrderAndFindsTheFirstOfAnyService) {
-    Report(kMsn, kEventContactAdded, Contact("shared", "msn one"));
-    Report(kIcq, kEventContactAdded, Contact("shared", "icq one"));
-    Report(kIcq, kEventContactAdded, Contact("111"));
-    Report(kIcq, kEventContactAdded, Contact(""));  // no id: never stored
+    Report(kMsn, ImEvent::ContactAdded, Contact("shared", "msn one"));
+    Report(kIcq, ImEvent::ContactAdded, Contact("shared", "icq one"));
+    Report(kIcq, ImEvent::ContactAdded, Contact("111"));
+    Report(kIcq, ImEvent::ContactAdded, Contact(""));  // no id: never stored
     EXPECT_THAT(Ids(manager.AppContacts()),
                 ::testing::ElementsAre("3:shared", "1:shared", "1:111"));
     ASSERT_NE(Lookup(manager, "shared"), nullptr);
@@ -61,18 +61,18 @@ TEST_F(AppContactsTest, AddsInReportOrderAndFindsTheFirstOfAnyService) {
 TEST_F(AppContactsTest, ARepeatedAddRefreshesListFieldsButKeepsPresence) {
     ContactRecord c = Contact("pal", "Pal", "Friends");
     c.item_id = "7";
-    Report(kIcq, kEventContactAdded, c);
+    Report(kIcq, ImEvent::ContactAdded, c);
     ContactRecord presence = Contact("pal");
     presence.status = kStatusAway;
     presence.status_text = u"out";
     presence.dc_address = "10.0.0.1";
     presence.dc_port = 4000;
     presence.flags = 6;
-    Report(kIcq, kEventContactStatus, presence);
+    Report(kIcq, ImEvent::ContactStatus, presence);
 
     c.group = "Work";
     c.item_id = "9";
-    Report(kIcq, kEventContactAdded, c);
+    Report(kIcq, ImEvent::ContactAdded, c);
     const ContactRecord* stored = manager.FindServiceContact(kIcq, "pal");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(manager.AppContacts().Count(), 1);
@@ -87,65 +87,66 @@ TEST_F(AppContactsTest, ARepeatedAddRefreshesListFieldsButKeepsPresence) {
 }
 
 TEST_F(AppContactsTest, PresenceRenameStatusTextAndBlockingUpdateTheStoredCopy) {
-    Report(kMsn, kEventContactAdded, Contact("a@b.c", "A", "G"));
+    Report(kMsn, ImEvent::ContactAdded, Contact("a@b.c", "A", "G"));
     ContactRecord presence = Contact("a@b.c");
     presence.status = kStatusBusy;
     presence.status_text = u"first";
-    Report(kMsn, kEventContactStatus, presence);
+    Report(kMsn, ImEvent::ContactStatus, presence);
     const ContactRecord* stored = manager.FindServiceContact(kMsn, "a@b.c");
     EXPECT_EQ(stored->status, kStatusBusy);
     EXPECT_EQ(stored->group.ToStd(), "G");  // a presence record has no group: kept
     EXPECT_EQ(stored->name.ToStd(), "A");
     EXPECT_EQ(stored->dc_port, -1);
 
-    Report(kMsn, kEventContactRenamed, Contact("a@b.c", "Renamed"));
+    Report(kMsn, ImEvent::ContactRenamed, Contact("a@b.c", "Renamed"));
     EXPECT_EQ(stored->name.ToStd(), "Renamed");
     ContactRecord text = Contact("a@b.c");
     text.status_text = u"second";
-    Report(kMsn, kEventStatusTextChanged, text);
+    Report(kMsn, ImEvent::StatusTextChanged, text);
     EXPECT_TRUE(stored->status_text.Equals(u"second"));
     EXPECT_EQ(stored->status, kStatusBusy);
-    Report(kMsn, kEventContactBlocked, Contact("a@b.c"));
+    Report(kMsn, ImEvent::ContactBlocked, Contact("a@b.c"));
     EXPECT_EQ(stored->blocked, 1);
-    Report(kMsn, kEventContactAllowed, Contact("a@b.c"));
+    Report(kMsn, ImEvent::ContactAllowed, Contact("a@b.c"));
     EXPECT_EQ(stored->blocked, 0);
 
     // Events about contacts nobody reported add nothing.
-    Report(kMsn, kEventContactStatus, Contact("unknown@b.c"));
-    Report(kMsn, kEventContactRenamed, Contact("unknown@b.c", "x"));
-    Report(kIcq, kEventContactStatus, Contact("a@b.c"));  // same id, other service
+    Report(kMsn, ImEvent::ContactStatus, Contact("unknown@b.c"));
+    Report(kMsn, ImEvent::ContactRenamed, Contact("unknown@b.c", "x"));
+    Report(kIcq, ImEvent::ContactStatus, Contact("a@b.c"));  // same id, other service
     EXPECT_EQ(manager.AppContacts().Count(), 1);
     EXPECT_EQ(stored->status, kStatusBusy);
 }
 
 TEST_F(AppContactsTest, RemoveTakesOnlyThatServicesEntry) {
-    Report(kMsn, kEventContactAdded, Contact("x", "msn"));
-    Report(kIcq, kEventContactAdded, Contact("x", "icq"));
-    Report(kIcq, kEventContactAdded, Contact("y"));
-    Report(kMsn, kEventContactRemoved, Contact("x"));
+    Report(kMsn, ImEvent::ContactAdded, Contact("x", "msn"));
+    Report(kIcq, ImEvent::ContactAdded, Contact("x", "icq"));
+    Report(kIcq, ImEvent::ContactAdded, Contact("y"));
+    Report(kMsn, ImEvent::ContactRemoved, Contact("x"));
     EXPECT_THAT(Ids(manager.AppContacts()), ::testing::ElementsAre("1:x", "1:y"));
     EXPECT_EQ(Lookup(manager, "x")->name.ToStd(), "icq");
-    Report(kMsn, kEventContactRemoved, Contact("x"));  // already gone
+    Report(kMsn, ImEvent::ContactRemoved, Contact("x"));  // already gone
     EXPECT_EQ(manager.AppContacts().Count(), 2);
 }
 
 TEST_F(AppContactsTest, AServiceThatStopsOrSignsOffDropsItsContacts) {
-    for (std::string_view id : {"m1", "m2"}) Report(kMsn, kEventContactAdded, Contact(id));
-    for (std::string_view id : {"i1", "m1"}) Report(kIcq, kEventContactAdded, Contact(id, "icq"));
+    for (std::string_view id : {"m1", "m2"}) Report(kMsn, ImEvent::ContactAdded, Contact(id));
+    for (std::string_view id : {"i1", "m1"})
+        Report(kIcq, ImEvent::ContactAdded, Contact(id, "icq"));
     manager.Stop(kMsn);
     EXPECT_THAT(Ids(manager.AppContacts()), ::testing::ElementsAre("1:i1", "1:m1"));
     EXPECT_EQ(Lookup(manager, "m1")->name.ToStd(), "icq");
     EXPECT_EQ(Lookup(manager, "m2"), nullptr);
 
     // The session's own sign-off (11) ends the service the same way.
-    Report(kIcq, kEventServiceOffline, Contact(""));
+    Report(kIcq, ImEvent::ServiceOffline, Contact(""));
     EXPECT_EQ(manager.AppContacts().Count(), 0);
     EXPECT_EQ(Lookup(manager, "i1"), nullptr);
 }
 
 TEST_F(AppContactsTest, KeptWithoutASinkBecauseTheSessionsReadIt) {
     manager.SetUi(nullptr);
-    Report(kIcq, kEventContactAdded, Contact("123", "n"));
+    Report(kIcq, ImEvent::ContactAdded, Contact("123", "n"));
     EXPECT_NE(Lookup(manager, "123"), nullptr);
 }
 
@@ -153,10 +154,10 @@ TEST_F(AppContactsTest, BigListsStayConsistentThroughRemovalsAndADrop) {
     constexpr int kCount = 5000;
     for (int i = 0; i < kCount; ++i) {
         const std::string id = "c" + std::to_string(i);
-        Report(i % 2 == 0 ? kMsn : kIcq, kEventContactAdded, Contact(id, id));
+        Report(i % 2 == 0 ? kMsn : kIcq, ImEvent::ContactAdded, Contact(id, id));
     }
     for (int i = 0; i < kCount; i += 10)
-        Report(kMsn, kEventContactRemoved, Contact("c" + std::to_string(i)));
+        Report(kMsn, ImEvent::ContactRemoved, Contact("c" + std::to_string(i)));
     EXPECT_EQ(manager.AppContacts().Count(), kCount - kCount / 10);
     manager.Stop(kMsn);
     EXPECT_EQ(manager.AppContacts().Count(), kCount / 2);
@@ -178,17 +179,18 @@ TEST_F(AppContactsTest, BigListsStayConsistentThroughRemovalsAndADrop) {
 TEST_F(AppContactsTest, ContactsBeyondTheBoundOfAServiceAreDroppedWithOneReport) {
     const int32_t more = kMaxContactsPerService + 300;
     for (int32_t i = 0; i < more; ++i)
-        Report(kMsn, kEventContactAdded, Contact("c" + std::to_string(i)));
-    Report(kMsn, kEventContactAdded, Contact("c0", "known"));  // refreshing a kept one still works
-    Report(kIcq, kEventContactAdded, Contact("111"));
+        Report(kMsn, ImEvent::ContactAdded, Contact("c" + std::to_string(i)));
+    Report(kMsn, ImEvent::ContactAdded,
+           Contact("c0", "known"));  // refreshing a kept one still works
+    Report(kIcq, ImEvent::ContactAdded, Contact("111"));
     EXPECT_EQ(manager.AppContacts().Count(), kMaxContactsPerService + 1);
     EXPECT_EQ(manager.FindServiceContact(kMsn, "c0")->name.ToStd(), "known");
     EXPECT_EQ(manager.FindServiceContact(kMsn, "c" + std::to_string(more - 1)), nullptr);
     int shown = 0;
     int cuts = 0;
     for (const UiCall& c : ui.calls) {
-        shown += c.what == "event" && c.code == kEventContactAdded ? 1 : 0;
-        cuts += c.what == "event" && c.code == kEventContactListCut ? 1 : 0;
+        shown += c.what == "event" && c.code == ImEvent::ContactAdded ? 1 : 0;
+        cuts += c.what == "event" && c.code == ImEvent::ContactListCut ? 1 : 0;
     }
     EXPECT_EQ(shown, kMaxContactsPerService + 2);
     EXPECT_EQ(cuts, 1);
@@ -201,8 +203,8 @@ TEST_F(AppContactsTest, ContactsBeyondTheBoundOfAServiceAreDroppedWithOneReport)
 // for more than the service may still keep, whatever the server claims.
 TEST_F(AppContactsTest, RoomForAnAnnouncedListStaysWithinTheBoundOfTheService) {
     for (int32_t i = 0; i < 100; ++i)
-        Report(kMsn, kEventContactAdded, Contact("c" + std::to_string(i)));
-    Report(kIcq, kEventContactAdded, Contact("111"));
+        Report(kMsn, ImEvent::ContactAdded, Contact("c" + std::to_string(i)));
+    Report(kIcq, ImEvent::ContactAdded, Contact("111"));
     Session(kMsn)->ExpectContacts(int64_t{1} << 40);
     const int32_t room = manager.AppContacts().Capacity();
     EXPECT_GE(room, kMaxContactsPerService);
@@ -211,7 +213,7 @@ TEST_F(AppContactsTest, RoomForAnAnnouncedListStaysWithinTheBoundOfTheService) {
     Session(kMsn)->ExpectContacts(0);
     EXPECT_EQ(manager.AppContacts().Capacity(), room);
     for (int32_t i = 100; i < 200; ++i)
-        Report(kMsn, kEventContactAdded, Contact("c" + std::to_string(i)));
+        Report(kMsn, ImEvent::ContactAdded, Contact("c" + std::to_string(i)));
     EXPECT_EQ(manager.AppContacts().Count(), 201);
     EXPECT_EQ(manager.AppContacts().Capacity(), room);  // taken from the room made
     EXPECT_EQ(manager.FindServiceContact(kMsn, "c150")->id.ToStd(), "c150");

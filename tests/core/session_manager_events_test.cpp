@@ -21,15 +21,15 @@ class SessionManagerEventsTest : public SessionManagerTest {
 
 TEST_F(SessionManagerEventsTest, EventsBeforeTheSinkIsSetAreDropped) {
     manager.SetUi(nullptr);
-    session->RaiseContact(kEventContactStatus, "a");
+    session->RaiseContact(ImEvent::ContactStatus, "a");
     MessageRecord message(kAol);
-    message.code = kEventMessage;
+    message.code = ImEvent::Message;
     message.SetText("hi");
     session->Raise(message);
     manager.SetUi(&ui);
     EXPECT_THAT(ui.calls, IsEmpty());
-    session->RaiseContact(kEventContactStatus, "a");
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventContactStatus, kAol)));
+    session->RaiseContact(ImEvent::ContactStatus, "a");
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::ContactStatus, kAol)));
 }
 
 TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheArrivalTime) {
@@ -37,38 +37,39 @@ TEST_F(SessionManagerEventsTest, IncomingMessagesGetTheArrivalTime) {
     ContactRecord from(kAol);
     from.id = "pal";
     MessageRecord message(from);
-    message.code = kEventMessage;
+    message.code = ImEvent::Message;
     message.SetText("hello");
     session->Raise(message);
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventMessage, kAol, "hello")));
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::Message, kAol, "hello")));
     EXPECT_THAT(ui.message_minutes, ElementsAre(3));
 }
 
-TEST_F(SessionManagerEventsTest, LostForGoodMarksOfflineRefreshesThenRaisesFiftyTwo) {
+TEST_F(SessionManagerEventsTest, LostForGoodMarksOfflineRefreshesThenReportsTheLostConnection) {
     ContactRecord lost(kAol);
-    lost.code = kEventReconnectsExhausted;
+    lost.code = ImEvent::ReconnectsExhausted;
     session->Raise(lost);
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventReconnectsExhausted, kAol), Offline(kAol),
-                                      Refresh(), Event(kEventConnectionLost, kAol)));
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::ReconnectsExhausted, kAol), Offline(kAol),
+                                      Refresh(), Event(ImEvent::ConnectionLost, kAol)));
 }
 
-TEST_F(SessionManagerEventsTest, LoginRefusedBecomesFortyThenOffline) {
-    session->RaiseContact(kEventLoginRefusedOffline, "", "me");
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventLoginRefusedOffline, kAol, "me"),
-                                      Event(kEventLoginRefused, kAol, "me"), Offline(kAol)));
+TEST_F(SessionManagerEventsTest, RefusedLoginWhileOfflineIsReportedAsRefusedThenOffline) {
+    session->RaiseContact(ImEvent::LoginRefusedOffline, "", "me");
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::LoginRefusedOffline, kAol, "me"),
+                                      Event(ImEvent::LoginRefused, kAol, "me"), Offline(kAol)));
 }
 
 TEST_F(SessionManagerEventsTest, SignOffMarksTheServiceOffline) {
-    session->RaiseContact(kEventServiceOffline, "");
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventServiceOffline, kAol), Offline(kAol)));
+    session->RaiseContact(ImEvent::ServiceOffline, "");
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::ServiceOffline, kAol), Offline(kAol)));
 }
 
-TEST_F(SessionManagerEventsTest, ErrorsSixtyFiveToSixtyEightAndSeventyThreeAreReRaised) {
-    const std::pair<int32_t, int32_t> mapping[] = {{kEventError65, kEventError69},
-                                                   {kEventError66, kEventError70},
-                                                   {kEventError67, kEventError71},
-                                                   {kEventError68, kEventError72},
-                                                   {kEventServiceError73, kEventServiceError74}};
+TEST_F(SessionManagerEventsTest, SignInRefusalsAndServiceTroubleAreReRaisedAsReported) {
+    const std::pair<ImEvent, ImEvent> mapping[] = {
+        {ImEvent::SignedInElsewhere, ImEvent::SignedInElsewhereReported},
+        {ImEvent::ServerBusy, ImEvent::ServerBusyReported},
+        {ImEvent::TooManyLogins, ImEvent::TooManyLoginsReported},
+        {ImEvent::RequestRejected, ImEvent::RequestRejectedReported},
+        {ImEvent::ServiceTrouble, ImEvent::ServiceTroubleReported}};
     for (const auto& [raised, shown] : mapping) {
         ui.calls.clear();
         // Any record may carry them; the follow-up still names the service.
@@ -76,36 +77,38 @@ TEST_F(SessionManagerEventsTest, ErrorsSixtyFiveToSixtyEightAndSeventyThreeAreRe
         record.code = raised;
         session->Raise(record);
         EXPECT_THAT(ui.calls, ElementsAre(Event(raised, kAol), Event(shown, kAol), Offline(kAol)))
-            << raised;
+            << EventNumber(raised);
     }
 }
 
 TEST_F(SessionManagerEventsTest, MissedMessagesAreNamedFromTheContactList) {
-    session->RaiseContact(kEventContactAdded, "pal", "Old Pal");
-    session->RaiseContact(kEventContactAdded, "nameless");
+    session->RaiseContact(ImEvent::ContactAdded, "pal", "Old Pal");
+    session->RaiseContact(ImEvent::ContactAdded, "nameless");
     ui.calls.clear();
-    session->RaiseContact(kEventMissedMessages, "pal", "ignored");
-    session->RaiseContact(kEventMissedMessages, "stranger");
-    session->RaiseContact(kEventMissedMessages, "nameless");
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventMissedMessages, kAol, "Old Pal"),
-                                      Event(kEventMissedMessages, kAol, "stranger"),
-                                      Event(kEventMissedMessages, kAol, "nameless")));
+    session->RaiseContact(ImEvent::MissedMessages, "pal", "ignored");
+    session->RaiseContact(ImEvent::MissedMessages, "stranger");
+    session->RaiseContact(ImEvent::MissedMessages, "nameless");
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::MissedMessages, kAol, "Old Pal"),
+                                      Event(ImEvent::MissedMessages, kAol, "stranger"),
+                                      Event(ImEvent::MissedMessages, kAol, "nameless")));
 }
 
 TEST_F(SessionManagerEventsTest, MissedMessagesFindAContactOfAnyService) {
     manager.Start(Complete(kIcq));
-    Session(kIcq)->RaiseContact(kEventContactAdded, "12345", "Icq Friend");
+    Session(kIcq)->RaiseContact(ImEvent::ContactAdded, "12345", "Icq Friend");
     ui.calls.clear();
-    session->RaiseContact(kEventMissedMessages, "12345");
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventMissedMessages, kAol, "Icq Friend")));
+    session->RaiseContact(ImEvent::MissedMessages, "12345");
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::MissedMessages, kAol, "Icq Friend")));
 }
 
 TEST_F(SessionManagerEventsTest, AuthorisationAnswersAreNotDispatchedEverythingElseIs) {
-    session->RaiseContact(kEventAuthorisationGrant, "a");
-    session->RaiseContact(kEventAuthorisationDeny, "a");
-    session->RaiseContact(kEventAuthorisationRequest, "a");
-    session->RaiseContact(999, "a");  // unknown codes reach the sink, which shows nothing
-    EXPECT_THAT(ui.calls, ElementsAre(Event(kEventAuthorisationRequest, kAol), Event(999, kAol)));
+    session->RaiseContact(ImEvent::AuthorisationGrant, "a");
+    session->RaiseContact(ImEvent::AuthorisationDeny, "a");
+    session->RaiseContact(ImEvent::AuthorisationRequest, "a");
+    session->RaiseContact(static_cast<ImEvent>(999),
+                          "a");  // unknown codes reach the sink, which shows nothing
+    EXPECT_THAT(ui.calls, ElementsAre(Event(ImEvent::AuthorisationRequest, kAol),
+                                      Event(static_cast<ImEvent>(999), kAol)));
 }
 
 }  // namespace

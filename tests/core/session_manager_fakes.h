@@ -64,7 +64,7 @@ class FakeSession final : public ImSession {
         Log("typing " + c.id.ToStd() + " " + std::to_string(state));
     }
     void AnswerAuthorisation(const ContactRecord& c) override {
-        Log("answer " + c.id.ToStd() + " " + std::to_string(c.code));
+        Log("answer " + c.id.ToStd() + " " + std::to_string(EventNumber(c.code)));
     }
     void AddContact(const ContactRecord& c) override { Log("add " + c.id.ToStd(), c); }
     void RemoveContact(const ContactRecord& c) override { Log("remove " + c.id.ToStd(), c); }
@@ -79,7 +79,7 @@ class FakeSession final : public ImSession {
 
     // What a real session does from its connection callbacks.
     void Raise(Record& record) { host().Notify(record); }
-    void RaiseContact(int32_t code, StrView8 id, StrView8 name = "") {
+    void RaiseContact(ImEvent code, StrView8 id, StrView8 name = "") {
         ContactRecord c(service());
         c.code = code;
         c.id = id;
@@ -106,7 +106,7 @@ class FakeSession final : public ImSession {
 // One call made on the user interface.
 struct UiCall {
     std::string what;  // "event", "offline", "refresh", "starting"
-    int32_t code = 0;
+    ImEvent code = ImEvent::None;
     int32_t service = 0;
     std::string text;  // a contact's or message contact's name, a notice's or message's text
 
@@ -114,15 +114,16 @@ struct UiCall {
 };
 
 inline void PrintTo(const UiCall& c, std::ostream* out) {
-    *out << c.what << " code " << c.code << " service " << c.service << " '" << c.text << "'";
+    *out << c.what << " code " << EventNumber(c.code) << " service " << c.service << " '" << c.text
+         << "'";
 }
 
-inline UiCall Event(int32_t code, int32_t service, std::string text = "") {
+inline UiCall Event(ImEvent code, int32_t service, std::string text = "") {
     return UiCall{"event", code, service, std::move(text)};
 }
-inline UiCall Offline(int32_t service) { return UiCall{"offline", 0, service, ""}; }
-inline UiCall Refresh() { return UiCall{"refresh", 0, 0, ""}; }
-inline UiCall Starting(int32_t service) { return UiCall{"starting", 0, service, ""}; }
+inline UiCall Offline(int32_t service) { return UiCall{"offline", ImEvent::None, service, ""}; }
+inline UiCall Refresh() { return UiCall{"refresh", ImEvent::None, 0, ""}; }
+inline UiCall Starting(int32_t service) { return UiCall{"starting", ImEvent::None, service, ""}; }
 
 class RecordingUi final : public UiEventSink {
   public:
@@ -145,20 +146,20 @@ class RecordingUi final : public UiEventSink {
         started_codes.push_back(a.code);
     }
 
-    // The calls without the log lines (event 1), which most tests do not look at.
+    // The calls without the log lines (event LogLine), which most tests do not look at.
     std::vector<UiCall> WithoutLog() const {
         std::vector<UiCall> out;
         for (const UiCall& c : calls)
-            if (!(c.what == "event" && c.code == kEventLogLine)) out.push_back(c);
+            if (!(c.what == "event" && c.code == ImEvent::LogLine)) out.push_back(c);
         return out;
     }
     std::vector<std::string> LogLines() const {
         std::vector<std::string> out;
         for (const UiCall& c : calls)
-            if (c.what == "event" && c.code == kEventLogLine) out.push_back(c.text);
+            if (c.what == "event" && c.code == ImEvent::LogLine) out.push_back(c.text);
         return out;
     }
-    bool Saw(int32_t code) const {
+    bool Saw(ImEvent code) const {
         for (const UiCall& c : calls)
             if (c.what == "event" && c.code == code) return true;
         return false;
@@ -168,7 +169,7 @@ class RecordingUi final : public UiEventSink {
     std::vector<int32_t> message_minutes;
     // Every message event as it came (numbers and outbox keys included).
     std::vector<MessageRecord> messages;
-    std::vector<int32_t> started_codes;
+    std::vector<ImEvent> started_codes;
 };
 
 class SessionManagerTest : public ::testing::Test {
@@ -195,7 +196,7 @@ class SessionManagerTest : public ::testing::Test {
     // Started and past its sign-in, as a session that logged in.
     void StartSignedIn(int32_t service) {
         manager.Start(Complete(service));
-        sessions[service]->RaiseContact(kEventSignedIn, "");
+        sessions[service]->RaiseContact(ImEvent::SignedIn, "");
     }
 
     // The session now in the service's slot (null when it was never made or is gone).

@@ -29,7 +29,7 @@ struct FaultCase {
     const char* name;
     ConnectionFault fault;
     int32_t session_status;  // what the session itself decided
-    int32_t event;
+    ImEvent event;
     const char* text;
     bool restarted;
 };
@@ -43,8 +43,8 @@ TEST_P(FaultTable, TellsTheTrueReasonAndRetriesOnlyWhatCanSucceed) {
     Session(kJabber)->SetDisconnectionStatus(c.session_status);
     RunFor(kNextTick);
     EXPECT_THAT(ui.WithoutLog(), Contains(Event(c.event, kJabber, c.text)));
-    EXPECT_FALSE(ui.Saw(kEventConnectionLost));
-    EXPECT_FALSE(ui.Saw(kEventServiceFailed));
+    EXPECT_FALSE(ui.Saw(ImEvent::ConnectionLost));
+    EXPECT_FALSE(ui.Saw(ImEvent::ServiceFailed));
     EXPECT_EQ(created[kJabber], c.restarted ? 2 : 1);
     EXPECT_EQ(manager.IsRunning(kJabber), c.restarted);
     if (c.restarted) {
@@ -56,23 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTable,
     ::testing::Values(
         FaultCase{"Refused", Fault(FaultKind::kCouldNotConnect, FaultReason::kRefused),
-                  kDisconnectReconnect, kEventCouldNotConnect,
+                  kDisconnectReconnect, ImEvent::CouldNotConnect,
                   "could not connect to chat.example:5222 (connection refused)", false},
         FaultCase{"UnknownHost", Fault(FaultKind::kCouldNotConnect, FaultReason::kUnknownHost),
-                  kDisconnectReconnect, kEventCouldNotConnect,
+                  kDisconnectReconnect, ImEvent::CouldNotConnect,
                   "could not connect to chat.example:5222 (unknown host)", false},
         FaultCase{"ConnectTimedOut", Fault(FaultKind::kConnectTimedOut), kDisconnectReconnect,
-                  kEventStepTimedOut, "connecting to chat.example:5222 timed out", true},
+                  ImEvent::StepTimedOut, "connecting to chat.example:5222 timed out", true},
         FaultCase{"TlsTimedOut", Fault(FaultKind::kTlsTimedOut), kDisconnectReconnect,
-                  kEventStepTimedOut, "the TLS handshake with chat.example:5222 timed out", true},
+                  ImEvent::StepTimedOut, "the TLS handshake with chat.example:5222 timed out",
+                  true},
         // A session that gave up on the handshake is retried all the same: the server dropped it.
-        FaultCase{"TlsDropped", Fault(FaultKind::kTlsDropped), kDisconnectFailed, kEventTlsDropped,
+        FaultCase{"TlsDropped", Fault(FaultKind::kTlsDropped), kDisconnectFailed,
+                  ImEvent::TlsDropped,
                   "chat.example:5222 closed the connection during the TLS handshake", true},
         FaultCase{"Expired", Fault(FaultKind::kCertificate, FaultReason::kExpired),
-                  kDisconnectReconnect, kEventCertificateRejected,
+                  kDisconnectReconnect, ImEvent::CertificateRejected,
                   "the certificate of chat.example was rejected (expired)", false},
         FaultCase{"UntrustedIssuer", Fault(FaultKind::kCertificate, FaultReason::kUntrustedIssuer),
-                  kDisconnectReconnect, kEventCertificateRejected,
+                  kDisconnectReconnect, ImEvent::CertificateRejected,
                   "the certificate of chat.example was rejected (untrusted issuer)", false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
@@ -98,9 +100,9 @@ TEST_P(SendLossTable, TheLogLineNamesTheCauseAndTheLossIsRetried) {
     Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
     EXPECT_THAT(ui.LogLines(), ElementsAre(c.line));
     RunFor(kNextTick);
-    for (int32_t code : {kEventCouldNotConnect, kEventStepTimedOut, kEventTlsDropped,
-                         kEventCertificateRejected, kEventServiceFailed})
-        EXPECT_FALSE(ui.Saw(code)) << code;
+    for (ImEvent code : {ImEvent::CouldNotConnect, ImEvent::StepTimedOut, ImEvent::TlsDropped,
+                         ImEvent::CertificateRejected, ImEvent::ServiceFailed})
+        EXPECT_FALSE(ui.Saw(code)) << EventNumber(code);
     EXPECT_EQ(created[kJabber], 2);
     EXPECT_TRUE(manager.IsRunning(kJabber));
     EXPECT_EQ(manager.Account(kJabber)->attempts_left, 2);
@@ -152,7 +154,7 @@ TEST_F(SessionManagerTest, AServerThatWentAwayAfterASignInIsRetried) {
     Session(kJabber)->NoteFault(Fault(FaultKind::kCouldNotConnect, FaultReason::kRefused));
     Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
     RunFor(kNextTick);
-    EXPECT_TRUE(ui.Saw(kEventCouldNotConnect));
+    EXPECT_TRUE(ui.Saw(ImEvent::CouldNotConnect));
     EXPECT_EQ(created[kJabber], 3);
     // A new start by the user forgets the earlier sign-in.
     manager.Start(Complete(kJabber));
@@ -168,7 +170,7 @@ TEST_F(SessionManagerTest, AFaultAfterTheSessionHadEndedIsNotItsCause) {
     Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
     Session(kJabber)->NoteFault(Fault(FaultKind::kCouldNotConnect, FaultReason::kRefused));
     RunFor(kNextTick);
-    EXPECT_FALSE(ui.Saw(kEventCouldNotConnect));
+    EXPECT_FALSE(ui.Saw(ImEvent::CouldNotConnect));
     EXPECT_EQ(created[kJabber], 2);
 }
 
@@ -177,10 +179,10 @@ TEST_F(SessionManagerTest, ASignInPastItsDeadlineIsALostConnection) {
     manager.Start(Complete(kJabber, 3));
     StartSignedIn(kMsn);
     RunFor(4000);
-    EXPECT_FALSE(ui.Saw(kEventStepTimedOut));
+    EXPECT_FALSE(ui.Saw(ImEvent::StepTimedOut));
     RunFor(2 * kNextTick);
     EXPECT_THAT(ui.WithoutLog(),
-                Contains(Event(kEventStepTimedOut, kJabber, "signing in at host:1 timed out")));
+                Contains(Event(ImEvent::StepTimedOut, kJabber, "signing in at host:1 timed out")));
     EXPECT_EQ(created[kJabber], 2);
     // The signed-in service is left alone.
     EXPECT_EQ(created[kMsn], 1);
@@ -234,8 +236,8 @@ TEST_F(SessionManagerTest, EverySignedInServiceSaysGoodbyeBeforeAnyIsDestroyedAt
                 });
             other.Start(Complete(service));
         }
-        sessions[kIcq]->RaiseContact(kEventSignedIn, "");
-        sessions[kJabber]->RaiseContact(kEventSignedIn, "");
+        sessions[kIcq]->RaiseContact(ImEvent::SignedIn, "");
+        sessions[kJabber]->RaiseContact(ImEvent::SignedIn, "");
         log.clear();
     }
     EXPECT_THAT(log, ElementsAre("1:goodbye", "5:goodbye", "1:destroy", "4:destroy", "5:destroy"));

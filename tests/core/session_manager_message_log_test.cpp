@@ -32,7 +32,8 @@ class RecordingLog final : public MessageLog {
         calls.push_back("waiting failed " + m.text.ToStd());
     }
     void DeliveryReported(const MessageRecord& m) override {
-        calls.push_back("reported " + std::to_string(m.code) + " " + std::to_string(m.local_id));
+        calls.push_back("reported " + std::to_string(EventNumber(m.code)) + " " +
+                        std::to_string(m.local_id));
     }
     void SentElsewhere(const MessageRecord& m, StrView8 account) override {
         calls.push_back("elsewhere " + m.contact.id.ToStd() + " " + m.text.ToStd() + " as " +
@@ -61,7 +62,7 @@ TEST_F(MessageLogTest, IncomingMessagesAreLoggedStampedWithTheAccountsLogin) {
     manager.Start(Complete(kAol));
     clock.SetLocalTime(platform::LocalTime{2026, 12, 2, 22, 14, 7, 0, 0});
     MessageRecord message = To(kAol, "hello");
-    message.code = kEventMessage;
+    message.code = ImEvent::Message;
     Session(kAol)->Raise(message);
     EXPECT_THAT(log_.calls, ElementsAre("in hello as login at 7"));
 }
@@ -77,7 +78,7 @@ TEST_F(MessageLogTest, AMessageSentFromAnotherDeviceIsLoggedAsTheUsersOwnLine) {
     manager.Start(Complete(kJabber));
     clock.SetLocalTime(platform::LocalTime{2026, 12, 2, 22, 14, 31, 0, 0});
     MessageRecord carbon = To(kJabber, "from my phone");
-    carbon.code = kEventOwnMessageElsewhere;
+    carbon.code = ImEvent::OwnMessageElsewhere;
     Session(kJabber)->Raise(carbon);
     EXPECT_THAT(log_.calls, ElementsAre("elsewhere pal from my phone as login at 31"));
 }
@@ -87,7 +88,7 @@ TEST_F(MessageLogTest, ReceiptsOfMessagesSentAtOnceReachTheLog) {
     const uint32_t number = manager.SendMessage(To(kJabber, "hi"));
     MessageRecord receipt = To(kJabber, "");
     receipt.local_id = number;
-    receipt.code = kEventMessageDelivered;
+    receipt.code = ImEvent::MessageDelivered;
     Session(kJabber)->Raise(receipt);
     EXPECT_THAT(log_.calls,
                 ElementsAre("out hi as login sent", "reported 201 " + std::to_string(number)));

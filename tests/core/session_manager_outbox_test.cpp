@@ -110,8 +110,8 @@ class OutboxTest : public SessionManagerTest {
                 out.push_back(entry);
         return out;
     }
-    std::vector<int32_t> EventCodes(int32_t first, int32_t last) const {
-        std::vector<int32_t> out;
+    std::vector<ImEvent> EventCodes(ImEvent first, ImEvent last) const {
+        std::vector<ImEvent> out;
         for (const UiCall& c : ui.calls)
             if (c.what == "event" && c.code >= first && c.code <= last) out.push_back(c.code);
         return out;
@@ -126,15 +126,15 @@ TEST_F(OutboxTest, MessagesTypedDuringTheSignOnGoOutInOrderEachMarkedFirst) {
     manager.SendMessage(To(kJabber, "bob@x", "two"));
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(manager.Waiting(kJabber), 0u);  // not in the sign-on queue as well
-    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued),
-                ElementsAre(kEventMessageQueued, kEventMessageQueued));
+    EXPECT_THAT(EventCodes(ImEvent::MessageQueued, ImEvent::MessageQueued),
+                ElementsAre(ImEvent::MessageQueued, ImEvent::MessageQueued));
 
     Session(kJabber)->BecomeReady();
     EXPECT_THAT(Sent(),
                 ElementsAre("mark 1 sent", "5:send ann@x one", "mark 2 sent", "5:send bob@x two"));
     // The user interface hears of each one that went.
-    EXPECT_THAT(EventCodes(kEventQueuedMessageSent, kEventQueuedMessageSent),
-                ElementsAre(kEventQueuedMessageSent, kEventQueuedMessageSent));
+    EXPECT_THAT(EventCodes(ImEvent::QueuedMessageSent, ImEvent::QueuedMessageSent),
+                ElementsAre(ImEvent::QueuedMessageSent, ImEvent::QueuedMessageSent));
     // A second sign-on finds nothing left to send.
     Session(kJabber)->BecomeReady();
     EXPECT_EQ(Sent().size(), 4u);
@@ -173,8 +173,8 @@ TEST_F(OutboxTest, AMessageThatWaitedTooLongIsReportedFailedNotSent) {
     manager.Start(Complete(kMsn));
     Session(kMsn)->BecomeReady();
     EXPECT_THAT(Sent(), ElementsAre("mark 3 failed", "mark 4 sent", "3:send a@b fresh"));
-    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent),
-                ElementsAre(kEventMessageNotSent));
+    EXPECT_THAT(EventCodes(ImEvent::MessageNotSent, ImEvent::MessageNotSent),
+                ElementsAre(ImEvent::MessageNotSent));
 }
 
 TEST_F(OutboxTest, NothingIsSentWhoseSentMarkCouldNotBeWritten) {
@@ -190,15 +190,15 @@ TEST_F(OutboxTest, AFullOutboxRefusesTheMessageWithItsReason) {
     manager.Start(Complete(kAol));
     outbox.full = true;
     manager.SendMessage(To(kAol, "bob", "no room"));
-    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued), ::testing::IsEmpty());
-    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent),
-                ElementsAre(kEventMessageNotSent));
+    EXPECT_THAT(EventCodes(ImEvent::MessageQueued, ImEvent::MessageQueued), ::testing::IsEmpty());
+    EXPECT_THAT(EventCodes(ImEvent::MessageNotSent, ImEvent::MessageNotSent),
+                ElementsAre(ImEvent::MessageNotSent));
 }
 
 TEST_F(OutboxTest, AServiceThatIsNotRunningQueuesNothing) {
     manager.SendMessage(To(kIcq, "111", "nowhere"));
     EXPECT_TRUE(outbox.rows.empty());
-    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued), ::testing::IsEmpty());
+    EXPECT_THAT(EventCodes(ImEvent::MessageQueued, ImEvent::MessageQueued), ::testing::IsEmpty());
 }
 
 TEST_F(OutboxTest, AReadySessionGetsTheMessageAtOnce) {
@@ -217,9 +217,9 @@ TEST_F(OutboxTest, ASendThatFailsUnderAReadySessionWaitsAndGoesOutOnceAfterTheRe
     ASSERT_EQ(outbox.rows.size(), 1u);
     EXPECT_EQ(outbox.rows[0].state, "queued");
     EXPECT_EQ(outbox.rows[0].message.local_id, number);
-    EXPECT_THAT(EventCodes(kEventMessageQueued, kEventMessageQueued),
-                ElementsAre(kEventMessageQueued));
-    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent), ::testing::IsEmpty());
+    EXPECT_THAT(EventCodes(ImEvent::MessageQueued, ImEvent::MessageQueued),
+                ElementsAre(ImEvent::MessageQueued));
+    EXPECT_THAT(EventCodes(ImEvent::MessageNotSent, ImEvent::MessageNotSent), ::testing::IsEmpty());
 
     // The connection is found dead; the next session signs on and takes the message once.
     Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
@@ -231,7 +231,7 @@ TEST_F(OutboxTest, ASendThatFailsUnderAReadySessionWaitsAndGoesOutOnceAfterTheRe
     EXPECT_THAT(Session(kJabber)->sent_numbers, ElementsAre(number));
     MessageRecord receipt = To(kJabber, "ann@x", "");
     receipt.local_id = number;
-    receipt.code = kEventMessageDelivered;
+    receipt.code = ImEvent::MessageDelivered;
     Session(kJabber)->Raise(receipt);
     EXPECT_EQ(outbox.rows[0].state, "delivered");
     Session(kJabber)->BecomeReady();
@@ -247,7 +247,8 @@ TEST_F(OutboxTest, AQueuedMessageWhoseSendFailsWaitsAgainWithThoseBehindIt) {
     Session(kIcq)->send_result = SendResult::kNotNow;
     Session(kIcq)->BecomeReady();
     EXPECT_THAT(Sent(), ElementsAre("mark 1 sent", "1:send failed 111 one", "mark 1 queued"));
-    EXPECT_THAT(EventCodes(kEventQueuedMessageSent, kEventMessageNotSent), ::testing::IsEmpty());
+    EXPECT_THAT(EventCodes(ImEvent::QueuedMessageSent, ImEvent::MessageNotSent),
+                ::testing::IsEmpty());
 
     log.clear();
     manager.Stop(kIcq, /*keep_account=*/true);
@@ -265,15 +266,15 @@ TEST_F(OutboxTest, AMessageTheSessionCanNeverSendIsFailedNotKept) {
     Session(kMsn)->BecomeReady();
     EXPECT_EQ(outbox.rows[0].state, "failed");
     EXPECT_EQ(outbox.rows[1].state, "failed");
-    EXPECT_THAT(EventCodes(kEventMessageNotSent, kEventMessageNotSent),
-                ElementsAre(kEventMessageNotSent, kEventMessageNotSent));
+    EXPECT_THAT(EventCodes(ImEvent::MessageNotSent, ImEvent::MessageNotSent),
+                ElementsAre(ImEvent::MessageNotSent, ImEvent::MessageNotSent));
 
     // Typed to the ready session: refused at once, with its reason, and not queued.
     ui.calls.clear();
     ui.messages.clear();
     manager.SendMessage(To(kMsn, "a@b", "again"));
     EXPECT_EQ(outbox.rows.size(), 2u);
-    EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(kEventMessageNotSent, kMsn, "again")));
+    EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(ImEvent::MessageNotSent, kMsn, "again")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].reason, kNotSentRefused);
 }
@@ -286,12 +287,12 @@ TEST_F(OutboxTest, TheServicesWordOnAQueuedMessageMarksItsRow) {
     Session(kJabber)->BecomeReady();
     struct Case {
         uint32_t number;
-        int32_t code;
+        ImEvent code;
         std::string text;
     };
     for (const Case& c :
-         {Case{refused, kEventMessageNotDelivered, "service-unavailable"},
-          Case{lost, kEventMessageUnconfirmed, ""}, Case{fine, kEventMessageDelivered, ""}}) {
+         {Case{refused, ImEvent::MessageNotDelivered, "service-unavailable"},
+          Case{lost, ImEvent::MessageUnconfirmed, ""}, Case{fine, ImEvent::MessageDelivered, ""}}) {
         MessageRecord report = To(kJabber, "x", c.text);
         report.local_id = c.number;
         report.code = c.code;
@@ -310,13 +311,13 @@ TEST_F(OutboxTest, QueuedAndSentEventsNameTheMessageByItsOutboxKeyAndItsNumber) 
     outbox.rows.push_back({9, "login", To(kJabber, "ann@x", "from before"), "queued", false});
     Session(kJabber)->BecomeReady();
 
-    std::vector<std::tuple<int32_t, int64_t, bool>> seen;  // code, outbox key, numbered
+    std::vector<std::tuple<ImEvent, int64_t, bool>> seen;  // event, outbox key, numbered
     for (const MessageRecord& m : ui.messages)
-        if (m.code == kEventMessageQueued || m.code == kEventQueuedMessageSent)
+        if (m.code == ImEvent::MessageQueued || m.code == ImEvent::QueuedMessageSent)
             seen.emplace_back(m.code, m.outbox_id, m.local_id != 0);
-    EXPECT_THAT(seen, ElementsAre(std::tuple(kEventMessageQueued, int64_t{1}, true),
-                                  std::tuple(kEventQueuedMessageSent, int64_t{1}, true),
-                                  std::tuple(kEventQueuedMessageSent, int64_t{9}, true)));
+    EXPECT_THAT(seen, ElementsAre(std::tuple(ImEvent::MessageQueued, int64_t{1}, true),
+                                  std::tuple(ImEvent::QueuedMessageSent, int64_t{1}, true),
+                                  std::tuple(ImEvent::QueuedMessageSent, int64_t{9}, true)));
     // A row of an earlier run gets a number of its own, so that its receipt can name it.
     EXPECT_NE(ui.messages.back().local_id, 0u);
 }
@@ -331,7 +332,7 @@ TEST_F(OutboxTest, AWindowsNumbersAndTheOutboxsNeverNameTwoMessages) {
     const uint32_t next = manager.NewMessageNumber();
     std::vector<uint32_t> numbers;
     for (const MessageRecord& m : ui.messages)
-        if (m.code == kEventQueuedMessageSent) numbers.push_back(m.local_id);
+        if (m.code == ImEvent::QueuedMessageSent) numbers.push_back(m.local_id);
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], typed.local_id);
     EXPECT_NE(numbers[1], typed.local_id);
@@ -362,7 +363,7 @@ TEST_F(OutboxTest, AFailedMessageSentAgainGoesOutOnceAtOnceWhenTheServiceCanSend
     EXPECT_FALSE(manager.SendAgain(kMsn, 3));  // it is no longer failed
     EXPECT_THAT(Sent(),
                 ElementsAre("mark 3 failed", "mark 3 queued", "mark 3 sent", "3:send a@b stale"));
-    EXPECT_EQ(ui.messages.back().code, kEventQueuedMessageSent);
+    EXPECT_EQ(ui.messages.back().code, ImEvent::QueuedMessageSent);
     EXPECT_EQ(ui.messages.back().outbox_id, 3);
 }
 

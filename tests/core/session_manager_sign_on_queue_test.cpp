@@ -43,8 +43,8 @@ class SignOnQueueTest : public SessionManagerTest {
         std::vector<std::string> out;
         for (const UiCall& c : ui.calls)
             if (c.what == "event" &&
-                (c.code == kEventMessageNotSent || c.code == kEventChangeNotMade))
-                out.push_back(std::to_string(c.code) + " " + c.text);
+                (c.code == ImEvent::MessageNotSent || c.code == ImEvent::ChangeNotMade))
+                out.push_back(std::to_string(EventNumber(c.code)) + " " + c.text);
         return out;
     }
 };
@@ -106,10 +106,11 @@ TEST_F(SignOnQueueTest, AStopBeforeReadyReturnsEveryWaitingCommandAfterTheOfflin
     manager.SendMessage(To(kYahoo, "amy", "are you there"));
     ui.calls.clear();
     manager.Stop(kYahoo);
-    EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(kEventServiceOffline, kYahoo), Offline(kYahoo),
-                                             Event(kEventMessageNotSent, kYahoo, "hello"),
-                                             Event(kEventChangeNotMade, kYahoo, "Ben"),
-                                             Event(kEventMessageNotSent, kYahoo, "are you there")));
+    EXPECT_THAT(ui.WithoutLog(),
+                ElementsAre(Event(ImEvent::ServiceOffline, kYahoo), Offline(kYahoo),
+                            Event(ImEvent::MessageNotSent, kYahoo, "hello"),
+                            Event(ImEvent::ChangeNotMade, kYahoo, "Ben"),
+                            Event(ImEvent::MessageNotSent, kYahoo, "are you there")));
     EXPECT_EQ(manager.Waiting(kYahoo), 0u);
     EXPECT_TRUE(Commands().empty());
 }

@@ -27,16 +27,17 @@ TEST_F(SessionManagerTest, ElevenLossesWithTenAttemptsAreRetriedTenTimesThenRepo
         RunFor(platform::Timers::kSystemPeriodMs);
         if (loss <= 10) {
             EXPECT_EQ(manager.Account(kMsn)->attempts_left, 10 - loss);
-            EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(kEventServiceOffline, kMsn),
+            EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(ImEvent::ServiceOffline, kMsn),
                                                      Offline(kMsn), Starting(kMsn)));
         }
     }
     EXPECT_EQ(created[kMsn], 11);
     EXPECT_FALSE(manager.IsRunning(kMsn));
     EXPECT_EQ(manager.Account(kMsn), nullptr);
-    EXPECT_THAT(ui.WithoutLog(), ElementsAre(Event(kEventServiceOffline, kMsn), Offline(kMsn),
-                                             Event(kEventReconnectsExhausted, kMsn), Offline(kMsn),
-                                             Refresh(), Event(kEventConnectionLost, kMsn)));
+    EXPECT_THAT(ui.WithoutLog(),
+                ElementsAre(Event(ImEvent::ServiceOffline, kMsn), Offline(kMsn),
+                            Event(ImEvent::ReconnectsExhausted, kMsn), Offline(kMsn), Refresh(),
+                            Event(ImEvent::ConnectionLost, kMsn)));
     EXPECT_TRUE(live.empty());
 }
 
@@ -63,13 +64,13 @@ TEST_F(SessionManagerTest, ZeroAttemptsReportsTheFirstLossAtOnce) {
     Session(kJabber)->SetDisconnectionStatus(kDisconnectReconnect);
     RunFor(kUntilNormalTick);
     EXPECT_EQ(created[kJabber], 1);
-    EXPECT_TRUE(ui.Saw(kEventReconnectsExhausted));
-    EXPECT_TRUE(ui.Saw(kEventConnectionLost));
+    EXPECT_TRUE(ui.Saw(ImEvent::ReconnectsExhausted));
+    EXPECT_TRUE(ui.Saw(ImEvent::ConnectionLost));
 }
 
 struct EndCase {
     int32_t status;
-    int32_t reported;  // the code raised after the stop; 0 for none
+    ImEvent reported;  // the event raised after the stop, if any
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << "status " << c.status; }
@@ -86,16 +87,17 @@ TEST_P(SessionEndTest, IsStoppedAtTheShortTickAndReported) {
     RunFor(platform::Timers::kSystemPeriodMs);
     EXPECT_FALSE(manager.IsRunning(kYahoo));
     EXPECT_EQ(manager.Account(kYahoo), nullptr);
-    std::vector<UiCall> expected = {Event(kEventServiceOffline, kYahoo), Offline(kYahoo)};
-    if (GetParam().reported != 0) expected.push_back(Event(GetParam().reported, kYahoo));
+    std::vector<UiCall> expected = {Event(ImEvent::ServiceOffline, kYahoo), Offline(kYahoo)};
+    if (GetParam().reported != ImEvent::None)
+        expected.push_back(Event(GetParam().reported, kYahoo));
     EXPECT_EQ(ui.WithoutLog(), expected);
     EXPECT_EQ(created[kYahoo], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SessionEndTest,
-                         ::testing::Values(EndCase{kDisconnectEnded, 0},
-                                           EndCase{kDisconnectLoginRefused, kEventLoginRefused},
-                                           EndCase{kDisconnectFailed, kEventServiceFailed}));
+                         ::testing::Values(EndCase{kDisconnectEnded, ImEvent::None},
+                                           EndCase{kDisconnectLoginRefused, ImEvent::LoginRefused},
+                                           EndCase{kDisconnectFailed, ImEvent::ServiceFailed}));
 
 TEST_F(SessionManagerTest, DisconnectionNoteWritesTheLogLines) {
     struct Line {
@@ -161,8 +163,8 @@ TEST_F(SessionManagerTest, TwoServicesEndingInOneTickAreBothStoppedInIt) {
     EXPECT_FALSE(manager.IsRunning(kGoogleTalk));
     EXPECT_EQ(created[kAol], 2);
     EXPECT_THAT(ui.WithoutLog(),
-                ElementsAre(Event(kEventServiceOffline, kAol), Offline(kAol), Starting(kAol),
-                            Event(kEventServiceOffline, kGoogleTalk), Offline(kGoogleTalk)));
+                ElementsAre(Event(ImEvent::ServiceOffline, kAol), Offline(kAol), Starting(kAol),
+                            Event(ImEvent::ServiceOffline, kGoogleTalk), Offline(kGoogleTalk)));
 }
 
 TEST_F(SessionManagerTest, ANoteWithoutEndedSessionLeavesTheTimerRunning) {
@@ -183,7 +185,7 @@ TEST_F(SessionManagerTest, AolLoginRefusalWaitsWhileARelogIsPending) {
     Session(kAol)->relog_pending = false;
     RunFor(kUntilShortTick);
     EXPECT_FALSE(manager.IsRunning(kAol));
-    EXPECT_TRUE(ui.Saw(kEventLoginRefused));
+    EXPECT_TRUE(ui.Saw(ImEvent::LoginRefused));
 }
 
 TEST_F(SessionManagerTest, PendingAolRelogGetsAKeepAliveEveryTick) {
@@ -244,7 +246,7 @@ class StoppingUi final : public UiEventSink {
   public:
     explicit StoppingUi(SessionManager& manager) : manager_(manager) {}
     void OnEvent(const Record& r) override {
-        if (r.code == kEventContactStatus) manager_.Stop(r.protocol);
+        if (r.code == ImEvent::ContactStatus) manager_.Stop(r.protocol);
     }
     void OnServiceOffline(int32_t) override {}
     void OnListRefresh() override {}
@@ -259,7 +261,7 @@ TEST_F(SessionManagerTest, ASessionStoppedFromItsOwnCallbackIsDestroyedAtTheNext
     manager.SetUi(&stopping);
     manager.Start(Complete(kMsn));
     FakeSession* session = Session(kMsn);
-    session->RaiseContact(kEventContactStatus, "x");
+    session->RaiseContact(ImEvent::ContactStatus, "x");
     EXPECT_FALSE(manager.IsRunning(kMsn));
     EXPECT_EQ(live.count(session), 1u);  // still alive: its call is on the stack
     EXPECT_EQ(session->Account().login.ToStd(), "login");

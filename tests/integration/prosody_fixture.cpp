@@ -165,7 +165,7 @@ void ProsodyTest::BecomeFriends(const std::string& jabber_user, const std::strin
     ASSERT_TRUE(Await(kJabber, "contact 2 id=" + google_id + " status=0"));
     ASSERT_TRUE(Await(kGoogleTalk, "contact 12 id=" + jabber_id + " status=1"));
     ContactRecord grant = Contact(kGoogleTalk, jabber_user);
-    grant.code = kEventAuthorisationGrant;
+    grant.code = ImEvent::AuthorisationGrant;
     m_.manager().AnswerAuthorisation(grant);
     ASSERT_TRUE(Await(kJabber, "contact 15 id=" + google_id + " status=1"));
     ASSERT_TRUE(Await(kJabber, "contact 5 id=" + google_id + " status=1 text=Logged in"));
@@ -174,7 +174,7 @@ void ProsodyTest::BecomeFriends(const std::string& jabber_user, const std::strin
     ASSERT_TRUE(Await(kGoogleTalk, "contact 2 id=" + jabber_id + " status=0"));
     ASSERT_TRUE(Await(kJabber, "contact 12 id=" + google_id + " status=1"));
     grant = Contact(kJabber, google_user);
-    grant.code = kEventAuthorisationGrant;
+    grant.code = ImEvent::AuthorisationGrant;
     m_.manager().AnswerAuthorisation(grant);
     ASSERT_TRUE(Await(kGoogleTalk, "contact 15 id=" + jabber_id + " status=1"));
     ASSERT_TRUE(Await(kGoogleTalk, "contact 5 id=" + jabber_id + " status=1 text=Logged in"));

@@ -85,16 +85,16 @@ TEST_F(HistoryRecorderTest, TheServicesWordOnASentMessageIsKeptWithItsReason) {
     history::HistoryRecorder& recorder = history_.Recorder();
     struct Case {
         const char* contact;
-        int32_t code;
+        ImEvent code;
         const char* text;
         DeliveryState state;
         const char* reason;
     };
     const Case cases[] = {
-        {"amy", kEventMessageDelivered, "", DeliveryState::kDelivered, ""},
-        {"bob", kEventMessageNotDelivered, "item-not-found", DeliveryState::kFailed,
+        {"amy", ImEvent::MessageDelivered, "", DeliveryState::kDelivered, ""},
+        {"bob", ImEvent::MessageNotDelivered, "item-not-found", DeliveryState::kFailed,
          "item-not-found"},
-        {"cy", kEventMessageUnconfirmed, "", DeliveryState::kFailed, "unconfirmed"},
+        {"cy", ImEvent::MessageUnconfirmed, "", DeliveryState::kFailed, "unconfirmed"},
     };
     uint32_t number = 0;
     for (const Case& c : cases) {

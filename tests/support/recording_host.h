@@ -22,7 +22,7 @@ namespace quillo::testing {
 
 // One event as the host saw it: its contact's fields, and a message's or notice's text.
 struct SeenEvent {
-    int32_t code = 0;
+    ImEvent code = ImEvent::None;
     int32_t protocol = 0;
     std::string id;
     std::string name;
@@ -70,7 +70,7 @@ inline SeenEvent Seen(const Record& record) {
 }
 
 // The events of one kind among those seen.
-inline std::vector<SeenEvent> OfCode(const std::vector<SeenEvent>& events, int32_t code) {
+inline std::vector<SeenEvent> OfCode(const std::vector<SeenEvent>& events, ImEvent code) {
     std::vector<SeenEvent> out;
     for (const SeenEvent& e : events)
         if (e.code == code) out.push_back(e);
@@ -96,17 +96,17 @@ class RecordingHost : public SessionHost {
     // Puts a contact into the list as a server-list report would.
     void List(const ContactRecord& contact) {
         ContactRecord report = contact;
-        report.code = kEventContactAdded;
+        report.code = ImEvent::ContactAdded;
         list.Apply(report);
     }
     const ContactRecord* Listed(int32_t service, StrView8 id) const {
         return list.Find(service, id);
     }
 
-    std::vector<SeenEvent> Events(int32_t code) const { return OfCode(events, code); }
-    bool Saw(int32_t code) const { return !Events(code).empty(); }
-    std::vector<int32_t> Codes() const {
-        std::vector<int32_t> out;
+    std::vector<SeenEvent> Events(ImEvent code) const { return OfCode(events, code); }
+    bool Saw(ImEvent code) const { return !Events(code).empty(); }
+    std::vector<ImEvent> Codes() const {
+        std::vector<ImEvent> out;
         for (const SeenEvent& e : events) out.push_back(e.code);
         return out;
     }

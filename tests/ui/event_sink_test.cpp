@@ -25,12 +25,12 @@ class EventSinkTest : public UiFixture {
 };
 
 TEST_F(EventSinkTest, ContactEventsReachTheListTheChatsAndTheNotifications) {
-    Raise(kJabber, kEventContactAdded, "ann@x");
-    Raise(kJabber, kEventContactStatus, "ann@x", kStatusAway);
-    Raise(kJabber, kEventContactStatus, "ann@x", kStatusOffline);
-    Raise(kJabber, kEventContactRenamed, "ann@x");
-    Raise(kJabber, kEventAuthorisationRequest, "bob@x");
-    Raise(kJabber, kEventContactRemoved, "ann@x");
+    Raise(kJabber, ImEvent::ContactAdded, "ann@x");
+    Raise(kJabber, ImEvent::ContactStatus, "ann@x", kStatusAway);
+    Raise(kJabber, ImEvent::ContactStatus, "ann@x", kStatusOffline);
+    Raise(kJabber, ImEvent::ContactRenamed, "ann@x");
+    Raise(kJabber, ImEvent::AuthorisationRequest, "bob@x");
+    Raise(kJabber, ImEvent::ContactRemoved, "ann@x");
     EXPECT_THAT(Take(), ElementsAre("list add 5 ann@x",                              //
                                     "list status 5 ann@x 5", "chat status 5 ann@x",  //
                                     "notify online",                                 //
@@ -42,14 +42,14 @@ TEST_F(EventSinkTest, ContactEventsReachTheListTheChatsAndTheNotifications) {
 }
 
 TEST_F(EventSinkTest, StatusTextsAreTakenSeparatelyFromMsnContactsOnly) {
-    Raise(kMsn, kEventStatusTextChanged, "carl@x");
-    Raise(kYahoo, kEventStatusTextChanged, "dora");
+    Raise(kMsn, ImEvent::StatusTextChanged, "carl@x");
+    Raise(kYahoo, ImEvent::StatusTextChanged, "dora");
     EXPECT_THAT(Take(), ElementsAre("list status text 3 carl@x"));
 }
 
 TEST_F(EventSinkTest, IncomingMessagesWithTextGoToTheChats) {
     MessageRecord message(kIcq);
-    message.code = kEventMessage;
+    message.code = ImEvent::Message;
     message.contact = ContactRecord(kIcq);
     message.contact.id = "12345";
     Notify(message);
@@ -61,7 +61,7 @@ TEST_F(EventSinkTest, IncomingMessagesWithTextGoToTheChats) {
 TEST_F(EventSinkTest, AServiceGoingOfflineLeavesTheListTheChatsAndTheStatusBar) {
     Connect(kYahoo);
     Take();
-    Raise(kYahoo, kEventServiceOffline);
+    Raise(kYahoo, ImEvent::ServiceOffline);
     EXPECT_THAT(Take(), ElementsAre("list clear 4", "chat disconnected 4"));
     EXPECT_EQ(app_->States().StateOf(kYahoo), ui::ConnectionState::kOffline);
     EXPECT_THAT(presenter_.Shown(), IsEmpty());
@@ -70,7 +70,7 @@ TEST_F(EventSinkTest, AServiceGoingOfflineLeavesTheListTheChatsAndTheStatusBar) 
 TEST_F(EventSinkTest, ALostConnectionRefreshesTheListAndSaysSoOnce) {
     Connect(kMsn);
     Take();
-    Raise(kMsn, kEventReconnectsExhausted);
+    Raise(kMsn, ImEvent::ReconnectsExhausted);
     EXPECT_THAT(Take(), ElementsAre("list clear 3", "chat disconnected 3", "list refresh"));
     EXPECT_THAT(presenter_.Texts(), ElementsAre(Around(res::kStrConnectionLostBefore, "MSN",
                                                        res::kStrConnectionLostAfter)));
@@ -79,7 +79,7 @@ TEST_F(EventSinkTest, ALostConnectionRefreshesTheListAndSaysSoOnce) {
 TEST_F(EventSinkTest, ARefusedLoginIsToldOnceAndTheServiceGoesOffline) {
     Connect(kYahoo);
     Take();
-    Raise(kYahoo, kEventLoginRefusedOffline);
+    Raise(kYahoo, ImEvent::LoginRefusedOffline);
     EXPECT_THAT(presenter_.Texts(), ElementsAre(Around(res::kStrLoginRefusedBefore, "Yahoo!",
                                                        res::kStrLoginRefusedAfter)));
     EXPECT_EQ(app_->States().StateOf(kYahoo), ui::ConnectionState::kOffline);
@@ -87,30 +87,30 @@ TEST_F(EventSinkTest, ARefusedLoginIsToldOnceAndTheServiceGoesOffline) {
 
 struct MessageCase {
     int32_t service;
-    int32_t code;
+    ImEvent code;
     QString text;
 };
 
 TEST_F(EventSinkTest, ServiceEventsShowTheirTextsWithTheStopIcon) {
     const MessageCase cases[] = {
-        {kAol, kEventLoginRefused,
+        {kAol, ImEvent::LoginRefused,
          Around(res::kStrLoginRefusedBefore, "AOL", res::kStrLoginRefusedAfter)},
-        {kJabber, kEventServiceFailed,
+        {kJabber, ImEvent::ServiceFailed,
          Around(res::kStrServiceFailedBefore, "Jabber", res::kStrServiceFailedAfter)},
-        {kGoogleTalk, kEventServiceError73,
+        {kGoogleTalk, ImEvent::ServiceTrouble,
          Around(res::kStrStatusOnline, "Google Talk", res::kStrStatusBusy)},
-        {kIcq, kEventContactAlreadyListed, Text(res::kStrAlreadyInList)},
-        {kMsn, kEventServerListError, Text(res::kStrServerListError)},
-        {kMsn, kEventError65, Text(res::kStrSignedInElsewhere)},
-        {kMsn, kEventError66, Text(res::kStrServerBusy)},
-        {kIcq, kEventError67, Text(res::kStrTooManyLogins)},
-        {kAol, kEventError68, Text(res::kStrRequestRejected)},
+        {kIcq, ImEvent::ContactAlreadyListed, Text(res::kStrAlreadyInList)},
+        {kMsn, ImEvent::ServerListError, Text(res::kStrServerListError)},
+        {kMsn, ImEvent::SignedInElsewhere, Text(res::kStrSignedInElsewhere)},
+        {kMsn, ImEvent::ServerBusy, Text(res::kStrServerBusy)},
+        {kIcq, ImEvent::TooManyLogins, Text(res::kStrTooManyLogins)},
+        {kAol, ImEvent::RequestRejected, Text(res::kStrRequestRejected)},
     };
     for (const MessageCase& c : cases) {
         presenter_.Shown().clear();
         Raise(c.service, c.code);
-        ASSERT_EQ(presenter_.Shown().size(), 1u) << c.code;
-        EXPECT_EQ(presenter_.Shown()[0].text, c.text) << c.code;
+        ASSERT_EQ(presenter_.Shown().size(), 1u) << EventNumber(c.code);
+        EXPECT_EQ(presenter_.Shown()[0].text, c.text) << EventNumber(c.code);
         EXPECT_EQ(presenter_.Shown()[0].caption, Text(res::kStrTitle));
         EXPECT_EQ(presenter_.Shown()[0].icon, MessageIcon::kStop);
     }
@@ -118,7 +118,7 @@ TEST_F(EventSinkTest, ServiceEventsShowTheirTextsWithTheStopIcon) {
 
 TEST_F(EventSinkTest, MissedMessagesNameTheServiceAndTheContact) {
     ContactRecord contact(kIcq);
-    contact.code = kEventMissedMessages;
+    contact.code = ImEvent::MissedMessages;
     contact.id = "777111";
     Notify(contact);
     EXPECT_THAT(presenter_.Texts(), ElementsAre("ICQ" + Text(res::kStrMissedMessagesMiddle) +
@@ -127,7 +127,7 @@ TEST_F(EventSinkTest, MissedMessagesNameTheServiceAndTheContact) {
 
 TEST_F(EventSinkTest, AnUndeliveredMessageAddsTheOfflineSentenceForAnOfflineContact) {
     ContactRecord contact(kMsn);
-    contact.code = kEventError76;
+    contact.code = ImEvent::MessageUndelivered;
     contact.status = kStatusOnline;
     Notify(contact);
     contact.status = kStatusOffline;
@@ -139,7 +139,7 @@ TEST_F(EventSinkTest, AnUndeliveredMessageAddsTheOfflineSentenceForAnOfflineCont
 
 TEST_F(EventSinkTest, ServiceTextsShowTheirOwnIconOrInformation) {
     MessageRecord text(kMsn);
-    text.code = kEventServiceText;
+    text.code = ImEvent::ServiceText;
     text.SetText("Server going down");
     Notify(text);
     text.icon = static_cast<int32_t>(MessageIcon::kExclamation);
@@ -169,9 +169,9 @@ TEST_F(EventSinkTest, TheOutboxEventsOfAMessageReachItsChat) {
     message.contact.id = "12345";
     message.SetText("later");
     message.outbox_id = 9;
-    message.code = kEventMessageQueued;
+    message.code = ImEvent::MessageQueued;
     Notify(message);
-    message.code = kEventQueuedMessageSent;
+    message.code = ImEvent::QueuedMessageSent;
     Notify(message);
     EXPECT_THAT(Take(), ElementsAre("chat queued 1 12345 9", "chat queued sent 1 12345 9"));
     EXPECT_THAT(presenter_.Shown(), IsEmpty());
@@ -180,23 +180,23 @@ TEST_F(EventSinkTest, TheOutboxEventsOfAMessageReachItsChat) {
 TEST_F(EventSinkTest, SignInAndStreamNoticesNameTheServiceAndTheirOwnWords) {
     struct Case {
         int32_t service;
-        int32_t code;
+        ImEvent code;
         const char* words;  // the session's own text; null: a contact record without any
         uint32_t text;
         MessageIcon icon;
     };
     const Case cases[] = {
-        {kAol, kEventSignOnStepMissing, "OSCAR sign-on: no rate info from the server",
+        {kAol, ImEvent::SignOnStepMissing, "OSCAR sign-on: no rate info from the server",
          res::kStrSignOnStepMissing, MessageIcon::kStop},
-        {kMsn, kEventRedirectLimit, nullptr, res::kStrRedirectLimit, MessageIcon::kStop},
-        {kIcq, kEventRedirectUnusable, nullptr, res::kStrRedirectUnusable, MessageIcon::kStop},
-        {kJabber, kEventMalformedStream, "unclosed tag", res::kStrMalformedStream,
+        {kMsn, ImEvent::RedirectLimit, nullptr, res::kStrRedirectLimit, MessageIcon::kStop},
+        {kIcq, ImEvent::RedirectUnusable, nullptr, res::kStrRedirectUnusable, MessageIcon::kStop},
+        {kJabber, ImEvent::MalformedStream, "unclosed tag", res::kStrMalformedStream,
          MessageIcon::kStop},
-        {kYahoo, kEventContactListCut, "the server lists more than 600 contacts",
+        {kYahoo, ImEvent::ContactListCut, "the server lists more than 600 contacts",
          res::kStrContactListCut, MessageIcon::kInformation},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(EventNumber(c.code));
         presenter_.Shown().clear();
         QString expected = ui::ServiceNameText(c.service) + ": " + Text(c.text);
         if (c.words != nullptr) {
@@ -216,19 +216,20 @@ TEST_F(EventSinkTest, SignInAndStreamNoticesNameTheServiceAndTheirOwnWords) {
 }
 
 TEST_F(EventSinkTest, ANoticeRepeatedOnEveryReconnectionIsToldOnceUntilTheNextSignIn) {
-    Raise(kJabber, kEventMalformedStream);
-    Raise(kJabber, kEventMalformedStream);
-    Raise(kMsn, kEventMalformedStream);  // another service
+    Raise(kJabber, ImEvent::MalformedStream);
+    Raise(kJabber, ImEvent::MalformedStream);
+    Raise(kMsn, ImEvent::MalformedStream);  // another service
     EXPECT_EQ(presenter_.Shown().size(), 2u);
     Connect(kJabber);
-    Raise(kJabber, kEventMalformedStream);
+    Raise(kJabber, ImEvent::MalformedStream);
     EXPECT_EQ(presenter_.Shown().size(), 3u);
 }
 
 TEST_F(EventSinkTest, QuietEventsShowNothing) {
-    for (int32_t code : std::initializer_list<int32_t>{
-             kEventLogLine, 7, kEventGroupAdded, kEventContactBlocked, kEventContactAllowed, 30, 31,
-             kEventEmptyMessageText, kEventListRemoveFailed}) {
+    for (ImEvent code : std::initializer_list<ImEvent>{
+             ImEvent::LogLine, static_cast<ImEvent>(7), ImEvent::GroupAdded,
+             ImEvent::ContactBlocked, ImEvent::ContactAllowed, static_cast<ImEvent>(30),
+             static_cast<ImEvent>(31), ImEvent::EmptyMessageText, ImEvent::ListRemoveFailed}) {
         Raise(kMsn, code, "x@y");
     }
     EXPECT_THAT(presenter_.Shown(), IsEmpty());

@@ -92,7 +92,7 @@ TEST_F(StatusBarTest, AConnectingServiceAlternatesEveryBlinkUntilItIsConnected) 
     EXPECT_EQ(ShownIcon(kMsn), 241);
     EXPECT_TRUE(PaintedIconIs(kMsn, 241));
 
-    Raise(kMsn, kEventSignedIn);
+    Raise(kMsn, ImEvent::SignedIn);
     EXPECT_FALSE(app_->States().Blinking());
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(ShownIcon(kMsn), 243);
@@ -104,14 +104,14 @@ TEST_F(StatusBarTest, TheBlinkGoesOnWhileAnyServiceStillConnects) {
     CompleteAccounts({kIcq, kJabber});
     app_->Requests().Request(kIcq, kStatusOnline);
     app_->Requests().Request(kJabber, kStatusAway);
-    Raise(kIcq, kEventSignedIn);
+    Raise(kIcq, ImEvent::SignedIn);
     EXPECT_TRUE(app_->States().Blinking());
     AdvanceMs(400);
     EXPECT_EQ(ShownIcon(kJabber), 259);
     EXPECT_EQ(ShownIcon(kIcq), 231);
 
     // Going offline while connecting also settles the blink.
-    Raise(kJabber, kEventServiceOffline);
+    Raise(kJabber, ImEvent::ServiceOffline);
     EXPECT_FALSE(app_->States().Blinking());
     EXPECT_EQ(ShownIcon(kJabber), 254);
 }

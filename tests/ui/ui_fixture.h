@@ -84,10 +84,10 @@ class UiFixture : public ::testing::Test {
     void Connect(int32_t service, int32_t status = kStatusOnline) {
         CompleteAccounts({service});
         app_->Requests().Request(service, status);
-        Raise(service, kEventSignedIn);
+        Raise(service, ImEvent::SignedIn);
     }
 
-    void Raise(int32_t service, int32_t code, StrView8 id = "", int32_t status = 0) {
+    void Raise(int32_t service, ImEvent code, StrView8 id = "", int32_t status = 0) {
         ContactRecord contact(service);
         contact.code = code;
         contact.id = id;

@@ -83,7 +83,7 @@ class ChatOutboxTest : public ::testing::Test {
     void SendQueued(const char* text, int64_t outbox_id) {
         host.while_sending = [this, outbox_id](const MessageRecord& message) {
             MessageRecord queued(message);
-            queued.code = kEventMessageQueued;
+            queued.code = ImEvent::MessageQueued;
             queued.outbox_id = outbox_id;
             chats.MessageQueued(queued);
         };
@@ -91,7 +91,7 @@ class ChatOutboxTest : public ::testing::Test {
         host.while_sending = nullptr;
         chats.Window().Render();
     }
-    MessageRecord About(int32_t code, uint32_t local_id, int64_t outbox_id) {
+    MessageRecord About(ImEvent code, uint32_t local_id, int64_t outbox_id) {
         MessageRecord m(alice);
         m.code = code;
         m.local_id = local_id;
@@ -129,15 +129,15 @@ TEST_F(ChatOutboxTest, AQueuedLineWaitsWithAClockUntilSentThenShowsItsDelivery) 
     EXPECT_EQ(QToolTip::text(), LibraryString(res::kStrQueuedMark));
 
     const uint32_t number = Lines()[0].local_id;
-    chats.QueuedMessageSent(About(kEventQueuedMessageSent, 900, 7));
+    chats.QueuedMessageSent(About(ImEvent::QueuedMessageSent, 900, 7));
     // Drawn at the end of the turn, once for all the changes of the turn.
     EXPECT_TRUE(chats.Window().Area()->Display()->toPlainText().contains(QChar(kQueuedMark)));
     EXPECT_FALSE(Shown().contains(QChar(kQueuedMark)));
     EXPECT_TRUE(ShownLine(0).endsWith(QStringLiteral("hello"))) << ShownLine(0).toStdString();
     // It went out under the outbox's number; the receipt names that one.
-    chats.DeliveryReported(About(kEventMessageDelivered, number, 0));
+    chats.DeliveryReported(About(ImEvent::MessageDelivered, number, 0));
     EXPECT_EQ(Lines()[0].delivery, Delivery::kSent);
-    chats.DeliveryReported(About(kEventMessageDelivered, 900, 0));
+    chats.DeliveryReported(About(ImEvent::MessageDelivered, 900, 0));
     EXPECT_EQ(Lines()[0].delivery, Delivery::kDelivered);
     EXPECT_TRUE(ShownLine(0).endsWith(QStringLiteral("hello \u2713")));
     EXPECT_TRUE(LineItems(0).isEmpty());
@@ -161,7 +161,7 @@ TEST_F(ChatOutboxTest, AFailedMessageShowsItsTrueReason) {
         SendQueued("hello", 30 + c.reason);
         const size_t line = Lines().size() - 1;
         MessageRecord failed =
-            About(kEventMessageNotSent, c.by_outbox_key ? 0 : Lines()[line].local_id,
+            About(ImEvent::MessageNotSent, c.by_outbox_key ? 0 : Lines()[line].local_id,
                   c.by_outbox_key ? 30 + c.reason : 0);
         failed.reason = c.reason;
         chats.MessageNotSent(failed);
@@ -192,14 +192,14 @@ TEST_F(ChatOutboxTest, CancellingAQueuedLineTakesItOutOfTheOutboxAndTheChat) {
     EXPECT_EQ(Lines()[0].text, "second");
     EXPECT_FALSE(Shown().contains(QStringLiteral("first")));
     // A sent event for the cancelled key finds nothing.
-    chats.QueuedMessageSent(About(kEventQueuedMessageSent, 12, 4));
+    chats.QueuedMessageSent(About(ImEvent::QueuedMessageSent, 12, 4));
     EXPECT_EQ(Lines()[0].delivery, Delivery::kQueued);
 }
 
 TEST_F(ChatOutboxTest, AFailedOutboxLineSentAgainWaitsAgainOnItsOwnLine) {
     chats.OpenChat(alice);
     SendQueued("hello", 8);
-    MessageRecord failed = About(kEventMessageNotSent, 0, 8);
+    MessageRecord failed = About(ImEvent::MessageNotSent, 0, 8);
     failed.reason = kNotSentExpired;
     chats.MessageNotSent(failed);
     ASSERT_EQ(LineItems(0), QStringList{LibraryString(res::kStrSendAgain)});
@@ -212,7 +212,7 @@ TEST_F(ChatOutboxTest, AFailedOutboxLineSentAgainWaitsAgainOnItsOwnLine) {
     EXPECT_EQ(Lines()[0].delivery, Delivery::kQueued);
     EXPECT_TRUE(ShownLine(0).endsWith(QueuedEnd()));
     EXPECT_EQ(LineItems(0), QStringList{LibraryString(res::kStrCancelQueued)});
-    chats.QueuedMessageSent(About(kEventQueuedMessageSent, 77, 8));
+    chats.QueuedMessageSent(About(ImEvent::QueuedMessageSent, 77, 8));
     EXPECT_EQ(Lines()[0].delivery, Delivery::kSent);
     EXPECT_TRUE(LineItems(0).isEmpty());
 }
@@ -221,7 +221,7 @@ TEST_F(ChatOutboxTest, AnyOtherFailedLineIsSentAgainOnceAsANewMessage) {
     chats.OpenChat(alice);
     ASSERT_TRUE(chats.SendMessage(alice, QStringLiteral("hello")));
     chats.Window().Render();
-    chats.DeliveryReported(About(kEventMessageNotDelivered, Lines()[0].local_id, 0));
+    chats.DeliveryReported(About(ImEvent::MessageNotDelivered, Lines()[0].local_id, 0));
     ASSERT_EQ(LineItems(0), QStringList{LibraryString(res::kStrSendAgain)});
 
     Choose(0, res::kCmdSendAgain);
@@ -240,7 +240,7 @@ TEST_F(ChatOutboxTest, ALineTheServerNeverConfirmedSaysSoAndCanBeSentAgain) {
     chats.OpenChat(alice);
     ASSERT_TRUE(chats.SendMessage(alice, QStringLiteral("hello")));
     chats.Window().Render();
-    chats.DeliveryReported(About(kEventMessageUnconfirmed, Lines()[0].local_id, 0));
+    chats.DeliveryReported(About(ImEvent::MessageUnconfirmed, Lines()[0].local_id, 0));
     EXPECT_EQ(Lines()[0].delivery, Delivery::kNotDelivered);
     EXPECT_TRUE(ShownLine(0).contains(LibraryString(res::kStrMessageUnconfirmed)));
     EXPECT_EQ(LineItems(0), QStringList{LibraryString(res::kStrSendAgain)});
@@ -306,7 +306,7 @@ TEST_F(ChatOutboxTest, AfterARestartTheWaitingMessagesComeBackWithTheirMark) {
     EXPECT_TRUE(ShownLine(1).endsWith(QStringLiteral("\u2717 ") + LibraryString(res::kStrNotSent)));
     EXPECT_EQ(LineItems(1), QStringList{LibraryString(res::kStrSendAgain)});
     // Once signed in, the outbox sends it and the kept line follows.
-    chats.QueuedMessageSent(About(kEventQueuedMessageSent, 5, queued_id));
+    chats.QueuedMessageSent(About(ImEvent::QueuedMessageSent, 5, queued_id));
     EXPECT_EQ(Lines()[0].delivery, Delivery::kSent);
     EXPECT_FALSE(Shown().contains(QChar(kQueuedMark)));
 }

@@ -32,7 +32,7 @@ class ChatScreenshotTest : public MessengerFixture {
         ContactRecord changed = contact;
         changed.status = status;
         changed.status_text = StrView16::FromCString(text);
-        Report(changed, kEventContactStatus);
+        Report(changed, ImEvent::ContactStatus);
     }
 };
 
@@ -137,14 +137,14 @@ TEST_F(ChatScreenshotTest, AChatWithAQueuedAndAFailedMessage) {
         ChatWindow().ComposeBox()->setPlainText(QString::fromUtf8(text));
         ChatWindow().Send();
         MessageRecord queued(ann);
-        queued.code = kEventMessageQueued;
+        queued.code = ImEvent::MessageQueued;
         queued.local_id = Chats().ConversationOf("ann@example.com").lines.back().local_id;
         queued.outbox_id = ++outbox_id;
         ASSERT_TRUE(queued.SetText(StrView8::FromCString(text)));
         app_->Manager().Notify(queued);
     }
     MessageRecord failed(ann);
-    failed.code = kEventMessageNotSent;
+    failed.code = ImEvent::MessageNotSent;
     failed.reason = kNotSentExpired;
     failed.outbox_id = outbox_id;
     ASSERT_TRUE(failed.SetText("See you at 8"));

@@ -51,7 +51,7 @@ class DesktopScreenshotTest : public MessengerFixture, public ::testing::WithPar
         ContactRecord changed = contact;
         changed.status = status;
         changed.status_text = StrView16::FromCString(text);
-        Report(changed, kEventContactStatus);
+        Report(changed, ImEvent::ContactStatus);
     }
 };
 

@@ -223,7 +223,7 @@ TEST_F(DesktopWindowTest, AMessageForAChatInTheBackgroundRaisesOneNotificationAn
 // until the window's focus reads the chat in front and closing a chat forgets its count.
 TEST_F(DesktopWindowTest, TheWindowCountsUnreadMessagesAsTheCommandLineClientDoes) {
     ConversationStates cli(loop_.timers());
-    const auto both = [&](const ContactRecord& from, int32_t code, const char* text,
+    const auto both = [&](const ContactRecord& from, ImEvent code, const char* text,
                           int32_t chat_state = kChatStateActive) {
         MessageRecord event(from);
         event.code = code;
@@ -239,11 +239,11 @@ TEST_F(DesktopWindowTest, TheWindowCountsUnreadMessagesAsTheCommandLineClientDoe
     ASSERT_TRUE(WaitUntil([this] { return app_->Window().isActiveWindow(); }));
 
     // Bob's chat is in front, but in a window without the focus: it counts too.
-    both(ann_, kEventMessage, "one");
-    both(ann_, kEventTyping, "", kChatStateComposing);
-    both(ann_, kEventMessage, "");  // nothing to read
-    both(ann_, kEventMessage, "two");
-    both(bob_, kEventMessage, "three");
+    both(ann_, ImEvent::Message, "one");
+    both(ann_, ImEvent::Typing, "", kChatStateComposing);
+    both(ann_, ImEvent::Message, "");  // nothing to read
+    both(ann_, ImEvent::Message, "two");
+    both(bob_, ImEvent::Message, "three");
     DrainEvents();
     EXPECT_EQ(ChatEntries(), (QStringList{"Ann (2)", "Bob (1)"}));
     EXPECT_EQ(cli.Unread(kJabber, "ann@x"), 2);
@@ -256,7 +256,7 @@ TEST_F(DesktopWindowTest, TheWindowCountsUnreadMessagesAsTheCommandLineClientDoe
     EXPECT_EQ(ChatEntries(), (QStringList{"Ann (2)", "Bob"}));
     EXPECT_EQ(app_->UnreadMessages(), 2);
     EXPECT_FALSE(ItemOf(bob_)->font(0).bold());
-    both(bob_, kEventMessage, "read at once");
+    both(bob_, ImEvent::Message, "read at once");
     EXPECT_EQ(ChatEntries(), (QStringList{"Ann (2)", "Bob"}));
 
     ChatWindow().CloseChatOf("ann@x");
@@ -362,7 +362,7 @@ TEST_F(DesktopWindowTest, TheChatHeaderFollowsTheContactsStatus) {
     ContactRecord away = ann_;
     away.status = kStatusAway;
     away.status_text = u"lunch";
-    Report(away, kEventContactStatus);
+    Report(away, ImEvent::ContactStatus);
     EXPECT_EQ(ChatWindow().HeaderStatus()->text(), QStringLiteral("Away — lunch"));
     EXPECT_EQ(ItemOf(ann_)->data(0, ui::kStatusTextRole).toString(), QStringLiteral("lunch"));
 }

@@ -114,16 +114,16 @@ class MessengerFixture : public ::testing::Test {
         SetAccount(service, "login" + std::to_string(service));
         app_->Requests().Request(service, status);
         ContactRecord self(service);
-        self.code = kEventSignedIn;
+        self.code = ImEvent::SignedIn;
         app_->Manager().Notify(self);
     }
-    void Report(ContactRecord contact, int32_t code = kEventContactAdded) {
+    void Report(ContactRecord contact, ImEvent code = ImEvent::ContactAdded) {
         contact.code = code;
         app_->Manager().Notify(contact);
     }
     void Deliver(const ContactRecord& from, StrView8 text) {
         MessageRecord message(from);
-        message.code = kEventMessage;
+        message.code = ImEvent::Message;
         message.SetText(text);
         app_->Manager().Notify(message);
     }

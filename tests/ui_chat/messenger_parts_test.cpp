@@ -49,7 +49,7 @@ TEST_F(MessengerPartsTest, ContactsAndChatsFollowTheServicesEvents) {
         QStringLiteral("new message from Bob")));
 
     // Going offline empties the list and closes the service's chats with the window.
-    Report(MakeContact({.service = kJabber}), kEventServiceOffline);
+    Report(MakeContact({.service = kJabber}), ImEvent::ServiceOffline);
     EXPECT_EQ(list.Tree()->topLevelItemCount(), 0);
     EXPECT_FALSE(list.IsKnown(ann));
     EXPECT_FALSE(ChatWindow().Exists());

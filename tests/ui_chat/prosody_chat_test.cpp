@@ -73,7 +73,7 @@ TEST_F(ProsodyChatTest, SignInAddAContactChatWithItAndSignOut) {
     ASSERT_TRUE(TomAwaits("contact 12 id=rosa@" + kDomain + " status=1"));
     ContactRecord grant(kJabber);
     grant.id = StrView8("rosa@" + kDomain);
-    grant.code = kEventAuthorisationGrant;
+    grant.code = ImEvent::AuthorisationGrant;
     tom_.manager().AnswerAuthorisation(grant);
     ASSERT_TRUE(WaitUntil(
         [&] {

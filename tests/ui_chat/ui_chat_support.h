@@ -59,7 +59,7 @@ inline ContactRecord MakeContact(const ContactSpec& spec) {
 
 inline MessageRecord MakeMessage(const ContactRecord& from, const char* text) {
     MessageRecord message(from);
-    message.code = 4;
+    message.code = ImEvent::Message;
     message.SetText(StrView8::FromCString(text));
     return message;
 }

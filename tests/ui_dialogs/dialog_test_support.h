@@ -97,7 +97,8 @@ class FakeDialogHost final : public ui::DialogHost {
         calls.push_back("rename:" + contact.id.ToStd() + ":" + contact.name.ToStd());
     }
     void AnswerAuthorisation(const ContactRecord& contact) override {
-        calls.push_back("answer:" + contact.id.ToStd() + ":" + std::to_string(contact.code));
+        calls.push_back("answer:" + contact.id.ToStd() + ":" +
+                        std::to_string(EventNumber(contact.code)));
     }
     void ReportAlreadyListed(const ContactRecord& contact) override {
         calls.push_back("listed:" + contact.id.ToStd());

@@ -37,7 +37,8 @@ class ContactSession final : public ImSession {
         log_.push_back("session add " + c.id.ToStd() + " " + c.ref.ToStd() + " " + c.group.ToStd());
     }
     void AnswerAuthorisation(const ContactRecord& c) override {
-        log_.push_back("session answer " + c.id.ToStd() + " " + std::to_string(c.code));
+        log_.push_back("session answer " + c.id.ToStd() + " " +
+                       std::to_string(EventNumber(c.code)));
     }
 
   private:
@@ -139,10 +140,10 @@ class ProgramPartsTest : public ::testing::Test {
         account.password = "secret";
         app_->Settings().SaveAccount(account);
         app_->Requests().Request(service, kStatusOnline);
-        Raise(service, kEventSignedIn);
+        Raise(service, ImEvent::SignedIn);
     }
 
-    void Raise(int32_t service, int32_t code, StrView8 id = "", int32_t status = 0) {
+    void Raise(int32_t service, ImEvent code, StrView8 id = "", int32_t status = 0) {
         ContactRecord contact(service);
         contact.code = code;
         contact.id = id;
@@ -175,12 +176,12 @@ TEST_F(ProgramPartsTest, AContactComingOnlineSignalsAndOneGoingOfflineDoesNot) {
     app_->Settings().SetUserOnlineVibrate(true);
     app_->Settings().SetUserOnlineSoundFile("ding.wav");
     Connect(kJabber);
-    Raise(kJabber, kEventContactStatus, "ann@example.org", kStatusAway);
+    Raise(kJabber, ImEvent::ContactStatus, "ann@example.org", kStatusAway);
     log_.clear();
-    Raise(kJabber, kEventContactStatus, "ann@example.org", kStatusOnline);
+    Raise(kJabber, ImEvent::ContactStatus, "ann@example.org", kStatusOnline);
     EXPECT_EQ(Take(""),
               (std::vector<std::string>{"play " + folder_.Path("ding.wav"), "vibrate 2000"}));
-    Raise(kJabber, kEventContactStatus, "ann@example.org", kStatusOffline);
+    Raise(kJabber, ImEvent::ContactStatus, "ann@example.org", kStatusOffline);
     EXPECT_TRUE(Take("").empty());
 }
 
@@ -232,7 +233,7 @@ TEST_F(ProgramPartsTest, AnAuthorisationRequestAsksAndSendsTheAnswer) {
         Command(dialog, res::kCmdYes);
     });
     steps_.push_back([](ModalDialog& dialog) { Command(dialog, res::kCmdOk); });
-    Raise(kJabber, kEventAuthorisationRequest, "eve@example.org");
+    Raise(kJabber, ImEvent::AuthorisationRequest, "eve@example.org");
     EXPECT_TRUE(Take("session").empty());  // the question waits for the delivery to return
     testing::RunPostedReactions();
     EXPECT_EQ(Take("session"),
@@ -249,7 +250,7 @@ TEST_F(ProgramPartsTest, AnIncompleteAccountOpensItsSettings) {
         testing::Type(dialog, res::kCtlAccountPassword, QStringLiteral("pw"));
         Command(dialog, res::kCmdOk);
     });
-    app_->Requests().Request(kMsn, kStatusOnline);  // no login yet: event 32
+    app_->Requests().Request(kMsn, kStatusOnline);  // no login yet: event AccountIncomplete
     testing::RunPostedReactions();
     EXPECT_EQ(app_->Settings().LoadAccount(kMsn).login.Sv(), "me@example.com");
 }

@@ -16,7 +16,7 @@ namespace {
 
 using platform::MessageIcon;
 
-// The text for each reason of event 100; the sign-on's end for any other.
+// The text for each reason of event MessageNotSent; the sign-on's end for any other.
 uint32_t NotSentText(int32_t reason) {
     switch (reason) {
         case kNotSentQueueFull:
@@ -274,9 +274,9 @@ void ChatManager::ContactTyping(const MessageRecord& typing) {
 }
 
 void ChatManager::DeliveryReported(const MessageRecord& report) {
-    const bool delivered = report.code == kEventMessageDelivered;
+    const bool delivered = report.code == ImEvent::MessageDelivered;
     QString note;
-    if (report.code == kEventMessageUnconfirmed)
+    if (report.code == ImEvent::MessageUnconfirmed)
         note = LibraryText(host_.Library(), res::kStrMessageUnconfirmed);
     else if (!delivered && !report.text.IsEmpty())
         note = LibraryText(host_.Library(), res::kStrServerCouldNotDeliver) + FromUtf8(report.text);

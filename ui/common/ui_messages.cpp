@@ -15,7 +15,7 @@ void UiMessages::Show(uint32_t string_id, platform::MessageIcon icon) {
 
 void UiMessages::ShowText(const QString& text, platform::MessageIcon icon) {
     MessageRecord message;
-    message.code = kEventServiceText;
+    message.code = ImEvent::ServiceText;
     message.icon = static_cast<int32_t>(icon);
     const QByteArray bytes = text.toUtf8();
     message.SetText(StrView8(bytes.constData(), static_cast<int32_t>(bytes.size())));

@@ -1,6 +1,7 @@
 // The user interface's messages. Every one is a box captioned with string 40122. Plain messages
-// travel as event 10 through the session manager, which hands them straight back to the event
-// sink; the sink shows them with Present. Questions are shown directly, as they need an answer.
+// travel as event ServiceText through the session manager, which hands them straight back to the
+// event sink; the sink shows them with Present. Questions are shown directly, as they need an
+// answer.
 #pragma once
 
 #include <QString>
@@ -23,12 +24,12 @@ class UiMessages {
 
     // String id of the language library as a message.
     void Show(uint32_t string_id, platform::MessageIcon icon);
-    // A composed text as a message (event 10 with the text and the icon's number).
+    // A composed text as a message (event ServiceText with the text and the icon's number).
     void ShowText(const QString& text, platform::MessageIcon icon);
     // A Yes/No question with the question icon.
     platform::MessageAnswer Ask(const QString& text);
 
-    // The event sink's side of event 10: the box itself.
+    // The event sink's side of event ServiceText: the box itself.
     void Present(const QString& text, platform::MessageIcon icon);
 
     const lang::ResourceLibrary& Library() const { return library_; }

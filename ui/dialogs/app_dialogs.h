@@ -38,7 +38,8 @@ class AppDialogs final : public DialogLauncher {
     void About() override;
     void AccountSettings(int32_t service) override;
     // With a contact, the dialog starts with its service and id. An accepted contact that the
-    // list already holds is reported (event 43); any other goes to the session manager.
+    // list already holds is reported (event ContactAlreadyListed); any other goes to the session
+    // manager.
     void AddContact(const ContactRecord* contact) override;
     void RenameContact(const ContactRecord& contact) override;
     // The answer is sent however the question ends; a grant with "add to list" checked first

@@ -13,7 +13,7 @@ namespace quillo::ui {
 AuthorisationDialog::AuthorisationDialog(const lang::ResourceLibrary& library,
                                          const ContactRecord& contact)
     : ModalDialog(library, res::kDlgAuthorisation, res::kMenuAuthorisation), answer_(contact) {
-    answer_.code = kEventAuthorisationDeny;
+    answer_.code = ImEvent::AuthorisationDeny;
 }
 
 void AuthorisationDialog::Fill() {
@@ -26,12 +26,12 @@ void AuthorisationDialog::Fill() {
 
 void AuthorisationDialog::OnCommand(uint32_t command) {
     if (command == res::kCmdYes) {
-        answer_.code = kEventAuthorisationGrant;
+        answer_.code = ImEvent::AuthorisationGrant;
         const auto* box = ControlAs<QCheckBox>(res::kCtlAuthAddToList);
         add_to_list_ = box != nullptr && box->isChecked();
         Accept();
     } else if (command == res::kCmdNo) {
-        answer_.code = kEventAuthorisationDeny;
+        answer_.code = ImEvent::AuthorisationDeny;
         add_to_list_ = false;
         Reject();
     }

@@ -67,9 +67,10 @@ void ContextDialogHost::AnswerAuthorisation(const ContactRecord& contact) {
 }
 
 void ContextDialogHost::ReportAlreadyListed(const ContactRecord& contact) {
-    // Event 43 takes the road of every event, so that the event sink shows its message.
+    // Event ContactAlreadyListed takes the road of every event, so that the event sink shows its
+    // message.
     ContactRecord event = contact;
-    event.code = kEventContactAlreadyListed;
+    event.code = ImEvent::ContactAlreadyListed;
     context_.Manager().Notify(event);
 }
 

@@ -62,7 +62,7 @@ class ContactCommands {
     virtual void RenameContact(const ContactRecord& contact) = 0;
     // contact.code is the answer: 13 grant, 14 refusal.
     virtual void AnswerAuthorisation(const ContactRecord& contact) = 0;
-    // Event 43: the contact is already in the list (message string 40153).
+    // Event ContactAlreadyListed: the contact is already in the list (message string 40153).
     virtual void ReportAlreadyListed(const ContactRecord& contact) = 0;
 
   protected:

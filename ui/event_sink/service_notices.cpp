@@ -15,18 +15,18 @@ namespace {
 using platform::MessageIcon;
 
 struct Notice {
-    int32_t code;
+    ImEvent code;
     uint32_t text;
     MessageIcon icon;
 };
 
 // A cut list still works: it informs; the others ended the sign-in or the connection.
 constexpr Notice kNotices[] = {
-    {kEventSignOnStepMissing, res::kStrSignOnStepMissing, MessageIcon::kStop},
-    {kEventRedirectLimit, res::kStrRedirectLimit, MessageIcon::kStop},
-    {kEventRedirectUnusable, res::kStrRedirectUnusable, MessageIcon::kStop},
-    {kEventMalformedStream, res::kStrMalformedStream, MessageIcon::kStop},
-    {kEventContactListCut, res::kStrContactListCut, MessageIcon::kInformation},
+    {ImEvent::SignOnStepMissing, res::kStrSignOnStepMissing, MessageIcon::kStop},
+    {ImEvent::RedirectLimit, res::kStrRedirectLimit, MessageIcon::kStop},
+    {ImEvent::RedirectUnusable, res::kStrRedirectUnusable, MessageIcon::kStop},
+    {ImEvent::MalformedStream, res::kStrMalformedStream, MessageIcon::kStop},
+    {ImEvent::ContactListCut, res::kStrContactListCut, MessageIcon::kInformation},
 };
 
 // What the service said, when the record carries words of its own.

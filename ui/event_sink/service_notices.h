@@ -1,9 +1,9 @@
 // The notices of a service's sign-in and stream that the user should hear of: a sign-on step
-// the server left out (event 102), a redirect past the bound or to an unusable address (110,
-// 111), a stream that could not be read (120) and a contact list cut short (121). Each becomes a
-// message, "Service: what happened", followed by the service's own words when it gave some.
-// A server that repeats its fault on every reconnection is reported once until the service
-// signs in again.
+// the server left out (event SignOnStepMissing), a redirect past the bound or to an unusable
+// address (110, 111), a stream that could not be read (120) and a contact list cut short (121).
+// Each becomes a message, "Service: what happened", followed by the service's own words when it
+// gave some. A server that repeats its fault on every reconnection is reported once until the
+// service signs in again.
 #pragma once
 
 #include <array>

@@ -26,7 +26,7 @@ const ContactRecord* ContactOf(const Record& record) {
 }
 
 struct ServiceMessage {
-    int32_t code;
+    ImEvent code;
     uint32_t before;  // text before the service name
     uint32_t after;   // text after it
 };
@@ -34,32 +34,32 @@ struct ServiceMessage {
 // Events shown as a text, the service's name and another text. 9, 65..68 and 73 are shown under
 // the codes the manager raises them again as (40, 69..72, 74).
 constexpr ServiceMessage kServiceMessages[] = {
-    {kEventLoginRefused, res::kStrLoginRefusedBefore, res::kStrLoginRefusedAfter},
-    {kEventConnectionLost, res::kStrConnectionLostBefore, res::kStrConnectionLostAfter},
-    {kEventServiceFailed, res::kStrServiceFailedBefore, res::kStrServiceFailedAfter},
-    {kEventServiceError74, res::kStrStatusOnline, res::kStrStatusBusy},
+    {ImEvent::LoginRefused, res::kStrLoginRefusedBefore, res::kStrLoginRefusedAfter},
+    {ImEvent::ConnectionLost, res::kStrConnectionLostBefore, res::kStrConnectionLostAfter},
+    {ImEvent::ServiceFailed, res::kStrServiceFailedBefore, res::kStrServiceFailedAfter},
+    {ImEvent::ServiceTroubleReported, res::kStrStatusOnline, res::kStrStatusBusy},
 };
 
 struct PlainMessage {
-    int32_t code;
+    ImEvent code;
     uint32_t text;
 };
 
 constexpr PlainMessage kPlainMessages[] = {
-    {kEventContactAlreadyListed, res::kStrAlreadyInList},
-    {kEventServerListError, res::kStrServerListError},
-    {kEventError69, res::kStrSignedInElsewhere},
-    {kEventError70, res::kStrServerBusy},
-    {kEventError71, res::kStrTooManyLogins},
-    {kEventError72, res::kStrRequestRejected},
+    {ImEvent::ContactAlreadyListed, res::kStrAlreadyInList},
+    {ImEvent::ServerListError, res::kStrServerListError},
+    {ImEvent::SignedInElsewhereReported, res::kStrSignedInElsewhere},
+    {ImEvent::ServerBusyReported, res::kStrServerBusy},
+    {ImEvent::TooManyLoginsReported, res::kStrTooManyLogins},
+    {ImEvent::RequestRejectedReported, res::kStrRequestRejected},
 };
 
 }  // namespace
 
 void WindowEventSink::OnEvent(const Record& record) {
     if (const FaultRecord* fault = record.As<FaultRecord>()) return faults_.OnFault(*fault);
-    const int32_t code = record.code;
-    if (code == kEventConnectionLost) {
+    const ImEvent code = record.code;
+    if (code == ImEvent::ConnectionLost) {
         // The retries are used up: say what went wrong last, when the connection could tell.
         const QString why = faults_.RetriedFault(record.protocol);
         if (!why.isEmpty()) {
@@ -80,22 +80,22 @@ void WindowEventSink::OnEvent(const Record& record) {
     }
     if (notices_.OnEvent(record)) return;
     switch (code) {
-        case kEventMessage:
+        case ImEvent::Message:
             if (const MessageRecord* message = record.As<MessageRecord>();
                 message != nullptr && !message->text.IsEmpty()) {
                 context_.Chats().ReceiveMessage(*message);
             }
             return;
-        case kEventOwnMessageElsewhere:
+        case ImEvent::OwnMessageElsewhere:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().ShowOwnMessage(*message);
             return;
-        case kEventSignedIn:
+        case ImEvent::SignedIn:
             faults_.SignedIn(record.protocol);
             notices_.SignedIn(record.protocol);
             states_.Connected(record.protocol);
             return;
-        case kEventServiceText:
+        case ImEvent::ServiceText:
             if (const MessageRecord* message = record.As<MessageRecord>()) {
                 const MessageIcon icon = message->icon == 0
                                              ? MessageIcon::kInformation
@@ -105,38 +105,38 @@ void WindowEventSink::OnEvent(const Record& record) {
                 });
             }
             return;
-        case kEventAccountIncomplete:
+        case ImEvent::AccountIncomplete:
             OnIncompleteAccount(record.protocol);
             return;
-        case kEventMissedMessages:
+        case ImEvent::MissedMessages:
             ShowMissedMessages(record);
             return;
-        case kEventError76:
+        case ImEvent::MessageUndelivered:
             ShowNotDelivered(record);
             return;
-        case kEventMessageNotSent:
+        case ImEvent::MessageNotSent:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().MessageNotSent(*message);
             return;
-        case kEventMessageQueued:
+        case ImEvent::MessageQueued:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().MessageQueued(*message);
             return;
-        case kEventQueuedMessageSent:
+        case ImEvent::QueuedMessageSent:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().QueuedMessageSent(*message);
             return;
-        case kEventTyping:
+        case ImEvent::Typing:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().ContactTyping(*message);
             return;
-        case kEventMessageDelivered:
-        case kEventMessageNotDelivered:
-        case kEventMessageUnconfirmed:
+        case ImEvent::MessageDelivered:
+        case ImEvent::MessageNotDelivered:
+        case ImEvent::MessageUnconfirmed:
             if (const MessageRecord* message = record.As<MessageRecord>())
                 context_.Chats().DeliveryReported(*message);
             return;
-        case kEventChangeNotMade:
+        case ImEvent::ChangeNotMade:
             if (const ContactRecord* contact = ContactOf(record)) {
                 context_.Messages().ShowText(
                     LibraryText(context_.Library(), res::kStrChangeNotMade) + FromUtf8(contact->id),
@@ -149,28 +149,28 @@ void WindowEventSink::OnEvent(const Record& record) {
     if (const ContactRecord* contact = record.As<ContactRecord>()) OnContactEvent(*contact, code);
 }
 
-void WindowEventSink::OnContactEvent(const ContactRecord& contact, int32_t code) {
+void WindowEventSink::OnContactEvent(const ContactRecord& contact, ImEvent code) {
     ContactListPane& list = context_.ContactList();
     switch (code) {
-        case kEventContactAdded:
+        case ImEvent::ContactAdded:
             list.AddContact(contact);
             break;
-        case kEventContactRemoved:
+        case ImEvent::ContactRemoved:
             list.RemoveContact(contact);
             break;
-        case kEventContactStatus:
+        case ImEvent::ContactStatus:
             list.UpdateContactStatus(contact);
             context_.Chats().ContactStatusChanged(contact);
             if (contact.status != kStatusOffline) context_.Notifications().UserOnline();
             break;
-        case kEventAuthorisationRequest:
+        case ImEvent::AuthorisationRequest:
             later_.Post([this, contact] { context_.Dialogs().AuthorisationQuestion(contact); });
             break;
-        case kEventContactRenamed:
+        case ImEvent::ContactRenamed:
             list.RenameContact(contact);
             context_.Chats().ContactRenamed(contact);
             break;
-        case kEventStatusTextChanged:
+        case ImEvent::StatusTextChanged:
             // The other services bring their status texts with the status event.
             if (contact.protocol == kMsn) list.UpdateStatusText(contact);
             break;

@@ -31,7 +31,7 @@ class WindowEventSink final : public UiEventSink {
     void SetPromptOnIncompleteAccount(bool on) { prompt_on_incomplete_account_ = on; }
 
   private:
-    void OnContactEvent(const ContactRecord& contact, int32_t code);
+    void OnContactEvent(const ContactRecord& contact, ImEvent code);
     void OnIncompleteAccount(int32_t service);
     // Shows text before + service name + text after.
     void ShowAroundService(uint32_t before, int32_t service, uint32_t after);

@@ -226,7 +226,7 @@ void MainWindowCommands::ContactCommand(uint32_t command) {
     } else if (command == res::kCmdUnblock) {
         manager.UnblockContact(contact);
     } else {
-        contact.code = kEventAuthorisationGrant;
+        contact.code = ImEvent::AuthorisationGrant;
         manager.AnswerAuthorisation(contact);
     }
 }

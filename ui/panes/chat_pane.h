@@ -15,21 +15,21 @@ class ChatPane {
   public:
     virtual ~ChatPane() = default;
 
-    // An incoming message with a non-empty text (event 4): the whole incoming handling,
+    // An incoming message with a non-empty text (event Message): the whole incoming handling,
     // including the question about an unknown sender and the new-message notification.
     virtual void ReceiveMessage(const MessageRecord& message) = 0;
-    // A message the user sent from another device (event 150): the user's own line in the chat
-    // with its recipient, without a notification.
+    // A message the user sent from another device (event OwnMessageElsewhere): the user's own line
+    // in the chat with its recipient, without a notification.
     virtual void ShowOwnMessage(const MessageRecord& message) { (void)message; }
     // Return on a contact in the list: open (or switch to) the chat with it.
     virtual void OpenChat(const ContactRecord& contact) = 0;
     // The main window's chats command (a service is connected).
     virtual void ShowChats() = 0;
 
-    // A message the user wrote that never reached the service (event 100): the chat with its
-    // contact shows it as not sent, with the reason.
+    // A message the user wrote that never reached the service (event MessageNotSent): the chat with
+    // its contact shows it as not sent, with the reason.
     virtual void MessageNotSent(const MessageRecord& message) { (void)message; }
-    // The contact's typing (event 200), and what the service said about the delivery of one of
+    // The contact's typing (event Typing), and what the service said about the delivery of one of
     // the user's messages (201 delivered, 202 not delivered).
     virtual void ContactTyping(const MessageRecord& typing) { (void)typing; }
     virtual void DeliveryReported(const MessageRecord& report) { (void)report; }
@@ -44,8 +44,8 @@ class ChatPane {
     // Brings the chat window to the front when it is open; false when it is not.
     virtual bool BringToFront() = 0;
 
-    // The outbox keeps one of the user's messages until its service can send (event 240): its
-    // line shows that it waits. It went out (241): the line is a sent one.
+    // The outbox keeps one of the user's messages until its service can send (event MessageQueued):
+    // its line shows that it waits. It went out (241): the line is a sent one.
     virtual void MessageQueued(const MessageRecord& message) { (void)message; }
     virtual void QueuedMessageSent(const MessageRecord& message) { (void)message; }
 

@@ -14,12 +14,13 @@ class DialogLauncher {
     virtual ~DialogLauncher() = default;
 
     virtual void About() = 0;                           // 40053
-    virtual void AccountSettings(int32_t service) = 0;  // account commands, event 32
+    virtual void AccountSettings(int32_t service) = 0;  // account commands, event AccountIncomplete
     // Command 40085 (no contact), or with a contact whose service and id it shows.
     virtual void AddContact(const ContactRecord* contact) = 0;
     // Command 40042, for a selected contact that is neither Yahoo nor AOL.
     virtual void RenameContact(const ContactRecord& contact) = 0;
-    virtual void AuthorisationQuestion(const ContactRecord& contact) = 0;  // event 12
+    virtual void AuthorisationQuestion(
+        const ContactRecord& contact) = 0;  // event AuthorisationRequest
     // MSN, AOL, Yahoo, Jabber or Google Talk.
     virtual void CustomStatuses(int32_t service) = 0;
     virtual void Options() = 0;  // 40197

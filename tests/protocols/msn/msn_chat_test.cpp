@@ -114,7 +114,7 @@ TEST_F(MsnChatTest, ReceivedMessagesShownAndNot) {
     sb.Receive(Incoming("bob@x.test", "Content-Type: text/x-mms-emoticon\r\n\r\n:)"));
     sb.Receive(Incoming("bob@x.test", plain + "last"));
     ASSERT_EQ(host.events.size(), 3u);
-    EXPECT_EQ(host.events[0].code, kEventMessage);
+    EXPECT_EQ(host.events[0].code, ImEvent::Message);
     EXPECT_EQ(host.events[0].protocol, kMsn);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
     EXPECT_EQ(host.events[0].name, "Friendly Name");
@@ -122,7 +122,7 @@ TEST_F(MsnChatTest, ReceivedMessagesShownAndNot) {
               "Gr\xC3\xBC\xC3\x9F"
               "e");
     // The typing notification is no line of the chat: it says that Bob types.
-    EXPECT_EQ(host.events[1].code, kEventTyping);
+    EXPECT_EQ(host.events[1].code, ImEvent::Typing);
     EXPECT_EQ(host.events[1].id, "bob@x.test");
     EXPECT_EQ(host.events[1].chat_state, kChatStateComposing);
     EXPECT_EQ(host.events[2].text, "last");
@@ -147,7 +147,7 @@ TEST_F(MsnChatTest, MessageLengthOutOfRangeEndsTheChatConnectionWithAnEvent) {
     FakeLink& sb = Joined(8, "bob@x.test");
     sb.Receive("MSG bob@x.test Bob -20\r\nJOI carol@x.test Carol 0\r\n");
     ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].code, kEventMalformedStream);
+    EXPECT_EQ(host.events[0].code, ImEvent::MalformedStream);
     EXPECT_EQ(host.events[0].text, "MSN server: payload length out of range: -20");
     EXPECT_TRUE(sb.closed);
     EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected) << "only the chat is lost";
@@ -174,7 +174,7 @@ TEST_F(MsnChatTest, TypingGoesOnlyWhereThePartnerIsAndNotBeforeTheUserTypes) {
     // Another Quillo's typing shows as typing, never as a message.
     sb.Receive(Incoming("bob@x.test", typing));
     ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].code, kEventTyping);
+    EXPECT_EQ(host.events[0].code, ImEvent::Typing);
     session->SendText(Peer("bob@x.test"), "reply");
     EXPECT_EQ(sb.TakeSent(), MsgLine(3, kTextHeaders + "reply"));
     EXPECT_EQ(Notification().TakeSent(), "");
@@ -203,12 +203,12 @@ TEST_F(MsnChatTest, NumberedMessagesAreAcknowledgedOrRefused) {
     sb.TakeSent();
     sb.Receive("ACK 3\r\nACK 4\r\nNAK 6\r\nACK 5\r\nACK 3\r\nNAK 99\r\n");
     ASSERT_EQ(host.events.size(), 3u);
-    EXPECT_EQ(host.events[0].code, kEventMessageDelivered);
+    EXPECT_EQ(host.events[0].code, ImEvent::MessageDelivered);
     EXPECT_EQ(host.events[0].local_id, 11u);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
-    EXPECT_EQ(host.events[1].code, kEventMessageNotDelivered);
+    EXPECT_EQ(host.events[1].code, ImEvent::MessageNotDelivered);
     EXPECT_EQ(host.events[1].local_id, 13u);
-    EXPECT_EQ(host.events[2].code, kEventMessageDelivered);
+    EXPECT_EQ(host.events[2].code, ImEvent::MessageDelivered);
     EXPECT_EQ(host.events[2].local_id, 12u);
 }
 
@@ -235,7 +235,7 @@ TEST_F(MsnChatTest, InvitationIdsAreAnsweredWholeOrNotAtAll) {
         if (!c.answered) {
             EXPECT_EQ(network->links.size(), links);
             ASSERT_EQ(host.events.size(), 1u);
-            EXPECT_EQ(host.events[0].code, kEventLogLine);
+            EXPECT_EQ(host.events[0].code, ImEvent::LogLine);
             continue;
         }
         ASSERT_EQ(network->links.size(), links + 1);
@@ -267,9 +267,9 @@ TEST_F(MsnSessionTest, ListIdsThatDoNotFitAreRefusedNotCut) {
     Notification().Receive("LST N=" + long_id + " F=Long C=g-1 1\r\nLST N=ok@x.test F=Ok C=" +
                            std::string(kGuidCapacity + 1, 'g') + " 1\r\n");
     ASSERT_EQ(host.events.size(), 3u);
-    EXPECT_EQ(host.events[0].code, kEventLogLine);  // the id: the contact is not listed
-    EXPECT_EQ(host.events[1].code, kEventLogLine);  // the GUID: listed, but without it
-    EXPECT_EQ(host.events[2].code, kEventContactAdded);
+    EXPECT_EQ(host.events[0].code, ImEvent::LogLine);  // the id: the contact is not listed
+    EXPECT_EQ(host.events[1].code, ImEvent::LogLine);  // the GUID: listed, but without it
+    EXPECT_EQ(host.events[2].code, ImEvent::ContactAdded);
     EXPECT_EQ(host.events[2].id, "ok@x.test");
     EXPECT_TRUE(session->Notification().Lists().GuidOf("ok@x.test").IsEmpty());
 }
@@ -334,7 +334,7 @@ TEST_F(MsnChatTest, PartnerOfflineEndsTheSwitchboardAndReportsTheQueue) {
     sb.Receive("USR 1 OK me@example.com Me\r\n217 2\r\n");
     ASSERT_TRUE(Chats().Slots()[0]->switchboard->IsEnded());
     EXPECT_TRUE(Chats().Slots()[0]->queue.empty());
-    ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventMessageNotDelivered});
+    ASSERT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::MessageNotDelivered});
     EXPECT_EQ(host.events[0].id, "bob@x.test");
     EXPECT_EQ(host.events[0].text, "contact offline");
     EXPECT_EQ(Notification().TakeSent(), "");      // asking again would not help
@@ -416,7 +416,7 @@ TEST_F(MsnChatTest, SwitchboardLostTwiceBeforeTheJoinReportsTheQueue) {
     FakeLink& second = Referral(9);
     second.Receive("USR 1 OK me@example.com Me\r\nOUT\r\n");
     ASSERT_EQ(host.Codes(),
-              (std::vector<int32_t>{kEventMessageNotDelivered, kEventMessageNotDelivered}));
+              (std::vector<ImEvent>{ImEvent::MessageNotDelivered, ImEvent::MessageNotDelivered}));
     EXPECT_EQ(host.events[0].local_id, 21u);
     EXPECT_EQ(host.events[1].local_id, 22u);
     EXPECT_EQ(host.events[0].text, "chat closed");
@@ -435,7 +435,7 @@ TEST_F(MsnChatTest, UnacknowledgedMessagesAreReportedOnceWhenTheSwitchboardEnds)
     session->SendMessage(Numbered("bob@x.test", std::string(1500, 'a') + "b", 32));
     sb.Receive("ACK 3\r\nACK 4\r\nBYE bob@x.test\r\n");
     ASSERT_EQ(host.Codes(),
-              (std::vector<int32_t>{kEventMessageDelivered, kEventMessageNotDelivered}));
+              (std::vector<ImEvent>{ImEvent::MessageDelivered, ImEvent::MessageNotDelivered}));
     EXPECT_EQ(host.events[1].local_id, 32u);
     EXPECT_EQ(host.events[1].text, "chat closed");
     EXPECT_EQ(Notification().TakeSent(), "");  // nothing was queued: nothing to ask again for
@@ -447,8 +447,8 @@ TEST_F(MsnChatTest, UnusableReferralTwiceReportsTheQueue) {
     Notification().Receive("XFR 8 SB 127.0.0.1:0 CKI c\r\n");
     EXPECT_EQ(Notification().TakeSent(), "XFR 9 SB\r\n");
     Notification().Receive("XFR 9 SB 127.0.0.1:0 CKI c\r\n");
-    ASSERT_EQ(host.Codes(),
-              (std::vector<int32_t>{kEventLogLine, kEventLogLine, kEventMessageNotDelivered}));
+    ASSERT_EQ(host.Codes(), (std::vector<ImEvent>{ImEvent::LogLine, ImEvent::LogLine,
+                                                  ImEvent::MessageNotDelivered}));
     EXPECT_EQ(host.events[2].local_id, 41u);
     EXPECT_EQ(host.events[2].text, "chat address unusable");
 }
@@ -458,7 +458,7 @@ TEST_F(MsnChatTest, RefusedRequestReportsOnlyItsOwnSlot) {
     session->SendMessage(Numbered("amy@x.test", "to amy", 52));
     EXPECT_EQ(Notification().TakeSent(), "XFR 8 SB\r\nXFR 9 SB\r\n");
     Notification().Receive("800 9\r\n201 77\r\n");
-    ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventMessageNotDelivered});
+    ASSERT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::MessageNotDelivered});
     EXPECT_EQ(host.events[0].id, "amy@x.test");
     EXPECT_EQ(host.events[0].text, "chat refused: 800");
     FakeLink& sb = Joined(8, "bob@x.test");
@@ -469,7 +469,7 @@ TEST_F(MsnChatTest, NotificationLostWhileASwitchboardIsAskedForReportsTheQueue) 
     session->SendMessage(Numbered("bob@x.test", "one", 61));
     Notification().PeerClosed();
     ASSERT_EQ(host.Codes(),
-              (std::vector<int32_t>{kEventMessageNotDelivered, kEventServiceOffline}));
+              (std::vector<ImEvent>{ImEvent::MessageNotDelivered, ImEvent::ServiceOffline}));
     EXPECT_EQ(host.events[0].local_id, 61u);
     EXPECT_EQ(host.events[0].text, "signed out");
 }
@@ -485,7 +485,7 @@ TEST_F(MsnChatTest, RequestsAreAskedAgainAfterARedirect) {
     EXPECT_TRUE(Notification().TakeSent().ends_with("XFR 8 SB\r\n"));
     FakeLink& sb = Joined(8, "bob@x.test");
     EXPECT_NE(sb.TakeSent().find(MsgLine(3, kTextHeaders + "one")), std::string::npos);
-    EXPECT_TRUE(host.Codes() == std::vector<int32_t>{kEventSignedIn});
+    EXPECT_TRUE(host.Codes() == std::vector<ImEvent>{ImEvent::SignedIn});
 }
 
 // A switchboard that never comes, or whose partner never joins, is given up after a whole
@@ -505,7 +505,7 @@ TEST_F(MsnChatTest, SwitchboardThatNeverComesIsGivenUpAtTheKeepAlive) {
     session->KeepAlive();  // the partner did not join in it
     EXPECT_EQ(sb.TakeSent(), "OUT\r\n");
     EXPECT_TRUE(sb.closed);
-    ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventMessageNotDelivered});
+    ASSERT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::MessageNotDelivered});
     EXPECT_EQ(host.events[0].local_id, 71u);
     EXPECT_EQ(host.events[0].text, "no answer");
     session->KeepAlive();

@@ -18,7 +18,7 @@ class MsnLimitsTest : public MsnSessionTest {
 
     MsnContactLists& Lists() { return session->Notification().Lists(); }
 
-    int Events(int32_t code) const {
+    int Events(ImEvent code) const {
         int n = 0;
         for (const SeenEvent& e : host.events) n += e.code == code ? 1 : 0;
         return n;
@@ -41,8 +41,8 @@ TEST_F(MsnLimitsTest, ListLinesBeyondTheLimitAreNeitherKeptNorReported) {
               MsnContactLists::kMaxEntries);
     EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kAllow).size()),
               MsnContactLists::kMaxEntries);
-    EXPECT_EQ(Events(kEventContactAdded), MsnContactLists::kMaxEntries);
-    EXPECT_EQ(Events(kEventContactListCut), 1) << "the cut is told once";
+    EXPECT_EQ(Events(ImEvent::ContactAdded), MsnContactLists::kMaxEntries);
+    EXPECT_EQ(Events(ImEvent::ContactListCut), 1) << "the cut is told once";
     EXPECT_FALSE(Lists().GuidOf("c0@x.test").IsEmpty());
     EXPECT_TRUE(Lists().GuidOf("c" + std::to_string(more - 1) + "@x.test").IsEmpty());
 }
@@ -52,7 +52,7 @@ TEST_F(MsnLimitsTest, ServerAddsBeyondTheLimitAreNeitherKeptNorReported) {
     Receive(more, [](int i) { return "ADC 0 RL N=r" + std::to_string(i) + "@x.test F=R\r\n"; });
     EXPECT_EQ(static_cast<int>(Lists().Entries(MsnList::kReverse).size()),
               MsnContactLists::kMaxEntries);
-    EXPECT_EQ(Events(kEventAuthorisationRequest), MsnContactLists::kMaxEntries);
+    EXPECT_EQ(Events(ImEvent::AuthorisationRequest), MsnContactLists::kMaxEntries);
 }
 
 TEST_F(MsnLimitsTest, GroupsBeyondTheLimitAreNeitherKeptNorReported) {
@@ -63,8 +63,8 @@ TEST_F(MsnLimitsTest, GroupsBeyondTheLimitAreNeitherKeptNorReported) {
         return "ADG 9 1 G" + std::to_string(i) + " a" + std::to_string(i) + " G\r\n";
     });
     EXPECT_EQ(static_cast<int>(Lists().Groups().size()), MsnContactLists::kMaxGroups);
-    EXPECT_EQ(Events(kEventGroupAdded), 0);
-    EXPECT_EQ(Events(kEventContactListCut), 1) << "the cut is told once";
+    EXPECT_EQ(Events(ImEvent::GroupAdded), 0);
+    EXPECT_EQ(Events(ImEvent::ContactListCut), 1) << "the cut is told once";
 }
 
 TEST_F(MsnLimitsTest, InvitationsBeyondTheLimitOpenNoSwitchboard) {

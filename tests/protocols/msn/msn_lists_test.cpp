@@ -42,7 +42,7 @@ TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesTheStatusNoMore) {
         "LST N=nogroup@x.test 3",
     });
     struct Expected {
-        int32_t code;
+        ImEvent code;
         const char* id;
         const char* name;
         const char* group;
@@ -50,14 +50,14 @@ TEST_F(MsnListsTest, DownloadFillsTheFourListsAndAnnouncesTheStatusNoMore) {
         int32_t blocked;
     };
     const Expected expected[] = {
-        {kEventContactAdded, "fl@x.test", "Only Forward", "Friends", "1", 0},
-        {kEventAuthorisationRequest, "rl@x.test", "Asks", "", "", 0},  // 8: asks, not listed
-        {kEventAuthorisationRequest, "both@x.test", "Both", "Work Mates", "2", 0},  // 9: both
-        {kEventContactAdded, "both@x.test", "Both", "Work Mates", "2", 0},
-        {kEventContactAdded, "al@x.test", "Allowed", "Friends", "1",
-         0},                                                        // 11: listed only; first group
-        {kEventContactAdded, "bl@x.test", "Blocked", "5", "5", 1},  // unknown group: its id
-        {kEventContactAdded, "nogroup@x.test", "nogroup@x.test", "", "", 0},
+        {ImEvent::ContactAdded, "fl@x.test", "Only Forward", "Friends", "1", 0},
+        {ImEvent::AuthorisationRequest, "rl@x.test", "Asks", "", "", 0},  // 8: asks, not listed
+        {ImEvent::AuthorisationRequest, "both@x.test", "Both", "Work Mates", "2", 0},  // 9: both
+        {ImEvent::ContactAdded, "both@x.test", "Both", "Work Mates", "2", 0},
+        {ImEvent::ContactAdded, "al@x.test", "Allowed", "Friends", "1",
+         0},  // 11: listed only; first group
+        {ImEvent::ContactAdded, "bl@x.test", "Blocked", "5", "5", 1},  // unknown group: its id
+        {ImEvent::ContactAdded, "nogroup@x.test", "nogroup@x.test", "", "", 0},
     };
     ASSERT_EQ(host.events.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -94,7 +94,7 @@ TEST_F(MsnListsTest, TheSynReplyAnnouncesItsContactCountBeforeTheLines) {
     ASSERT_EQ(host.announced.size(), 1u);
     EXPECT_EQ(host.announced[0].service, kMsn);
     EXPECT_EQ(host.announced[0].count, 2);
-    EXPECT_EQ(host.Events(kEventContactAdded).size(), 2u);
+    EXPECT_EQ(host.Events(ImEvent::ContactAdded).size(), 2u);
 }
 
 TEST_F(MsnListsTest, AddSendsForwardThenAllowUnlessAlreadyThere) {
@@ -117,13 +117,13 @@ TEST_F(MsnListsTest, AddReplyIntoAGroupFilesTheContactAndKeepsItsGuid) {
     Notification().Receive("ADC 8 FL N=new@x.test F=New%20One C=guid-new\r\n");
     EXPECT_EQ(Notification().TakeSent(), "ADC 10 FL C=guid-new 2\r\n");
     ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].code, kEventContactAdded);
+    EXPECT_EQ(host.events[0].code, ImEvent::ContactAdded);
     EXPECT_EQ(host.events[0].name, "New One");
     EXPECT_EQ(host.events[0].group, "Work Mates");
     EXPECT_EQ(host.events[0].ref, "2");
     Notification().Receive("ADC 10 FL C=guid-new 2\r\nADC 9 AL N=new@x.test\r\n");
     EXPECT_EQ(Lists().Entries(MsnList::kForward).size(), 1u);
-    EXPECT_EQ(host.events.back().code, kEventContactAllowed);
+    EXPECT_EQ(host.events.back().code, ImEvent::ContactAllowed);
     session->RemoveContact(Contact("new@x.test"));
     EXPECT_EQ(Notification().TakeSent(), "REM 11 FL guid-new\r\n");
 }
@@ -147,10 +147,10 @@ TEST_F(MsnListsTest, RemoveAndRenameAddressTheGuid) {
     Notification().Receive(
         "SBP 8 GUID-B MFN Bobby%20T\r\nSBP 8 unknown MFN X\r\nREM 9 FL guid-b\r\n");
     ASSERT_EQ(host.events.size(), 2u);
-    EXPECT_EQ(host.events[0].code, kEventContactRenamed);
+    EXPECT_EQ(host.events[0].code, ImEvent::ContactRenamed);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
     EXPECT_EQ(host.events[0].name, "Bobby T");
-    EXPECT_EQ(host.events[1].code, kEventContactRemoved);
+    EXPECT_EQ(host.events[1].code, ImEvent::ContactRemoved);
     EXPECT_EQ(host.events[1].id, "bob@x.test");
     EXPECT_FALSE(Lists().Contains(MsnList::kForward, "bob@x.test"));
 }
@@ -166,13 +166,13 @@ TEST_F(MsnListsTest, BlockAndUnblockMoveBetweenAllowAndBlock) {
     Notification().Receive("REM 8 AL al@x.test\r\nADC 9 BL N=al@x.test\r\n");
     EXPECT_FALSE(Lists().Contains(MsnList::kAllow, "al@x.test"));
     ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].code, kEventContactBlocked);
+    EXPECT_EQ(host.events[0].code, ImEvent::ContactBlocked);
     EXPECT_EQ(host.events[0].blocked, 1);
 
     session->UnblockContact(Contact("al@x.test"));
     EXPECT_EQ(Notification().TakeSent(), "REM 11 BL al@x.test\r\nADC 12 AL N=al@x.test\r\n");
     Notification().Receive("REM 11 BL al@x.test\r\nADC 12 AL N=al@x.test\r\n");
-    EXPECT_EQ(host.events.back().code, kEventContactAllowed);
+    EXPECT_EQ(host.events.back().code, ImEvent::ContactAllowed);
     EXPECT_EQ(host.events.back().blocked, 0);
 }
 
@@ -180,10 +180,10 @@ TEST_F(MsnListsTest, AuthorisationAnswersAndServerAdds) {
     Download({"LST N=rl@x.test F=R 8"});
     Notification().TakeSent();
     ContactRecord grant = Contact("rl@x.test");
-    grant.code = kEventAuthorisationGrant;
+    grant.code = ImEvent::AuthorisationGrant;
     session->AnswerAuthorisation(grant);
     ContactRecord deny = Contact("other@x.test");
-    deny.code = kEventAuthorisationDeny;
+    deny.code = ImEvent::AuthorisationDeny;
     session->AnswerAuthorisation(deny);
     ContactRecord neither = Contact("third@x.test");
     session->AnswerAuthorisation(neither);
@@ -195,11 +195,11 @@ TEST_F(MsnListsTest, AuthorisationAnswersAndServerAdds) {
     Notification().Receive("ADC 0 RL N=fan@x.test F=Big%20Fan\r\nADC 0 RL N=other@x.test F=O\r\n");
     Notification().Receive("ADC 9 BL N=other@x.test\r\nADC 0 RL N=other@x.test F=O\r\n");
     ASSERT_EQ(host.events.size(), 3u);
-    EXPECT_EQ(host.events[0].code, kEventAuthorisationRequest);
+    EXPECT_EQ(host.events[0].code, ImEvent::AuthorisationRequest);
     EXPECT_EQ(host.events[0].id, "fan@x.test");
     EXPECT_EQ(host.events[0].name, "Big Fan");
-    EXPECT_EQ(host.events[1].code, kEventAuthorisationRequest);  // not yet blocked
-    EXPECT_EQ(host.events[2].code, kEventContactBlocked);        // then blocked: no request
+    EXPECT_EQ(host.events[1].code, ImEvent::AuthorisationRequest);  // not yet blocked
+    EXPECT_EQ(host.events[2].code, ImEvent::ContactBlocked);        // then blocked: no request
 }
 
 TEST_F(MsnListsTest, RefusedAddOfThePendingContact) {
@@ -208,7 +208,7 @@ TEST_F(MsnListsTest, RefusedAddOfThePendingContact) {
     Notification().TakeSent();
     Notification().Receive("201 9\r\n208 8\r\n");
     ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].code, kEventAuthorisationWithdrawnNotFound);
+    EXPECT_EQ(host.events[0].code, ImEvent::AuthorisationWithdrawnNotFound);
     EXPECT_EQ(host.events[0].id, "nobody@x.test");
 }
 
@@ -220,7 +220,7 @@ TEST_F(MsnListsTest, GroupsAdded) {
     EXPECT_EQ(Notification().TakeSent(), "ADG 8 Band%20%26%20Crew\r\n");
     Notification().Receive("ADG 8 1 ~ gid-3 Band%20%26%20Crew\r\n");
     ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].code, kEventGroupAdded);
+    EXPECT_EQ(host.events[0].code, ImEvent::GroupAdded);
     EXPECT_EQ(host.events[0].ref, "gid-3");
     EXPECT_EQ(host.events[0].group, "Band & Crew");
     EXPECT_EQ(Lists().Groups().size(), 3u);

@@ -52,7 +52,7 @@ TEST_F(MsnSessionTest, SignInWalksDispatchNotificationAndPassport) {
     EXPECT_TRUE(host.events.empty());
 
     Notification().Receive(kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\n");
-    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventSignedIn});
+    EXPECT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::SignedIn});
     EXPECT_EQ(host.events[0].protocol, kMsn);
     EXPECT_TRUE(session->ReadyToSend());  // an empty list is synchronised at once
     EXPECT_EQ(Notification().TakeSent(), "CHG 6 NLN 268435492\r\n" + UuxLine(7, ""));
@@ -170,7 +170,7 @@ TEST_F(MsnSessionTest, UnusableReferralEndsTheSignInWithAnEvent) {
             EXPECT_TRUE(talking.closed);
             EXPECT_EQ(s.GetDisconnectionStatus(), kDisconnectFailed);
             ASSERT_FALSE(seen.events.empty());
-            EXPECT_EQ(seen.events.back().code, kEventRedirectUnusable);
+            EXPECT_EQ(seen.events.back().code, ImEvent::RedirectUnusable);
         }
     }
 }
@@ -189,7 +189,7 @@ TEST_F(MsnSessionTest, RedirectChainStopsAfterTenWithAnEvent) {
     EXPECT_TRUE(Notification().closed);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
     ASSERT_FALSE(host.events.empty());
-    EXPECT_EQ(host.events.back().code, kEventRedirectLimit);
+    EXPECT_EQ(host.events.back().code, ImEvent::RedirectLimit);
 }
 
 TEST_F(MsnSessionTest, RedirectEmptiesTheListsAndStartsAgainAtIdOne) {
@@ -259,20 +259,20 @@ TEST_F(MsnSessionTest, StatusWordsSentAndReceived) {
         "CHG 9 FLN 0\r\n");
     ASSERT_EQ(host.events.size(), 9u);
     const struct {
-        int32_t code;
+        ImEvent code;
         const char* id;
         const char* name;
         int32_t status;
     } expected[] = {
-        {kEventContactStatus, "bob@x.test", "Bob B", kStatusAway},
-        {kEventContactStatus, "carol@x.test", "Carol", kStatusBusy},
-        {kEventContactStatus, "dave@x.test", "Dave", kStatusNotAvailable},
-        {kEventContactStatus, "erin@x.test", "Erin", kStatusOffline},
-        {kEventContactStatus, "bob@x.test", "", kStatusOffline},
-        {kEventStatusTextChanged, "bob@x.test", "", kStatusOffline},
-        {kEventContactStatus, "", "", kStatusInvisible},
-        {kEventContactStatus, "", "", kStatusOffline},
-        {kEventStatusTextChanged, "", "", kStatusOffline},
+        {ImEvent::ContactStatus, "bob@x.test", "Bob B", kStatusAway},
+        {ImEvent::ContactStatus, "carol@x.test", "Carol", kStatusBusy},
+        {ImEvent::ContactStatus, "dave@x.test", "Dave", kStatusNotAvailable},
+        {ImEvent::ContactStatus, "erin@x.test", "Erin", kStatusOffline},
+        {ImEvent::ContactStatus, "bob@x.test", "", kStatusOffline},
+        {ImEvent::StatusTextChanged, "bob@x.test", "", kStatusOffline},
+        {ImEvent::ContactStatus, "", "", kStatusInvisible},
+        {ImEvent::ContactStatus, "", "", kStatusOffline},
+        {ImEvent::StatusTextChanged, "", "", kStatusOffline},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
@@ -313,7 +313,7 @@ TEST_F(MsnSessionTest, PersonalMessages) {
     Notification().Receive("UBX dave@x.test 11\r\n</PSM><PSM>");
     Notification().Receive("UUX 3 0\r\n");
     ASSERT_EQ(host.events.size(), 3u);
-    EXPECT_EQ(host.events[0].code, kEventStatusTextChanged);
+    EXPECT_EQ(host.events[0].code, ImEvent::StatusTextChanged);
     EXPECT_EQ(host.events[0].id, "bob@x.test");
     EXPECT_EQ(host.events[0].status_text, u"Caf\u00E9 \U0001F600");
     EXPECT_EQ(host.events[1].id, "carol@x.test");
@@ -329,7 +329,7 @@ TEST_F(MsnSessionTest, OversizedPersonalMessageKeepsTheStreamInStep) {
                            "NLN AWY bob@x.test Bob 0\r\n");
     ASSERT_EQ(host.events.size(), 2u);
     EXPECT_EQ(host.events[0].status_text, u"hi");
-    EXPECT_EQ(host.events[1].code, kEventContactStatus);
+    EXPECT_EQ(host.events[1].code, ImEvent::ContactStatus);
     EXPECT_EQ(host.events[1].status, kStatusAway);
 }
 
@@ -349,7 +349,8 @@ TEST_P(MsnBrokenLengthTest, PayloadLengthEndsTheConnectionAsLostWithAnEvent) {
     SignedIn();
     host.events.clear();
     Notification().Receive(std::string(command) + length + "\r\nNLN AWY bob@x.test Bob 0\r\n");
-    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventMalformedStream, kEventServiceOffline}));
+    EXPECT_EQ(host.Codes(),
+              (std::vector<ImEvent>{ImEvent::MalformedStream, ImEvent::ServiceOffline}));
     EXPECT_EQ(host.events[0].text,
               std::string("MSN server: payload length out of range: ") + length);
     EXPECT_TRUE(Notification().closed);
@@ -402,7 +403,7 @@ TEST_F(MsnSessionTest, PayloadsOfTheNotificationServerAreReadPastUnacted) {
         SignedIn();
         const size_t links = network->links.size();
         Notification().Receive(c.bytes + "NLN AWY carol@x.test Carol 0\r\n");
-        ASSERT_EQ(host.Codes(), std::vector<int32_t>{kEventContactStatus});
+        ASSERT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::ContactStatus});
         EXPECT_EQ(host.events[0].id, "carol@x.test");
         EXPECT_EQ(host.events[0].status, kStatusAway);
         EXPECT_EQ(Notification().TakeSent(), "");  // no challenge answered
@@ -435,7 +436,7 @@ TEST_F(MsnSessionTest, DispatchPayloadLengthOutOfRangeEndsTheSignIn) {
     session->Connect();
     Dispatch().Connected();
     Dispatch().Receive("MSG Hotmail Hotmail 12ab\r\nXFR 3 NS 127.0.0.1:1864 0 x\r\n");
-    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventMalformedStream});
+    EXPECT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::MalformedStream});
     EXPECT_EQ(host.events[0].text, "MSN server: payload length out of range: 12ab");
     EXPECT_TRUE(Dispatch().closed);
     EXPECT_EQ(network->links.size(), 1u);
@@ -449,7 +450,7 @@ TEST_F(MsnSessionTest, ProfileBetweenTheAuthenticationAndTheListChangesNothing) 
         "USR 4 OK me@example.com Me 1 0\r\n" +
         WithPayload("MSG Hotmail Hotmail ", "LoginTime: 1\r\n\r\n" + kCommandsInAPayload) +
         kSyn.substr(0, kSyn.size() - 2) + " 0 0\r\nNLN AWY carol@x.test Carol 0\r\n";
-    std::vector<std::vector<int32_t>> seen;
+    std::vector<std::vector<ImEvent>> seen;
     std::vector<std::string> sent;
     for (const bool by_byte : {false, true}) {
         SCOPED_TRACE(by_byte ? "a byte at a time" : "in one piece");
@@ -470,7 +471,7 @@ TEST_F(MsnSessionTest, ProfileBetweenTheAuthenticationAndTheListChangesNothing) 
         seen.push_back(host.Codes());
         sent.push_back(Notification().TakeSent());
     }
-    EXPECT_EQ(seen[0], (std::vector<int32_t>{kEventSignedIn, kEventContactStatus}));
+    EXPECT_EQ(seen[0], (std::vector<ImEvent>{ImEvent::SignedIn, ImEvent::ContactStatus}));
     EXPECT_EQ(sent[0], kSyn + "CHG 6 NLN 268435492\r\n" + UuxLine(7, ""));
     EXPECT_EQ(seen[1], seen[0]);
     EXPECT_EQ(sent[1], sent[0]);
@@ -482,7 +483,7 @@ TEST_F(MsnSessionTest, SignedInElsewhereEndsWithoutReconnect) {
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
     Notification().PeerClosed();
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
-    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventServiceOffline});
+    EXPECT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::ServiceOffline});
     Notification().PeerClosed();  // a second report changes nothing
     EXPECT_EQ(host.events.size(), 1u);
 }
@@ -492,7 +493,7 @@ TEST_F(MsnSessionTest, PlainLossAsksForAReconnect) {
     Notification().Receive("OUT SSD\r\n");
     Notification().PeerClosed();
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
-    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventServiceOffline});
+    EXPECT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::ServiceOffline});
 }
 
 TEST_F(MsnSessionTest, ServerError911AsksForAReconnect) {

@@ -60,7 +60,7 @@ class MsnPhaseTest : public MsnSessionTest {
         for (int i = 0; i < 12 && Now() != target; ++i) Step();
         ASSERT_EQ(Now(), target);
     }
-    int Count(int32_t code) const {
+    int Count(ImEvent code) const {
         return static_cast<int>(std::count_if(host.events.begin(), host.events.end(),
                                               [&](const SeenEvent& e) { return e.code == code; }));
     }
@@ -70,7 +70,7 @@ struct MisplacedCase {
     const char* name;
     Phase at;                    // where the dialogue stands when the line comes
     std::string lines;           // what the server sends there
-    std::vector<int32_t> codes;  // the events it gives
+    std::vector<ImEvent> codes;  // the events it gives
     std::string text;            // the text of the first of them
     std::string sent;            // what the client answers
     Phase after;
@@ -86,21 +86,21 @@ const MisplacedCase kMisplaced[] = {
     {"ListLineBeforeUsrOk",
      Phase::kTicketSent,
      kStrayContact,
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: LST out of turn (ticket sent), ignored",
      "",
      Phase::kTicketSent},
     {"GroupLineBeforeTheListStarts",
      Phase::kListRequested,
      "LSG Friends 1\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: LSG out of turn (list requested), ignored",
      "",
      Phase::kListRequested},
     {"ListStartBeforeUsrOk",
      Phase::kTicketSent,
      kSyn,
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: SYN out of turn (ticket sent), ignored",
      "",
      Phase::kTicketSent},
@@ -108,42 +108,42 @@ const MisplacedCase kMisplaced[] = {
     {"SecondUsrOk",
      Phase::kReady,
      kUsrOk,
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: USR OK out of turn (ready), ignored",
      "",
      Phase::kReady},
     {"UsrOkBeforeTheTicket",
      Phase::kPassport,
      kUsrOk,
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: USR OK out of turn (Passport login), ignored",
      "",
      Phase::kPassport},
     {"SecondPassportChallenge",
      Phase::kPassport,
      "USR 5 TWN S lc=2\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: USR TWN out of turn (Passport login), ignored",
      "",
      Phase::kPassport},
     {"VersionReplyAgain",
      Phase::kAuthenticating,
      "VER 1 MSNP11 MSNP10 CVR0\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: VER out of turn (authenticating), ignored",
      "",
      Phase::kAuthenticating},
     {"ChallengeBeforeTheVersion",
      Phase::kVersion,
      kChallengeLine,
-     {kEventMalformedStream, kEventServiceOffline},
+     {ImEvent::MalformedStream, ImEvent::ServiceOffline},
      "MSN server: CHL out of turn (version sent)",
      "",
      Phase::kClosed},
     {"ChallengeBeforeUsrOk",
      Phase::kTicketSent,
      kChallengeLine,
-     {kEventMalformedStream, kEventServiceOffline},
+     {ImEvent::MalformedStream, ImEvent::ServiceOffline},
      "MSN server: CHL out of turn (ticket sent)",
      "",
      Phase::kClosed},
@@ -158,14 +158,14 @@ const MisplacedCase kMisplaced[] = {
     {"PresenceBeforeTheSignIn",
      Phase::kListRequested,
      "NLN NLN bob@x.test Bob 0\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: presence out of turn (list requested), ignored",
      "",
      Phase::kListRequested},
     {"OwnStatusBeforeTheSignIn",
      Phase::kListRequested,
      "CHG 5 NLN 0\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: CHG out of turn (list requested), ignored",
      "",
      Phase::kListRequested},
@@ -173,21 +173,21 @@ const MisplacedCase kMisplaced[] = {
     {"PersonalMessageBeforeTheSignIn",
      Phase::kTicketSent,
      PayloadLine(kUsrOk),
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: personal message out of turn (ticket sent), ignored",
      "",
      Phase::kTicketSent},
     {"InvitationBeforeTheSignIn",
      Phase::kListRequested,
      "RNG 11 127.0.0.1:1866 CKI 1.2.3 bob@x.test Bob\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: RNG out of turn (list requested), ignored",
      "",
      Phase::kListRequested},
     {"SwitchboardReferralBeforeTheSignIn",
      Phase::kListRequested,
      "XFR 6 SB 127.0.0.1:1866 CKI 1.2.3\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: XFR SB out of turn (list requested), ignored",
      "",
      Phase::kListRequested},
@@ -195,21 +195,21 @@ const MisplacedCase kMisplaced[] = {
     {"ErrorReplyWhileAuthenticating",
      Phase::kAuthenticating,
      "601 3\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: error reply out of turn (authenticating), ignored",
      "",
      Phase::kAuthenticating},
     {"PresenceWhileSigningOut",
      Phase::kSigningOut,
      "NLN NLN bob@x.test Bob 0\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: presence out of turn (signing out), ignored",
      "",
      Phase::kSigningOut},
     {"RedirectWhileSigningOut",
      Phase::kSigningOut,
      "XFR 9 NS 10.0.0.9:1865 U D\r\n",
-     {kEventLogLine},
+     {ImEvent::LogLine},
      "MSN: XFR NS out of turn (signing out), ignored",
      "",
      Phase::kSigningOut},
@@ -245,9 +245,9 @@ TEST_P(MsnMisplacedLineTest, IsHandledAsItsPhaseDecides) {
 
     // Whatever was dropped, the login goes on to a single sign-in with the real list only.
     DriveTo(Phase::kReady);
-    EXPECT_EQ(Count(kEventSignedIn), c.at < Phase::kListing ? 1 : 0);
+    EXPECT_EQ(Count(ImEvent::SignedIn), c.at < Phase::kListing ? 1 : 0);
     EXPECT_TRUE(session->ReadyToSend());
-    for (const SeenEvent& e : host.events) EXPECT_NE(e.id, "bob@x.test") << e.code;
+    for (const SeenEvent& e : host.events) EXPECT_NE(e.id, "bob@x.test") << EventNumber(e.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MsnMisplacedLineTest, ::testing::ValuesIn(kMisplaced),
@@ -267,7 +267,7 @@ TEST_F(MsnPhaseTest, PassportOutcomesOutOfTurnAreIgnored) {
         {"MSN: Passport loss out of turn (ready), ignored",
          [](PassportListener& l) { l.OnPassportLost("no answer", ConnectionFault()); }},
         {"MSN: Passport redirect out of turn (ready), ignored",
-         [](PassportListener& l) { l.OnPassportRedirectFailed(kEventRedirectLimit); }},
+         [](PassportListener& l) { l.OnPassportRedirectFailed(ImEvent::RedirectLimit); }},
     };
     DriveTo(Phase::kReady);
     Notification().TakeSent();
@@ -275,7 +275,7 @@ TEST_F(MsnPhaseTest, PassportOutcomesOutOfTurnAreIgnored) {
         SCOPED_TRACE(outcome.text);
         host.events.clear();
         outcome.deliver(network->passport->listener);
-        EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventLogLine});
+        EXPECT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::LogLine});
         if (!host.events.empty()) {
             EXPECT_EQ(host.events[0].text, outcome.text);
         }
@@ -293,14 +293,14 @@ TEST_F(MsnPhaseTest, EachKindOfMisplacedLineIsLoggedOncePerConnection) {
     std::string lines;
     for (int i = 0; i < 50; ++i) lines += kStrayContact + "NLN NLN bob@x.test Bob 0\r\n";
     Notification().Receive(lines);
-    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventLogLine, kEventLogLine}));
+    EXPECT_EQ(host.Codes(), (std::vector<ImEvent>{ImEvent::LogLine, ImEvent::LogLine}));
 
     // A redirect starts a new connection, whose misplaced lines are logged afresh.
     Notification().Receive("XFR 5 NS 10.0.0.9:1865 U D\r\n");
     DriveTo(Phase::kTicketSent);
     host.events.clear();
     Notification().Receive(kStrayContact + kStrayContact);
-    EXPECT_EQ(host.Codes(), std::vector<int32_t>{kEventLogLine});
+    EXPECT_EQ(host.Codes(), std::vector<ImEvent>{ImEvent::LogLine});
 }
 
 }  // namespace

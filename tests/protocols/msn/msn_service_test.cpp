@@ -39,7 +39,7 @@ struct Side {
     AccountRecord account;
     std::unique_ptr<MsnSession> session;
 
-    std::vector<SeenEvent> Events(int32_t code) const {
+    std::vector<SeenEvent> Events(ImEvent code) const {
         std::vector<SeenEvent> out;
         for (const SeenEvent& e : host.events)
             if (e.code == code) out.push_back(e);
@@ -122,11 +122,11 @@ TEST_F(MsnServiceTest, SignInDownloadsTheListsAndAnswersTheChallenge) {
     ASSERT_TRUE(RunUntil([&] {
         return service.With([](MsnPeer& p) { return p.ChallengeAnswered("alice@test.example"); });
     }));
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventStatusTextChanged).size() >= 2; }));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::StatusTextChanged).size() >= 2; }));
     EXPECT_TRUE(passport_server.Finish());
 
-    EXPECT_EQ(a.Events(kEventSignedIn).size(), 1u);
-    const auto listed = a.Events(kEventContactAdded);
+    EXPECT_EQ(a.Events(ImEvent::SignedIn).size(), 1u);
+    const auto listed = a.Events(ImEvent::ContactAdded);
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0].id, "bob@test.example");
     EXPECT_EQ(listed[0].group, "Friends");
@@ -135,25 +135,25 @@ TEST_F(MsnServiceTest, SignInDownloadsTheListsAndAnswersTheChallenge) {
     EXPECT_EQ(listed[2].id, "dave@test.example");
     EXPECT_EQ(listed[2].blocked, 1);
     EXPECT_EQ(listed[3].group, "99");
-    const auto requests = a.Events(kEventAuthorisationRequest);
+    const auto requests = a.Events(ImEvent::AuthorisationRequest);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].id, "erin@test.example");
     EXPECT_EQ(requests[1].id, "frank@test.example");
 
-    const auto presence = a.Events(kEventContactStatus);
+    const auto presence = a.Events(ImEvent::ContactStatus);
     bool carol_away = false;
     for (const SeenEvent& e : presence)
         carol_away = carol_away || (e.id == "carol@test.example" && e.status == kStatusAway);
     EXPECT_TRUE(carol_away);
-    EXPECT_EQ(a.Events(kEventStatusTextChanged)[0].status_text, u"At lunch");
+    EXPECT_EQ(a.Events(ImEvent::StatusTextChanged)[0].status_text, u"At lunch");
     EXPECT_EQ(service.With([](MsnPeer& p) { return p.StatusOf("alice@test.example"); }), "AWY");
 
     // The account's own commands reach the service after the sign-in.
     ContactRecord dave(kMsn);
     dave.id = "dave@test.example";
     a.session->UnblockContact(dave);
-    ASSERT_TRUE(RunUntil([&] { return !a.Events(kEventContactAllowed).empty(); }));
-    EXPECT_EQ(a.Events(kEventContactAllowed)[0].id, "dave@test.example");
+    ASSERT_TRUE(RunUntil([&] { return !a.Events(ImEvent::ContactAllowed).empty(); }));
+    EXPECT_EQ(a.Events(ImEvent::ContactAllowed)[0].id, "dave@test.example");
     EXPECT_TRUE(NoFailures());
 }
 
@@ -167,7 +167,7 @@ TEST_F(MsnServiceTest, OneAddressForDispatchAndNotification) {
     Side a;
     Start(a, "alice@test.example", "secret");
     ASSERT_TRUE(SignedIn("alice@test.example"));
-    EXPECT_EQ(a.Events(kEventContactAdded).size(), 4u);
+    EXPECT_EQ(a.Events(ImEvent::ContactAdded).size(), 4u);
     EXPECT_TRUE(passport_server.Finish());
     EXPECT_TRUE(NoFailures());
 }
@@ -182,8 +182,8 @@ TEST_F(MsnServiceTest, NotificationRedirectSignsInOnTheNewServer) {
     Side a;
     Start(a, "alice@test.example", "secret");
     ASSERT_TRUE(SignedIn("alice@test.example"));
-    EXPECT_EQ(a.Events(kEventSignedIn).size(), 1u);
-    EXPECT_EQ(a.Events(kEventContactAdded).size(), 4u);  // the lists of the new server only
+    EXPECT_EQ(a.Events(ImEvent::SignedIn).size(), 1u);
+    EXPECT_EQ(a.Events(ImEvent::ContactAdded).size(), 4u);  // the lists of the new server only
     EXPECT_TRUE(passport_server.Finish());
     EXPECT_TRUE(NoFailures());
 }
@@ -198,7 +198,7 @@ TEST_F(MsnServiceTest, SignedInElsewhereEndsTheSessionWithStatus4) {
     service.With([](MsnPeer& p) { p.SignInElsewhere("alice@test.example"); });
     ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0; }));
     EXPECT_EQ(a.session->GetDisconnectionStatus(), kDisconnectFailed);
-    EXPECT_EQ(a.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(a.Events(ImEvent::ServiceOffline).size(), 1u);
     EXPECT_TRUE(passport_server.Finish());
 }
 
@@ -230,9 +230,9 @@ TEST_F(MsnServiceTest, ProfileMessageIsReadPastAndNothingInItIsActedOn) {
     Side a;
     Start(a, "alice@test.example", "secret");
     ASSERT_TRUE(SignedIn("alice@test.example"));
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventContactAdded).size() == 4; }));
-    EXPECT_EQ(a.Events(kEventSignedIn).size(), 1u);
-    for (const SeenEvent& e : a.Events(kEventContactStatus)) EXPECT_NE(e.id, "bob@test.example");
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::ContactAdded).size() == 4; }));
+    EXPECT_EQ(a.Events(ImEvent::SignedIn).size(), 1u);
+    for (const SeenEvent& e : a.Events(ImEvent::ContactStatus)) EXPECT_NE(e.id, "bob@test.example");
     EXPECT_FALSE(a.session->Notification().IsSignedInElsewhere());
     EXPECT_EQ(a.session->GetDisconnectionStatus(), kNotDisconnected);
     // One sign-in: the redirect inside the payload was not followed to the other server.
@@ -295,16 +295,16 @@ TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWa
         "e \xF0\x9F\x98\x80 \xD0\x9F\xD1\x80\xD0\xB8";
     a.session->SendMessage(Message("bob@test.example", hello));
     a.session->SendMessage(Message("bob@test.example", "second"));
-    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 2; }));
-    EXPECT_EQ(b.Events(kEventMessage)[0].id, "alice@test.example");
-    EXPECT_EQ(b.Events(kEventMessage)[0].name, "Alice A");
-    EXPECT_EQ(b.Events(kEventMessage)[0].text, hello);
-    EXPECT_EQ(b.Events(kEventMessage)[1].text, "second");
+    ASSERT_TRUE(RunUntil([&] { return b.Events(ImEvent::Message).size() == 2; }));
+    EXPECT_EQ(b.Events(ImEvent::Message)[0].id, "alice@test.example");
+    EXPECT_EQ(b.Events(ImEvent::Message)[0].name, "Alice A");
+    EXPECT_EQ(b.Events(ImEvent::Message)[0].text, hello);
+    EXPECT_EQ(b.Events(ImEvent::Message)[1].text, "second");
 
     // Bob answers on the invitation's switchboard; his typing notification was never shown.
     b.session->SendMessage(Message("alice@test.example", "\xE2\x82\xAC back"));
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessage).size() == 1; }));
-    EXPECT_EQ(a.Events(kEventMessage)[0].text, "\xE2\x82\xAC back");
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::Message).size() == 1; }));
+    EXPECT_EQ(a.Events(ImEvent::Message)[0].text, "\xE2\x82\xAC back");
     EXPECT_EQ(service.With([](MsnPeer& p) { return p.invitations(); }), 1);
 
     // The chat ends; Bob starts the next one, so Alice is the one invited now.
@@ -314,11 +314,11 @@ TEST_F(MsnServiceTest, TwoSessionsChatThroughTheSwitchboardWithInvitationsBothWa
                b.session->Chats().Slots()[0]->switchboard->IsEnded();
     }));
     b.session->SendMessage(Message("alice@test.example", "again"));
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessage).size() == 2; }));
-    EXPECT_EQ(a.Events(kEventMessage)[1].text, "again");
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::Message).size() == 2; }));
+    EXPECT_EQ(a.Events(ImEvent::Message)[1].text, "again");
     a.session->SendMessage(Message("bob@test.example", "ok"));
-    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 3; }));
-    EXPECT_EQ(b.Events(kEventMessage)[2].text, "ok");
+    ASSERT_TRUE(RunUntil([&] { return b.Events(ImEvent::Message).size() == 3; }));
+    EXPECT_EQ(b.Events(ImEvent::Message)[2].text, "ok");
     EXPECT_EQ(service.With([](MsnPeer& p) { return p.invitations(); }), 2);
     EXPECT_TRUE(passport_server.Finish());
     EXPECT_TRUE(bob_passport.Finish());
@@ -347,32 +347,33 @@ TEST_F(MsnServiceTest, TypingBothWaysAndAcknowledgedOrRefusedMessages) {
     hello.local_id = 1;
     a.session->SendMessage(hello);
     ASSERT_TRUE(RunUntil([&] {
-        return b.Events(kEventMessage).size() == 1 && a.Events(kEventMessageDelivered).size() == 1;
+        return b.Events(ImEvent::Message).size() == 1 &&
+               a.Events(ImEvent::MessageDelivered).size() == 1;
     }));
-    EXPECT_EQ(a.Events(kEventMessageDelivered)[0].local_id, 1u);
-    EXPECT_EQ(a.Events(kEventMessageDelivered)[0].id, "bob@test.example");
+    EXPECT_EQ(a.Events(ImEvent::MessageDelivered)[0].local_id, 1u);
+    EXPECT_EQ(a.Events(ImEvent::MessageDelivered)[0].id, "bob@test.example");
 
     // Typing both ways, on the conversation's switchboard.
     ContactRecord bob(kMsn);
     bob.id = "bob@test.example";
     a.session->SendTyping(bob, kChatStateComposing);
-    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventTyping).size() == 1; }));
-    EXPECT_EQ(b.Events(kEventTyping)[0].id, "alice@test.example");
-    EXPECT_EQ(b.Events(kEventTyping)[0].chat_state, kChatStateComposing);
+    ASSERT_TRUE(RunUntil([&] { return b.Events(ImEvent::Typing).size() == 1; }));
+    EXPECT_EQ(b.Events(ImEvent::Typing)[0].id, "alice@test.example");
+    EXPECT_EQ(b.Events(ImEvent::Typing)[0].chat_state, kChatStateComposing);
     ContactRecord alice(kMsn);
     alice.id = "alice@test.example";
     b.session->SendTyping(alice, kChatStateComposing);
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventTyping).size() == 1; }));
-    EXPECT_EQ(a.Events(kEventTyping)[0].id, "bob@test.example");
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::Typing).size() == 1; }));
+    EXPECT_EQ(a.Events(ImEvent::Typing)[0].id, "bob@test.example");
 
     // The switchboard refuses a message: it is reported not delivered, and never arrives.
     MessageRecord refused = Message("bob@test.example", "undeliverable");
     refused.local_id = 2;
     a.session->SendMessage(refused);
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 1; }));
-    EXPECT_EQ(a.Events(kEventMessageNotDelivered)[0].local_id, 2u);
-    EXPECT_EQ(b.Events(kEventMessage).size(), 1u);
-    EXPECT_EQ(a.Events(kEventMessage).size(), 0u);  // typing never became a line
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::MessageNotDelivered).size() == 1; }));
+    EXPECT_EQ(a.Events(ImEvent::MessageNotDelivered)[0].local_id, 2u);
+    EXPECT_EQ(b.Events(ImEvent::Message).size(), 1u);
+    EXPECT_EQ(a.Events(ImEvent::Message).size(), 0u);  // typing never became a line
     EXPECT_TRUE(NoFailures());
 }
 
@@ -411,23 +412,23 @@ TEST_F(MsnChatLossTest, SwitchboardClosedRightAfterAMessageReportsItNotDelivered
     service.With([](MsnPeer& p) { p.CloseOnMessagesHolding("caught by the close"); });
     SignInBoth();
     SendNumbered("hello", 1);
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageDelivered).size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::MessageDelivered).size() == 1; }));
 
     SendNumbered("caught by the close", 2);
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 1; }));
-    const SeenEvent report = a.Events(kEventMessageNotDelivered)[0];
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::MessageNotDelivered).size() == 1; }));
+    const SeenEvent report = a.Events(ImEvent::MessageNotDelivered)[0];
     EXPECT_EQ(report.local_id, 2u);
     EXPECT_EQ(report.id, "bob@test.example");
     EXPECT_EQ(report.text, "chat closed");
 
     // The conversation goes on on a new switchboard.
     SendNumbered("after", 3);
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageDelivered).size() == 2; }));
-    EXPECT_EQ(a.Events(kEventMessageDelivered)[1].local_id, 3u);
-    ASSERT_TRUE(RunUntil([&] { return b.Events(kEventMessage).size() == 2; }));
-    EXPECT_EQ(b.Events(kEventMessage)[0].text, "hello");
-    EXPECT_EQ(b.Events(kEventMessage)[1].text, "after");
-    EXPECT_EQ(a.Events(kEventMessageNotDelivered).size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::MessageDelivered).size() == 2; }));
+    EXPECT_EQ(a.Events(ImEvent::MessageDelivered)[1].local_id, 3u);
+    ASSERT_TRUE(RunUntil([&] { return b.Events(ImEvent::Message).size() == 2; }));
+    EXPECT_EQ(b.Events(ImEvent::Message)[0].text, "hello");
+    EXPECT_EQ(b.Events(ImEvent::Message)[1].text, "after");
+    EXPECT_EQ(a.Events(ImEvent::MessageNotDelivered).size(), 1u);
     EXPECT_TRUE(NoFailures());
 }
 
@@ -436,8 +437,8 @@ TEST_F(MsnChatLossTest, MessagesQueuedForARefusedSwitchboardAreReportedInOrder) 
     SignInBoth(false);
     SendNumbered("first", 1);
     SendNumbered("second", 2);
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 2; }));
-    const auto reports = a.Events(kEventMessageNotDelivered);
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::MessageNotDelivered).size() == 2; }));
+    const auto reports = a.Events(ImEvent::MessageNotDelivered);
     EXPECT_EQ(reports[0].local_id, 1u);
     EXPECT_EQ(reports[1].local_id, 2u);
     for (const SeenEvent& report : reports) {
@@ -464,9 +465,10 @@ TEST_P(MsnSessionEndTest, UnacknowledgedMessagesComeBackNotDelivered) {
     SendNumbered("held one", 2);
     SendNumbered("held two", 3);
     ASSERT_TRUE(RunUntil([&] {
-        return b.Events(kEventMessage).size() == 3 && a.Events(kEventMessageDelivered).size() == 1;
+        return b.Events(ImEvent::Message).size() == 3 &&
+               a.Events(ImEvent::MessageDelivered).size() == 1;
     }));
-    EXPECT_TRUE(a.Events(kEventMessageNotDelivered).empty());
+    EXPECT_TRUE(a.Events(ImEvent::MessageNotDelivered).empty());
 
     if (GetParam() == SessionEnd::kSignedOut) {
         a.session->SayGoodbye(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
@@ -474,7 +476,7 @@ TEST_P(MsnSessionEndTest, UnacknowledgedMessagesComeBackNotDelivered) {
         service.With([](MsnPeer& p) { p.SignInElsewhere("alice@test.example"); });
         ASSERT_TRUE(RunUntil([&] { return a.session->GetDisconnectionStatus() != 0; }));
     }
-    const auto reports = a.Events(kEventMessageNotDelivered);
+    const auto reports = a.Events(ImEvent::MessageNotDelivered);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].local_id, 2u);
     EXPECT_EQ(reports[1].local_id, 3u);
@@ -482,12 +484,12 @@ TEST_P(MsnSessionEndTest, UnacknowledgedMessagesComeBackNotDelivered) {
         EXPECT_EQ(report.id, "bob@test.example");
         EXPECT_EQ(report.text, "signed out");
     }
-    const std::vector<int32_t> codes = a.host.Codes();
-    const auto offline = std::find(codes.begin(), codes.end(), kEventServiceOffline);
-    EXPECT_LT(std::find(codes.begin(), codes.end(), kEventMessageNotDelivered), offline);
+    const std::vector<ImEvent> codes = a.host.Codes();
+    const auto offline = std::find(codes.begin(), codes.end(), ImEvent::ServiceOffline);
+    EXPECT_LT(std::find(codes.begin(), codes.end(), ImEvent::MessageNotDelivered), offline);
 
     a.session.reset();  // reported once: the session's end adds nothing
-    EXPECT_EQ(a.Events(kEventMessageNotDelivered).size(), 2u);
+    EXPECT_EQ(a.Events(ImEvent::MessageNotDelivered).size(), 2u);
     EXPECT_TRUE(NoFailures());
 }
 
@@ -502,9 +504,9 @@ INSTANTIATE_TEST_SUITE_P(Endings, MsnSessionEndTest,
 TEST_F(MsnChatLossTest, MessageToAnAbsentPartnerIsReportedNotDelivered) {
     SignInBoth(false);
     SendNumbered("anyone there?", 7);
-    ASSERT_TRUE(RunUntil([&] { return a.Events(kEventMessageNotDelivered).size() == 1; }));
-    EXPECT_EQ(a.Events(kEventMessageNotDelivered)[0].local_id, 7u);
-    EXPECT_EQ(a.Events(kEventMessageNotDelivered)[0].text, "contact offline");
+    ASSERT_TRUE(RunUntil([&] { return a.Events(ImEvent::MessageNotDelivered).size() == 1; }));
+    EXPECT_EQ(a.Events(ImEvent::MessageNotDelivered)[0].local_id, 7u);
+    EXPECT_EQ(a.Events(ImEvent::MessageNotDelivered)[0].text, "contact offline");
     EXPECT_EQ(service.With([](MsnPeer& p) { return p.unreachable_calls(); }), 1);
     EXPECT_TRUE(NoFailures());
 }

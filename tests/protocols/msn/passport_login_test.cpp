@@ -32,7 +32,7 @@ struct Outcome final : PassportListener {
         causes.push_back(cause.ToStd());
         faults.push_back(fault);
     }
-    void OnPassportRedirectFailed(int32_t event) override { redirect_events.push_back(event); }
+    void OnPassportRedirectFailed(ImEvent event) override { redirect_events.push_back(event); }
     bool Any() const {
         return !tickets.empty() || refused > 0 || lost > 0 || !redirect_events.empty();
     }
@@ -42,7 +42,7 @@ struct Outcome final : PassportListener {
     int lost = 0;
     std::vector<std::string> causes;
     std::vector<ConnectionFault> faults;
-    std::vector<int32_t> redirect_events;
+    std::vector<ImEvent> redirect_events;
 };
 
 class PassportLoginTest : public ::testing::Test {
@@ -157,7 +157,7 @@ TEST_F(PassportLoginTest, RedirectToItselfEndsTheSignInWithAnEvent) {
                          PassportPeer::Redirect("https://127.0.0.1/login2.srf")}});
     Login("me@example.com", "pw").Start(kChallenge);
     ASSERT_TRUE(Answered());
-    EXPECT_EQ(outcome.redirect_events, std::vector<int32_t>{kEventRedirectUnusable});
+    EXPECT_EQ(outcome.redirect_events, std::vector<ImEvent>{ImEvent::RedirectUnusable});
     EXPECT_TRUE(server.Finish());
 }
 
@@ -171,7 +171,7 @@ TEST_F(PassportLoginTest, RedirectChainStopsAfterTenWithAnEvent) {
     PassportPeer("me@example.com", "pw", kChallenge).Serve(server, exchanges);
     Login("me@example.com", "pw").Start(kChallenge);
     ASSERT_TRUE(loop.RunUntil([this] { return outcome.Any(); }, 4 * kWaitMs));
-    EXPECT_EQ(outcome.redirect_events, std::vector<int32_t>{kEventRedirectLimit});
+    EXPECT_EQ(outcome.redirect_events, std::vector<ImEvent>{ImEvent::RedirectLimit});
     EXPECT_TRUE(outcome.tickets.empty());
     EXPECT_TRUE(server.Finish());
 }

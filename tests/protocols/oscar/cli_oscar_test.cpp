@@ -173,8 +173,8 @@ TEST_F(CliOverOscar, AProgramAddsRenamesAndRemovesAContact) {
 }
 
 // A main server that takes its time between the cookie and the end of the sign-on: a message
-// given while the program signs in waits for it, and one sent the moment event 8 arrives goes out
-// at once; both arrive, in order.
+// given while the program signs in waits for it, and one sent the moment event SignedIn arrives
+// goes out at once; both arrive, in order.
 TEST_F(CliOverOscar, MessagesGivenDuringASlowSignOnAreDelivered) {
     server.With([](peers::OscarPeer& p) {
         p.SetMessageOfTheDay(false);
@@ -204,7 +204,7 @@ TEST_F(CliOverOscar, MessagesGivenDuringASlowSignOnAreDelivered) {
 }
 
 // Without a history (and so without an outbox) a sign-on that fails hands back what waited for
-// it, each message as event 100 with its reason.
+// it, each message as event MessageNotSent with its reason.
 TEST_F(CliOverOscar, ARefusedSignOnReturnsTheWaitingMessages) {
     server.With([](peers::OscarPeer& p) { p.AddAccount("111111", "another password", true); });
     auto cli = Cli("111111", {"--no-history"});

@@ -71,10 +71,10 @@ TEST_F(OscarList, ReadsGroupsContactsAndThePrivacyItem) {
              Item("blocked", 0, 19, 3) +
              Item("Waiting", 5, 20, 0, Tlv(0x0131, "W") + Tlv(0x0066, "")),
          7);
-    const auto groups = host.Events(kEventListGroupFound);
+    const auto groups = host.Events(ImEvent::ListGroupFound);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].group, "Friends");
-    const auto contacts = host.Events(kEventContactAdded);
+    const auto contacts = host.Events(ImEvent::ContactAdded);
     ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(contacts[0].id, "josmith");
     EXPECT_EQ(contacts[0].name, "Joe");
@@ -100,7 +100,7 @@ TEST_F(OscarList, EachListPacketAnnouncesItsItemCountBeforeItsContacts) {
     EXPECT_EQ(host.announced[0].count, 3);
     EXPECT_EQ(host.announced[0].events_before, seen);
     EXPECT_EQ(host.announced[1].count, 0xFFFF);
-    EXPECT_EQ(host.Events(kEventContactAdded).size(), 3u);
+    EXPECT_EQ(host.Events(ImEvent::ContactAdded).size(), 3u);
 }
 
 TEST_F(OscarList, AddingAContactThatNeedsAuthorisation) {
@@ -118,8 +118,8 @@ TEST_F(OscarList, AddingAContactThatNeedsAuthorisation) {
     EXPECT_EQ(item_id & ~0x03E8, 0);
 
     Result(0x000E);
-    EXPECT_EQ(host.Events(kEventContactAdded).back().id, "888");
-    EXPECT_EQ(host.Events(kEventContactAdded).back().authorised, 0);
+    EXPECT_EQ(host.Events(ImEvent::ContactAdded).back().id, "888");
+    EXPECT_EQ(host.Events(ImEvent::ContactAdded).back().authorised, 0);
     frames = Take();
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_TRUE(frames[0].Is(0x13, 0x12));
@@ -146,11 +146,11 @@ TEST_F(OscarList, AlreadyListedAndNamelessIcqContacts) {
     SignOn(kIcq, "123456", "secret");
     Listed("josmith", "5", "8");
     session->AddContact(Contact("Jo Smith", "Jo", "5"));
-    EXPECT_EQ(host.Events(kEventContactAlreadyListed).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ContactAlreadyListed).size(), 1u);
     EXPECT_TRUE(Take().empty());
     // Refused before anything is sent: no edit is opened that nothing would close.
     session->AddContact(Contact("999", "", "5"));
-    EXPECT_EQ(host.Events(kEventAddContactNoId).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::AddContactNoId).size(), 1u);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(session->pending_change(), nullptr);
 }
@@ -161,7 +161,7 @@ TEST_F(OscarList, AContactOfAnotherServiceWithTheSameIdIsNoObstacle) {
     yahoo.id.Assign("bob");
     host.List(yahoo);
     session->AddContact(Contact("Bob", "", "5"));
-    EXPECT_FALSE(host.Saw(kEventContactAlreadyListed));
+    EXPECT_FALSE(host.Saw(ImEvent::ContactAlreadyListed));
     const auto frames = Take();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_TRUE(frames[1].Is(0x13, 0x08));
@@ -176,7 +176,7 @@ TEST_F(OscarList, MembersUpdateForAnUnknownGroupIsNeverSent) {
     const auto frames = Take();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].Is(0x13, 0x12));  // edit end only
-    EXPECT_EQ(host.Events(kEventServerListError).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServerListError).size(), 1u);
 }
 
 TEST_F(OscarList, AllItemIdsTakenFailsTheChange) {
@@ -187,7 +187,7 @@ TEST_F(OscarList, AllItemIdsTakenFailsTheChange) {
     const auto frames = Take();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_TRUE(frames[1].Is(0x13, 0x12));
-    EXPECT_EQ(host.Events(kEventServerListError).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServerListError).size(), 1u);
 }
 
 // Every change that opens an edit closes it, however its results go, and no edit is opened
@@ -199,25 +199,31 @@ TEST_F(OscarList, EveryEditStartIsClosedByOneEditEnd) {
         const char* name;
         Command command;
         std::vector<int> results;
-        int32_t failure;  // the list error raised, 0 for none
+        ImEvent failure;  // the list error raised, if any
     };
     const Case cases[] = {
-        {"added", Command::kAdd, {0, 0}, 0},
-        {"add refused", Command::kAdd, {0x0A}, kEventServerListError},
-        {"add's members refused", Command::kAdd, {0, 0x0A}, kEventServerListError},
-        {"add's members cannot be made", Command::kAddToUnknownGroup, {0}, kEventServerListError},
-        {"add's result unreadable", Command::kAdd, {kUnreadable}, kEventServerListError},
-        {"added with authorisation", Command::kAdd, {0x0E, 0, 0}, 0},
-        {"waiting item refused", Command::kAdd, {0x0E, 0x0A}, kEventListAuthRequestFailed},
-        {"waiting members refused", Command::kAdd, {0x0E, 0, 0x0A}, kEventListAddAuthFailed},
-        {"removed", Command::kRemove, {0, 0}, 0},
-        {"remove refused", Command::kRemove, {0x0A}, kEventListRemoveFailed},
-        {"remove's members refused", Command::kRemove, {0, 0x0A}, kEventListRemoveMembersFailed},
-        {"remove's result unreadable", Command::kRemove, {0, kUnreadable}, kEventServerListError},
-        {"renamed", Command::kRename, {0}, 0},
-        {"group added", Command::kAddGroup, {0, 0}, 0},
-        {"group refused", Command::kAddGroup, {0x0A}, kEventListAddGroupFailed},
-        {"master group refused", Command::kAddGroup, {0, 0x0A}, kEventListAddGroupMembersFailed},
+        {"added", Command::kAdd, {0, 0}, ImEvent::None},
+        {"add refused", Command::kAdd, {0x0A}, ImEvent::ServerListError},
+        {"add's members refused", Command::kAdd, {0, 0x0A}, ImEvent::ServerListError},
+        {"add's members cannot be made",
+         Command::kAddToUnknownGroup,
+         {0},
+         ImEvent::ServerListError},
+        {"add's result unreadable", Command::kAdd, {kUnreadable}, ImEvent::ServerListError},
+        {"added with authorisation", Command::kAdd, {0x0E, 0, 0}, ImEvent::None},
+        {"waiting item refused", Command::kAdd, {0x0E, 0x0A}, ImEvent::ListAuthRequestFailed},
+        {"waiting members refused", Command::kAdd, {0x0E, 0, 0x0A}, ImEvent::ListAddAuthFailed},
+        {"removed", Command::kRemove, {0, 0}, ImEvent::None},
+        {"remove refused", Command::kRemove, {0x0A}, ImEvent::ListRemoveFailed},
+        {"remove's members refused", Command::kRemove, {0, 0x0A}, ImEvent::ListRemoveMembersFailed},
+        {"remove's result unreadable",
+         Command::kRemove,
+         {0, kUnreadable},
+         ImEvent::ServerListError},
+        {"renamed", Command::kRename, {0}, ImEvent::None},
+        {"group added", Command::kAddGroup, {0, 0}, ImEvent::None},
+        {"group refused", Command::kAddGroup, {0x0A}, ImEvent::ListAddGroupFailed},
+        {"master group refused", Command::kAddGroup, {0, 0x0A}, ImEvent::ListAddGroupMembersFailed},
     };
     for (const Case& c : cases) {
         host.list.DropService(kIcq);
@@ -262,14 +268,15 @@ TEST_F(OscarList, EveryEditStartIsClosedByOneEditEnd) {
         EXPECT_FALSE(open) << c.name << ": the edit was left open";
         // A refused group stays pending (a later result may finish it); every other change is
         // over.
-        EXPECT_EQ(session->pending_change() != nullptr, c.failure == kEventListAddGroupFailed)
+        EXPECT_EQ(session->pending_change() != nullptr, c.failure == ImEvent::ListAddGroupFailed)
             << c.name;
         const auto list_errors =
             std::count_if(host.events.begin(), host.events.end(), [](const SeenEvent& e) {
-                return e.code >= kEventServerListError && e.code <= kEventListAuthRequestFailed;
+                return e.code >= ImEvent::ServerListError &&
+                       e.code <= ImEvent::ListAuthRequestFailed;
             });
-        EXPECT_EQ(list_errors, c.failure == 0 ? 0 : 1) << c.name;
-        if (c.failure != 0) {
+        EXPECT_EQ(list_errors, c.failure == ImEvent::None ? 0 : 1) << c.name;
+        if (c.failure != ImEvent::None) {
             EXPECT_EQ(host.Events(c.failure).size(), 1u) << c.name;
         }
     }
@@ -312,7 +319,7 @@ TEST_F(OscarList, ARefusedMembersUpdateFailsTheAdd) {
     const auto frames = Take();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].Is(0x13, 0x12));
-    EXPECT_EQ(host.Events(kEventServerListError).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServerListError).size(), 1u);
 
     // Taken, the add ends with the client-side list.
     session->AddContact(Contact("999", "Nine", "5"));
@@ -322,7 +329,7 @@ TEST_F(OscarList, ARefusedMembersUpdateFailsTheAdd) {
     ASSERT_GE(taken.size(), 2u);
     EXPECT_TRUE(taken[taken.size() - 2].Is(0x13, 0x12));
     EXPECT_TRUE(taken.back().Is(0x03, 0x04));
-    EXPECT_EQ(host.Events(kEventServerListError).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServerListError).size(), 1u);
 }
 
 // A result is taken by the change only when it answers the request the change waits on: one for
@@ -337,7 +344,7 @@ TEST_F(OscarList, AResultForAnotherRequestIsIgnored) {
         main().Receive(Snac(0x13, 0x0E, U16(0), other));
         EXPECT_TRUE(Take().empty()) << other;
     }
-    const auto logged = host.Events(kEventLogLine);
+    const auto logged = host.Events(ImEvent::LogLine);
     ASSERT_EQ(logged.size(), 3u);
     EXPECT_EQ(logged[0].text,
               "OSCAR list change: a result for another request than the change's, ignored");
@@ -356,10 +363,10 @@ TEST_F(OscarList, AResultForAnotherRequestIsIgnored) {
 TEST_F(OscarList, AuthorisationRequestAndAnswer) {
     SignOn(kIcq, "123456", "secret");
     main().Receive(Snac(0x13, 0x19, U16(2) + "xx" + ShortString("4242")));
-    ASSERT_EQ(host.Events(kEventAuthorisationRequest).size(), 1u);
-    EXPECT_EQ(host.Events(kEventAuthorisationRequest)[0].id, "4242");
+    ASSERT_EQ(host.Events(ImEvent::AuthorisationRequest).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::AuthorisationRequest)[0].id, "4242");
     ContactRecord answer = Contact("4242", "", "");
-    answer.code = kEventAuthorisationGrant;
+    answer.code = ImEvent::AuthorisationGrant;
     session->AnswerAuthorisation(answer);
     const auto frames = Take();
     ASSERT_EQ(frames.size(), 1u);

@@ -117,11 +117,11 @@ TEST_F(OscarMessages, CommandsBeforeReadyAreDropped) {
     EXPECT_TRUE(links.last().TakeFrames().empty());
 }
 
-TEST_F(OscarMessages, IncomingPlainMessageRaisesEventFour) {
+TEST_F(OscarMessages, IncomingPlainMessageIsReportedAsAMessage) {
     SignOn(kAol, "me", "secret");
     main().Receive(
         Flap(2, IncomingHeader("12345678", 1, "Jo Smith") + PlainMessageTlv("a<b>c</b>")));
-    const auto events = host.Events(kEventMessage);
+    const auto events = host.Events(ImEvent::Message);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, "josmith");
     EXPECT_EQ(events[0].text, "ac");
@@ -133,15 +133,15 @@ TEST_F(OscarMessages, SystemMessagesAreNeverShown) {
     SignOn(kAol, "me", "secret");
     main().Receive(
         Flap(2, IncomingHeader("12345678", 1, "aolsystemmsg") + PlainMessageTlv("maintenance")));
-    EXPECT_TRUE(host.Events(kEventMessage).empty());
+    EXPECT_TRUE(host.Events(ImEvent::Message).empty());
 }
 
 TEST_F(OscarMessages, RendezvousMessageIsAcknowledgedWithItsSequence) {
     SignOn(kIcq, "123456", "secret");
     main().Receive(Flap(2, IncomingHeader("ABCDEFGH", 2, "654321") +
                                RendezvousTlv("ABCDEFGH", 1, RendezvousData(0x0102, "hey", true))));
-    ASSERT_EQ(host.Events(kEventMessage).size(), 1u);
-    EXPECT_EQ(host.Events(kEventMessage)[0].text, "hey");
+    ASSERT_EQ(host.Events(ImEvent::Message).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::Message)[0].text, "hey");
     const auto frames = main().TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].Is(0x04, 0x0B));
@@ -157,7 +157,7 @@ TEST_F(OscarMessages, OfflineMessagesThenOneDeleteRequest) {
     main().Receive(Flap(2, OfflineMessageBody(5555, 1234, "hello")));
     main().Receive(Flap(2, OfflineMessageBody(5555, 4321, "second")));
     main().Receive(Flap(2, OfflineEndBody(5555)));
-    const auto events = host.Events(kEventMessage);
+    const auto events = host.Events(ImEvent::Message);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].id, "1234");
     EXPECT_EQ(events[0].text, "Offline Msg: hello");
@@ -173,7 +173,7 @@ TEST_F(OscarMessages, OfflineMessagesThenOneDeleteRequest) {
 TEST_F(OscarMessages, MissedMessagesNameTheSender) {
     SignOn(kAol, "me", "secret");
     main().Receive(Flap(2, MissedMessagesBody("Big Sender")));
-    const auto events = host.Events(kEventMissedMessages);
+    const auto events = host.Events(ImEvent::MissedMessages);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, "bigsender");
 }

@@ -130,9 +130,9 @@ TEST_P(WrongPhase, IsHandledAsDecided) {
 
     EXPECT_EQ(links.links.size(), links_before);
     EXPECT_TRUE(links.last().TakeFrames().empty());  // no second client-ready, cookie or login
-    EXPECT_EQ(host.Events(kEventSignedIn).size(), 0u);
-    const auto logged = host.Events(kEventLogLine);
-    const auto malformed = host.Events(kEventMalformedStream);
+    EXPECT_EQ(host.Events(ImEvent::SignedIn).size(), 0u);
+    const auto logged = host.Events(ImEvent::LogLine);
+    const auto malformed = host.Events(ImEvent::MalformedStream);
     switch (c.handled) {
         case Handled::kIgnored:
             ASSERT_EQ(logged.size(), 1u);
@@ -150,7 +150,7 @@ TEST_P(WrongPhase, IsHandledAsDecided) {
             EXPECT_TRUE(logged.empty());
             ASSERT_EQ(malformed.size(), 1u);
             EXPECT_EQ(malformed[0].text, c.text);
-            EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+            EXPECT_EQ(host.Events(ImEvent::ServiceOffline).size(), 1u);
             EXPECT_EQ(session->reader()->awaiting(), SignOnStep::kFailed);
             EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
             EXPECT_EQ(links.last().disconnects, 1);
@@ -187,13 +187,13 @@ TEST_F(WrongPhase, AChangeStartedOnAListChangeReportStaysPending) {
     host.List(contact);
     bool again = true;
     host.on_event = [&](const Record& r) {
-        if (r.code == kEventListRenameFailed && std::exchange(again, false))
+        if (r.code == ImEvent::ListRenameFailed && std::exchange(again, false))
             session->RenameContact(contact);
     };
     session->RenameContact(contact);
     const uint32_t rename_request = links.last().TakeFrames().back().request_id();
     links.last().Receive(Snac(0x13, 0x0E, U16(0x000A), rename_request));
-    EXPECT_EQ(host.Events(kEventListRenameFailed).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ListRenameFailed).size(), 1u);
     ASSERT_NE(session->pending_change(), nullptr);
     EXPECT_EQ(session->pending_change()->kind, SsiOperation::kRenameContact);
     const auto frames = links.last().TakeFrames();

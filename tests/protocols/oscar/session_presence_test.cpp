@@ -34,10 +34,10 @@ TEST_F(OscarPresence, IcqGoingInvisibleSendsPrivacyTwiceThenTheStatus) {
 TEST_F(OscarPresence, IcqPresenceValueMapsToTheCommonStatus) {
     SignOn(kIcq, "123456", "secret");
     main().Receive(Arrival(0x0B, "4242", Tlv(6, U32(0x00000011)), 1));
-    ASSERT_EQ(host.Events(kEventContactStatus).size(), 1u);
-    EXPECT_EQ(host.Events(kEventContactStatus)[0].status, kStatusBusy);
+    ASSERT_EQ(host.Events(ImEvent::ContactStatus).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ContactStatus)[0].status, kStatusBusy);
     main().Receive(Snac(0x03, 0x0C, ShortString("4242")));
-    EXPECT_EQ(host.Events(kEventContactStatus).back().status, kStatusOffline);
+    EXPECT_EQ(host.Events(ImEvent::ContactStatus).back().status, kStatusOffline);
 }
 
 TEST_F(OscarPresence, AolAwayWithoutTextSendsTheDefaultWrapped) {
@@ -93,13 +93,13 @@ TEST_F(OscarPresence, TwelveAwayAolContactsAreAskedForInBatches) {
 TEST_F(OscarPresence, AolAwayTextComesFromUserInformationOnly) {
     SignOn(kAol, "me", "secret");
     main().Receive(Arrival(0x06, "Buddy One", Tlv(1, U16(0x20)) + Tlv(4, "<b>out</b> &lt;3"), 2));
-    auto events = host.Events(kEventStatusTextChanged);
+    auto events = host.Events(ImEvent::StatusTextChanged);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, "buddyone");
     EXPECT_EQ(events[0].status, kStatusAway);
     EXPECT_EQ(events[0].status_text, u"out <3");
     main().Receive(Arrival(0x0B, "Buddy One", Tlv(1, U16(0x20)) + Tlv(4, "ignored"), 2));
-    EXPECT_TRUE(host.Events(kEventStatusTextChanged).back().status_text.empty());
+    EXPECT_TRUE(host.Events(ImEvent::StatusTextChanged).back().status_text.empty());
 }
 
 }  // namespace

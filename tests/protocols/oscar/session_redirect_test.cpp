@@ -22,7 +22,7 @@ class OscarRedirect : public SessionFixture {
         }
         EXPECT_EQ(links.links.size(), static_cast<size_t>(RedirectBudget::kMaxRedirects) + 1);
         EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
-        EXPECT_EQ(host.Events(kEventRedirectLimit).size(), 1u);
+        EXPECT_EQ(host.Events(ImEvent::RedirectLimit).size(), 1u);
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(OscarRedirect, UnusableAddressEndsTheSignInWithAnEvent) {
     links.last().Receive(LoginReplyFrame("main.example:0"));
     EXPECT_EQ(links.links.size(), 1u);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
-    EXPECT_EQ(host.Events(kEventRedirectUnusable).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::RedirectUnusable).size(), 1u);
 }
 
 }  // namespace

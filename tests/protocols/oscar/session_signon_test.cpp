@@ -77,7 +77,7 @@ TEST_F(OscarSignOn, RedirectSignsOffAndConnectsToTheMainServer) {
 
     // The old connection's late reports do not reach the session.
     auth.listener->OnClosed(kClosedByPeer);
-    EXPECT_TRUE(host.Events(kEventServiceOffline).empty());
+    EXPECT_TRUE(host.Events(ImEvent::ServiceOffline).empty());
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
 }
 
@@ -91,7 +91,7 @@ TEST_F(OscarSignOn, MainHelloSendsTheCookieWithSequenceZeroButIsNoSignInYet) {
     ScriptedLink& main = links.last();
     main.Open();
     main.Receive(Hello());
-    EXPECT_TRUE(host.Events(kEventSignedIn).empty());
+    EXPECT_TRUE(host.Events(ImEvent::SignedIn).empty());
     EXPECT_FALSE(session->ReadyToSend());
     const auto frames = main.TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
@@ -176,11 +176,11 @@ TEST_F(OscarSignOn, VersionsReplyAsksForTheRatesWithoutAMessageOfTheDay) {
     EXPECT_EQ(session->reader()->awaiting(), SignOnStep::kRates);
 }
 
-// Event 8 comes with client-ready, not earlier: whatever the user does on it can be sent.
+// Event SignedIn comes with client-ready, not earlier: whatever the user does on it can be sent.
 TEST_F(OscarSignOn, SignedInComesRightAfterClientReady) {
     std::vector<std::vector<SentFrame>> sent_at_sign_in;
     host.on_event = [&](const Record& r) {
-        if (r.code == kEventSignedIn) sent_at_sign_in.push_back(links.last().Frames());
+        if (r.code == ImEvent::SignedIn) sent_at_sign_in.push_back(links.last().Frames());
     };
     SignOn(kIcq, "123456", "secret", /*complete_list=*/false);
     EXPECT_TRUE(sent_at_sign_in.empty());
@@ -199,7 +199,7 @@ TEST_F(OscarSignOn, ListNotModifiedFinishesTheSignOn) {
     SignOn(kAol, "nm", "pw", /*complete_list=*/false);
     links.last().Receive(Snac(0x13, 0x0F, U32(0x3DFC5381) + U16(0)));
     EXPECT_TRUE(session->reader()->list_complete());
-    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::SignedIn).size(), 1u);
     bool client_ready = false;
     for (const SentFrame& f : links.last().TakeFrames()) client_ready |= f.Is(0x01, 0x02);
     EXPECT_TRUE(client_ready);
@@ -217,7 +217,7 @@ TEST_F(OscarSignOn, AServerWithoutAListFamilyFinishesWithTheRates) {
     main.Receive(Hello() + Snac(0x01, 0x03, U16(1) + U16(2) + U16(3) + U16(4)) + Snac(0x01, 0x18) +
                  Snac(0x01, 0x07));
     EXPECT_TRUE(session->reader()->list_complete());
-    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::SignedIn).size(), 1u);
     EXPECT_TRUE(session->ReadyToSend());
     bool client_ready = false;
     for (const SentFrame& f : main.TakeFrames()) client_ready |= f.Is(0x01, 0x02);
@@ -235,7 +235,7 @@ TEST_F(OscarSignOn, AListMarkedAsContinuedEndsWithItsFirstUnmarkedPacket) {
     EXPECT_FALSE(session->reader()->list_complete());
     links.last().Receive(Flap(2, SnacBody(0x13, 0x06, items)));
     EXPECT_TRUE(session->reader()->list_complete());
-    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::SignedIn).size(), 1u);
 }
 
 struct StuckCase {
@@ -298,22 +298,22 @@ TEST_P(SignOnDeadline, AStepThatNeverComesIsALostConnectionNamingIt) {
     RunFor(4500);
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
     RunFor(1000);
-    const auto missing = host.Events(kEventSignOnStepMissing);
+    const auto missing = host.Events(ImEvent::SignOnStepMissing);
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].text, std::string("OSCAR sign-on: no ") + c.named + " from the server");
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
-    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServiceOffline).size(), 1u);
     EXPECT_EQ(links.last().disconnects, 1);
     // What the server sends late is no longer read.
     links.last().Receive(Snac(0x13, 0x06, Bytes({0}) + U16(0) + U32(1)));
-    EXPECT_TRUE(host.Events(kEventSignedIn).empty());
+    EXPECT_TRUE(host.Events(ImEvent::SignedIn).empty());
 }
 
 TEST_F(SignOnDeadline, ACompleteSignOnIsNeverCutAndTheDefaultIsAMinute) {
     PlayServer(kIcq, 7);
     ASSERT_TRUE(session->ReadyToSend());
     RunFor(5 * 60 * 1000);
-    EXPECT_TRUE(host.Events(kEventSignOnStepMissing).empty());
+    EXPECT_TRUE(host.Events(ImEvent::SignOnStepMissing).empty());
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
 
     PlayServer(kIcq, 5);
@@ -346,10 +346,10 @@ TEST_F(OscarSignOn, FrameLeftUnfinishedOverAWholeKeepAlivePeriodEndsTheConnectio
     EXPECT_EQ(session->GetDisconnectionStatus(), 0);
     session->KeepAlive();
     ASSERT_EQ(host.events.size(), 2u);
-    EXPECT_EQ(host.events[0].code, kEventMalformedStream);
+    EXPECT_EQ(host.events[0].code, ImEvent::MalformedStream);
     EXPECT_EQ(host.events[0].text,
               "ICQ server: a frame left unfinished for a whole keep-alive period");
-    EXPECT_EQ(host.events[1].code, kEventServiceOffline);
+    EXPECT_EQ(host.events[1].code, ImEvent::ServiceOffline);
     EXPECT_EQ(links.last().disconnects, 1);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
 }
@@ -412,7 +412,7 @@ TEST_P(LoginRefusal, EndsWithItsStatusAndSurvivesTheClose) {
     auth.listener->OnClosed(kClosedByPeer);
     EXPECT_EQ(session->GetDisconnectionStatus(), c.status);
     EXPECT_EQ(session->RelogPending(), c.relog);
-    EXPECT_EQ(host.Events(kEventServiceOffline).size(), c.relog ? 0u : 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServiceOffline).size(), c.relog ? 0u : 1u);
 }
 
 TEST_F(OscarSignOn, AolRelogsInWithTheFirstEightPasswordCharacters) {
@@ -440,7 +440,7 @@ TEST_F(OscarSignOn, AolRelogsInWithTheFirstEightPasswordCharacters) {
 TEST_F(OscarSignOn, LostConnectionRaisesOfflineAndAsksForAReconnect) {
     SignOn(kIcq, "123456", "secret");
     links.last().listener->OnClosed(kClosedOnError);
-    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServiceOffline).size(), 1u);
     EXPECT_EQ(session->GetDisconnectionStatus(), 1);
     links.last().listener->OnClosed(kClosedOnError);
     EXPECT_EQ(session->GetDisconnectionStatus(), 1);

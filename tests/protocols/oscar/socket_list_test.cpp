@@ -45,10 +45,11 @@ class OscarSocketList : public OverSockets {
         return Service([&](const peers::OscarPeer& p) { return p.EditOpen(login); });
     }
     bool NoListErrors(const NetSide& side) {
-        return std::none_of(
-            side.host.events.begin(), side.host.events.end(), [](const SeenEvent& e) {
-                return e.code >= kEventServerListError && e.code <= kEventListAuthRequestFailed;
-            });
+        return std::none_of(side.host.events.begin(), side.host.events.end(),
+                            [](const SeenEvent& e) {
+                                return e.code >= ImEvent::ServerListError &&
+                                       e.code <= ImEvent::ListAuthRequestFailed;
+                            });
     }
 };
 
@@ -60,7 +61,7 @@ TEST_F(OscarSocketList, AListInSeveralPacketsIsAnnouncedAndEndsTheSignOn) {
         p.SetListPacketItems(2);  // master group, 2 groups, 2 contacts, privacy item: 3 packets
     });
     ASSERT_TRUE(SignOn(a, kIcq, "111111", "pw"));
-    const auto groups = a.host.Events(kEventListGroupFound);
+    const auto groups = a.host.Events(ImEvent::ListGroupFound);
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].group, "Friends");
     EXPECT_EQ(groups[1].group, "Empty");
@@ -85,10 +86,10 @@ TEST_F(OscarSocketList, AddingRenamingAndRemovingChangeTheServersList) {
     ContactRecord work(kIcq);
     work.group.Assign("Work");
     a.session->AddGroup(work);
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventGroupAdded); }));
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(ImEvent::GroupAdded); }));
     const auto server_group = Group(ServerList("111111"), "Work");
     ASSERT_TRUE(server_group);
-    EXPECT_EQ(a.host.Events(kEventGroupAdded)[0].ref, std::to_string(server_group->id));
+    EXPECT_EQ(a.host.Events(ImEvent::GroupAdded)[0].ref, std::to_string(server_group->id));
     const std::vector<uint16_t> master = ServerList("111111").MasterMembers();
     EXPECT_EQ(std::count(master.begin(), master.end(), server_group->id), 1);
 
@@ -107,7 +108,7 @@ TEST_F(OscarSocketList, AddingRenamingAndRemovingChangeTheServersList) {
     ContactRecord renamed = *a.Contact("555555");
     renamed.name.Assign("Fifth");
     a.session->RenameContact(renamed);
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventContactRenamed); }));
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(ImEvent::ContactRenamed); }));
     EXPECT_EQ(Find(ServerList("111111"), "555555")->alias, "Fifth");
     EXPECT_FALSE(Find(ServerList("111111"), "555555")->awaiting)
         << "renamed without the waiting mark";
@@ -116,7 +117,7 @@ TEST_F(OscarSocketList, AddingRenamingAndRemovingChangeTheServersList) {
     // The group's last contact goes: its member list becomes empty.
     a.session->RemoveContact(*a.Contact("555555"));
     ASSERT_TRUE(RunUntil([&] {
-        return a.host.Saw(kEventContactRemoved) && a.session->pending_change() == nullptr;
+        return a.host.Saw(ImEvent::ContactRemoved) && a.session->pending_change() == nullptr;
     }));
     EXPECT_FALSE(Find(ServerList("111111"), "555555"));
     EXPECT_TRUE(Group(ServerList("111111"), "Work")->members.empty());
@@ -138,9 +139,9 @@ TEST_F(OscarSocketList, AuthorisationBetweenTwoSignedInAccounts) {
 
     a.session->AddContact(Record("222222", "Two", "Friends"));
     ASSERT_TRUE(RunUntil([&] {
-        return b.host.Saw(kEventAuthorisationRequest) && a.session->pending_change() == nullptr;
+        return b.host.Saw(ImEvent::AuthorisationRequest) && a.session->pending_change() == nullptr;
     }));
-    EXPECT_EQ(b.host.Events(kEventAuthorisationRequest)[0].id, "111111");
+    EXPECT_EQ(b.host.Events(ImEvent::AuthorisationRequest)[0].id, "111111");
     auto waiting = Find(ServerList("111111"), "222222");
     ASSERT_TRUE(waiting);
     EXPECT_TRUE(waiting->awaiting);
@@ -148,7 +149,7 @@ TEST_F(OscarSocketList, AuthorisationBetweenTwoSignedInAccounts) {
 
     ContactRecord answer(kIcq);
     answer.id.Assign("111111");
-    answer.code = kEventAuthorisationGrant;
+    answer.code = ImEvent::AuthorisationGrant;
     b.session->AnswerAuthorisation(answer);
     ASSERT_TRUE(RunUntil([&] { return a.Contact("222222")->status == kStatusOnline; }));
     EXPECT_FALSE(Find(ServerList("111111"), "222222")->awaiting);
@@ -156,16 +157,16 @@ TEST_F(OscarSocketList, AuthorisationBetweenTwoSignedInAccounts) {
     // An account that needs no authorisation is told that it was added, and shows up at once.
     a.session->AddContact(Record("555555", "Five", "Friends"));
     ASSERT_TRUE(RunUntil([&] {
-        return c.host.Saw(kEventAuthorisationGranted) && a.Contact("555555") &&
+        return c.host.Saw(ImEvent::AuthorisationGranted) && a.Contact("555555") &&
                a.Contact("555555")->status == kStatusOnline;
     }));
-    EXPECT_EQ(c.host.Events(kEventAuthorisationGranted)[0].id, "111111");
+    EXPECT_EQ(c.host.Events(ImEvent::AuthorisationGranted)[0].id, "111111");
     EXPECT_TRUE(NoListErrors(a));
 }
 
 struct RefusedChange {
     const char* name;
-    int32_t event;
+    ImEvent event;
 };
 
 class OscarSocketRefusedChange : public OscarSocketList,
@@ -173,9 +174,9 @@ class OscarSocketRefusedChange : public OscarSocketList,
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OscarSocketRefusedChange,
-    ::testing::Values(RefusedChange{"AddToAGroupTheServerLacks", kEventServerListError},
-                      RefusedChange{"RemoveWhatTheServerLacks", kEventListRemoveFailed},
-                      RefusedChange{"RenameWhatTheServerLacks", kEventListRenameFailed}),
+    ::testing::Values(RefusedChange{"AddToAGroupTheServerLacks", ImEvent::ServerListError},
+                      RefusedChange{"RemoveWhatTheServerLacks", ImEvent::ListRemoveFailed},
+                      RefusedChange{"RenameWhatTheServerLacks", ImEvent::ListRenameFailed}),
     [](const auto& info) { return info.param.name; });
 
 TEST_P(OscarSocketRefusedChange, RaisesItsEventAndLeavesTheListAlone) {
@@ -206,9 +207,9 @@ TEST_F(OscarSocketList, RefusedChangesLeaveNoEditOpen) {
     Accounts();
     ASSERT_TRUE(SignOn(a, kIcq, "111111", "pw"));
     a.session->AddContact(Record("555555", "", "Friends"));  // an ICQ contact needs a name
-    EXPECT_TRUE(a.host.Saw(kEventAddContactNoId));
+    EXPECT_TRUE(a.host.Saw(ImEvent::AddContactNoId));
     a.session->AddGroup(ContactRecord(kIcq));  // the service refuses a group without a name
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventListAddGroupFailed); }));
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(ImEvent::ListAddGroupFailed); }));
     EXPECT_TRUE(RunUntil([&] { return !EditOpen("111111"); }));
 
     a.session->AddContact(Record("555555", "Five", "Friends"));

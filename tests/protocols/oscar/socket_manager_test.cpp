@@ -33,7 +33,7 @@ struct Messenger {
         return settings;
     }
     const ContactRecord* Contact(StrView8 id) const { return manager.FindServiceContact(kIcq, id); }
-    std::vector<SeenEvent> Events(int32_t code) const { return OfCode(sink.events, code); }
+    std::vector<SeenEvent> Events(ImEvent code) const { return OfCode(sink.events, code); }
 
     testing::MemorySettings settings;
     RecordingSink sink;
@@ -71,8 +71,8 @@ TEST_F(OscarSocketManager,
 
     const std::string greek = "\xCE\xB3\xCE\xB5\xCE\xB9\xCE\xB1";
     one.manager.SendMessage(Message(kIcq, "222222", greek));
-    ASSERT_TRUE(RunUntil([&] { return !two.Events(kEventMessage).empty(); }));
-    EXPECT_EQ(two.Events(kEventMessage)[0].text, greek);
+    ASSERT_TRUE(RunUntil([&] { return !two.Events(ImEvent::Message).empty(); }));
+    EXPECT_EQ(two.Events(ImEvent::Message)[0].text, greek);
     EXPECT_EQ(Relayed().back().channel, 2);
 
     // Gone: the same contact now gets a plain message in the code page, kept by the service.
@@ -84,9 +84,9 @@ TEST_F(OscarSocketManager,
     EXPECT_EQ(Relayed().back().text, "caf\xE9");
 
     ASSERT_EQ(Start(two, "222222"), StartResult::kStarted);
-    ASSERT_TRUE(RunUntil([&] { return two.Events(kEventMessage).size() == 2; }));
-    EXPECT_EQ(two.Events(kEventMessage)[1].id, "111111");
-    EXPECT_EQ(two.Events(kEventMessage)[1].text, "Offline Msg: caf\xC3\xA9");
+    ASSERT_TRUE(RunUntil([&] { return two.Events(ImEvent::Message).size() == 2; }));
+    EXPECT_EQ(two.Events(ImEvent::Message)[1].id, "111111");
+    EXPECT_EQ(two.Events(ImEvent::Message)[1].text, "Offline Msg: caf\xC3\xA9");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(OscarSocketMessages, IcqContactsThatAnnouncedUtf8GetRendezvousMessagesBot
     TwoIcqAccounts(true);
     ASSERT_TRUE(SignOn(a, kIcq, "111111", "alpha-pw"));
     ASSERT_TRUE(SignOn(b, kIcq, "222222", "beta-pw"));
-    EXPECT_EQ(a.host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(a.host.Events(ImEvent::SignedIn).size(), 1u);
     // Each learns the other's capabilities and address from the arrival.
     ASSERT_TRUE(Knows(a, "222222", kFlagServerRelay | kFlagUtf8));
     ASSERT_TRUE(Knows(b, "111111", kFlagServerRelay | kFlagUtf8));
@@ -48,14 +48,14 @@ TEST_F(OscarSocketMessages, IcqContactsThatAnnouncedUtf8GetRendezvousMessagesBot
         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // not in code page 1252
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";
     a.session->SendMessage(Message(kIcq, "222222", russian));
-    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(kEventMessage); }));
+    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(ImEvent::Message); }));
     b.session->SendMessage(Message(kIcq, "111111", japanese));
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventMessage); }));
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(ImEvent::Message); }));
 
-    EXPECT_EQ(b.host.Events(kEventMessage)[0].id, "111111");
-    EXPECT_EQ(b.host.Events(kEventMessage)[0].text, russian);
-    EXPECT_EQ(a.host.Events(kEventMessage)[0].id, "222222");
-    EXPECT_EQ(a.host.Events(kEventMessage)[0].text, japanese);
+    EXPECT_EQ(b.host.Events(ImEvent::Message)[0].id, "111111");
+    EXPECT_EQ(b.host.Events(ImEvent::Message)[0].text, russian);
+    EXPECT_EQ(a.host.Events(ImEvent::Message)[0].id, "222222");
+    EXPECT_EQ(a.host.Events(ImEvent::Message)[0].text, japanese);
     const auto relayed = Relayed();
     ASSERT_EQ(relayed.size(), 2u);
     EXPECT_EQ(relayed[0].channel, 2);
@@ -72,12 +72,12 @@ TEST_F(OscarSocketMessages, UnlistedIcqContactsTalkInTheCodePageBothWays) {
     ASSERT_TRUE(SignOn(a, kIcq, "111111", "alpha-pw"));
     ASSERT_TRUE(SignOn(b, kIcq, "222222", "beta-pw"));
     a.session->SendMessage(Message(kIcq, "222222", "caf\xC3\xA9 &lt;3"));
-    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(kEventMessage); }));
+    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(ImEvent::Message); }));
     b.session->SendMessage(Message(kIcq, "111111", "na\xC3\xAFve <b>bold</b>"));
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventMessage); }));
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(ImEvent::Message); }));
 
-    EXPECT_EQ(b.host.Events(kEventMessage)[0].text, "caf\xC3\xA9 <3");
-    EXPECT_EQ(a.host.Events(kEventMessage)[0].text, "na\xC3\xAFve bold");
+    EXPECT_EQ(b.host.Events(ImEvent::Message)[0].text, "caf\xC3\xA9 <3");
+    EXPECT_EQ(a.host.Events(ImEvent::Message)[0].text, "na\xC3\xAFve bold");
     const auto relayed = Relayed();
     ASSERT_EQ(relayed.size(), 2u);
     EXPECT_EQ(relayed[0].channel, 1);
@@ -99,14 +99,14 @@ TEST_F(OscarSocketMessages, OfflineMessagesMissedNoticesAndSystemMessagesAfterSi
 
     ASSERT_TRUE(SignOn(b, kIcq, "222222", "beta-pw"));
     ASSERT_TRUE(RunUntil([&] {
-        return b.host.Saw(kEventMissedMessages) && b.host.Saw(kEventMessage) &&
+        return b.host.Saw(ImEvent::MissedMessages) && b.host.Saw(ImEvent::Message) &&
                Service([](const peers::OscarPeer& p) { return p.offline_deletes(); }) == 2;
     }));
-    const auto messages = b.host.Events(kEventMessage);
+    const auto messages = b.host.Events(ImEvent::Message);
     ASSERT_EQ(messages.size(), 1u) << "the system message is never shown";
     EXPECT_EQ(messages[0].id, "111111");
     EXPECT_EQ(messages[0].text, "Offline Msg: see you");
-    EXPECT_EQ(b.host.Events(kEventMissedMessages)[0].id, "somebody");
+    EXPECT_EQ(b.host.Events(ImEvent::MissedMessages)[0].id, "somebody");
 }
 
 TEST_F(OscarSocketMessages, AolAccountsSignInWithTheMd5AnswerAndTalk) {
@@ -122,14 +122,14 @@ TEST_F(OscarSocketMessages, AolAccountsSignInWithTheMd5AnswerAndTalk) {
     }));
 
     b.session->SendMessage(Message(kAol, "aliceexample", "hi &lt;there&gt;"));
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventMessage); }));
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(ImEvent::Message); }));
     a.session->SendMessage(Message(kAol, "bobexample", "<b>caf\xC3\xA9</b>"));
-    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(kEventMessage); }));
+    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(ImEvent::Message); }));
 
-    EXPECT_EQ(a.host.Events(kEventMessage)[0].id, "bobexample");
-    EXPECT_EQ(a.host.Events(kEventMessage)[0].text, "hi <there>");
-    EXPECT_EQ(b.host.Events(kEventMessage)[0].id, "aliceexample");
-    EXPECT_EQ(b.host.Events(kEventMessage)[0].text, "caf\xC3\xA9");
+    EXPECT_EQ(a.host.Events(ImEvent::Message)[0].id, "bobexample");
+    EXPECT_EQ(a.host.Events(ImEvent::Message)[0].text, "hi <there>");
+    EXPECT_EQ(b.host.Events(ImEvent::Message)[0].id, "aliceexample");
+    EXPECT_EQ(b.host.Events(ImEvent::Message)[0].text, "caf\xC3\xA9");
     // AOL contacts always get plain messages.
     for (const auto& r : Relayed()) EXPECT_EQ(r.channel, 1);
 }
@@ -188,7 +188,7 @@ TEST_P(OscarSocketRefusal, TheServiceRefusesTheLogin) {
         [&] { return a.session->GetDisconnectionStatus() != 0 || a.session->RelogPending(); }));
     EXPECT_EQ(a.session->GetDisconnectionStatus(), param.status);
     EXPECT_EQ(a.session->RelogPending(), param.relog_pending);
-    EXPECT_FALSE(a.host.Saw(kEventSignedIn));
+    EXPECT_FALSE(a.host.Saw(ImEvent::SignedIn));
 }
 
 TEST_F(OscarSocketMessages, AnAolRelogWithTheShortenedPasswordSignsOn) {

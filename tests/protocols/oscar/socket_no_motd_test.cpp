@@ -53,15 +53,15 @@ TEST_P(WithoutMessageOfTheDay, SignOnMessagesAwayAndBackAndAListChangeThatLasts)
     });
     ASSERT_TRUE(SignOn(a, p.service, StrView8::FromCString(p.one), "pw"));
     ASSERT_TRUE(SignOn(b, p.service, StrView8::FromCString(p.other), "pw"));
-    EXPECT_EQ(a.host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(a.host.Events(ImEvent::SignedIn).size(), 1u);
     ASSERT_TRUE(Sees(b, one, kStatusOnline));
 
     a.session->SendMessage(Message(p.service, StrView8(other), "hello from one"));
-    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(kEventMessage); }));
-    EXPECT_EQ(b.host.Events(kEventMessage)[0].text, "hello from one");
+    ASSERT_TRUE(RunUntil([&] { return b.host.Saw(ImEvent::Message); }));
+    EXPECT_EQ(b.host.Events(ImEvent::Message)[0].text, "hello from one");
     b.session->SendMessage(Message(p.service, StrView8(one), "hello from the other"));
-    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(kEventMessage); }));
-    EXPECT_EQ(a.host.Events(kEventMessage)[0].text, "hello from the other");
+    ASSERT_TRUE(RunUntil([&] { return a.host.Saw(ImEvent::Message); }));
+    EXPECT_EQ(a.host.Events(ImEvent::Message)[0].text, "hello from the other");
 
     a.session->SetStatusWithText(kStatusAway, "at lunch");
     ASSERT_TRUE(Sees(b, one, kStatusAway));
@@ -86,7 +86,7 @@ TEST_P(WithoutMessageOfTheDay, SignOnMessagesAwayAndBackAndAListChangeThatLasts)
 
     c.session->RemoveContact(*c.Contact(StrView8(other)));
     ASSERT_TRUE(RunUntil([&] {
-        return c.host.Saw(kEventContactRemoved) && c.session->pending_change() == nullptr;
+        return c.host.Saw(ImEvent::ContactRemoved) && c.session->pending_change() == nullptr;
     }));
     EXPECT_FALSE(ServerLists(p.one, other));
     EXPECT_EQ(c.Contact(StrView8(other)), nullptr);

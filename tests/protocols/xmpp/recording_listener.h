@@ -42,7 +42,7 @@ inline std::string Utf8Of(StrView16 text) {
 }
 
 inline std::string Describe(const ContactRecord& c) {
-    std::string line = "contact " + std::to_string(c.code) + " id=" + c.id.ToStd();
+    std::string line = "contact " + std::to_string(EventNumber(c.code)) + " id=" + c.id.ToStd();
     if (!c.name.IsEmpty()) line += " name=" + c.name.ToStd();
     if (!c.group.IsEmpty()) line += " group=" + c.group.ToStd();
     if (!c.ref.IsEmpty()) line += " ref=" + c.ref.ToStd();
@@ -53,19 +53,19 @@ inline std::string Describe(const ContactRecord& c) {
 
 inline std::string Describe(const Record& record) {
     if (const auto* m = record.As<MessageRecord>()) {
-        if (m->code == kEventTyping)
+        if (m->code == ImEvent::Typing)
             return "typing from=" + m->contact.id.ToStd() +
                    " state=" + std::to_string(m->chat_state);
-        return "message " + std::to_string(m->code) + " from=" + m->contact.id.ToStd() +
-               " text=" + m->text.ToStd() +
+        return "message " + std::to_string(EventNumber(m->code)) +
+               " from=" + m->contact.id.ToStd() + " text=" + m->text.ToStd() +
                (m->local_id != 0 ? " local_id=" + std::to_string(m->local_id) : "");
     }
     if (const auto* c = record.As<ContactRecord>()) return Describe(*c);
     if (const auto* n = record.As<NoticeRecord>())
-        return "notice " + std::to_string(n->code) + " " + n->text.ToStd();
+        return "notice " + std::to_string(EventNumber(n->code)) + " " + n->text.ToStd();
     if (const auto* f = record.As<FaultRecord>())
-        return "fault " + std::to_string(f->code) + " " + f->text.ToStd();
-    return "record " + std::to_string(record.code);
+        return "fault " + std::to_string(EventNumber(f->code)) + " " + f->text.ToStd();
+    return "record " + std::to_string(EventNumber(record.code));
 }
 
 class RecordingListener : public XmppReaderListener {

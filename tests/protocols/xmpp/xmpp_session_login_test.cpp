@@ -433,7 +433,7 @@ TEST_F(LoginTest, CommandsWaitForTheSignIn) {
     session_->RemoveContact(ann);
     session_->RenameContact(ann);
     session_->RequestAuthorisation(ann);
-    ann.code = kEventAuthorisationGrant;
+    ann.code = ImEvent::AuthorisationGrant;
     session_->AnswerAuthorisation(ann);
     session_->KeepAlive();
     EXPECT_TRUE(Sent().empty());

@@ -302,11 +302,11 @@ TEST_F(SessionTest, ConfirmedRosterChangesComplete) {
 TEST_F(SessionTest, AuthorisationAnswersAndRequests) {
     SignIn();
     ContactRecord ann = Contact("ann@example.com");
-    ann.code = kEventAuthorisationGrant;
+    ann.code = ImEvent::AuthorisationGrant;
     session_->AnswerAuthorisation(ann);
-    ann.code = kEventAuthorisationDeny;
+    ann.code = ImEvent::AuthorisationDeny;
     session_->AnswerAuthorisation(ann);
-    ann.code = kEventAuthorisationRequest;
+    ann.code = ImEvent::AuthorisationRequest;
     session_->AnswerAuthorisation(ann);
     session_->RequestAuthorisation(ann);
     EXPECT_EQ(Sent(), (Lines{"<presence type='subscribed' to=\"ann@example.com\"/>",

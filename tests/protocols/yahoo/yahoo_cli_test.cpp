@@ -1,5 +1,5 @@
 // quillo-cli signs in to the scripted Yahoo server on 127.0.0.1: the first buddy list brings
-// event 8, the contacts arrive with their groups and presence, and a message goes each way.
+// event SignedIn, the contacts arrive with their groups and presence, and a message goes each way.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -52,19 +52,19 @@ TEST_F(YahooLoopbackTest, SignsInAndTalks) {
     });
     Start(script, kStatusAway);
 
-    ASSERT_TRUE(PumpUntil([&] { return !host.Events(kEventMessage).empty(); }));
-    EXPECT_EQ(host.Codes().front(), kEventSignedIn);
-    EXPECT_EQ(host.Events(kEventContactAdded).size(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return !host.Events(ImEvent::Message).empty(); }));
+    EXPECT_EQ(host.Codes().front(), ImEvent::SignedIn);
+    EXPECT_EQ(host.Events(ImEvent::ContactAdded).size(), 3u);
     EXPECT_EQ(FindContactById(session->Contacts(), "amy")->status, kStatusAway);
     EXPECT_EQ(FindContactById(session->Contacts(), "amy")->status_text.ToStd(), u"at lunch");
     EXPECT_EQ(FindContactById(session->Contacts(), "bob")->status, kStatusBusy);
-    EXPECT_EQ(host.Events(kEventMessage)[0].text, "hello</font>");
+    EXPECT_EQ(host.Events(ImEvent::Message)[0].text, "hello</font>");
 
     MessageRecord reply(*FindContactById(session->Contacts(), "amy"));
     reply.SetText("hi amy");
     session->SendMessage(reply);
-    ASSERT_TRUE(PumpUntil([&] { return host.Events(kEventMessage).size() == 2; }));
-    EXPECT_EQ(host.Events(kEventMessage)[1].text, "got: hi amy");
+    ASSERT_TRUE(PumpUntil([&] { return host.Events(ImEvent::Message).size() == 2; }));
+    EXPECT_EQ(host.Events(ImEvent::Message)[1].text, "got: hi amy");
 
     session.reset();  // closes the connection; the server's script then ends
     EXPECT_TRUE(tcp.Finish());
@@ -83,7 +83,7 @@ TEST_F(YahooLoopbackTest, SigningOffSendsTheLogoffPacketAndWaitsForItToLeave) {
             c, ymsg, [](const YmsgScriptedServer& s) { return !s.ReceivedOf(2).empty(); });
     });
     Start(YmsgPeerScript{}, kStatusOnline);
-    ASSERT_TRUE(PumpUntil([&] { return !host.Events(kEventContactAdded).empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !host.Events(ImEvent::ContactAdded).empty(); }));
     session->SayGoodbye(std::chrono::steady_clock::now() + std::chrono::seconds(1));
     session.reset();
     EXPECT_TRUE(tcp.Finish());
@@ -101,8 +101,8 @@ TEST_F(YahooLoopbackTest, ServerClosingAsksForReconnection) {
     Start(YmsgPeerScript{}, kStatusOnline);
     ASSERT_TRUE(PumpUntil([&] { return session->GetDisconnectionStatus() != kNotDisconnected; }));
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
-    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
-    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::SignedIn).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServiceOffline).size(), 1u);
     EXPECT_TRUE(tcp.Finish());
 }
 
@@ -123,19 +123,19 @@ TEST_F(YahooLoopbackTest, TypingBothWays) {
                c.WaitForClose();
     });
     Start(YmsgPeerScript{}, kStatusOnline);
-    ASSERT_TRUE(
-        PumpUntil([&] { return !host.Events(kEventSignedIn).empty() && session->ReadyToSend(); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !host.Events(ImEvent::SignedIn).empty() && session->ReadyToSend(); }));
     ContactRecord amy(kYahoo);
     amy.id = "amy";
     session->SendTyping(amy, kChatStateComposing);
-    ASSERT_TRUE(PumpUntil([&] { return host.Events(kEventTyping).size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return host.Events(ImEvent::Typing).size() == 1; }));
     session->SendTyping(amy, kChatStatePaused);
-    ASSERT_TRUE(PumpUntil([&] { return host.Events(kEventTyping).size() == 2; }));
-    const auto typing = host.Events(kEventTyping);
+    ASSERT_TRUE(PumpUntil([&] { return host.Events(ImEvent::Typing).size() == 2; }));
+    const auto typing = host.Events(ImEvent::Typing);
     EXPECT_EQ(typing[0].id, "amy");
     EXPECT_EQ(typing[0].chat_state, kChatStateComposing);
     EXPECT_EQ(typing[1].chat_state, kChatStateActive);
-    EXPECT_TRUE(host.Events(kEventMessage).empty());
+    EXPECT_TRUE(host.Events(ImEvent::Message).empty());
 
     session.reset();
     EXPECT_TRUE(tcp.Finish());

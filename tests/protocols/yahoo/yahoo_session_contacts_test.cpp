@@ -24,7 +24,7 @@ TEST_F(YahooSessionTest, BuddyListCutAcrossPackets) {
     Connect();
     Pump();
     ASSERT_TRUE(server->LoggedIn());
-    EXPECT_EQ(Ids(host.Events(kEventContactAdded)),
+    EXPECT_EQ(Ids(host.Events(ImEvent::ContactAdded)),
               (std::vector<std::string>{"amy@Friends", "bob@Friends", "carl@Work"}));
     ASSERT_EQ(session->Groups().Count(), 2);
     EXPECT_EQ(session->Groups().Get(0)->group.ToStd(), "Friends");
@@ -59,7 +59,7 @@ TEST_F(YahooSessionTest, EachListPieceAnnouncesTheNamesItEnds) {
         announced += a.count;
     }
     EXPECT_EQ(announced, 3);
-    EXPECT_EQ(host.Events(kEventContactAdded).size(), 3u);
+    EXPECT_EQ(host.Events(ImEvent::ContactAdded).size(), 3u);
 }
 
 TEST_F(YahooSessionTest, ListSentAgainAddsNoDuplicates) {
@@ -102,8 +102,8 @@ TEST_F(YahooSessionTest, ContactsAndGroupsBeyondTheBoundsAreDroppedWithOneReport
     }
     EXPECT_EQ(session->Contacts().Count(), YahooContactList::kMaxContacts);
     EXPECT_EQ(session->Groups().Count(), YahooSession::kMaxGroups);
-    EXPECT_EQ(host.Events(kEventContactListCut).size(), 2u);
-    EXPECT_EQ(host.Events(kEventLogLine).size(), 2u);
+    EXPECT_EQ(host.Events(ImEvent::ContactListCut).size(), 2u);
+    EXPECT_EQ(host.Events(ImEvent::LogLine).size(), 2u);
 }
 
 TEST_F(YahooSessionTest, GroupNamesFollowTheCodepageSetting) {
@@ -151,8 +151,8 @@ TEST_F(YahooSessionTest, PresenceTable) {
         EXPECT_EQ(amy->status, c.status) << c.value;
         EXPECT_EQ(amy->status_text.ToStd(), c.keeps_text ? u"busy day" : u"") << c.value;
         EXPECT_EQ(host.Codes(),
-                  (std::vector<int32_t>{kEventContactStatus, kEventStatusTextChanged,
-                                        kEventContactStatus, kEventStatusTextChanged}));
+                  (std::vector<ImEvent>{ImEvent::ContactStatus, ImEvent::StatusTextChanged,
+                                        ImEvent::ContactStatus, ImEvent::StatusTextChanged}));
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(YahooSessionTest, PresenceListOfSeveralContacts) {
     EXPECT_EQ(Contact("carl")->status, kStatusOnline);
     EXPECT_EQ(Contact("bob")->status,
               kStatusOffline);  // after an unknown contact nothing more counts
-    EXPECT_EQ(Ids(host.Events(kEventContactStatus)),
+    EXPECT_EQ(Ids(host.Events(ImEvent::ContactStatus)),
               (std::vector<std::string>{"amy@Friends", "carl@Work"}));
 }
 
@@ -215,19 +215,20 @@ TEST_F(YahooSessionTest, SignOffAndNotAvailableOfAContact) {
     EXPECT_EQ(Contact("amy")->status, kStatusOffline);
     EXPECT_TRUE(Contact("amy")->status_text.IsEmpty());
     EXPECT_EQ(Contact("bob")->status, kStatusNotAvailable);
-    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventContactStatus, kEventStatusTextChanged,
-                                                  kEventContactStatus, kEventStatusTextChanged}));
+    EXPECT_EQ(host.Codes(),
+              (std::vector<ImEvent>{ImEvent::ContactStatus, ImEvent::StatusTextChanged,
+                                    ImEvent::ContactStatus, ImEvent::StatusTextChanged}));
     EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
 }
 
 TEST_F(YahooSessionTest, AddContactWithTheServersAnswers) {
     struct Case {
         const char* result;
-        std::vector<int32_t> codes;
+        std::vector<ImEvent> codes;
     };
-    const Case cases[] = {{"0", {kEventContactAdded}},
-                          {"1", {kEventServerListError}},
-                          {"3", {kEventAuthorisationWithdrawnNotFound}},
+    const Case cases[] = {{"0", {ImEvent::ContactAdded}},
+                          {"1", {ImEvent::ServerListError}},
+                          {"3", {ImEvent::AuthorisationWithdrawnNotFound}},
                           {"7", {}}};
     int n = 0;
     for (const Case& c : cases) {
@@ -280,7 +281,7 @@ TEST_F(YahooSessionTest, RemoveContactLeavesWithTheServersAnswer) {
     const auto removes = server->ReceivedOf(132);
     ASSERT_EQ(removes.size(), 1u);
     EXPECT_EQ(removes[0].pairs, (YmsgPeerPairs{{"1", "alice"}, {"7", "bob"}, {"65", "Friends"}}));
-    EXPECT_EQ(Ids(host.Events(kEventContactRemoved)), (std::vector<std::string>{"bob@Friends"}));
+    EXPECT_EQ(Ids(host.Events(ImEvent::ContactRemoved)), (std::vector<std::string>{"bob@Friends"}));
     EXPECT_EQ(Contact("bob"), nullptr);
 }
 
@@ -291,7 +292,7 @@ TEST_F(YahooSessionTest, ContactNotices) {
     server->Push(15, 7, {{"3", "gone"}});
     DeliverPushed();
     EXPECT_EQ(host.Codes(),
-              (std::vector<int32_t>{kEventAuthorisationRequest, kEventContactRemoved}));
+              (std::vector<ImEvent>{ImEvent::AuthorisationRequest, ImEvent::ContactRemoved}));
     EXPECT_EQ(host.events[0].id, "newcomer");
     EXPECT_EQ(host.events[1].id, "gone");
 }
@@ -300,10 +301,10 @@ TEST_F(YahooSessionTest, AuthorisationAnswers) {
     SignIn();
     ContactRecord asker(kYahoo);
     asker.id = "newcomer";
-    asker.code = kEventAuthorisationGrant;
+    asker.code = ImEvent::AuthorisationGrant;
     session->AnswerAuthorisation(asker);
     EXPECT_TRUE(Sent().empty());
-    asker.code = kEventAuthorisationDeny;
+    asker.code = ImEvent::AuthorisationDeny;
     session->AnswerAuthorisation(asker);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);

@@ -34,11 +34,11 @@ TEST_F(YahooSessionTest, LoginSignsInWithTheFirstBuddyList) {
     for (const auto& [k, v] : answers[0].pairs) order.push_back(k);
     EXPECT_EQ(order, (std::vector<std::string>{"6", "96", "0", "2", "1", "135", "148"}));
 
-    // Event 8 once, before the contacts; then the saved status (online: back, empty body).
-    const std::vector<int32_t> codes = host.Codes();
+    // Event SignedIn once, before the contacts; then the saved status (online: back, empty body).
+    const std::vector<ImEvent> codes = host.Codes();
     ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(codes[0], kEventSignedIn);
-    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(codes[0], ImEvent::SignedIn);
+    EXPECT_EQ(host.Events(ImEvent::SignedIn).size(), 1u);
     const auto back = server->ReceivedOf(4);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].session_id, server->script().session_id);
@@ -48,7 +48,7 @@ TEST_F(YahooSessionTest, LoginSignsInWithTheFirstBuddyList) {
     // A second list does not sign in again.
     server->PushBuddyList("More:dan\n");
     DeliverPushed();
-    EXPECT_EQ(host.Events(kEventSignedIn).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::SignedIn).size(), 1u);
 }
 
 TEST_F(YahooSessionTest, InvisibleLoginAnswerCarriesStatus12) {
@@ -93,7 +93,7 @@ TEST_F(YahooSessionTest, WrongPasswordIsALoginRefusal) {
     listener().OnClosed(kClosedByPeer);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectLoginRefused);
     EXPECT_EQ(host.disconnection_notes, 1);
-    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServiceOffline).size(), 1u);
 }
 
 TEST_F(YahooSessionTest, UnanswerableChallengeIsAServiceFailure) {
@@ -148,7 +148,7 @@ TEST_F(YahooSessionTest, LostConnectionAsksForReconnection) {
     host.events.clear();
     listener().OnClosed(kClosedOnError);
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
-    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventServiceOffline}));
+    EXPECT_EQ(host.Codes(), (std::vector<ImEvent>{ImEvent::ServiceOffline}));
     EXPECT_EQ(host.events[0].protocol, kYahoo);
     session->SetStatus(kStatusBusy);
     EXPECT_TRUE(link().sent.empty());
@@ -160,7 +160,7 @@ TEST_F(YahooSessionTest, ConnectionThatCannotStartIsALostConnection) {
     next_connect_result = false;
     session->Connect();
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectReconnect);
-    EXPECT_EQ(host.Events(kEventServiceOffline).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::ServiceOffline).size(), 1u);
 }
 
 TEST_F(YahooSessionTest, ReplacedConnectionIsKeptButSilenced) {
@@ -191,7 +191,7 @@ TEST_F(YahooSessionTest, ServerSignOffEndsTheSession) {
     server->PushServerSignOff();
     DeliverPushed();
     EXPECT_EQ(session->GetDisconnectionStatus(), kDisconnectFailed);
-    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventServiceOffline}));
+    EXPECT_EQ(host.Codes(), (std::vector<ImEvent>{ImEvent::ServiceOffline}));
     EXPECT_TRUE(link().disconnected);
     listener().OnClosed(kClosedByPeer);  // the closing connection adds nothing
     EXPECT_EQ(host.events.size(), 1u);

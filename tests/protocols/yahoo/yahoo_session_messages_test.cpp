@@ -15,7 +15,7 @@ TEST_F(YahooSessionTest, IncomingMessagesLoseTheirMarkup) {
         6, 1,
         {{"4", "bob"}, {"14", "<font face=\"Arial\">hi</font>"}, {"4", "carl"}, {"14", "second"}});
     DeliverPushed();
-    const auto messages = host.Events(kEventMessage);
+    const auto messages = host.Events(ImEvent::Message);
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].id, "amy");
     EXPECT_EQ(messages[0].group, "Friends");  // a known sender comes with its entry
@@ -44,7 +44,7 @@ TEST_F(YahooSessionTest, OfflineMessagesKeepTheTimeTheyWereSent) {
                   {"14", "stamped"},
                   {"15", "1031699305"}});
     DeliverPushed();
-    const auto messages = host.Events(kEventMessage);
+    const auto messages = host.Events(ImEvent::Message);
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].time, platform::LocalTimeOfUnixSeconds(1798142460));
     // Without a stamp of its own a message is not given the next one's.
@@ -60,11 +60,11 @@ TEST_F(YahooSessionTest, SenderIdTooLongIsRefusedNotCut) {
     const std::string long_id(81, 'z');
     server->Push(6, 1, {{"4", long_id}, {"14", "not shown"}, {"4", "bob"}, {"14", "shown"}});
     DeliverPushed();
-    const auto messages = host.Events(kEventMessage);
+    const auto messages = host.Events(ImEvent::Message);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].id, "bob");
     EXPECT_EQ(messages[0].text, "shown");
-    EXPECT_EQ(host.Events(kEventLogLine).size(), 1u);
+    EXPECT_EQ(host.Events(ImEvent::LogLine).size(), 1u);
 }
 
 TEST_F(YahooSessionTest, MessageWithoutTextEndsTheList) {
@@ -72,7 +72,7 @@ TEST_F(YahooSessionTest, MessageWithoutTextEndsTheList) {
     host.events.clear();
     server->Push(6, 1, {{"4", "bob"}, {"15", "1234"}, {"4", "carl"}});
     DeliverPushed();
-    EXPECT_TRUE(host.Events(kEventMessage).empty());
+    EXPECT_TRUE(host.Events(ImEvent::Message).empty());
 }
 
 TEST_F(YahooSessionTest, ContactNoticeCarriesPresenceAndMessages) {
@@ -80,8 +80,8 @@ TEST_F(YahooSessionTest, ContactNoticeCarriesPresenceAndMessages) {
     host.events.clear();
     server->Push(15, 0, {{"7", "amy"}, {"10", "2"}, {"4", "amy"}, {"14", "offline note"}});
     DeliverPushed();
-    EXPECT_EQ(host.Codes(),
-              (std::vector<int32_t>{kEventContactStatus, kEventStatusTextChanged, kEventMessage}));
+    EXPECT_EQ(host.Codes(), (std::vector<ImEvent>{ImEvent::ContactStatus,
+                                                  ImEvent::StatusTextChanged, ImEvent::Message}));
     EXPECT_EQ(host.events[2].text, "offline note");
 }
 
@@ -194,7 +194,8 @@ TEST_F(YahooSessionTest, PacketLeftUnfinishedOverAWholeKeepAlivePeriodEndsTheCon
     session->KeepAlive();  // the packet may still be on its way
     EXPECT_EQ(session->GetDisconnectionStatus(), kNotDisconnected);
     session->KeepAlive();
-    EXPECT_EQ(host.Codes(), (std::vector<int32_t>{kEventMalformedStream, kEventServiceOffline}));
+    EXPECT_EQ(host.Codes(),
+              (std::vector<ImEvent>{ImEvent::MalformedStream, ImEvent::ServiceOffline}));
     EXPECT_EQ(host.events[0].text,
               "Yahoo server: a packet left unfinished for a whole keep-alive period");
     EXPECT_TRUE(link().disconnected);
