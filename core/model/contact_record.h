@@ -1,6 +1,7 @@
 // One contact (buddy) of one service. A contact carries the name of its group; groups have no
 // record of their own. The texts are fitted strings: the limits below cut what is stored, and
-// each text takes only the memory of its content, since the lists hold tens of thousands.
+// each text takes only the memory of its content, since the lists hold tens of thousands. Group
+// names and references are mostly a few characters, which their strings keep without a heap block.
 #pragma once
 
 #include "core/model/record.h"
@@ -11,11 +12,11 @@ namespace quillo {
 struct ContactRecord : Record {
     static constexpr RecordKind kKind = RecordKind::kContact;
 
-    int32_t flags = 0;  // OSCAR: capability bits of the contact's client
-    FitStr8<100> name;  // display name (UTF-8); the id when the service gives none
-    FitStr8<80> id;     // address on its service; compared exactly
-    FitStr8<50> group;  // UTF-8; empty when none
-    FitStr8<50>
+    int32_t flags = 0;       // OSCAR: capability bits of the contact's client
+    FitStr8<100> name;       // display name (UTF-8); the id when the service gives none
+    FitStr8<80> id;          // address on its service; compared exactly
+    ShortFitStr8<50> group;  // UTF-8; empty when none
+    ShortFitStr8<50>
         ref;  // service reference (OSCAR group number, MSN group id, XMPP group or request id)
     FitStr16<255> status_text;
     FitStr8<10> item_id;    // OSCAR: server-side item number as decimal text

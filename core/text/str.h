@@ -26,6 +26,8 @@ template <class Ch>
 class StrView;
 template <class Ch>
 class HeapStr;
+template <class Ch>
+class InlineFitted;
 
 namespace detail {
 
@@ -200,7 +202,8 @@ using StrView16 = StrView<char16_t>;
 
 // The writing interface of the writable kinds. StrBuf and HeapStr derive from it and hand it their
 // buffer of the full capacity. FitStr is the exception: its characters live in a block sized to
-// the content, which this class replaces as the text changes (the capacity stays the limit).
+// the content, which this class replaces as the text changes (the capacity stays the limit); a
+// FitStr with a short-text buffer keeps texts that fit there inside itself instead.
 template <class Ch>
 class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
   public:
@@ -211,7 +214,8 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
 
     const Ch* Data() const { return data_; }
     // A fitted string's block holds only Length() characters (and no more than that may be
-    // written through this pointer); every other kind holds Capacity().
+    // written through this pointer); every other kind holds Capacity(). The pointer changes when
+    // a fitted string's length does.
     Ch* MutableData() { return data_; }
     int32_t Length() const { return length_; }
     int32_t Capacity() const { return Cap(); }
@@ -349,16 +353,29 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
   protected:
     EditStr(Ch* data, int32_t capacity) : data_(data), length_(0), capacity_(capacity) {}
     struct FittedTag {};
-    // A fitted string of this capacity, empty.
-    EditStr(FittedTag, int32_t capacity) : data_(EmptyBlock()), length_(0), capacity_(~capacity) {}
+    // A fitted string of this capacity, empty; with short_buffer, the buffer of an InlineFitted
+    // that this string is the base of.
+    EditStr(FittedTag, int32_t capacity, Ch* short_buffer = nullptr)
+        : data_(short_buffer != nullptr ? short_buffer : EmptyBlock()),
+          length_(0),
+          capacity_(~(capacity | (short_buffer != nullptr ? kShortBit : 0))) {}
     ~EditStr() = default;
 
-    // Fitted strings: frees the block (the string becomes empty), and takes other's block.
+    // Fitted strings: frees the block (the string becomes empty), and takes other's text: its
+    // block when it has one, otherwise a copy of its short text. other ends empty. Both are of one
+    // kind, so a block taken holds a text too long for this string's short-text buffer.
     void ReleaseFitted() { SetLength(0); }
     void TakeFitted(EditStr& other) {
         ReleaseFitted();
-        std::swap(data_, other.data_);
-        std::swap(length_, other.length_);
+        if (other.OnHeap()) {
+            data_ = other.data_;
+            length_ = other.length_;
+            other.data_ = other.EmptyPlace();
+            other.length_ = 0;
+            return;
+        }
+        Assign(other.data_, other.length_);
+        other.SetLength(0);
     }
 
     void Rebind(Ch* data, int32_t capacity) {
@@ -390,10 +407,32 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
         return true;
     }
 
-    // A fitted string stores its capacity as ~capacity (negative), so the kind costs no space.
+    // A fitted string stores its capacity as ~capacity (negative), so the kind costs no space;
+    // kShortBit in it marks one with a short-text buffer.
+    static constexpr int32_t kShortBit = 1 << 30;
     bool Fitted() const { return capacity_ < 0; }
-    int32_t Cap() const { return Fitted() ? ~capacity_ : capacity_; }
-    int32_t Room() const { return Fitted() ? FittedRoom(length_) : capacity_; }
+    int32_t Cap() const { return Fitted() ? ~capacity_ & ~kShortBit : capacity_; }
+    int32_t Room() const {
+        if (!Fitted()) return capacity_;
+        return OnHeap() ? FittedRoom(length_) : (ShortBuffer() != nullptr ? ShortRoom() : 0);
+    }
+
+    // Fitted strings: the short-text buffer, or null when the string has none.
+    Ch* ShortBuffer() {
+        return HasShortBuffer() ? static_cast<InlineFitted<Ch>*>(this)->buf_ : nullptr;
+    }
+    const Ch* ShortBuffer() const {
+        return HasShortBuffer() ? static_cast<const InlineFitted<Ch>*>(this)->buf_ : nullptr;
+    }
+    bool HasShortBuffer() const { return Fitted() && (~capacity_ & kShortBit) != 0; }
+    static constexpr int32_t ShortRoom();
+    // Where an empty fitted string points: its short-text buffer, or the shared empty block.
+    Ch* EmptyPlace() {
+        Ch* buffer = ShortBuffer();
+        return buffer != nullptr ? buffer : EmptyBlock();
+    }
+    // Whether a fitted string's text is in a heap block of its own.
+    bool OnHeap() const { return Fitted() && data_ != EmptyBlock() && data_ != ShortBuffer(); }
 
     // The characters a fitted block for n characters holds: 0 for none, otherwise steps that
     // match the allocator's size classes, so that appending one character at a time reallocates
@@ -409,22 +448,27 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
         return empty;
     }
 
-    // Fitted strings: makes the block hold n characters, keeping the first min(length, n). The
-    // block replaced goes to old, so that a source inside it stays readable until the caller is
-    // done; the caller then sets the length to n. Other strings: nothing to do. False when the
-    // memory cannot be had (nothing changed).
+    // Fitted strings: makes the block hold n characters, keeping the first min(length, n). A
+    // text that fits the short-text buffer goes there, a longer one into a heap block. The block
+    // replaced goes to old, so that a source inside it stays readable until the caller is done;
+    // the caller then sets the length to n. Other strings: nothing to do. False when the memory
+    // cannot be had (nothing changed).
     bool Refit(int32_t n, std::unique_ptr<Ch[]>& old) {
-        if (!Fitted() || FittedRoom(n) == FittedRoom(length_)) return true;
-        Ch* data = EmptyBlock();
+        if (!Fitted()) return true;
+        const bool on_heap = OnHeap();
+        const bool to_heap = n > (ShortBuffer() != nullptr ? ShortRoom() : 0);
+        if (to_heap ? on_heap && FittedRoom(n) == FittedRoom(length_) : !on_heap) return true;
+        Ch* data = EmptyPlace();
         std::unique_ptr<Ch[]> block;
-        if (n > 0) {
+        if (to_heap) {
             block.reset(new (std::nothrow) Ch[static_cast<size_t>(FittedRoom(n))]);
             if (!block) return false;
             data = block.get();
-            const int32_t keep = std::min(length_, n);
-            if (keep > 0) std::memcpy(data, data_, static_cast<size_t>(keep) * sizeof(Ch));
         }
-        if (length_ > 0) old.reset(data_);  // a fitted string owns its block while not empty
+        const int32_t keep = std::min(length_, n);
+        if (keep > 0 && data != data_)
+            std::memcpy(data, data_, static_cast<size_t>(keep) * sizeof(Ch));
+        if (on_heap) old.reset(data_);
         data_ = block ? block.release() : data;
         return true;
     }
@@ -442,6 +486,28 @@ class EditStr : public ConstStrOps<EditStr<Ch>, Ch> {
 
 using EditStr8 = EditStr<char>;
 using EditStr16 = EditStr<char16_t>;
+
+// The base of a FitStr that keeps short texts inside itself: 8 bytes, which a heap block of the
+// smallest size would cost four times over.
+template <class Ch>
+class InlineFitted : public EditStr<Ch> {
+  public:
+    static constexpr int32_t kShortRoom = static_cast<int32_t>(8 / sizeof(Ch));
+
+  protected:
+    explicit InlineFitted(int32_t capacity)
+        : EditStr<Ch>(typename EditStr<Ch>::FittedTag{}, capacity, buf_) {}
+    ~InlineFitted() = default;
+
+  private:
+    friend class EditStr<Ch>;
+    Ch buf_[kShortRoom];
+};
+
+template <class Ch>
+constexpr int32_t EditStr<Ch>::ShortRoom() {
+    return InlineFitted<Ch>::kShortRoom;
+}
 
 // An inline buffer of exactly N characters; records hold their text in these.
 template <class Ch, int32_t N>
@@ -485,14 +551,17 @@ template <int32_t N>
 using StrBuf16 = StrBuf<char16_t, N>;
 
 // At most N characters, like StrBuf<Ch, N>, but held in a heap block sized to the content (none
-// while empty); records that are kept by the thousand hold their text in these.
-template <class Ch, int32_t N>
-class FitStr final : public EditStr<Ch> {
+// while empty); records that are kept by the thousand hold their text in these. With ShortInline,
+// texts of up to InlineFitted<Ch>::kShortRoom characters are kept inside the string instead, for
+// fields whose texts are mostly that short.
+template <class Ch, int32_t N, bool ShortInline = false>
+class FitStr final : public std::conditional_t<ShortInline, InlineFitted<Ch>, EditStr<Ch>> {
     static_assert(N > 0, "a string holds at least one character");
-    using Base = EditStr<Ch>;
+    static_assert(N < (1 << 30), "the capacity leaves room for the kind bits");
+    using Base = std::conditional_t<ShortInline, InlineFitted<Ch>, EditStr<Ch>>;
 
   public:
-    FitStr() : Base(typename Base::FittedTag{}, N) {}
+    FitStr() : FitStr(Made{}) {}
     FitStr(StrView<Ch> text) : FitStr() { this->Assign(text); }  // NOLINT
     template <size_t M>
     FitStr(const Ch (&literal)[M]) : FitStr(StrView<Ch>(literal)) {}  // NOLINT
@@ -523,12 +592,20 @@ class FitStr final : public EditStr<Ch> {
     ~FitStr() { this->ReleaseFitted(); }
 
     static constexpr int32_t kCapacity = N;
+
+  private:
+    struct Made {};
+    explicit FitStr(Made) requires ShortInline : Base(N) {}
+    explicit FitStr(Made) requires(!ShortInline) : Base(typename EditStr<Ch>::FittedTag{}, N) {}
 };
 
 template <int32_t N>
 using FitStr8 = FitStr<char, N>;
 template <int32_t N>
 using FitStr16 = FitStr<char16_t, N>;
+// Fitted strings for fields whose texts are mostly short (group names, service references).
+template <int32_t N>
+using ShortFitStr8 = FitStr<char, N, true>;
 
 // A heap block of a fixed capacity. The capacity changes only through Realloc, which the caller
 // invokes with its own growth rule; nothing grows by itself.

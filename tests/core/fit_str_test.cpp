@@ -1,7 +1,9 @@
 // Fitted strings follow the same capacity rules as inline buffers: each edit below runs on a
-// StrBuf and a FitStr of the same capacity, and both must end with the same text and result.
+// StrBuf and on FitStrs of the same capacity (with and without a short-text buffer), and all must
+// end with the same text and result.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -108,14 +110,117 @@ TEST(FitStr, EditsMatchAnInlineBufferOfTheSameCapacity) {
     for (const auto& [title, edits] : scripts) {
         StrBuf8<kCap> fixed;
         FitStr8<kCap> fitted;
+        ShortFitStr8<kCap> short_fitted;
         std::vector<bool> fixed_results;
-        std::vector<bool> fitted_results;
-        EXPECT_EQ(RunEdits(fitted, edits, fitted_results), RunEdits(fixed, edits, fixed_results))
-            << title;
-        EXPECT_EQ(fitted_results, fixed_results) << title;
-        EXPECT_EQ(fitted.Capacity(), kCap) << title;
-        EXPECT_EQ(fitted.Free(), fixed.Free()) << title;
-        EXPECT_EQ(fitted.IsFull(), fixed.IsFull()) << title;
+        const std::string expected = RunEdits(fixed, edits, fixed_results);
+        for (EditStr8* s :
+             {static_cast<EditStr8*>(&fitted), static_cast<EditStr8*>(&short_fitted)}) {
+            std::vector<bool> results;
+            EXPECT_EQ(RunEdits(*s, edits, results), expected) << title;
+            EXPECT_EQ(results, fixed_results) << title;
+            EXPECT_EQ(s->Capacity(), kCap) << title;
+            EXPECT_EQ(s->Free(), fixed.Free()) << title;
+            EXPECT_EQ(s->IsFull(), fixed.IsFull()) << title;
+        }
+    }
+}
+
+template <class S>
+bool HeldInside(const S& s) {
+    const auto at = reinterpret_cast<uintptr_t>(s.Data());
+    const auto self = reinterpret_cast<uintptr_t>(&s);
+    return at >= self && at < self + sizeof(S);
+}
+
+// Texts up to the short room stay inside the string, longer ones move to a heap block and back,
+// across every edit that changes the length.
+TEST(ShortFitStr, TextsMoveBetweenTheStringAndAHeapBlockAtTheShortRoom) {
+    constexpr int32_t kShort = InlineFitted<char>::kShortRoom;
+    const std::string at_room(kShort, 'a');
+    const std::string over_room(kShort + 1, 'b');
+    ShortFitStr8<50> s;
+    EXPECT_TRUE(HeldInside(s));
+    s.Assign(at_room);
+    EXPECT_TRUE(HeldInside(s));
+    EXPECT_EQ(s.Sv(), at_room);
+    s.Terminate();  // no room inside for a terminator: nothing written
+    EXPECT_EQ(s.Sv(), at_room);
+    EXPECT_TRUE(s.AppendChar('b'));
+    EXPECT_FALSE(HeldInside(s));
+    EXPECT_EQ(s.Sv(), at_room + "b");
+    s.Terminate();
+    EXPECT_EQ(s.Data()[kShort + 1], '\0');
+    EXPECT_TRUE(s.Delete(0, 1));
+    EXPECT_TRUE(HeldInside(s));
+    EXPECT_EQ(s.Sv(), std::string(kShort - 1, 'a') + "b");
+
+    // Sources inside the string's own storage, on both sides of the move.
+    s.Assign("0123456789abcdefghij");
+    s.Assign(s.From(15));
+    EXPECT_TRUE(HeldInside(s));
+    EXPECT_EQ(s.Sv(), "fghij");
+    EXPECT_TRUE(s.Append(s));
+    EXPECT_FALSE(HeldInside(s));
+    EXPECT_EQ(s.Sv(), "fghijfghij");
+    EXPECT_TRUE(s.Replace(0, 9, "x"));
+    EXPECT_TRUE(HeldInside(s));
+    EXPECT_EQ(s.Sv(), "xj");
+    s.SetLength(kShort + 2);
+    EXPECT_EQ(s.Sv(), std::string("xj") + std::string(kShort, '\0'));
+    s.Assign(over_room);
+    s.Zero();
+    EXPECT_TRUE(HeldInside(s));
+    EXPECT_TRUE(s.IsEmpty());
+
+    // Truncation at a capacity below the short room.
+    ShortFitStr8<5> tiny("abcdefgh");
+    EXPECT_EQ(tiny.Sv(), "abcde");
+    EXPECT_TRUE(tiny.IsFull());
+    EXPECT_FALSE(tiny.AppendChar('f'));
+    EXPECT_TRUE(HeldInside(tiny));
+
+    // 16-bit texts have half the characters inside.
+    FitStr<char16_t, 255, true> wide(u"abcd");
+    EXPECT_TRUE(HeldInside(wide));
+    wide.Append(u"e");
+    EXPECT_FALSE(HeldInside(wide));
+    EXPECT_EQ(wide.Sv(), u"abcde");
+}
+
+TEST(ShortFitStr, CopiesMovesAndSelfAssignmentOfShortAndLongTexts) {
+    for (const std::string text : {"", "Friends", "Friends and family"}) {
+        ShortFitStr8<50> a(text);
+        ShortFitStr8<50> copy(a);
+        EXPECT_EQ(copy.Sv(), text);
+        EXPECT_EQ(HeldInside(copy), HeldInside(a)) << text;
+        if (!text.empty()) {
+            EXPECT_NE(copy.Data(), a.Data()) << text;
+        }
+        copy.Assign("changed");
+        EXPECT_EQ(a.Sv(), text);  // the copy owns its characters
+
+        ShortFitStr8<50> moved(std::move(a));
+        EXPECT_EQ(moved.Sv(), text);
+        EXPECT_TRUE(a.IsEmpty()) << text;  // NOLINT(bugprone-use-after-move)
+        EXPECT_TRUE(HeldInside(a)) << text;
+        a.Assign("reused");  // a moved-from string stays usable
+        EXPECT_EQ(a.Sv(), "reused");
+
+        ShortFitStr8<50> target("a long text already in a block");
+        target = std::move(moved);
+        EXPECT_EQ(target.Sv(), text);
+        EXPECT_EQ(HeldInside(target), text.size() <= 8) << text;
+        target = std::move(target);  // NOLINT: self-move keeps the text
+        EXPECT_EQ(target.Sv(), text);
+        target = target;  // NOLINT: self-assignment keeps the text
+        EXPECT_EQ(target.Sv(), text);
+
+        FitStr8<4> other_kind;
+        other_kind = target;  // another kind and capacity: cut
+        EXPECT_EQ(other_kind.Sv(), text.substr(0, 4));
+        target = other_kind;
+        EXPECT_EQ(target.Sv(), text.substr(0, 4));
+        EXPECT_TRUE(HeldInside(target));
     }
 }
 
