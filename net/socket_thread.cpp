@@ -307,7 +307,7 @@ Outcome ConnectSomeTarget(WorkerLink& link) {
 
 }  // namespace
 
-void RunSocketThread(std::shared_ptr<WorkerLink> link) {
+void RunSocketThread(const std::shared_ptr<WorkerLink>& link) {
     const Outcome outcome = ConnectSomeTarget(*link);
     if (outcome == Outcome::kFailed || outcome == Outcome::kTimedOut)
         link->Post(kSocketError, kSocketConnectFailed);

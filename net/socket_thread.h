@@ -9,6 +9,6 @@ namespace quillo::net {
 
 class WorkerLink;
 
-void RunSocketThread(std::shared_ptr<WorkerLink> link);
+void RunSocketThread(const std::shared_ptr<WorkerLink>& link);
 
 }  // namespace quillo::net

@@ -9,7 +9,7 @@ namespace quillo {
 namespace {
 
 // A few hundred hosts at most; a bigger file is none of ours.
-constexpr size_t kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = size_t{64} * 1024;
 constexpr size_t kMaxHostBytes = 255;
 constexpr size_t kFingerprintBytes = 95;  // 32 hex pairs and 31 colons
 

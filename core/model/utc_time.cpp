@@ -48,7 +48,8 @@ std::optional<int64_t> UnixSecondsOfUtc(int32_t year, int32_t month, int32_t day
         return std::nullopt;
     // A leap second counts as the last ordinary second of its minute.
     if (second == 60) second = 59;
-    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return DaysFromCivil(year, month, day) * 86400 + int64_t{hour} * 3600 + int64_t{minute} * 60 +
+           second;
 }
 
 std::optional<int64_t> ParseXmppTimeStamp(StrView8 text) {

@@ -10,7 +10,7 @@
 namespace quillo::xmpp {
 
 SessionFactory XmppSessionFactory(platform::MainLoop& loop,
-                                  std::shared_ptr<net::SrvResolver> resolver) {
+                                  const std::shared_ptr<net::SrvResolver>& resolver) {
     return [&loop, resolver](SessionHost& host, AccountRecord& account,
                              SettingsAccess& settings) -> std::unique_ptr<ImSession> {
         if (account.protocol != kJabber && account.protocol != kGoogleTalk) return nullptr;
@@ -22,7 +22,7 @@ SessionFactory XmppSessionFactory(platform::MainLoop& loop,
 }
 
 void RegisterXmppSessions(SessionManager& manager, platform::MainLoop& loop,
-                          std::shared_ptr<net::SrvResolver> resolver) {
+                          const std::shared_ptr<net::SrvResolver>& resolver) {
     manager.RegisterFactory(kJabber, XmppSessionFactory(loop, resolver));
     manager.RegisterFactory(kGoogleTalk, XmppSessionFactory(loop, resolver));
 }

@@ -13,11 +13,11 @@ namespace quillo::xmpp {
 // reports on loop and whose messages are stamped with the loop's clock. Servers are found with
 // resolver (null: the system's; tests serve records of their own).
 SessionFactory XmppSessionFactory(platform::MainLoop& loop = platform::DefaultLoop(),
-                                  std::shared_ptr<net::SrvResolver> resolver = nullptr);
+                                  const std::shared_ptr<net::SrvResolver>& resolver = nullptr);
 
 // Registers that factory for Jabber (5) and Google Talk (6).
 void RegisterXmppSessions(SessionManager& manager,
                           platform::MainLoop& loop = platform::DefaultLoop(),
-                          std::shared_ptr<net::SrvResolver> resolver = nullptr);
+                          const std::shared_ptr<net::SrvResolver>& resolver = nullptr);
 
 }  // namespace quillo::xmpp

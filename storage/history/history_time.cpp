@@ -40,7 +40,7 @@ int64_t EpochMsFromLocal(const TimeStamp& local) {
         cached = {local.year, local.month, local.day, local.hour, static_cast<int64_t>(seconds),
                   true};
     }
-    return (cached.seconds + local.minute * 60 + local.second) * 1000 + local.milliseconds;
+    return (cached.seconds + int64_t{local.minute} * 60 + local.second) * 1000 + local.milliseconds;
 }
 
 TimeStamp LocalFromEpochMs(int64_t ms) {

@@ -18,16 +18,15 @@ const QColor kUnreadMark(220, 40, 40);
 
 }  // namespace
 
-std::unique_ptr<TrayIcon> TrayIcon::CreateIfAvailable(const lang::ResourceLibrary& library,
-                                                      const ConnectionStates& states,
-                                                      QMenu* status_menu, QAction* exit,
-                                                      std::function<void(uint32_t)> command) {
+std::unique_ptr<TrayIcon> TrayIcon::CreateIfAvailable(
+    const lang::ResourceLibrary& library, const ConnectionStates& states, QMenu* status_menu,
+    QAction* exit, const std::function<void(uint32_t)>& command) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
-    return std::make_unique<TrayIcon>(library, states, status_menu, exit, std::move(command));
+    return std::make_unique<TrayIcon>(library, states, status_menu, exit, command);
 }
 
 TrayIcon::TrayIcon(const lang::ResourceLibrary& library, const ConnectionStates& states,
-                   QMenu* status_menu, QAction* exit, std::function<void(uint32_t)> command)
+                   QMenu* status_menu, QAction* exit, const std::function<void(uint32_t)>& command)
     : library_(library), states_(states) {
     if (status_menu != nullptr) {
         const QList<QAction*> items = status_menu->actions();

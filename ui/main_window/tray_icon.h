@@ -20,12 +20,11 @@ class TrayIcon {
     // Null when the desktop has no tray. status_menu and exit (the main window's status menu and
     // exit command, either may be null) outlive the tray icon; command receives 45004 (show or
     // hide).
-    static std::unique_ptr<TrayIcon> CreateIfAvailable(const lang::ResourceLibrary& library,
-                                                       const ConnectionStates& states,
-                                                       QMenu* status_menu, QAction* exit,
-                                                       std::function<void(uint32_t)> command);
+    static std::unique_ptr<TrayIcon> CreateIfAvailable(
+        const lang::ResourceLibrary& library, const ConnectionStates& states, QMenu* status_menu,
+        QAction* exit, const std::function<void(uint32_t)>& command);
     TrayIcon(const lang::ResourceLibrary& library, const ConnectionStates& states,
-             QMenu* status_menu, QAction* exit, std::function<void(uint32_t)> command);
+             QMenu* status_menu, QAction* exit, const std::function<void(uint32_t)>& command);
 
     // Redraws the icon and the tooltip for the states and the number of unread messages.
     void Refresh(int unread);
