@@ -15,6 +15,7 @@
 #include "storage/history/history_option.h"
 #include "storage/history/history_time.h"
 #include "storage/settings_store.h"
+#include "tests/storage/temp_folder.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/chat/chat_window.h"
 #include "ui/chat/conversation_renderer.h"
@@ -28,22 +29,6 @@ using testing::DrainEvents;
 using testing::MakeContact;
 using testing::MakeMessage;
 
-class Folder {
-  public:
-    Folder() {
-        char pattern[] = "/tmp/quillo-chat-history-XXXXXX";
-        if (::mkdtemp(pattern) != nullptr) path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // 2024-05-01 14:03 local is "today" for the host; these are times before it.
 int64_t LocalMs(int month, int day, int hour, int minute) {
     return history::EpochMsFromLocal({.year = 2024,
@@ -56,7 +41,7 @@ int64_t LocalMs(int month, int day, int hour, int minute) {
 class ChatHistoryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(history_.Open(folder_.path() + "/data/history.sqlite"));
+        ASSERT_TRUE(history_.Open(folder_.Path("data/history.sqlite")));
         host.history = &history_;
         host.List(alice);
     }
@@ -80,7 +65,7 @@ class ChatHistoryTest : public ::testing::Test {
     std::vector<ConversationLine>& Lines() { return chats.ConversationOf("alice@x").lines; }
     QString Shown() { return chats.Window().Area()->Display()->toPlainText(); }
 
-    Folder folder_;
+    testing::TempFolder folder_;
     history::History history_;
     testing::RecordingChatHost host;
     ChatManager chats{host};
@@ -225,7 +210,7 @@ TEST_F(HistoryWindowTest, ClearingAConversationAndEverything) {
 }
 
 TEST_F(HistoryWindowTest, ExportWritesTheFilteredConversationExactly) {
-    const std::string file = folder_.path() + "/alice.html";
+    const std::string file = folder_.Path("alice.html");
     window_->SetChooseFile([&](history::ExportFormat) { return QString::fromStdString(file); });
     window_->ServiceField()->setCurrentIndex(window_->ServiceField()->findData(kJabber));
     window_->ContactField()->setText(QStringLiteral("alice@x"));

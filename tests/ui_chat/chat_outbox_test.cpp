@@ -17,6 +17,7 @@
 #include "core/model/protocol_id.h"
 #include "core/session/event_codes.h"
 #include "lang/resource_ids.h"
+#include "tests/storage/temp_folder.h"
 #include "ui/chat/chat_line_menu.h"
 #include "ui/chat/chat_manager.h"
 #include "ui/chat/chat_window.h"
@@ -264,26 +265,10 @@ TEST_F(ChatOutboxTest, OnlyAPointOnALineOffersItsCommands) {
     EXPECT_EQ(chats.Window().LineAt(on_line), nullptr);
 }
 
-class Folder {
-  public:
-    Folder() {
-        char pattern[] = "/tmp/quillo-chat-outbox-XXXXXX";
-        if (::mkdtemp(pattern) != nullptr) path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 TEST_F(ChatOutboxTest, AfterARestartTheWaitingMessagesComeBackWithTheirMark) {
-    Folder folder;
+    testing::TempFolder folder;
     history::History history;
-    ASSERT_TRUE(history.Open(folder.path() + "/history.sqlite"));
+    ASSERT_TRUE(history.Open(folder.Path("history.sqlite")));
     MessageRecord waiting(alice);
     ASSERT_TRUE(waiting.SetText("typed offline"));
     ASSERT_TRUE(history.Outbox().Queue(waiting, "me@x"));
@@ -312,9 +297,9 @@ TEST_F(ChatOutboxTest, AfterARestartTheWaitingMessagesComeBackWithTheirMark) {
 }
 
 TEST_F(ChatOutboxTest, AfterARestartAFailedMessageGivesTheReasonItFailedWith) {
-    Folder folder;
+    testing::TempFolder folder;
     history::History history;
-    ASSERT_TRUE(history.Open(folder.path() + "/history.sqlite"));
+    ASSERT_TRUE(history.Open(folder.Path("history.sqlite")));
     const struct {
         StrView8 text;
         uint32_t local_id;
