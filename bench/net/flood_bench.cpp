@@ -29,8 +29,11 @@ using Clock = std::chrono::steady_clock;
 
 int FloodSeconds() {
     const char* text = std::getenv("QUILLO_FLOOD_SECONDS");
-    const int seconds = text != nullptr ? std::atoi(text) : 0;
-    return seconds > 0 ? seconds : 3;
+    if (text == nullptr) return 3;
+    char* end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    const bool whole_number = end != text && *end == '\0';
+    return whole_number && seconds > 0 && seconds <= 3600 ? static_cast<int>(seconds) : 3;
 }
 
 // Resident memory of the process in KiB ("VmRSS").
@@ -38,7 +41,11 @@ int64_t ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6);
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        const char* digits = line.c_str() + 6;
+        char* end = nullptr;
+        const long long kib = std::strtoll(digits, &end, 10);
+        return end != digits && kib > 0 ? static_cast<int64_t>(kib) : 0;
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "tests/peers/scripted_server.h"
 
 namespace quillo::bench {
@@ -20,7 +22,7 @@ ForkedServer::ForkedServer(std::function<bool(peers::PeerConnection&)> script) {
             ok = write(pipe_fds[1], &port, sizeof port) == sizeof port;
             close(pipe_fds[1]);
             if (ok) {
-                server.Serve(script, 60000);
+                server.Serve(std::move(script), 60000);
                 ok = static_cast<bool>(server.Finish(120000));
             }
         }

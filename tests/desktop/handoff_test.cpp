@@ -55,7 +55,7 @@ class HandOffTest : public testing::Test {
     void TearDown() override { fs::remove_all(root_); }
 
     fs::path Package(const std::string& name) {
-        const fs::path p = root_ / name;
+        fs::path p = root_ / name;
         std::ofstream(p) << "MSCF package bytes";
         return p;
     }

@@ -22,6 +22,7 @@ namespace {
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& output_file) {
     if (argv.empty()) return -1;
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -133,9 +134,11 @@ bool LineProcess::Start(const std::vector<std::string>& argv,
     }
     environment.insert(environment.end(), set_env.begin(), set_env.end());
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 

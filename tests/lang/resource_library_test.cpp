@@ -49,7 +49,8 @@ TEST(ResourceLibraryOpen, MovingHandsTheLibraryOver) {
     ResourceLibrary first;
     ASSERT_EQ(first.Open(LanguageLibraryPath("reslib_it.dll")), OpenResult::kOk);
     ResourceLibrary second = std::move(first);
-    EXPECT_FALSE(first.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from is closed
+    EXPECT_FALSE(first.IsOpen());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move):
+                                   // moved-from is closed
     ASSERT_TRUE(second.IsOpen());
     EXPECT_EQ(second.Language(), "it");
     EXPECT_EQ(testing::ToQ(second.String(40122)), QStringLiteral("Quillo"));

@@ -321,7 +321,7 @@ void OscarPeer::Client::OnTyping(const std::string& body) {
                                      body.substr(21 + *length, 2)));
 }
 
-void OscarPeer::AddAccount(std::string login, std::string password, bool icq) {
+void OscarPeer::AddAccount(const std::string& login, std::string password, bool icq) {
     Account account;
     account.screen_name = login;
     account.password = std::move(password);
@@ -342,16 +342,17 @@ const OscarPeerList* OscarPeer::ListOf(std::string_view login) const {
     return const_cast<OscarPeer*>(this)->ListOf(login);
 }
 
-void OscarPeer::QueueOfflineMessage(std::string to, uint32_t from_number, std::string text) {
+void OscarPeer::QueueOfflineMessage(const std::string& to, uint32_t from_number,
+                                    const std::string& text) {
     if (Account* a = Find(NormaliseName(to)))
         a->offline.push_back(OfflineMessageBody(Number(to), from_number, text));
 }
 
-void OscarPeer::QueueMissedNotice(std::string to, std::string from) {
+void OscarPeer::QueueMissedNotice(const std::string& to, const std::string& from) {
     if (Account* a = Find(NormaliseName(to))) a->after_sign_on.push_back(MissedMessagesBody(from));
 }
 
-void OscarPeer::QueueSystemMessage(std::string to, std::string text) {
+void OscarPeer::QueueSystemMessage(const std::string& to, const std::string& text) {
     if (Account* a = Find(NormaliseName(to)))
         a->after_sign_on.push_back(IncomingHeader("SYSTEM01", 1, "aolsystemmsg") +
                                    PlainMessageTlv(text));

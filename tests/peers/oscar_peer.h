@@ -100,7 +100,7 @@ class OscarPeer {
     };
 
     // login is the ICQ number or the AOL screen name as the service writes it to others.
-    void AddAccount(std::string login, std::string password, bool icq);
+    void AddAccount(const std::string& login, std::string password, bool icq);
     // Adding this account to a list needs its authorisation first.
     void RequireAuthorisation(std::string_view login);
     // The account's server-side list, for setting up and checking; null for an unknown login.
@@ -118,9 +118,9 @@ class OscarPeer {
     void SetMainAddress(std::string host_port) { main_address_ = std::move(host_port); }
 
     // Delivered once the account is signed in (client ready) or asks for them.
-    void QueueOfflineMessage(std::string to, uint32_t from_number, std::string text);
-    void QueueMissedNotice(std::string to, std::string from);
-    void QueueSystemMessage(std::string to, std::string text);
+    void QueueOfflineMessage(const std::string& to, uint32_t from_number, const std::string& text);
+    void QueueMissedNotice(const std::string& to, const std::string& from);
+    void QueueSystemMessage(const std::string& to, const std::string& text);
 
     // A new client connection on the authorisation (false) or main (true) server.
     std::unique_ptr<Client> Accept(bool main_server);

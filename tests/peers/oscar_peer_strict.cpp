@@ -288,7 +288,7 @@ std::string CheckClientSnac(std::string_view body) {
     for (const Layout& layout : kLayouts) {
         if (layout.family != family || layout.subtype != subtype) continue;
         const std::string problem = layout.check(body.substr(10));
-        return problem.empty() ? problem : name + ": " + problem;
+        return problem.empty() ? problem : std::string(name).append(": ").append(problem);
     }
     return name + " is not a packet a client sends";
 }

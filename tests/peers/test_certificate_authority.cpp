@@ -11,7 +11,7 @@
 namespace quillo::peers {
 namespace {
 
-constexpr long kDaySeconds = 24 * 60 * 60;
+constexpr long kDaySeconds = 24L * 60 * 60;
 
 struct Validity {
     long not_before_offset;  // seconds from now

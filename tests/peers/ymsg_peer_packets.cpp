@@ -1,5 +1,7 @@
 #include "tests/peers/ymsg_peer_packets.h"
 
+#include <utility>
+
 namespace quillo::peers {
 namespace {
 
@@ -93,7 +95,7 @@ bool YmsgPeerReader::Next(YmsgPeerPacket& packet) {
         if (!have_key) {
             key = std::move(item);
         } else {
-            packet.pairs.emplace_back(std::move(key), std::move(item));
+            packet.pairs.emplace_back(std::exchange(key, std::string()), std::move(item));
         }
         have_key = !have_key;
     }

@@ -216,13 +216,14 @@ TEST_F(MainLoopTest, PostsFromSeveralThreadsArriveInEachThreadsOrder) {
     a.on_message = [&](const LoopMessage& m) { received[m.wparam].push_back(m.lparam); };
 
     std::vector<std::thread> posters;
+    posters.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([&, t] {
             for (int i = 0; i < kPerThread; ++i) loop.Post(&a, 1, static_cast<uintptr_t>(t), i);
         });
     }
     const bool all = loop.RunUntil(
-        [&] { return log.size() == static_cast<size_t>(kThreads * kPerThread); }, 20000);
+        [&] { return log.size() == static_cast<size_t>(kThreads) * kPerThread; }, 20000);
     for (std::thread& poster : posters) poster.join();
 
     ASSERT_TRUE(all);

@@ -75,6 +75,7 @@ TEST(EmoticonCodes, CodesWithHtmlCharactersAreStoredEscaped) {
 // later match, and no code can meet raw markup characters in escaped text.
 TEST(EmoticonCodes, NoCodeCanMatchInsideOrAcrossAnImageTag) {
     std::vector<std::u16string> tags;
+    tags.reserve(kEmoticonFaceCount);
     for (int32_t id = 0; id < kEmoticonFaceCount; ++id)
         tags.push_back(ImageTag(EmoticonName(id).Sv()));
     for (int32_t protocol = 0; protocol <= kLastService; ++protocol) {

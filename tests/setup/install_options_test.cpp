@@ -5,7 +5,7 @@
 namespace quillo::setup {
 namespace {
 
-std::optional<InstallOptions> Parse(std::vector<std::string_view> arguments,
+std::optional<InstallOptions> Parse(const std::vector<std::string_view>& arguments,
                                     std::string* error = nullptr) {
     std::string reason;
     std::optional<InstallOptions> options = ParseInstallOptions(arguments, "/work/here", reason);

@@ -27,7 +27,6 @@ namespace {
 
 using testing::ListFolder;
 using testing::ReadText;
-using testing::WriteText;
 
 // Runs act on the modal window once the event loop of its exec() shows it.
 void WhenModalShown(std::function<void(QWidget&)> act, int tries = 100) {

@@ -43,11 +43,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     // Everything the child needs is made before fork: only exec-safe calls follow it.
     std::vector<std::string> environment = ChangedEnvironment(changes);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 

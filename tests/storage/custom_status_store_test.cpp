@@ -134,7 +134,8 @@ TEST_F(CustomStatusStoreTest, HostileFilesLoadWhatTheFirstUnitsHoldOrNothing) {
          [&] { WriteUnits(doc + u'\0' + std::u16string(1 << 20, u'x')); }, 1},
         {"document without its end, then megabytes",
          [&] { WriteUnits(doc.substr(0, 60) + std::u16string(1 << 20, u'<')); }, 0},
-        {"an odd number of bytes", [&] { std::ofstream(file, std::ios::binary) << "<\0s"; }, 0},
+        {"an odd number of bytes",
+         [&] { std::ofstream(file, std::ios::binary) << std::string("<\0s", 3); }, 0},
         {"binary garbage",
          [&] {
              std::u16string garbage;

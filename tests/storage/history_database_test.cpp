@@ -13,7 +13,6 @@
 namespace quillo::testing {
 namespace {
 
-using history::ConversationKey;
 using history::DeliveryState;
 using history::Direction;
 using history::HistoryDatabase;
@@ -190,6 +189,7 @@ TEST_F(HistoryDatabaseTest, SearchMarksTheMatchedBytes) {
 
 TEST_F(HistoryDatabaseTest, SearchPagesToOlderHits) {
     std::vector<HistoryEntry> entries;
+    entries.reserve(75);
     for (int i = 0; i < 75; ++i) entries.push_back(Entry(4, "amy", "ping " + std::to_string(i)));
     Add(entries);
     SearchFilter filter;
@@ -212,6 +212,7 @@ TEST_F(HistoryDatabaseTest, AroundShowsTheConversationOfAHit) {
     ASSERT_TRUE(db_.Append(entries));
     const std::vector<HistoryEntry> around = db_.Around(entries[20].id, 3, 2);  // amy 10
     std::vector<std::string> texts;
+    texts.reserve(around.size());
     for (const HistoryEntry& e : around) texts.push_back(e.text);
     EXPECT_EQ(texts,
               (std::vector<std::string>{"amy 7", "amy 8", "amy 9", "amy 10", "amy 11", "amy 12"}));

@@ -21,12 +21,14 @@ using Outcome = ModalDialog::Outcome;
 
 std::vector<QString> Children(const QTreeWidgetItem& item) {
     std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(item.childCount()));
     for (int i = 0; i < item.childCount(); ++i) texts.push_back(item.child(i)->text(0));
     return texts;
 }
 
 std::vector<QString> TopLevel(const QTreeWidget& tree) {
     std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(tree.topLevelItemCount()));
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
         texts.push_back(tree.topLevelItem(i)->text(0));
     return texts;
@@ -147,6 +149,7 @@ TEST_F(CustomStatusesTest, EditReplacesAndDeleteRemovesTheSelectedStatus) {
     Command(*dialog, res::kCmdCustomDelete);
     EXPECT_EQ(Children(*tree->topLevelItem(3)), (std::vector<QString>{"Meeting"}));
     std::vector<std::u16string> left;
+    left.reserve(static_cast<size_t>(statuses().Count(kJabber)));
     for (int32_t i = 0; i < statuses().Count(kJabber); ++i) {
         left.push_back(statuses().At(kJabber, i)->text.ToStd());
     }

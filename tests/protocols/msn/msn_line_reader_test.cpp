@@ -32,19 +32,19 @@ std::vector<std::string> FeedAll(MsnLineReader& r, const std::string& bytes) {
 }
 
 TEST(MsnLineReader, SplitsAtSingleSpacesKeepingEmptyTokens) {
-    MsnLineReader r(64 * 1024);
+    MsnLineReader r(int64_t{64} * 1024);
     EXPECT_EQ(FeedAll(r, "VER 1 MSNP11 CVR0\r\nCHG  NLN\r\n\r\n"),
               (std::vector<std::string>{"VER|1|MSNP11|CVR0", "CHG||NLN", ""}));
     EXPECT_EQ(r.Token(5).Sv(), "");
 }
 
 TEST(MsnLineReader, LineCompletesOnlyAtCrLf) {
-    MsnLineReader r(64 * 1024);
+    MsnLineReader r(int64_t{64} * 1024);
     EXPECT_EQ(FeedAll(r, "A\nB\rC\r\n"), (std::vector<std::string>{"A\nB\rC"}));
 }
 
 TEST(MsnLineReader, LongLineIsCutTo599BytesAndStillCompletes) {
-    MsnLineReader r(64 * 1024);
+    MsnLineReader r(int64_t{64} * 1024);
     const std::string long_line = "MSG " + std::string(696, 'x');  // 700 bytes
     const auto lines = FeedAll(r, long_line + "\r\nNLN 1\r\n");
     ASSERT_EQ(lines.size(), 2u);
@@ -53,7 +53,7 @@ TEST(MsnLineReader, LongLineIsCutTo599BytesAndStillCompletes) {
 }
 
 TEST(MsnLineReader, PayloadFollowsTheAnnouncedLengthAndKeepsItsLine) {
-    MsnLineReader r(64 * 1024);
+    MsnLineReader r(int64_t{64} * 1024);
     const auto out = FeedAll(r, "UBX bob@x 13\r\n<PSM>hi</PSM>ILN 5\r\n");
     EXPECT_EQ(out, (std::vector<std::string>{"UBX|bob@x|13", "payload:<PSM>hi</PSM> for bob@x",
                                              "ILN|5"}));

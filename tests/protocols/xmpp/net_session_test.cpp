@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"BrokenTag", "<message from='ann@example.com'><body>half</body><</message>",
                       "not well-formed"},
         MalformedCase{"EntityDeclaration", "<!DOCTYPE x [<!ENTITY a 'b'>]>", "not well-formed"},
-        MalformedCase{"LongToken", "<message a='" + std::string(70 * 1024, 'x') + "'/>",
+        MalformedCase{"LongToken", "<message a='" + std::string(size_t{70} * 1024, 'x') + "'/>",
                       "token longer"},
         MalformedCase{"DeepNesting",
                       [] {

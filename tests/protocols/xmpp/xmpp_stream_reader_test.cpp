@@ -370,7 +370,7 @@ TEST(ReaderNegotiation, ProceedAndSuccessEndTheStreamForTheReader) {
         RecordingListener listener;
         XmppStreamReader reader(listener, kJabber);
         EXPECT_FALSE(reader.Ended());
-        reader.Feed(kServerHeader + c.end + injected);
+        reader.Feed(std::string(kServerHeader).append(c.end).append(injected));
         reader.Feed(injected);
         EXPECT_TRUE(reader.Ended());
         EXPECT_EQ(listener.events, (Events{"header", c.event}));
@@ -519,7 +519,7 @@ TEST(ReaderLimits, HugeTokensDeepNestingAndDocumentTypesStopTheParser) {
 TEST(ReaderLimits, ManyDistinctNamesKeepTheParserSmall) {
     RecordingListener listener;
     ExpatLimits limits;
-    limits.reset_after_bytes = 256 * 1024;
+    limits.reset_after_bytes = int64_t{256} * 1024;
     XmppStreamReader reader(listener, kJabber, limits);
     ASSERT_EQ(reader.Feed(kServerHeader), 0);
     size_t largest = 0;
@@ -550,7 +550,7 @@ TEST(ReaderLimits, RenewalsInsideOneLargeFeedLoseNothing) {
                   std::to_string(i) + "</body></message>";
     RecordingListener listener;
     ExpatLimits limits;
-    limits.reset_after_bytes = 64 * 1024;
+    limits.reset_after_bytes = int64_t{64} * 1024;
     XmppStreamReader reader(listener, kJabber, limits);
     ASSERT_EQ(reader.Feed(stream), 0);
     EXPECT_GT(reader.Parser().Renewals(), 5);

@@ -14,7 +14,6 @@ namespace {
 
 using peers::MakeYmsgChallenge;
 using peers::YmsgChallengePlan;
-using peers::YmsgChallengeStyle;
 
 // Worked through by a separate implementation of the same login scheme.
 struct Vector {

@@ -145,6 +145,7 @@ TEST(YmsgBodySplit, Cases) {
         YmsgPairList pairs;
         SplitYmsgBody(c.body, pairs);
         std::vector<std::pair<std::string, std::string>> got;
+        got.reserve(static_cast<size_t>(pairs.Count()));
         for (int32_t i = 0; i < pairs.Count(); ++i)
             got.emplace_back(pairs.Key(i).ToStd(), pairs.Value(i).ToStd());
         EXPECT_EQ(got, c.pairs) << c.name;
