@@ -207,8 +207,8 @@ TEST(HeapStr, CopyMoveAndDuplicate) {
     EXPECT_EQ(a.Sv(), "abc");
     HeapStr8 c = std::move(b);
     EXPECT_EQ(c.Sv(), "abcd");
-    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): moving empties the
-    // source
+    // Moving empties the source.
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(b.Length(), 0);
     EXPECT_EQ(b.Capacity(), 0);
     HeapStr8 d = StrView8("xyz").Duplicate();
