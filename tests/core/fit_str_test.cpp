@@ -127,6 +127,8 @@ TEST(FitStr, EditsMatchAnInlineBufferOfTheSameCapacity) {
 
 template <class S>
 bool HeldInside(const S& s) {
+    // Also asked of moved-from strings, which stay usable.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.Move)
     const auto at = reinterpret_cast<uintptr_t>(s.Data());
     const auto self = reinterpret_cast<uintptr_t>(&s);
     return at >= self && at < self + sizeof(S);
@@ -210,9 +212,9 @@ TEST(ShortFitStr, CopiesMovesAndSelfAssignmentOfShortAndLongTexts) {
         target = std::move(moved);
         EXPECT_EQ(target.Sv(), text);
         EXPECT_EQ(HeldInside(target), text.size() <= 8) << text;
-        target = std::move(target);  // NOLINT: self-move keeps the text
-        EXPECT_EQ(target.Sv(), text);
-        target = target;  // NOLINT: self-assignment keeps the text
+        target = std::move(target);    // NOLINT: self-move keeps the text
+        EXPECT_EQ(target.Sv(), text);  // NOLINT(bugprone-use-after-move)
+        target = target;               // NOLINT: self-assignment keeps the text
         EXPECT_EQ(target.Sv(), text);
 
         FitStr8<4> other_kind;

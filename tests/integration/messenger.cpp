@@ -54,8 +54,8 @@ std::string EventLog::Pending() const {
     return all;
 }
 
-Messenger::Messenger(std::shared_ptr<net::SrvResolver> resolver) {
-    xmpp::RegisterXmppSessions(manager_, loop_, std::move(resolver));
+Messenger::Messenger(const std::shared_ptr<net::SrvResolver>& resolver) {
+    xmpp::RegisterXmppSessions(manager_, loop_, resolver);
     manager_.SetUi(&events_);
 }
 

@@ -45,7 +45,7 @@ class Messenger {
     static constexpr int kWaitMs = 10000;
 
     // Accounts without a server of their own find one with resolver (null: the system's).
-    explicit Messenger(std::shared_ptr<net::SrvResolver> resolver = nullptr);
+    explicit Messenger(const std::shared_ptr<net::SrvResolver>& resolver = nullptr);
     ~Messenger();
 
     SessionManager& manager() { return manager_; }
