@@ -233,6 +233,14 @@ const ConnectionFault* SessionManager::OfferedCertificate(int32_t service) const
     return &slot->offered_certificate;
 }
 
+namespace {
+
+uint64_t OutboxKey(int32_t service, uint32_t local_id) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(service)) << 32) | local_id;
+}
+
+}  // namespace
+
 void SessionManager::SendQueued(int32_t service, ImSession& session) {
     if (outbox_ == nullptr) return;
     const std::string own = OwnLogin(service).ToStd();
@@ -250,7 +258,10 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
         }
         // Written first: after a crash between the two the message counts as sent, never twice.
         if (!outbox_->MarkSent(queued.id, queued.message.local_id)) return;
+        const uint64_t key = OutboxKey(service, queued.message.local_id);
+        sent_from_outbox_.insert(key);
         const SendResult result = session.SendMessage(queued.message);
+        if (result != SendResult::kSent) sent_from_outbox_.erase(key);
         if (result == SendResult::kNotNow) {
             // Nothing left: it waits in its place for the next sign-on, and so do the rest.
             if (outbox_->MarkQueued(queued.id)) return;
@@ -273,8 +284,10 @@ void SessionManager::SendQueued(int32_t service, ImSession& session) {
 void SessionManager::DeliveryReported(const MessageRecord& report) {
     const bool delivered = report.code == ImEvent::MessageDelivered;
     // A message that went from the outbox has its row there; any other one the log kept.
-    if (outbox_ != nullptr && outbox_->Reported(report.protocol, report.local_id, delivered,
-                                                AwaitingReceipts::FailureReasonOf(report)))
+    if (outbox_ != nullptr &&
+        sent_from_outbox_.erase(OutboxKey(report.protocol, report.local_id)) &&
+        outbox_->Reported(report.protocol, report.local_id, delivered,
+                          AwaitingReceipts::FailureReasonOf(report)))
         return;
     if (log_ != nullptr) log_->DeliveryReported(report);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "core/conversation/typing_sender.h"
@@ -215,6 +216,10 @@ class SessionManager final : public SessionHost {
     UiEventSink* ui_ = nullptr;
     MessageLog* log_ = nullptr;
     Outbox* outbox_ = nullptr;
+    // The messages of this run that went from the outbox, by (service, number): only their
+    // delivery reports are the outbox's; every other one is the log's, without a database
+    // update on the way.
+    std::unordered_set<uint64_t> sent_from_outbox_;
     std::array<SessionFactory, kServiceCount> factories_;
     std::array<Slot, kServiceCount> slots_;
     std::vector<Retired> retired_;

@@ -43,6 +43,7 @@ class FakeOutbox final : public Outbox {
     void MarkFailed(int64_t id) override { Mark(id, "failed"); }
     bool MarkQueued(int64_t id) override { return Mark(id, "queued"); }
     bool Reported(int32_t service, uint32_t local_id, bool delivered, StrView8 reason) override {
+        ++reports;
         for (Row& row : rows) {
             if (row.message.protocol != service || row.message.local_id != local_id ||
                 row.state != "sent")
@@ -53,6 +54,7 @@ class FakeOutbox final : public Outbox {
         return false;
     }
     int64_t LastQueuedId() const override { return next_id_ - 1; }
+    int reports = 0;  // delivery reports the outbox was asked about
     bool Cancel(int64_t id) override { return Change(id, "queued", "cancelled"); }
     bool Requeue(int64_t id) override { return Change(id, "failed", "queued"); }
 
@@ -207,6 +209,16 @@ TEST_F(OutboxTest, AReadySessionGetsTheMessageAtOnce) {
     manager.SendMessage(To(kIcq, "111", "now"));
     EXPECT_THAT(Sent(), ElementsAre("1:send 111 now"));
     EXPECT_TRUE(outbox.rows.empty());
+}
+
+TEST_F(OutboxTest, ADeliveryReportOfAMessageSentAtOnceIsNotTheOutboxs) {
+    manager.Start(Complete(kJabber));
+    Session(kJabber)->BecomeReady();
+    MessageRecord report = To(kJabber, "ann@x", "");
+    report.local_id = manager.SendMessage(To(kJabber, "ann@x", "now"));
+    report.code = ImEvent::MessageDelivered;
+    Session(kJabber)->Raise(report);
+    EXPECT_EQ(outbox.reports, 0);
 }
 
 TEST_F(OutboxTest, ASendThatFailsUnderAReadySessionWaitsAndGoesOutOnceAfterTheReconnection) {
